@@ -1,0 +1,32 @@
+# zeto_library(NAME [DIRS dir...] [PUBLIC lib...] [PRIVATE lib...])
+# A static library of every .cpp in the current folder (and in DIRS below it). Headers are included
+# by their path under src/.
+function(zeto_library name)
+    cmake_parse_arguments(ARG "" "" "DIRS;PUBLIC;PRIVATE" ${ARGN})
+    set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    foreach(dir IN LISTS ARG_DIRS)
+        list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    endforeach()
+    file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+endfunction()
+
+# zeto_test(NAME LIBS lib...): one GoogleTest executable of every .cpp in the current folder.
+function(zeto_test name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} zeto_testsupport GTest::gmock GTest::gtest)
+    target_compile_definitions(${name} PRIVATE ZETO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                               ZETO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 240)
+endfunction()
+
+# zeto_selftest_mode(SWITCH): ./zeto test runs `zetoreader SWITCH` and expects exit 0.
+macro(zeto_selftest_mode switch)
+    set(ZETO_SELFTEST_MODES "${ZETO_SELFTEST_MODES}${switch}\n" CACHE INTERNAL "")
+endmacro()
+set(ZETO_SELFTEST_MODES "" CACHE INTERNAL "")

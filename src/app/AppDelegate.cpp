@@ -1,0 +1,21 @@
+#include "app/AppDelegate.h"
+
+#include <QPointer>
+
+#include "platform/log/Log.h"
+
+namespace zeto {
+
+AppDelegate::AppDelegate(std::unique_ptr<InstanceBus> instanceBus, QObject* parent)
+    : QObject(parent), instanceBus_(std::move(instanceBus)) {}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    QPointer<AppDelegate> self(this);
+    instanceBus_->observe([self] {
+        if (!self) return;
+        qCInfo(log::app(), "Activate-existing notice received from a second launch.");
+        emit self->activateExistingRequested();
+    });
+}
+
+}  // namespace zeto

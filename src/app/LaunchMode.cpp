@@ -1,0 +1,51 @@
+#include "app/LaunchMode.h"
+
+#include <QCoreApplication>
+
+namespace zeto {
+
+LaunchMode chooseLaunchMode(const QStringList& arguments) {
+    using Kind = LaunchMode::Kind;
+    struct Switch {
+        const char* name;
+        Kind kind;
+        enum { flag, oneArgument, rest } takes;
+    };
+    static const Switch switches[] = {
+        {"--selftest", Kind::selfTest, Switch::flag},
+        {"--selftest-ruz", Kind::ruzSelfTest, Switch::flag},
+        {"--selftest-l10n", Kind::localizationSelfTest, Switch::flag},
+        {"--dump-l10n-keys", Kind::dumpLocalizationKeys, Switch::flag},
+        {"--ui-gallery", Kind::uiGallery, Switch::oneArgument},
+        {"--render-voice-samples", Kind::renderVoiceSamples, Switch::oneArgument},
+        {"--extract", Kind::extract, Switch::oneArgument},
+        {"--bench-tts", Kind::benchTTS, Switch::rest},
+        {"--ocr-bench", Kind::ocrBench, Switch::rest},
+    };
+    for (const Switch& s : switches) {
+        const qsizetype at = arguments.indexOf(QLatin1String(s.name));
+        if (at < 0) continue;
+        if (s.takes == Switch::flag) return {s.kind, {}};
+        if (at + 1 >= arguments.size()) continue;
+        if (s.takes == Switch::oneArgument) return {s.kind, {arguments[at + 1]}};
+        return {s.kind, arguments.mid(at + 1)};
+    }
+    return {};
+}
+
+bool isDiagnosticLaunch(const QStringList& arguments) {
+    static const QStringList diagnostic = {
+        QStringLiteral("--selftest"), QStringLiteral("--selftest-ruz"),
+        QStringLiteral("--selftest-l10n"), QStringLiteral("--dump-l10n-keys"),
+        QStringLiteral("--extract")};
+    for (const QString& a : arguments)
+        if (diagnostic.contains(a)) return true;
+    return false;
+}
+
+bool launchedForDiagnostics() {
+    static const bool value = isDiagnosticLaunch(QCoreApplication::arguments().mid(1));
+    return value;
+}
+
+}  // namespace zeto

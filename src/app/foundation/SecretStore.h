@@ -1,0 +1,55 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "platform/keychain/Keychain.h"
+
+namespace zeto {
+
+// Secrets as strings under string keys; no value (or, in the keychain, an empty one) deletes.
+class SecretStoring {
+public:
+    virtual ~SecretStoring() = default;
+    virtual std::optional<QString> get(const QString& key) = 0;
+    virtual void set(const std::optional<QString>& value, const QString& key) = 0;
+};
+
+// One generic-password item per key, service = the application's identifier, account = the key.
+// Items found only in the legacy backend move to the prompt-free one on first read.
+class KeychainSecretStore : public SecretStoring {
+public:
+    explicit KeychainSecretStore(std::shared_ptr<Keychain> keychain = systemKeychain());
+
+    std::optional<QString> get(const QString& key) override;
+    void set(const std::optional<QString>& value, const QString& key) override;
+
+    std::optional<QString> read(const QString& key, KeychainBackend backend);
+    bool write(const QByteArray& bytes, const QString& key, KeychainBackend backend);
+
+    static QString service();
+    // The maker's team, a full stop and the application's identifier.
+    static QString accessGroup();
+
+    Keychain& keychain() { return *keychain_; }
+
+private:
+    std::shared_ptr<Keychain> keychain_;
+};
+
+class InMemorySecretStore : public SecretStoring {
+public:
+    std::optional<QString> get(const QString& key) override;
+    void set(const std::optional<QString>& value, const QString& key) override;
+
+    QHash<QString, QString> store;
+};
+
+enum class KeychainProbeResult { dataProtection, legacy, unavailable };
+
+// Which backend can hold secrets: writes and deletes a probe item.
+KeychainProbeResult probeKeychainBackend(KeychainSecretStore& store);
+QString keychainProbeName(KeychainProbeResult result);  // "data-protection", "legacy", "unavailable"
+
+}  // namespace zeto

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+// The extended console self-test: counted checks over a fixed list of sections.
+namespace zeto::RuzSelfTest {
+
+extern std::int64_t passed;
+extern std::int64_t failed;
+
+// One counted check: "  [PASS] label" or "  [FAIL] label".
+void check(const QString& label, bool ok);
+
+// Prints the banner, runs every section and the tally; returns the exit status.
+int runAll();
+
+// runAll, then ends the process with its status.
+[[noreturn]] void run();
+
+// The sections, in the runner's order (each prints its own banner).
+void runKeychainSection();
+
+}  // namespace zeto::RuzSelfTest

@@ -1,0 +1,77 @@
+#include <QApplication>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/AppDelegate.h"
+#include "app/LaunchMode.h"
+#include "app/SingleInstance.h"
+#include "app/foundation/InterfaceLanguage.h"
+#include "app/foundation/Localization.h"
+#include "app/foundation/LocalizationTable.h"
+#include "app/foundation/TextDirection.h"
+#include "diagnostics/LocalizationSelfTest.h"
+#include "diagnostics/RuzSelfTest.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/log/LogSink.h"
+
+using namespace zeto;
+
+namespace {
+
+[[noreturn]] void dumpLocalizationKeys() {
+    QStringList keys = mergeLocalizationTables(localizationTopicTables()).keys();
+    std::sort(keys.begin(), keys.end());
+    for (QString key : keys) {
+        key.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        std::puts(key.toUtf8().constData());
+    }
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setOrganizationName(QStringLiteral("ZetoReader"));
+    QCoreApplication::setApplicationName(QStringLiteral("ZetoReader"));
+
+    applyInterfaceLanguage(*makeStandardDefaults());
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const LaunchMode mode = chooseLaunchMode(arguments);
+
+    // Diagnostic modes draw nothing on screen.
+    if (mode.kind != LaunchMode::Kind::interactive && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication application(argc, argv);
+    QGuiApplication::setLayoutDirection(interfaceLayoutDirection());
+    std::unique_ptr<LogSink> logSink = makeSystemLogSink();
+    installLogSink(logSink.get());
+
+    using Kind = LaunchMode::Kind;
+    switch (mode.kind) {
+        case Kind::ruzSelfTest: RuzSelfTest::run();
+        case Kind::localizationSelfTest: runLocalizationSelfTest();
+        case Kind::dumpLocalizationKeys: dumpLocalizationKeys();
+        case Kind::interactive: break;
+        default:
+            std::fprintf(stderr, "This mode is not available in this build.\n");
+            return 1;
+    }
+
+    if (!acquireSingleInstanceLock(singleInstanceLockURL())) {
+        makeSessionInstanceBus(activateExistingNotificationName())->post();
+        std::fputs("ZetoReader is already running.\n", stderr);
+        return 0;
+    }
+
+    QApplication::setQuitOnLastWindowClosed(false);
+    AppDelegate delegate(makeSessionInstanceBus(activateExistingNotificationName()));
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    const int status = application.exec();
+    installLogSink(nullptr);
+    return status;
+}

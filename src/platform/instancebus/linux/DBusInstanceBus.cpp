@@ -1,0 +1,51 @@
+#include "platform/instancebus/linux/DBusInstanceBus.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+#include "platform/log/Log.h"
+
+namespace zeto {
+namespace {
+const QString objectPath = QStringLiteral("/");
+}
+
+DBusInstanceBus::DBusInstanceBus(const QString& notificationName) {
+    const qsizetype dot = notificationName.lastIndexOf(QLatin1Char('.'));
+    interface_ = notificationName.left(dot);
+    member_ = notificationName.mid(dot + 1);
+}
+
+bool DBusInstanceBus::post() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    const QDBusMessage signal = QDBusMessage::createSignal(objectPath, interface_, member_);
+    if (!bus.send(signal)) return false;
+    // A round trip to the bus daemon: once it answers, it has routed the signal sent before it,
+    // so the process may exit right away.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    bus.call(ping, QDBus::Block, 2000);
+    return true;
+}
+
+bool DBusInstanceBus::observe(std::function<void()> handler) {
+    handler_ = std::move(handler);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        qCWarning(log::app(), "Instance bus: no session bus; a second launch cannot reach us.");
+        return false;
+    }
+    return bus.connect(QString(), objectPath, interface_, member_, this, SLOT(received()));
+}
+
+void DBusInstanceBus::received() {
+    if (handler_) handler_();
+}
+
+std::unique_ptr<InstanceBus> makeSessionInstanceBus(const QString& notificationName) {
+    return std::make_unique<DBusInstanceBus>(notificationName);
+}
+
+}  // namespace zeto

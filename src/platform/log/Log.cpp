@@ -1,0 +1,17 @@
+#include "platform/log/Log.h"
+
+namespace zeto::log {
+Q_LOGGING_CATEGORY(appCategory, "zetoreader.app")
+Q_LOGGING_CATEGORY(captureCategory, "zetoreader.capture")
+Q_LOGGING_CATEGORY(ocrCategory, "zetoreader.ocr")
+Q_LOGGING_CATEGORY(ttsCategory, "zetoreader.tts")
+Q_LOGGING_CATEGORY(highlightCategory, "zetoreader.highlight")
+Q_LOGGING_CATEGORY(hotkeyCategory, "zetoreader.hotkey")
+
+const QLoggingCategory& app() { return appCategory(); }
+const QLoggingCategory& capture() { return captureCategory(); }
+const QLoggingCategory& ocr() { return ocrCategory(); }
+const QLoggingCategory& tts() { return ttsCategory(); }
+const QLoggingCategory& highlight() { return highlightCategory(); }
+const QLoggingCategory& hotkey() { return hotkeyCategory(); }
+}  // namespace zeto::log

@@ -127,8 +127,8 @@ private:
         socket->write(head);
         if (reply.cutAfter >= 0) {
             socket->write(reply.body.left(reply.cutAfter));
-            socket->flush();
-            QTimer::singleShot(30, socket, [socket] { socket->abort(); });
+            // Close once what was written has gone out, short of the announced length.
+            QTimer::singleShot(100, socket, [socket] { socket->disconnectFromHost(); });
             return;
         }
         socket->write(reply.body);

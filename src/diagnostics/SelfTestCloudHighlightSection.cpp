@@ -7,10 +7,12 @@
 
 namespace zeto {
 
+namespace {
 void selfTestCheck(const QString& label, bool ok) {
     printLine(QStringLiteral("  [") + (ok ? QStringLiteral("ok") : QStringLiteral("FAIL")) +
               QStringLiteral("] ") + label);
 }
+}  // namespace
 
 bool runCloudHighlightEstimateSection() {
     printLine(QStringLiteral("\n── Cloud-voice highlight estimate ") + QString(22, QChar(0x2500)));

@@ -1,12 +1,9 @@
 #pragma once
-#include <QString>
 
-// Sections of the `--selftest` run, each printing its own lines and returning its verdict.
+// Sections of the --selftest runner; each prints its own lines and returns its verdict.
 namespace zeto {
 
-// "  [ok] label" or "  [FAIL] label".
-void selfTestCheck(const QString& label, bool ok);
-
+bool runSingleInstanceLockSection();
 bool runCloudHighlightEstimateSection();
 
 }  // namespace zeto

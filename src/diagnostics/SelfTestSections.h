@@ -4,5 +4,6 @@
 namespace zeto {
 
 bool runSingleInstanceLockSection();
+bool runDesignKitContrastSection();
 
 }  // namespace zeto

@@ -5,5 +5,6 @@ namespace zeto {
 
 bool runSingleInstanceLockSection();
 bool runCloudHighlightEstimateSection();
+bool runDesignKitContrastSection();
 
 }  // namespace zeto

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include "BuildSettings.h"
+#include "app/foundation/ServiceEndpoints.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSpeechFakes.h"
 #include "speech/ProxyStreamPlan.h"
@@ -236,6 +238,25 @@ bool checkEngineSwitch() {
                          "not"),
           relayed);
     return stopped && relayed;
+}
+
+bool checkProxyHosts() {
+    const QString domain = QString::fromLatin1(build::proxyHostFamilyDomain);
+    const QString container = QString::fromLatin1(build::proxyHostFamilyContainer);
+    // The container host is an app name, then the environment's label, region and platform.
+    const QString environment = container.section(QLatin1Char('.'), 0, 0);
+    const QString platform = container.section(QLatin1Char('.'), 1);
+    const bool ok = isAllowedProxyHost(domain) &&
+                    isAllowedProxyHost(QStringLiteral("proxy.") + domain) &&
+                    isAllowedProxyHost(QStringLiteral("staging-app.") + container) &&
+                    !isAllowedProxyHost(QStringLiteral("evil") + domain) &&
+                    !isAllowedProxyHost(domain + QStringLiteral(".example.com")) &&
+                    !isAllowedProxyHost(QStringLiteral("other-app.") + platform) &&
+                    !isAllowedProxyHost(environment + QStringLiteral(".example.net"));
+    check(QStringLiteral("ZETO_PROXY_URL accepts only our hosts (not lookalikes or other Azure "
+                         "apps)"),
+          ok);
+    return ok;
 }
 
 }  // namespace zeto::StreamingSpeechSelfTest

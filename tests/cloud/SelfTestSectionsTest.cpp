@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "diagnostics/ConsoleOutput.h"
+#include "diagnostics/RuzSelfTest.h"
+#include "diagnostics/RuzSpeechFallbackChecks.h"
 #include "diagnostics/SelfTestSections.h"
 #include "diagnostics/StreamingSpeechSelfTest.h"
+#include "support/StandInProxy.h"
 
 using namespace zeto;
 
@@ -13,5 +16,20 @@ TEST(CloudSelfTestSections, PassWithTheirNumbers) {
     EXPECT_TRUE(StreamingSpeechSelfTest::checkRequestBody());
     EXPECT_TRUE(StreamingSpeechSelfTest::checkOnDeviceContinuation());
     EXPECT_TRUE(StreamingSpeechSelfTest::checkEngineSwitch());
+    EXPECT_TRUE(StreamingSpeechSelfTest::checkProxyHosts());
     EXPECT_FALSE(capture.text().contains(QStringLiteral("[FAIL]"))) << capture.text().toStdString();
+}
+
+TEST(CloudSelfTestSections, StreamedReadsThroughTheFakeStreamingEngine) {
+    ScopedOutputCapture capture;
+    EXPECT_TRUE(StreamingSpeechSelfTest::checkStreamedRead(test::fixtureMP3()));
+    EXPECT_FALSE(capture.text().contains(QStringLiteral("[FAIL]"))) << capture.text().toStdString();
+}
+
+TEST(CloudSelfTestSections, SpeechFallbackReportsOnlyFailedRequests) {
+    ScopedOutputCapture capture;
+    const std::int64_t failedBefore = RuzSelfTest::failed;
+    RuzSelfTest::runSpeechFallbackReportChecks();
+    EXPECT_EQ(RuzSelfTest::failed, failedBefore) << capture.text().toStdString();
+    EXPECT_EQ(capture.lines().size(), 6);
 }

@@ -4,5 +4,7 @@
 namespace zeto {
 
 bool runSingleInstanceLockSection();
+bool runQuoteNeutralizationSection();
+bool runSpeedReadoutsSection();
 
 }  // namespace zeto

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/foundation/BundledFonts.h"
 #include "platform/log/Log.h"
 
 namespace zeto {
@@ -10,6 +11,7 @@ AppDelegate::AppDelegate(std::unique_ptr<InstanceBus> instanceBus, QObject* pare
     : QObject(parent), instanceBus_(std::move(instanceBus)) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
+    BundledFonts::shared().registerAll();
     QPointer<AppDelegate> self(this);
     instanceBus_->observe([self] {
         if (!self) return;

@@ -40,6 +40,15 @@ void ZRAppearance::setState(const appearance::AppearanceState& state) {
         for (QWidget* widget : QApplication::allWidgets()) widget->update();
 }
 
+void ZRAppearance::setDifferentiateWithoutColor(bool on) {
+    if (on == differentiateWithoutColor_)
+        return;
+    differentiateWithoutColor_ = on;
+    emit changed();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (QWidget* widget : QApplication::allWidgets()) widget->update();
+}
+
 void ZRAppearance::follow(appearance::AppearanceSource* source) {
     if (source_)
         disconnect(source_, nullptr, this, nullptr);

@@ -21,6 +21,10 @@ public:
     bool increasedContrast() const { return state_.increasedContrast; }
     bool reduceMotion() const { return state_.reduceMotion; }
     bool reduceTransparency() const { return state_.reduceTransparency; }
+    // Asks for shapes and marks where colour alone tells states apart (no desktop setting feeds it
+    // yet; a settings owner may set it).
+    bool differentiateWithoutColor() const { return differentiateWithoutColor_; }
+    void setDifferentiateWithoutColor(bool on);
 
     void setState(const appearance::AppearanceState& state);
     // Takes the source's state now and on every change; the caller keeps the source alive.
@@ -32,6 +36,7 @@ signals:
 private:
     ZRAppearance();
     appearance::AppearanceState state_;
+    bool differentiateWithoutColor_ = false;
     QPointer<appearance::AppearanceSource> source_;
 };
 

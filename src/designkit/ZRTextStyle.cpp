@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <cmath>
 
 namespace zeto {
 
@@ -63,6 +64,10 @@ QFont font(ZRTextStyle style, QFont::Weight w) {
     f.setStyleHint(QFont::SansSerif);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
+}
+
+int lineHeight(ZRTextStyle style) {
+    return static_cast<int>(std::lround(pixelSize(style) * 1.2));
 }
 
 void apply(QWidget* widget, ZRTextStyle style) {

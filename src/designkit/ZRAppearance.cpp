@@ -7,7 +7,13 @@
 namespace zeto {
 namespace {
 std::atomic<bool> renderingGallery{false};
+
+// Every widget draws again, so each token is resolved for the new appearance.
+void repaintAll() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (QWidget* widget : QApplication::allWidgets()) widget->update();
 }
+}  // namespace
 
 ZRAppearance::ZRAppearance() {
     if (const auto state =
@@ -36,8 +42,7 @@ void ZRAppearance::setState(const appearance::AppearanceState& state) {
         return;
     state_ = state;
     emit changed();
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        for (QWidget* widget : QApplication::allWidgets()) widget->update();
+    repaintAll();
 }
 
 void ZRAppearance::setDifferentiateWithoutColor(bool on) {
@@ -45,8 +50,12 @@ void ZRAppearance::setDifferentiateWithoutColor(bool on) {
         return;
     differentiateWithoutColor_ = on;
     emit changed();
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        for (QWidget* widget : QApplication::allWidgets()) widget->update();
+    repaintAll();
+}
+
+void ZRAppearance::followSystem() {
+    system_ = appearance::makeSystemAppearanceSource();
+    follow(system_.get());
 }
 
 void ZRAppearance::follow(appearance::AppearanceSource* source) {

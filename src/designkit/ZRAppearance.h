@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 #include "designkit/ZRColor.h"
 #include "platform/appearance/Appearance.h"
@@ -29,6 +30,8 @@ public:
     void setState(const appearance::AppearanceState& state);
     // Takes the source's state now and on every change; the caller keeps the source alive.
     void follow(appearance::AppearanceSource* source);
+    // Follows the desktop (or the ZETO_APPEARANCE override) for the rest of the run.
+    void followSystem();
 
 signals:
     void changed();
@@ -38,6 +41,7 @@ private:
     appearance::AppearanceState state_;
     bool differentiateWithoutColor_ = false;
     QPointer<appearance::AppearanceSource> source_;
+    std::unique_ptr<appearance::AppearanceSource> system_;
 };
 
 ZRColorVariant variantFor(const appearance::AppearanceState& state);

@@ -30,6 +30,7 @@ ZRSidebarRow::ZRSidebarRow(const QString& title, bool isSelected, QWidget* paren
       hover_(new ZRAnimatedValue(this, ZRMotion::Curve::quick, 0.0)) {
     setText(title);
     setAccessibleName(title);
+    setFont(textstyle::font(ZRTextStyle::body));
     setFixedHeight(30);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

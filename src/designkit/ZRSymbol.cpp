@@ -47,7 +47,7 @@ bool exists(const QString& name) {
 }
 
 qreal sideForFont(int pixelSize) {
-    return std::round(pixelSize * 1.15);
+    return std::round(std::max(pixelSize, 1) * 1.15);
 }
 
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color) {

@@ -1,5 +1,6 @@
 #include "designkit/ZRTextStyle.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <QWidget>
 #include <cmath>
@@ -68,6 +69,10 @@ QFont font(ZRTextStyle style, QFont::Weight w) {
 
 int lineHeight(ZRTextStyle style) {
     return static_cast<int>(std::lround(pixelSize(style) * 1.2));
+}
+
+void installApplicationFont() {
+    QApplication::setFont(font(ZRTextStyle::body));
 }
 
 void apply(QWidget* widget, ZRTextStyle style) {

@@ -17,6 +17,7 @@
 #include "designkit/ZRSidebar.h"
 #include "designkit/ZRSpeedControl.h"
 #include "designkit/ZRStatus.h"
+#include "designkit/ZRText.h"
 #include "designkit/ZRToggle.h"
 #include "designkit/ZRVoiceRow.h"
 #include "platform/announce/fake/RecordingAnnouncer.h"
@@ -289,6 +290,63 @@ TEST(ZRBadge, tonesAndDirectionMark) {
     ZRToast noAction(QStringLiteral("m"), ZRStatusKind::idle, QStringLiteral("Undo"), {}, {});
     EXPECT_FALSE(noAction.actionButton());
     EXPECT_FALSE(noAction.dismissButton());
+}
+
+QImage grabbed(QWidget* w) {
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    w->render(&image);
+    return image;
+}
+
+TEST(ZRAppearance, aChangeReResolvesEveryTokenLive) {
+    ScopedAppearance light(ZRColorVariant::light);
+    ZRText text(QStringLiteral("ink"), ZRTextStyle::body, ZRColor::ink);
+    ZRButton button(QStringLiteral("Go"), ZRButtonKind::primary, ZRButtonSize::regular);
+    button.resize(button.sizeHint());
+    const QColor before = grabbed(&button).pixelColor(button.width() / 2, 3);
+    EXPECT_EQ(text.palette().color(QPalette::WindowText), zrcolor::color(ZRColor::ink));
+    {
+        ScopedAppearance dark(ZRColorVariant::dark);
+        EXPECT_EQ(text.palette().color(QPalette::WindowText), zrcolor::color(ZRColor::ink));
+        EXPECT_EQ(hexString(zrcolor::color(ZRColor::ink)), QStringLiteral("#FFFFFF"));
+        EXPECT_NE(grabbed(&button).pixelColor(button.width() / 2, 3), before);
+    }
+    EXPECT_EQ(grabbed(&button).pixelColor(button.width() / 2, 3), before);
+}
+
+TEST(ZRButton, increasedContrastBordersSecondaryButtonsOnly) {
+    auto edge = [](ZRButtonKind kind, ZRColorVariant variant) {
+        ScopedAppearance scope(variant);
+        ZRButton button(QStringLiteral("Choose"), kind, ZRButtonSize::regular);
+        button.resize(button.sizeHint());
+        return grabbed(&button).pixelColor(button.width() / 2, 0);
+    };
+    EXPECT_NE(edge(ZRButtonKind::secondary, ZRColorVariant::light),
+              edge(ZRButtonKind::secondary, ZRColorVariant::lightHighContrast));
+    EXPECT_EQ(edge(ZRButtonKind::plain, ZRColorVariant::light),
+              edge(ZRButtonKind::plain, ZRColorVariant::lightHighContrast));
+}
+
+TEST(ZRFocusRing, keyboardFocusDrawsABandOutsideTheControl) {
+    ScopedAppearance light(ZRColorVariant::light);
+    QWidget host;
+    host.resize(200, 80);
+    auto* button = new ZRButton(QStringLiteral("Focus"), ZRButtonKind::secondary,
+                                ZRButtonSize::regular, &host);
+    button->move(40, 20);
+    button->resize(button->sizeHint());
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.show();
+    const QPoint outside(button->x() - 2, button->y() + button->height() / 2);
+    const QColor background = grabbed(&host).pixelColor(5, 5);
+    EXPECT_EQ(grabbed(&host).pixelColor(outside), background);
+    button->setForcedState(ZRControlState{false, false, true, true});
+    const QColor ring = grabbed(&host).pixelColor(outside);
+    EXPECT_NE(ring, background);
+    EXPECT_GT(ring.blue(), ring.red());  // accent is blue
+    button->setForcedState(std::nullopt);
+    EXPECT_EQ(grabbed(&host).pixelColor(outside), background);
 }
 
 }  // namespace

@@ -158,9 +158,12 @@ const QList<Specimen>& specimens() {
              auto* card = new ZRCard(16, new ZRText(QStringLiteral("A card's content"),
                                                     ZRTextStyle::body, ZRColor::ink));
              auto* well = new ZRSearchFieldWell();
-             well->setFixedHeight(28);
+             well->setFixedSize(240, 28);
              auto* floating = new ZRFloatingSurface(18);
-             floating->setFixedHeight(48);
+             auto* inside = new QVBoxLayout(floating);
+             inside->setContentsMargins(16, 12, 16, 12);
+             inside->addWidget(
+                 new ZRText(QStringLiteral("Floating"), ZRTextStyle::body, ZRColor::ink));
              return column({card, well, floating});
          },
          [](QWidget* w) {
@@ -357,7 +360,6 @@ TEST(ComponentRender, hebrewRightToLeftLayoutIsMirrored) {
             const QRect titleRect =
                 row->titleText()->geometry().translated(row->mapTo(&host, QPoint()));
             int inkedLeftmost = titleRect.right();
-            const QColor canvas = zrcolor::color(ZRColor::canvas);
             for (int x = titleRect.left(); x <= titleRect.right(); ++x)
                 for (int y = titleRect.top(); y <= titleRect.bottom(); ++y)
                     if (image.pixelColor(x * 2, y * 2).lightness() < 100)

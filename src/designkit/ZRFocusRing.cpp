@@ -15,6 +15,8 @@ ZRFocusRing::ZRFocusRing(QWidget* control, Outline outline)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     control->installEventFilter(this);
+    // The ring lives in the parent but goes with its control.
+    connect(control, &QObject::destroyed, this, &QObject::deleteLater);
     hide();
 }
 

@@ -93,7 +93,6 @@ ZRSettingsSection::ZRSettingsSection(const QString& title, std::optional<QString
     auto* header = new ZRText(withDirectionMark(title), ZRTextStyle::body, ZRColor::ink, this);
     header->setStyle(ZRTextStyle::body, QFont::DemiBold);
     header->setContentsMargins(4, 0, 4, 0);
-    header->setAccessibleDescription(QStringLiteral("header"));
     stack->addWidget(header);
     container_ = new ZRGroupBackground(11, this);
     rows_ = new QVBoxLayout(container_);

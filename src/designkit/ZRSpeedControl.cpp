@@ -1,5 +1,6 @@
 #include "designkit/ZRSpeedControl.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
@@ -23,6 +24,47 @@ QString positional(double seconds) {
         return QString::asprintf("%02lld:%02lld:%02lld", h, m, s);
     return QString::asprintf("%02lld:%02lld", total / 60, s);
 }
+// The readout is one adjustable element: "Speed", its spoken value, increment and decrement.
+class SpeedReadout : public ZRText {
+public:
+    SpeedReadout(ZRSpeedControl* control)
+        : ZRText(QString(), ZRTextStyle::display, ZRColor::ink, control), control_(control) {}
+    ZRSpeedControl* control() const { return control_; }
+
+private:
+    ZRSpeedControl* control_;
+};
+
+class SpeedReadoutAccessible : public QAccessibleWidget {
+public:
+    explicit SpeedReadoutAccessible(SpeedReadout* readout)
+        : QAccessibleWidget(readout, QAccessible::Slider) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return localizedString(QStringLiteral("Speed"));
+        if (t == QAccessible::Value)
+            return readout()->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
+    void doAction(const QString& name) override {
+        if (name == increaseAction())
+            readout()->control()->increment();
+        if (name == decreaseAction())
+            readout()->control()->decrement();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    SpeedReadout* readout() const { return static_cast<SpeedReadout*>(widget()); }
+};
+
+QAccessibleInterface* speedReadoutFactory(const QString&, QObject* object) {
+    if (auto* readout = dynamic_cast<SpeedReadout*>(object))
+        return new SpeedReadoutAccessible(readout);
+    return nullptr;
+}
+
 }  // namespace
 
 QString ZRSpeedControl::multiplierText(double multiplier) {
@@ -73,7 +115,12 @@ ZRSpeedControl::ZRSpeedControl(ZRBinding<double> value, Range range, double step
     faster_->setSymbol(QString::fromLatin1(sym::plus));
     faster_->setLabelStyle(ZRTextStyle::headline);
     faster_->setAccessibleName(localizedString(QStringLiteral("Faster")));
-    readout_ = new ZRText(QString(), ZRTextStyle::display, ZRColor::ink, this);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(speedReadoutFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    readout_ = new SpeedReadout(this);
     readout_->setStyle(ZRTextStyle::display, QFont::DemiBold);
     readout_->setAlignment(Qt::AlignCenter);
     readout_->setMinimumWidth(96);

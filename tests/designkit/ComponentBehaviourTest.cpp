@@ -178,6 +178,14 @@ TEST_F(English, speedControlAdjustsOnTheGridAndClamps) {
     EXPECT_DOUBLE_EQ(value, 0.5);
     control.decrement();  // at the lower bound it writes the bound again
     EXPECT_DOUBLE_EQ(value, 0.5);
+    QAccessibleInterface* readout = QAccessible::queryAccessibleInterface(control.readoutText());
+    ASSERT_TRUE(readout && readout->actionInterface());
+    EXPECT_EQ(readout->text(QAccessible::Name), QStringLiteral("Speed"));
+    readout->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_DOUBLE_EQ(value, 0.75);
+    EXPECT_EQ(readout->text(QAccessible::Value), QStringLiteral("0.75 times"));
+    readout->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_DOUBLE_EQ(value, 0.5);
     control.chips()[1]->click();  // 1.1 is set exactly
     EXPECT_DOUBLE_EQ(value, 1.1);
     EXPECT_TRUE(control.chips()[1]->isSelected());

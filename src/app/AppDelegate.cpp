@@ -3,6 +3,8 @@
 #include <QPointer>
 
 #include "app/foundation/BundledFonts.h"
+#include "designkit/ZRAppearance.h"
+#include "designkit/ZRTextStyle.h"
 #include "platform/log/Log.h"
 
 namespace zeto {
@@ -12,9 +14,12 @@ AppDelegate::AppDelegate(std::unique_ptr<InstanceBus> instanceBus, QObject* pare
 
 void AppDelegate::applicationDidFinishLaunching() {
     BundledFonts::shared().registerAll();
+    textstyle::installApplicationFont();
+    ZRAppearance::shared().followSystem();
     QPointer<AppDelegate> self(this);
     instanceBus_->observe([self] {
-        if (!self) return;
+        if (!self)
+            return;
         qCInfo(log::app(), "Activate-existing notice received from a second launch.");
         emit self->activateExistingRequested();
     });

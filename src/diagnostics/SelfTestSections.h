@@ -5,5 +5,7 @@ namespace zeto {
 
 bool runSingleInstanceLockSection();
 bool runDesignKitContrastSection();
+bool runQuoteNeutralizationSection();
+bool runSpeedReadoutsSection();
 
 }  // namespace zeto

@@ -4,6 +4,7 @@
 namespace zeto {
 
 bool runSingleInstanceLockSection();
+bool runDesignKitContrastSection();
 bool runQuoteNeutralizationSection();
 bool runSpeedReadoutsSection();
 

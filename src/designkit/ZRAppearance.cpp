@@ -7,7 +7,13 @@
 namespace zeto {
 namespace {
 std::atomic<bool> renderingGallery{false};
+
+// Every widget draws again, so each token is resolved for the new appearance.
+void repaintAll() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (QWidget* widget : QApplication::allWidgets()) widget->update();
 }
+}  // namespace
 
 ZRAppearance::ZRAppearance() {
     if (const auto state =
@@ -36,8 +42,20 @@ void ZRAppearance::setState(const appearance::AppearanceState& state) {
         return;
     state_ = state;
     emit changed();
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        for (QWidget* widget : QApplication::allWidgets()) widget->update();
+    repaintAll();
+}
+
+void ZRAppearance::setDifferentiateWithoutColor(bool on) {
+    if (on == differentiateWithoutColor_)
+        return;
+    differentiateWithoutColor_ = on;
+    emit changed();
+    repaintAll();
+}
+
+void ZRAppearance::followSystem() {
+    system_ = appearance::makeSystemAppearanceSource();
+    follow(system_.get());
 }
 
 void ZRAppearance::follow(appearance::AppearanceSource* source) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 #include "designkit/ZRColor.h"
 #include "platform/appearance/Appearance.h"
@@ -21,10 +22,16 @@ public:
     bool increasedContrast() const { return state_.increasedContrast; }
     bool reduceMotion() const { return state_.reduceMotion; }
     bool reduceTransparency() const { return state_.reduceTransparency; }
+    // Asks for shapes and marks where colour alone tells states apart (no desktop setting feeds it
+    // yet; a settings owner may set it).
+    bool differentiateWithoutColor() const { return differentiateWithoutColor_; }
+    void setDifferentiateWithoutColor(bool on);
 
     void setState(const appearance::AppearanceState& state);
     // Takes the source's state now and on every change; the caller keeps the source alive.
     void follow(appearance::AppearanceSource* source);
+    // Follows the desktop (or the ZETO_APPEARANCE override) for the rest of the run.
+    void followSystem();
 
 signals:
     void changed();
@@ -32,7 +39,9 @@ signals:
 private:
     ZRAppearance();
     appearance::AppearanceState state_;
+    bool differentiateWithoutColor_ = false;
     QPointer<appearance::AppearanceSource> source_;
+    std::unique_ptr<appearance::AppearanceSource> system_;
 };
 
 ZRColorVariant variantFor(const appearance::AppearanceState& state);

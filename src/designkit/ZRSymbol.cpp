@@ -47,14 +47,17 @@ bool exists(const QString& name) {
 }
 
 qreal sideForFont(int pixelSize) {
-    return std::round(pixelSize * 1.15);
+    return std::round(std::max(pixelSize, 1) * 1.15);
 }
 
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color) {
     QSvgRenderer* svg = renderer(name);
     if (!svg || !svg->isValid() || rect.isEmpty())
         return;
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QTransform t = painter.combinedTransform();
+    const qreal dpr =
+        std::max<qreal>(1.0, (painter.device() ? painter.device()->devicePixelRatioF() : 1.0) *
+                                 std::hypot(t.m11(), t.m12()));
     QImage image((rect.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
@@ -65,7 +68,10 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(QRectF(QPointF(0, 0), rect.size()), color);
     }
-    painter.drawImage(rect.topLeft(), image);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect, image);
+    painter.restore();
 }
 
 }  // namespace zeto::zrsymbol

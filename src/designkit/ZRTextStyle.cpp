@@ -1,7 +1,9 @@
 #include "designkit/ZRTextStyle.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <QWidget>
+#include <cmath>
 
 namespace zeto {
 
@@ -63,6 +65,14 @@ QFont font(ZRTextStyle style, QFont::Weight w) {
     f.setStyleHint(QFont::SansSerif);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
+}
+
+int lineHeight(ZRTextStyle style) {
+    return static_cast<int>(std::lround(pixelSize(style) * 1.2));
+}
+
+void installApplicationFont() {
+    QApplication::setFont(font(ZRTextStyle::body));
 }
 
 void apply(QWidget* widget, ZRTextStyle style) {

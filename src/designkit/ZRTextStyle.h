@@ -22,6 +22,11 @@ QFont font(ZRTextStyle style, QFont::Weight weight);
 inline QFont nsFont(ZRTextStyle style) {
     return font(style);
 }
+// The height of one line of the style for layout (1.2 × its size; Noto's own line is taller than
+// the system font the sizes were drawn for).
+int lineHeight(ZRTextStyle style);
+// Makes the body style the application's default font (call once the application exists).
+void installApplicationFont();
 // Sets the style's font on a widget; nothing else changes.
 void apply(QWidget* widget, ZRTextStyle style);
 }  // namespace textstyle

@@ -6,5 +6,7 @@ namespace zeto {
 bool runSingleInstanceLockSection();
 bool runCloudHighlightEstimateSection();
 bool runDesignKitContrastSection();
+bool runQuoteNeutralizationSection();
+bool runSpeedReadoutsSection();
 
 }  // namespace zeto

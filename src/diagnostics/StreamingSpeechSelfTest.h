@@ -1,21 +1,47 @@
 #pragma once
+#include "platform/audio/PcmBuffer.h"
+#include "speech/CloudTTSEngine.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
 #include <chrono>
 #include <memory>
 #include <optional>
 
-#include "speech/CloudTTSEngine.h"
+namespace zeto {
 
-// The groups of the streamed cloud speech section that need neither audio nor network.
-namespace zeto::StreamingSpeechSelfTest {
+// Checks of the streamed cloud speech path.
+namespace StreamingSpeechSelfTest {
 
+struct DecodeResult {
+    QList<PcmBufferPtr> buffers;
+    qint64 producedFrames = 0;
+};
+
+struct BufferSlice {
+    QList<PcmBufferPtr> buffers;
+    qsizetype next = 0;
+};
+
+// One check line: "  [ok] label" or "  [FAIL] label".
 void check(const QString& label, bool ok);
+
+// Without audio or network.
 bool checkStreamPlan();
 bool checkRequestBody();
 bool checkOnDeviceContinuation();
 bool checkEngineSwitch();
 bool checkProxyHosts();
+
+std::optional<DecodeResult> decodeAll(const QByteArray& bytes, qsizetype pieceSize);
+BufferSlice takeBuffers(double seconds, qsizetype start, const QList<PcmBufferPtr>& buffers,
+                        const AudioFormat& format);
+
+bool checkMP3Decoding(const QByteArray& sample);
+bool checkPlayer(const QByteArray& sample);
+bool checkPlayerGap(const QList<PcmBufferPtr>& buffers, const AudioFormat& format);
 
 // The streamed-read group: a cloud engine streaming two pieces cut from a sample.
 class FakeStreamingEngine : public CloudTTSEngine {
@@ -37,4 +63,5 @@ protected:
 
 bool checkStreamedRead(const QByteArray& sample);
 
-}  // namespace zeto::StreamingSpeechSelfTest
+}  // namespace StreamingSpeechSelfTest
+}  // namespace zeto

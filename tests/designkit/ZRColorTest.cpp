@@ -94,8 +94,9 @@ TEST(ZRColor, blendLuminanceAndHex) {
     for (const auto& c : cases) {
         const auto color = colorFromHexString(QString::fromLatin1(c.text));
         EXPECT_EQ(color.has_value(), c.parses) << c.text;
-        if (color)
+        if (color) {
             EXPECT_EQ(hexString(*color), QStringLiteral("#FFD60A"));
+        }
     }
     for (ZRColor token : allZRColors()) {
         const QColor c = zrcolor::resolvedColor(token, V::dark);

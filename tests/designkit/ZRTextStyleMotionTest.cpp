@@ -55,8 +55,9 @@ TEST(ZRMotion, curvesAndReducedMotion) {
         const ZRMotion::Timing reduced = ZRMotion::declarative(row.curve, true);
         EXPECT_EQ(reduced.durationMs, 120);
         EXPECT_EQ(reduced.easing.type(), QEasingCurve::Linear);
-        if (row.curve != C::spring)
+        if (row.curve != C::spring) {
             EXPECT_EQ(ZRMotion::declarative(row.curve, false).durationMs, row.ms);
+        }
     }
     EXPECT_TRUE(ZRMotion::declarative(C::spring, false).isSpring);
     EXPECT_NEAR(ZRMotion::declarative(C::spring, false).easing.valueForProgress(1.0), 1.0, 0.01);

@@ -5,6 +5,7 @@ namespace zeto {
 
 bool runSingleInstanceLockSection();
 bool runCloudHighlightEstimateSection();
+bool runVoicePersonasSection();
 bool runDesignKitContrastSection();
 bool runQuoteNeutralizationSection();
 bool runSpeedReadoutsSection();

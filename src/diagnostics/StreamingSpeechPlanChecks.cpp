@@ -62,7 +62,6 @@ public:
 
 }  // namespace
 
-
 bool checkStreamPlan() {
     const QString sentence = QStringLiteral(
         "כשהמשתמש לוחץ על המקש, התוכנה מצלמת את האזור שנבחר ומעבירה את הטקסט למנוע הדיבור. "

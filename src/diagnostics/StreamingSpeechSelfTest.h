@@ -25,6 +25,11 @@ struct BufferSlice {
     qsizetype next = 0;
 };
 
+// The section "Streamed cloud speech (#17)": every group below; false without the voice sample.
+bool run();
+// The Hebrew cloud voice's sample among the application's resources.
+std::optional<QByteArray> loadSampleMP3();
+
 // One check line: "  [ok] label" or "  [FAIL] label".
 void check(const QString& label, bool ok);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/RuzSpeechFallbackChecks.h"
@@ -32,4 +34,19 @@ TEST(CloudSelfTestSections, SpeechFallbackReportsOnlyFailedRequests) {
     RuzSelfTest::runSpeechFallbackReportChecks();
     EXPECT_EQ(RuzSelfTest::failed, failedBefore) << capture.text().toStdString();
     EXPECT_EQ(capture.lines().size(), 6);
+}
+
+TEST(CloudSelfTestSections, VoicePersonasHold) {
+    ScopedOutputCapture capture;
+    EXPECT_TRUE(runVoicePersonasSection()) << capture.text().toStdString();
+    EXPECT_EQ(capture.lines().size(), 12);  // the banner and eleven checks
+}
+
+TEST(CloudSelfTestSections, StreamedCloudSpeechSectionWithItsSample) {
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(ZETO_BINARY_DIR));
+    ScopedOutputCapture capture;
+    const bool ok = StreamingSpeechSelfTest::run();
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(ok) << capture.text().toStdString();
 }

@@ -655,9 +655,18 @@ int CloudTTSEngine::characterOffset(int index, double seconds) {
 QFuture<QList<CloudAudioSegment>> CloudTTSEngine::produceSegments(const QList<SpeechRun>& runs,
                                                                   float rate) {
     SegmentProducer producer = segmentProducer();
-    CancelFlag cancel;
     return QtConcurrent::run(
-        &readPool(), [producer, runs, rate, cancel] { return producer(runs, rate, cancel); });
+        &readPool(), [producer, runs, rate](QPromise<QList<CloudAudioSegment>>& promise) {
+            // Cancelling the future stops the rendering before its next request.
+            CancelFlag cancel;
+            cancel.cancelledAlsoWhen([&promise] { return promise.isCanceled(); });
+            // The original error, not Qt's wrapper, reaches the future's reader.
+            try {
+                promise.addResult(producer(runs, rate, cancel));
+            } catch (...) {
+                promise.setException(std::current_exception());
+            }
+        });
 }
 
 QFuture<QList<QByteArray>> CloudTTSEngine::renderAudio(const QList<SpeechRun>& runs, float rate) {
@@ -668,13 +677,19 @@ QFuture<QList<QByteArray>> CloudTTSEngine::renderAudio(const QList<SpeechRun>& r
     if (kept.isEmpty())
         return QtFuture::makeReadyFuture(QList<QByteArray>{});
     SegmentProducer producer = segmentProducer();
-    CancelFlag cancel;
-    return QtConcurrent::run(&readPool(), [producer, kept, rate, cancel] {
-        QList<QByteArray> blocks;
-        for (const CloudAudioSegment& segment : producer(kept, rate, cancel))
-            blocks.push_back(segment.audio);
-        return blocks;
-    });
+    return QtConcurrent::run(
+        &readPool(), [producer, kept, rate](QPromise<QList<QByteArray>>& promise) {
+            CancelFlag cancel;
+            cancel.cancelledAlsoWhen([&promise] { return promise.isCanceled(); });
+            try {
+                QList<QByteArray> blocks;
+                for (const CloudAudioSegment& segment : producer(kept, rate, cancel))
+                    blocks.push_back(segment.audio);
+                promise.addResult(blocks);
+            } catch (...) {
+                promise.setException(std::current_exception());
+            }
+        });
 }
 
 }  // namespace zeto

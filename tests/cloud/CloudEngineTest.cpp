@@ -203,3 +203,31 @@ TEST(ProxyTTSEngine, BestTierPrerollFollowsTheModelThatSpeaks) {
         },
         5000));
 }
+
+TEST(ProxyTTSEngine, CancelledRenderingSendsNoFurtherRequest) {
+    StandInProxy proxy;
+    proxy.setSpeech([](const StandInProxy::Request& request, int) {
+        StandInProxy::Reply reply = StandInProxy::Reply::json(401, "{}");
+        reply.hang = request.json().value("text").toString().startsWith("first");
+        return reply;
+    });
+    auto engine = makeCloudVoiceEngine(
+        TTSEngineKind::cloudBest, [] { return AppSettings::defaults(); },
+        CloudTTSDependencies{[] { return QStringLiteral("t"); }, [] { return true; }},
+        proxy.baseURL());
+    QString text = QStringLiteral("first ");
+    while (text.size() < 15000) text += QStringLiteral("word ");
+    QFuture<QList<QByteArray>> rendering =
+        engine->renderAudio({{text, std::nullopt, 0, TextScript::latin}}, 0.5f);
+    ASSERT_TRUE(test::waitUntil([&] { return proxy.speechRequests().size() == 1; }, 5000));
+    rendering.cancel();
+    ASSERT_TRUE(test::waitUntil([&] { return rendering.isFinished(); }, 5000));
+    test::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(proxy.speechRequests().size(), 1);
+
+    // A failed request ends the rendering with its error.
+    QFuture<QList<QByteArray>> refused =
+        engine->renderAudio({{"hello", std::nullopt, 0, TextScript::latin}}, 0.5f);
+    ASSERT_TRUE(test::waitUntil([&] { return refused.isFinished(); }, 5000));
+    EXPECT_THROW(refused.result(), ProxyTTSClient::ProxyTTSError);
+}

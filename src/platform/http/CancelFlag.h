@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace zeto {
@@ -8,12 +9,23 @@ namespace zeto {
 // the flag; waits that take one give up soon after it is raised.
 class CancelFlag {
 public:
-    CancelFlag() : state_(std::make_shared<std::atomic<bool>>(false)) {}
-    void cancel() const { state_->store(true); }
-    bool isCancelled() const { return state_->load(); }
+    CancelFlag() : state_(std::make_shared<State>()) {}
+    void cancel() const { state_->cancelled.store(true); }
+    bool isCancelled() const {
+        return state_->cancelled.load() || (state_->alsoWhen && state_->alsoWhen());
+    }
+    // Also counts as cancelled whenever `condition` holds (a task's own cancellation). Set it
+    // before the flag is shared with other threads; the condition must be thread-safe.
+    void cancelledAlsoWhen(std::function<bool()> condition) const {
+        state_->alsoWhen = std::move(condition);
+    }
 
 private:
-    std::shared_ptr<std::atomic<bool>> state_;
+    struct State {
+        std::atomic<bool> cancelled{false};
+        std::function<bool()> alsoWhen;
+    };
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace zeto

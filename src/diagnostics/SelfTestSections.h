@@ -4,6 +4,8 @@
 namespace zeto {
 
 bool runSingleInstanceLockSection();
+bool runCloudHighlightEstimateSection();
+bool runVoicePersonasSection();
 bool runDesignKitContrastSection();
 bool runQuoteNeutralizationSection();
 bool runSpeedReadoutsSection();

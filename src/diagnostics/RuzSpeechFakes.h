@@ -43,6 +43,14 @@ public:
     bool isOnline() const override { return online; }
 };
 
+// Reachable and unreachable networks for the stubbed cloud checks.
+struct StubOnline : ConnectivityProviding {
+    bool isOnline() const override { return true; }
+};
+struct PricingOffline : ConnectivityProviding {
+    bool isOnline() const override { return false; }
+};
+
 struct FakeRouter {
     std::shared_ptr<FakeTTS> onDevice;
     std::shared_ptr<FakeTTS> cloud;

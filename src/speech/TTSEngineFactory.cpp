@@ -27,13 +27,13 @@ ProxyTTSEngine::VoiceProvider voiceRule(const SettingsProvider& settingsProvider
 
 std::shared_ptr<TTSEngineRegistry> makeTTSEngineRegistry(
     const SettingsProvider& settingsProvider, const std::optional<CloudTTSDependencies>& cloud,
-    const QUrl& proxyBaseURL, AudioOutputKind output) {
+    const QUrl& proxy, AudioOutputKind output) {
     auto onDevice = std::make_shared<AppleTTSEngine>(makeSpeechSynthesizer(output));
     TTSProviderDescriptor local{TTSEngineKind::apple, onDevice, false,
                                 [](const AppSettings&) { return true; }};
     if (!cloud)
         return std::make_shared<TTSEngineRegistry>(local, QList<TTSProviderDescriptor>{});
-    const ProxyTTSClient client = makeProxyTTSClient(proxyBaseURL, cloud->tokenProvider);
+    const ProxyTTSClient client = makeProxyTTSClient(proxy, cloud->tokenProvider);
     auto medium = std::make_shared<ProxyTTSEngine>(
         client, [] { return ProxyTTSTier::medium; }, voiceRule(settingsProvider), output);
     auto best = std::make_shared<ProxyTTSEngine>(
@@ -47,13 +47,13 @@ std::shared_ptr<TTSEngineRegistry> makeTTSEngineRegistry(
 
 std::shared_ptr<ProxyTTSEngine> makeCloudVoiceEngine(
     TTSEngineKind kind, const SettingsProvider& settingsProvider,
-    const std::optional<CloudTTSDependencies>& cloud, const QUrl& proxyBaseURL) {
+    const std::optional<CloudTTSDependencies>& cloud, const QUrl& proxy) {
     if (kind == TTSEngineKind::apple || !cloud)
         return nullptr;
     const ProxyTTSTier tier =
         kind == TTSEngineKind::cloudMedium ? ProxyTTSTier::medium : ProxyTTSTier::best;
     return std::make_shared<ProxyTTSEngine>(
-        makeProxyTTSClient(proxyBaseURL, cloud->tokenProvider), [tier] { return tier; },
+        makeProxyTTSClient(proxy, cloud->tokenProvider), [tier] { return tier; },
         voiceRule(settingsProvider));
 }
 

@@ -148,4 +148,12 @@ TEST(StubHttpTransport, AnswersFailsOrHangsAsScripted) {
     auto hung = stub.start(shortWait);
     EXPECT_EQ(failureOf([&] { hung->awaitResponse(); }), TransportError::Code::timedOut);
     EXPECT_EQ(stub.requestCount(), 3);
+
+    // A session time-out shorter than the request's own ends the wait first.
+    StubHttpTransport quick(50);
+    QElapsedTimer clock;
+    clock.start();
+    auto capped = quick.start(HttpRequest{});
+    EXPECT_EQ(failureOf([&] { capped->awaitResponse(); }), TransportError::Code::timedOut);
+    EXPECT_LT(clock.elapsed(), 30000);
 }

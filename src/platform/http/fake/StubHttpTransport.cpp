@@ -1,5 +1,6 @@
 #include "platform/http/fake/StubHttpTransport.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace zeto {
@@ -61,7 +62,9 @@ std::shared_ptr<HttpExchange> StubHttpTransport::start(const HttpRequest& reques
     } else {
         std::weak_ptr<HttpExchange> weak = exchange;
         const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(request.timeoutMs);
+            std::chrono::steady_clock::now() +
+            std::chrono::milliseconds(
+                std::min(request.timeoutMs, sessionTimeoutMs_.value_or(request.timeoutMs)));
         std::lock_guard lock(mutex_);
         hangs_.emplace_back([this, weak, deadline] {
             std::unique_lock wait(mutex_);

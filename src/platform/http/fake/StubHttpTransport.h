@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -27,7 +28,9 @@ public:
     struct Hang {};
     using Answer = std::variant<Respond, Fail, Hang>;
 
-    StubHttpTransport() = default;
+    // `sessionTimeoutMs` caps every request's own time-out, like a session's request time-out.
+    explicit StubHttpTransport(std::optional<int> sessionTimeoutMs = std::nullopt)
+        : sessionTimeoutMs_(sessionTimeoutMs) {}
     ~StubHttpTransport() override;
 
     // The answer for every request from now on (initially Hang).
@@ -41,6 +44,7 @@ public:
     std::shared_ptr<HttpExchange> start(const HttpRequest& request) override;
 
 private:
+    std::optional<int> sessionTimeoutMs_;
     mutable std::mutex mutex_;
     Answer answer_ = Hang{};
     std::function<Answer(const HttpRequest&)> responder_;

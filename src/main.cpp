@@ -44,21 +44,27 @@ int main(int argc, char** argv) {
     const LaunchMode mode = chooseLaunchMode(arguments);
 
     // Diagnostic modes draw nothing on screen.
-    if (mode.kind != LaunchMode::Kind::interactive && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (mode.kind != LaunchMode::Kind::interactive &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);
     QGuiApplication::setLayoutDirection(interfaceLayoutDirection());
-    std::unique_ptr<LogSink> logSink = makeSystemLogSink();
-    installLogSink(logSink.get());
+    // Kept for the whole process: log lines can come from static destructors after main returns.
+    installLogSink(makeSystemLogSink().release());
 
     using Kind = LaunchMode::Kind;
     switch (mode.kind) {
-        case Kind::ruzSelfTest: RuzSelfTest::run();
-        case Kind::localizationSelfTest: runLocalizationSelfTest();
-        case Kind::dumpLocalizationKeys: dumpLocalizationKeys();
-        case Kind::benchTTS: runSpeechBenchmark(mode.arguments);
-        case Kind::interactive: break;
+        case Kind::ruzSelfTest:
+            RuzSelfTest::run();
+        case Kind::localizationSelfTest:
+            runLocalizationSelfTest();
+        case Kind::dumpLocalizationKeys:
+            dumpLocalizationKeys();
+        case Kind::benchTTS:
+            runSpeechBenchmark(mode.arguments);
+        case Kind::interactive:
+            break;
         default:
             std::fprintf(stderr, "This mode is not available in this build.\n");
             return 1;
@@ -73,7 +79,5 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     AppDelegate delegate(makeSessionInstanceBus(activateExistingNotificationName()));
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
-    const int status = application.exec();
-    installLogSink(nullptr);
-    return status;
+    return application.exec();
 }

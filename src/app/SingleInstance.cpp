@@ -3,13 +3,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "BuildSettings.h"
+#include "platform/filelock/FileLock.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AppPaths.h"
 
@@ -23,27 +19,28 @@ QString singleInstanceLockURL() {
 }
 
 bool acquireSingleInstanceLock(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        qCCritical(log::app(), "Single-instance: cannot open lock file (errno %d); allowing launch.",
-                   errno);
+    const filelock::Attempt attempt = filelock::lockExclusive(path);
+    if (attempt.openError != 0) {
+        qCCritical(log::app(),
+                   "Single-instance: cannot open lock file (errno %d); allowing launch.",
+                   attempt.openError);
         return true;
     }
-    // O_CLOEXEC already keeps it from children; set it again in case the flag was not honoured.
-    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        qCInfo(log::app(), "Single-instance: lock held by another process; this instance will exit.");
+    if (attempt.heldElsewhere) {
+        qCInfo(log::app(),
+               "Single-instance: lock held by another process; this instance will exit.");
         return false;
     }
-    lockDescriptor = fd;
+    lockDescriptor = attempt.descriptor;
     return true;
 }
 
-int singleInstanceLockDescriptor() { return lockDescriptor; }
+int singleInstanceLockDescriptor() {
+    return lockDescriptor;
+}
 
 void releaseSingleInstanceLock() {
-    if (lockDescriptor >= 0) ::close(lockDescriptor);
+    filelock::release(lockDescriptor);
     lockDescriptor = -1;
 }
 
@@ -55,7 +52,8 @@ const QString& activateExistingNotificationName() {
 
 void relaunchApplication() {
     const QString executable = QCoreApplication::applicationFilePath();
-    if (executable.isEmpty() || !QFileInfo(executable).isExecutable()) return;
+    if (executable.isEmpty() || !QFileInfo(executable).isExecutable())
+        return;
     // The path travels as "$1", never inside the script text.
     const QString script = QStringLiteral("for _ in $(seq 50); do kill -0 ") +
                            QString::number(QCoreApplication::applicationPid()) +

@@ -1,28 +1,22 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include "app/SingleInstance.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/SelfTestSections.h"
+#include "platform/filelock/FileLock.h"
 #include "platform/paths/AppPaths.h"
 
 namespace zeto {
 namespace {
 
-// A separate open of the file: its own open-file description, so its flock conflicts like another
-// process's would.
+// A separate open of the file: its own open-file description, so its lock conflicts like another
+// process's would. Any lock it takes is dropped again at once.
 bool openAndTryLock(const QString& path, bool* opened) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    *opened = fd >= 0;
-    if (fd < 0)
-        return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return locked;
+    const filelock::Attempt attempt = filelock::lockExclusive(path);
+    *opened = attempt.openError == 0;
+    filelock::release(attempt.descriptor);
+    return attempt.descriptor >= 0;
 }
 
 }  // namespace

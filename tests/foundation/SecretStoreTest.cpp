@@ -14,7 +14,7 @@ namespace {
 struct KeychainStoreTest : ::testing::Test {
     std::shared_ptr<MemoryKeychain> keychain = std::make_shared<MemoryKeychain>();
     KeychainSecretStore store{keychain};
-    const QString service = KeychainSecretStore::service();
+    const QString service = KeychainSecretStore::applicationService();
     bool inDataProtection(const QString& key) {
         return keychain->has(service, key, KeychainBackend::dataProtection);
     }

@@ -6,21 +6,25 @@
 
 namespace zeto {
 
-KeychainSecretStore::KeychainSecretStore(std::shared_ptr<Keychain> keychain)
-    : keychain_(std::move(keychain)) {}
+KeychainSecretStore::KeychainSecretStore(std::shared_ptr<Keychain> keychain, QString service)
+    : keychain_(std::move(keychain)), service_(std::move(service)) {}
 
-QString KeychainSecretStore::service() { return QString::fromUtf8(build::bundleIdentifier); }
+QString KeychainSecretStore::applicationService() {
+    return QString::fromUtf8(build::bundleIdentifier);
+}
 
 QString KeychainSecretStore::accessGroup() {
-    return QString::fromUtf8(build::signingTeam) + QLatin1Char('.') + service();
+    return QString::fromUtf8(build::signingTeam) + QLatin1Char('.') + applicationService();
 }
 
 std::optional<QString> KeychainSecretStore::read(const QString& key, KeychainBackend backend) {
     const std::optional<QByteArray> bytes = keychain_->read(service(), key, backend);
-    if (!bytes) return std::nullopt;
+    if (!bytes)
+        return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(*bytes);
-    if (decoder.hasError()) return std::nullopt;
+    if (decoder.hasError())
+        return std::nullopt;
     return text;
 }
 
@@ -31,9 +35,11 @@ bool KeychainSecretStore::write(const QByteArray& bytes, const QString& key,
 }
 
 std::optional<QString> KeychainSecretStore::get(const QString& key) {
-    if (auto value = read(key, KeychainBackend::dataProtection)) return value;
+    if (auto value = read(key, KeychainBackend::dataProtection))
+        return value;
     const std::optional<QString> legacy = read(key, KeychainBackend::legacy);
-    if (!legacy) return std::nullopt;
+    if (!legacy)
+        return std::nullopt;
     if (write(legacy->toUtf8(), key, KeychainBackend::dataProtection))
         keychain_->remove(service(), key, KeychainBackend::legacy);
     return legacy;
@@ -42,7 +48,8 @@ std::optional<QString> KeychainSecretStore::get(const QString& key) {
 void KeychainSecretStore::set(const std::optional<QString>& value, const QString& key) {
     keychain_->remove(service(), key, KeychainBackend::dataProtection);
     keychain_->remove(service(), key, KeychainBackend::legacy);
-    if (!value || value->isEmpty()) return;
+    if (!value || value->isEmpty())
+        return;
     const QByteArray bytes = value->toUtf8();
     if (!write(bytes, key, KeychainBackend::dataProtection))
         write(bytes, key, KeychainBackend::legacy);
@@ -50,7 +57,8 @@ void KeychainSecretStore::set(const std::optional<QString>& value, const QString
 
 std::optional<QString> InMemorySecretStore::get(const QString& key) {
     const auto it = store.constFind(key);
-    if (it == store.constEnd()) return std::nullopt;
+    if (it == store.constEnd())
+        return std::nullopt;
     return *it;
 }
 
@@ -65,8 +73,8 @@ KeychainProbeResult probeKeychainBackend(KeychainSecretStore& store) {
     const QString account = QStringLiteral("diagnostic.backend-probe");
     const QByteArray value = "probe";
     auto clear = [&] {
-        store.keychain().remove(KeychainSecretStore::service(), account, KeychainBackend::dataProtection);
-        store.keychain().remove(KeychainSecretStore::service(), account, KeychainBackend::legacy);
+        store.keychain().remove(store.service(), account, KeychainBackend::dataProtection);
+        store.keychain().remove(store.service(), account, KeychainBackend::legacy);
     };
     // Secrets that only live in memory are no keychain at all.
     const bool persistent = store.keychain().isPersistent();
@@ -81,9 +89,12 @@ KeychainProbeResult probeKeychainBackend(KeychainSecretStore& store) {
 
 QString keychainProbeName(KeychainProbeResult result) {
     switch (result) {
-        case KeychainProbeResult::dataProtection: return QStringLiteral("data-protection");
-        case KeychainProbeResult::legacy: return QStringLiteral("legacy");
-        case KeychainProbeResult::unavailable: return QStringLiteral("unavailable");
+        case KeychainProbeResult::dataProtection:
+            return QStringLiteral("data-protection");
+        case KeychainProbeResult::legacy:
+            return QStringLiteral("legacy");
+        case KeychainProbeResult::unavailable:
+            return QStringLiteral("unavailable");
     }
     return QStringLiteral("unavailable");
 }

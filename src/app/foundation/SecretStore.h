@@ -20,7 +20,10 @@ public:
 // Items found only in the legacy backend move to the prompt-free one on first read.
 class KeychainSecretStore : public SecretStoring {
 public:
-    explicit KeychainSecretStore(std::shared_ptr<Keychain> keychain = systemKeychain());
+    // `service` names the items; self-tests pass a service of their own so that they never touch
+    // the application's items.
+    explicit KeychainSecretStore(std::shared_ptr<Keychain> keychain = systemKeychain(),
+                                 QString service = applicationService());
 
     std::optional<QString> get(const QString& key) override;
     void set(const std::optional<QString>& value, const QString& key) override;
@@ -28,7 +31,8 @@ public:
     std::optional<QString> read(const QString& key, KeychainBackend backend);
     bool write(const QByteArray& bytes, const QString& key, KeychainBackend backend);
 
-    static QString service();
+    const QString& service() const { return service_; }
+    static QString applicationService();
     // The maker's team, a full stop and the application's identifier.
     static QString accessGroup();
 
@@ -36,6 +40,7 @@ public:
 
 private:
     std::shared_ptr<Keychain> keychain_;
+    QString service_;
 };
 
 class InMemorySecretStore : public SecretStoring {
@@ -50,6 +55,7 @@ enum class KeychainProbeResult { dataProtection, legacy, unavailable };
 
 // Which backend can hold secrets: writes and deletes a probe item.
 KeychainProbeResult probeKeychainBackend(KeychainSecretStore& store);
-QString keychainProbeName(KeychainProbeResult result);  // "data-protection", "legacy", "unavailable"
+QString keychainProbeName(
+    KeychainProbeResult result);  // "data-protection", "legacy", "unavailable"
 
 }  // namespace zeto

@@ -19,13 +19,16 @@ QTemporaryDir& privateTemp() {
     return dir;
 }
 
-bool makeFolder(const QString& path) { return QDir().mkpath(path); }
+bool makeFolder(const QString& path) {
+    return QDir().mkpath(path);
+}
 
 }  // namespace
 
 QString temporaryFolder() {
     QTemporaryDir& dir = privateTemp();
-    if (!dir.isValid()) return QDir::tempPath() + QLatin1Char('/');
+    if (!dir.isValid())
+        return QDir::tempPath() + QLatin1Char('/');
     // QTemporaryDir already creates the folder 0700.
     return dir.path() + QLatin1Char('/');
 }
@@ -36,11 +39,18 @@ QString applicationSupportFolder() {
         QMutexLocker lock(&mutex);
         root = supportRoot;
     }
-    if (root.isEmpty()) root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (!root.isEmpty()) {
         const QString folder = root + QStringLiteral("/ZetoReader");
-        if (makeFolder(folder)) return folder;
+        if (makeFolder(folder))
+            return folder;
     }
+    // The per-user runtime folder is private and the same for every process of the user, so the
+    // single-instance lock still works there; the process's own folder is the last resort.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && makeFolder(runtime + QStringLiteral("/ZetoReader")))
+        return runtime + QStringLiteral("/ZetoReader");
     const QString fallback = temporaryFolder() + QStringLiteral("ZetoReader");
     makeFolder(fallback);
     return fallback;
@@ -53,7 +63,8 @@ void setApplicationSupportRoot(const QString& root) {
 
 QString makePrivateFolder(const QString& prefix) {
     QByteArray pattern = (temporaryFolder() + prefix + QStringLiteral("-XXXXXX")).toLocal8Bit();
-    if (!::mkdtemp(pattern.data())) return {};
+    if (!::mkdtemp(pattern.data()))
+        return {};
     return QString::fromLocal8Bit(pattern);
 }
 

@@ -1,0 +1,194 @@
+// Against the real desktop of the test run: Xvfb, a window manager and the accessibility bus.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "platform/accessibility/AccessibilityBus.h"
+#include "platform/x11/fake/FakeKeySynthesizer.h"
+#include "platform/x11/linux/XcbDesktop.h"
+#include "reading/AccessibilitySelectionReader.h"
+#include "reading/CopySelectionFallback.h"
+#include "reading/SelectionCapture.h"
+#include "support/TestEnvironment.h"
+
+using namespace zeto;
+
+namespace {
+
+bool haveDesktop() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") &&
+           !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// The selection window, a separate Qt program on the real X display with accessibility on.
+class SelectionWindow {
+public:
+    SelectionWindow(const QString& text, int start, int end, const QString& resourceName = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        env.insert("QT_ACCESSIBILITY", "1");
+        if (!resourceName.isEmpty())
+            env.insert("RESOURCE_NAME", resourceName);
+        process.setProcessEnvironment(env);
+        process.start(ZETO_SELECTION_WINDOW, {text, QString::number(start), QString::number(end)});
+    }
+    ~SelectionWindow() {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    bool waitReady() {
+        return test::waitUntil(
+            [&] {
+                output += process.readAllStandardOutput();
+                return output.contains("ready\n");
+            },
+            15000);
+    }
+    // "box START END X Y W H" lines: root coordinates of each selected word.
+    QList<std::pair<TextRange, QRectF>> boxes() const {
+        QList<std::pair<TextRange, QRectF>> out;
+        for (const QByteArray& line : output.split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() == 7 && f[0] == "box")
+                out.append({TextRange{f[1].toInt(), f[2].toInt() - f[1].toInt()},
+                            QRectF(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt())});
+        }
+        return out;
+    }
+    qint64 pid() const { return process.processId(); }
+    QProcess process;
+    QByteArray output;
+};
+
+struct Desktop {
+    std::shared_ptr<x11::XcbDesktop> x = std::make_shared<x11::XcbDesktop>();
+    std::shared_ptr<accessibility::AccessibilityBus> bus =
+        accessibility::makeDesktopAccessibilityBus(800);
+    screen::ScreenLayout layout() const { return screen::ScreenLayout({x->rootGeometry()}, 0); }
+};
+
+TEST(SelectionDesktop, ReadsHebrewAndEnglishWithTheWindowsGeometry) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    Desktop desktop;
+    ASSERT_TRUE(desktop.x->isConnected());
+    ASSERT_TRUE(desktop.bus->isAvailable());
+    const QString text = QString::fromUtf8("Hello world, English line.\nשלום עולם, שורה בעברית.");
+    const int start = 6, end = 36;  // "world, English line.\nשלום עולם"
+    SelectionWindow window(text, start, end);
+    ASSERT_TRUE(window.waitReady()) << window.process.readAllStandardError().constData();
+
+    const qint64 pid = window.pid();
+    AccessibilitySelectionReader reader(
+        desktop.bus, [pid] { return pid; }, [&] { return desktop.layout(); });
+    AXSelection selection;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            selection = reader.readAXSelection();
+            return selection.text.has_value();
+        },
+        15000));
+    EXPECT_EQ(*selection.text, text.mid(start, end - start));
+    ASSERT_TRUE(selection.words);
+
+    const auto expected = window.boxes();
+    ASSERT_EQ(expected.size(), 5);  // world English line, then the two Hebrew words
+    ASSERT_EQ(selection.words->size(), expected.size());
+    const screen::ScreenLayout layout = desktop.layout();
+    for (int i = 0; i < expected.size(); ++i) {
+        const Word& w = selection.words->at(i);
+        SCOPED_TRACE(w.text.toStdString());
+        EXPECT_EQ(w.range, expected[i].first);
+        EXPECT_EQ(w.text, selection.text->mid(w.range.location, w.range.length));
+        // The reader's box is global (bottom-left origin); back to the window's coordinates.
+        const QRectF box = layout.toDesktop(w.bounds);
+        const QRectF real = expected[i].second;
+        EXPECT_NEAR(box.left(), real.left(), 2);
+        EXPECT_NEAR(box.right(), real.right(), 2);
+        EXPECT_NEAR(box.top(), real.top(), 2);
+        EXPECT_NEAR(box.bottom(), real.bottom(), 2);
+    }
+    // Hebrew is laid out right to left: the later word lies further left.
+    EXPECT_LT(selection.words->at(4).bounds.left(), selection.words->at(3).bounds.left());
+}
+
+TEST(SelectionDesktop, PrimaryIsReadWithoutAKeystroke) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    Desktop desktop;
+    QProcess owner;
+    owner.start("xclip", {"-quiet", "-selection", "primary"});
+    ASSERT_TRUE(owner.waitForStarted(5000));
+    owner.write(QString::fromUtf8("שלום from PRIMARY").toUtf8());
+    owner.closeWriteChannel();
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.x->primaryText().has_value(); }, 10000));
+
+    auto keys = std::make_shared<x11::FakeKeySynthesizer>();
+    CopySelectionFallback copy(desktop.x, keys, desktop.x);
+    // No application answers with a selection: the reader asks an empty process id set.
+    auto reader = std::make_shared<AccessibilitySelectionReader>(
+        desktop.bus, [] { return qint64(0x7fffffff); }, [&] { return desktop.layout(); });
+    SelectionCapture capture(reader, desktop.x, &copy);
+    std::optional<CapturedSelection> result;
+    bool done = false;
+    capture.read([&](std::optional<CapturedSelection> r) {
+        result = r;
+        done = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->source, SelectionSource::primary);
+    EXPECT_EQ(result->selection.text, QString::fromUtf8("שלום from PRIMARY"));
+    EXPECT_EQ(keys->copies, 0);
+    owner.kill();
+    owner.waitForFinished(5000);
+}
+
+TEST(SelectionDesktop, NoKeystrokeIntoATerminalWindow) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    Desktop desktop;
+    SelectionWindow terminal("ls -la", 0, 6, "xterm");
+    ASSERT_TRUE(terminal.waitReady());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return desktop.x->frontWindow().pid == terminal.pid(); }, 10000));
+    EXPECT_TRUE(x11::isTerminalEmulator(desktop.x->frontWindow()));
+
+    auto keys = std::make_shared<x11::FakeKeySynthesizer>();
+    CopySelectionFallback copy(desktop.x, keys, desktop.x);
+    bool done = false;
+    std::optional<QString> text = QString("unset");
+    copy.copySelectionWithCommandC([&](std::optional<QString> t) {
+        text = t;
+        done = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return done; }, 5000));
+    EXPECT_FALSE(text);
+    EXPECT_EQ(keys->copies, 0);
+}
+
+TEST(SelectionDesktop, CopyKeystrokeCopiesAndRestoresTheClipboard) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    Desktop desktop;
+    // Something of ours on the clipboard first, to be put back afterwards.
+    desktop.x->restore({{{"UTF8_STRING", "before"}}});
+    SelectionWindow window("copy me please", 0, 7);
+    ASSERT_TRUE(window.waitReady());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return desktop.x->frontWindow().pid == window.pid(); }, 10000));
+    CopySelectionFallback copy(desktop.x, desktop.x, desktop.x);
+    bool done = false;
+    std::optional<QString> text;
+    copy.copySelectionWithCommandC([&](std::optional<QString> t) {
+        text = t;
+        done = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return done; }, 5000));
+    EXPECT_EQ(text, QString("copy me"));
+    EXPECT_EQ(desktop.x->text(), QString("before"));
+}
+
+}  // namespace

@@ -11,7 +11,8 @@ namespace {
 QString quoted(const QString& key) {
     QString flat = key;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (flat.size() <= 60) return QStringLiteral(u"“") + flat + QStringLiteral(u"”");
+    if (flat.size() <= 60)
+        return QStringLiteral(u"“") + flat + QStringLiteral(u"”");
     return QStringLiteral(u"“") + flat.left(60) + QStringLiteral(u"…”");
 }
 
@@ -28,7 +29,8 @@ int checkLocalization(const QList<LocalizationTopicTable>& tables, AppLanguage l
     QStringList issues;
     const QStringList duplicates = duplicateLocalizationKeys(tables);
     if (!duplicates.isEmpty())
-        issues << QStringLiteral("duplicate keys across tables: ") + duplicates.join(QStringLiteral(", "));
+        issues << QStringLiteral("duplicate keys across tables: ") +
+                      duplicates.join(QStringLiteral(", "));
 
     const QHash<QString, QString> merged = mergeLocalizationTables(tables);
     for (auto it = merged.constBegin(); it != merged.constEnd(); ++it) {
@@ -37,14 +39,16 @@ int checkLocalization(const QList<LocalizationTopicTable>& tables, AppLanguage l
         const QStringList keySpecs = formatSpecifiers(it.key());
         const QStringList valueSpecs = formatSpecifiers(it.value());
         if (keySpecs != valueSpecs)
-            issues << QStringLiteral("format specifiers ") + listed(keySpecs) + QStringLiteral(u" → ") +
-                          listed(valueSpecs) + QStringLiteral(" for ") + quoted(it.key());
+            issues << QStringLiteral("format specifiers ") + listed(keySpecs) +
+                          QStringLiteral(u" → ") + listed(valueSpecs) + QStringLiteral(" for ") +
+                          quoted(it.key());
     }
 
     printLine(QStringLiteral("Localization: ") + QString::number(merged.size()) +
               QStringLiteral(" Hebrew strings"));
     const bool hebrew = language == AppLanguage::hebrew;
-    printLine(hebrew ? QStringLiteral(u"Language: he (עברית)") : QStringLiteral("Language: en (English)"));
+    printLine(hebrew ? QStringLiteral(u"Language: he (עברית)")
+                     : QStringLiteral("Language: en (English)"));
     const Qt::LayoutDirection expected = hebrew ? Qt::RightToLeft : Qt::LeftToRight;
     auto name = [](Qt::LayoutDirection d) {
         return d == Qt::RightToLeft ? QStringLiteral("RTL") : QStringLiteral("LTR");
@@ -53,7 +57,7 @@ int checkLocalization(const QList<LocalizationTopicTable>& tables, AppLanguage l
         printLine(hebrew ? QStringLiteral(u"Layout direction: right-to-left ✓")
                          : QStringLiteral(u"Layout direction: left-to-right ✓"));
     } else {
-        issues << QStringLiteral("AppKit layout direction is ") + name(layoutDirection) +
+        issues << QStringLiteral("Qt layout direction is ") + name(layoutDirection) +
                       QStringLiteral(", expected ") + name(expected);
     }
 
@@ -62,8 +66,8 @@ int checkLocalization(const QList<LocalizationTopicTable>& tables, AppLanguage l
         return 0;
     }
     for (const QString& issue : issues) printLine(QStringLiteral(u"  ✗ ") + issue);
-    printLine(QStringLiteral(u"✗ Localization self-test failed (") + QString::number(issues.size()) +
-              QStringLiteral(" issue(s))"));
+    printLine(QStringLiteral(u"✗ Localization self-test failed (") +
+              QString::number(issues.size()) + QStringLiteral(" issue(s))"));
     return 1;
 }
 

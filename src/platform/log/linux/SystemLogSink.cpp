@@ -14,11 +14,16 @@ namespace {
 
 const char* levelName(QtMsgType type) {
     switch (type) {
-        case QtDebugMsg: return "debug";
-        case QtInfoMsg: return "info";
-        case QtWarningMsg: return "warning";
-        case QtCriticalMsg: return "error";
-        case QtFatalMsg: return "fault";
+        case QtDebugMsg:
+            return "debug";
+        case QtInfoMsg:
+            return "info";
+        case QtWarningMsg:
+            return "warning";
+        case QtCriticalMsg:
+            return "error";
+        case QtFatalMsg:
+            return "fault";
     }
     return "info";
 }
@@ -42,11 +47,21 @@ public:
     void write(QtMsgType type, const QString& category, const QString& message) override {
         int priority = LOG_INFO;
         switch (type) {
-            case QtDebugMsg: priority = LOG_DEBUG; break;
-            case QtInfoMsg: priority = LOG_NOTICE; break;
-            case QtWarningMsg: priority = LOG_WARNING; break;
-            case QtCriticalMsg: priority = LOG_ERR; break;
-            case QtFatalMsg: priority = LOG_CRIT; break;
+            case QtDebugMsg:
+                priority = LOG_DEBUG;
+                break;
+            case QtInfoMsg:
+                priority = LOG_NOTICE;
+                break;
+            case QtWarningMsg:
+                priority = LOG_WARNING;
+                break;
+            case QtCriticalMsg:
+                priority = LOG_ERR;
+                break;
+            case QtFatalMsg:
+                priority = LOG_CRIT;
+                break;
         }
         sd_journal_send("MESSAGE=%s", message.toUtf8().constData(), "PRIORITY=%i", priority,
                         "SYSLOG_IDENTIFIER=zetoreader", "ZETO_CATEGORY=%s",
@@ -59,7 +74,9 @@ public:
 
 std::unique_ptr<LogSink> makeSystemLogSink() {
 #ifdef ZETO_HAVE_JOURNALD
-    if (QFileInfo::exists(QStringLiteral("/run/systemd/journal/socket")))
+    // ZETO_LOG=stderr keeps a developer's or a test's run readable on its own terminal.
+    if (qEnvironmentVariable("ZETO_LOG") != QLatin1String("stderr") &&
+        QFileInfo::exists(QStringLiteral("/run/systemd/journal/socket")))
         return std::make_unique<JournalLogSink>();
 #endif
     return std::make_unique<StderrLogSink>();

@@ -1,0 +1,8 @@
+#pragma once
+
+// Sections of the --selftest runner; each prints its own lines and returns its verdict.
+namespace zeto {
+
+bool runSingleInstanceLockSection();
+
+}  // namespace zeto

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "app/LaunchMode.h"
+#include "app/foundation/InterfaceLanguage.h"
+#include "platform/defaults/fake/MemoryDefaults.h"
+
+using namespace zeto;
+using Kind = LaunchMode::Kind;
+
+namespace {
+
+QStringList words(const char* line) {
+    return QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+TEST(LaunchMode, SwitchesAreTriedInTheirFixedOrder) {
+    struct Case {
+        const char* line;
+        Kind kind;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"", Kind::interactive, {}},
+        {"--dump-l10n-keys --selftest", Kind::selfTest, {}},
+        {"--selftest-l10n --selftest-ruz", Kind::ruzSelfTest, {}},
+        {"--dump-l10n-keys", Kind::dumpLocalizationKeys, {}},
+        {"--extract book.pdf --ui-gallery", Kind::extract, {QStringLiteral("book.pdf")}},
+        {"--ui-gallery out --extract book.pdf", Kind::uiGallery, {QStringLiteral("out")}},
+        {"--bench-tts a.txt b.txt --speed",
+         Kind::benchTTS,
+         {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("--speed")}},
+        {"--ocr-bench", Kind::interactive, {}},
+        {"--render-voice-samples", Kind::interactive, {}},
+        {"--ocr-bench img.png 3", Kind::ocrBench, {QStringLiteral("img.png"), QStringLiteral("3")}},
+    };
+    for (const Case& c : cases) {
+        const LaunchMode mode = chooseLaunchMode(words(c.line));
+        EXPECT_EQ(mode.kind, c.kind) << c.line;
+        EXPECT_EQ(mode.arguments, c.arguments) << c.line;
+    }
+}
+
+TEST(LaunchMode, OnlyFiveSwitchesCountAsDiagnostic) {
+    EXPECT_TRUE(isDiagnosticLaunch(words("--extract x")));
+    EXPECT_TRUE(isDiagnosticLaunch(words("--selftest-l10n")));
+    EXPECT_FALSE(isDiagnosticLaunch(words("--ui-gallery out")));
+    EXPECT_FALSE(isDiagnosticLaunch(words("--bench-tts a")));
+    EXPECT_FALSE(isDiagnosticLaunch({}));
+}
+
+TEST(InterfaceLanguage, OnlyExactEnGivesEnglish) {
+    struct Case {
+        std::optional<QString> stored;
+        AppLanguage expected;
+    };
+    const Case cases[] = {{QStringLiteral("en"), AppLanguage::english},
+                          {QStringLiteral("EN"), AppLanguage::hebrew},
+                          {QStringLiteral("he"), AppLanguage::hebrew},
+                          {QStringLiteral("fr"), AppLanguage::hebrew},
+                          {std::nullopt, AppLanguage::hebrew}};
+    for (const Case& c : cases) {
+        MemoryDefaults defaults;
+        if (c.stored)
+            defaults.setValue(QStringLiteral("uiLanguage"), *c.stored);
+        EXPECT_EQ(applyInterfaceLanguage(defaults), c.expected);
+        const bool hebrew = c.expected == AppLanguage::hebrew;
+        EXPECT_EQ(defaults.stringList(QStringLiteral("AppleLanguages")),
+                  QStringList{hebrew ? QStringLiteral("he") : QStringLiteral("en")});
+        EXPECT_EQ(defaults.boolean(QStringLiteral("AppleTextDirection")), hebrew);
+        EXPECT_EQ(defaults.boolean(QStringLiteral("NSForceRightToLeftWritingDirection")), hebrew);
+    }
+    Localization::shared().language = AppLanguage::hebrew;
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "app/SingleInstance.h"
+#include "platform/log/LogSink.h"
+#include "platform/log/fake/RecordingLogSink.h"
+#include "support/TestEnvironment.h"
+
+using namespace zeto;
+
+namespace {
+
+bool lockableByAnotherOpen(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TEST(SingleInstanceLock, HeldWhileTakenAndNotInheritedByChildren) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("instance.lock"));
+    ASSERT_TRUE(acquireSingleInstanceLock(path));
+    const int fd = singleInstanceLockDescriptor();
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(acquireSingleInstanceLock(path));  // a second taker is refused
+    EXPECT_FALSE(lockableByAnotherOpen(path));
+    EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+    EXPECT_EQ(QFileInfo(path).permissions() & QFileDevice::WriteOther, 0);
+
+    // A shell started from here holds no descriptor of the lock file.
+    QProcess shell;
+    shell.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("for f in /proc/$$/fd/*; do readlink \"$f\"; done")});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    EXPECT_FALSE(QString::fromUtf8(shell.readAllStandardOutput()).contains(path));
+
+    releaseSingleInstanceLock();
+    EXPECT_TRUE(lockableByAnotherOpen(path));
+    EXPECT_EQ(singleInstanceLockDescriptor(), -1);
+}
+
+TEST(SingleInstanceLock, UnopenableFileAllowsLaunchAndLogsErrno) {
+    RecordingLogSink sink;
+    installLogSink(&sink);
+    EXPECT_TRUE(
+        acquireSingleInstanceLock(QStringLiteral("/nonexistent-folder-zeto/instance.lock")));
+    installLogSink(nullptr);
+    EXPECT_EQ(sink.count(QStringLiteral(
+                  "Single-instance: cannot open lock file (errno 2); allowing launch.")),
+              1);
+    EXPECT_EQ(singleInstanceLockDescriptor(), -1);
+}
+
+// The real executable, twice, on the session bus that `./zeto test` provides.
+class TwoLaunches : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            GTEST_SKIP() << "no session bus";
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert(QStringLiteral("HOME"), home_.path());
+        env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
+        env_.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
+        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env_.insert(QStringLiteral("ZETO_LOG"), QStringLiteral("stderr"));
+        lockPath_ = home_.filePath(QStringLiteral("data/ZetoReader/instance.lock"));
+    }
+    void TearDown() override {
+        if (first_.state() != QProcess::NotRunning) {
+            first_.kill();
+            first_.waitForFinished(5000);
+        }
+    }
+    void startFirst() {
+        first_.setProcessEnvironment(env_);
+        first_.start(executable(), {});
+        ASSERT_TRUE(first_.waitForStarted(10000));
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return QFile::exists(lockPath_) && !lockableByAnotherOpen(lockPath_); }, 20000));
+    }
+    static QString executable() { return QStringLiteral(ZETO_BINARY_DIR "/zetoreader"); }
+
+    QTemporaryDir home_;
+    QProcessEnvironment env_;
+    QString lockPath_;
+    QProcess first_;
+};
+
+TEST_F(TwoLaunches, SecondLaunchNotifiesTheFirstAndExits) {
+    startFirst();
+    QProcess second;
+    second.setProcessEnvironment(env_);
+    second.start(executable(), {});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
+                    .contains(QStringLiteral("ZetoReader is already running.")));
+
+    QByteArray firstLog;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            firstLog += first_.readAllStandardError();
+            return firstLog.contains("Activate-existing notice received");
+        },
+        10000))
+        << firstLog.constData();
+
+    // Once the first is gone, the next launch takes the lock at once.
+    first_.kill();
+    ASSERT_TRUE(first_.waitForFinished(10000));
+    startFirst();
+}
+
+}  // namespace

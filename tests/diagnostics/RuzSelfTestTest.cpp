@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "diagnostics/ConsoleOutput.h"
+#include "diagnostics/RuzSelfTest.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace zeto;
+
+namespace {
+
+TEST(RuzSelfTest, CheckLinesAndTallyAgree) {
+    ScopedOutputCapture out;
+    const std::int64_t passedBefore = RuzSelfTest::passed, failedBefore = RuzSelfTest::failed;
+    RuzSelfTest::check(QString(), true);
+    RuzSelfTest::check(QStringLiteral(u"שלום → “x”"), false);
+    EXPECT_EQ(out.lines(),
+              (QStringList{QStringLiteral("  [PASS] "), QStringLiteral(u"  [FAIL] שלום → “x”")}));
+    EXPECT_EQ(RuzSelfTest::passed - passedBefore, 1);
+    EXPECT_EQ(RuzSelfTest::failed - failedBefore, 1);
+}
+
+TEST(RuzSelfTest, RunPrintsBannerFlavorSectionsAndTally) {
+    // The counters are process-wide: earlier checks in this process count too.
+    const std::int64_t passedBefore = RuzSelfTest::passed, failedBefore = RuzSelfTest::failed;
+    ScopedOutputCapture out;
+    const int status = RuzSelfTest::runAll();
+    const QStringList& lines = out.lines();
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0],
+              QStringLiteral(u"── ZetoReader Ruz self-test ") + QString(25, QChar(0x2500)));
+    EXPECT_EQ(lines[0].size(), 53);
+    EXPECT_EQ(lines[1], QStringLiteral("flavor: ruz"));
+    EXPECT_EQ(lines[lines.size() - 2], QString());
+    const qsizetype passes =
+        lines.filter(QRegularExpression(QStringLiteral("^  \\[PASS\\] "))).size();
+    const qsizetype fails =
+        lines.filter(QRegularExpression(QStringLiteral("^  \\[FAIL\\] "))).size();
+    const std::int64_t totalFails = failedBefore + fails;
+    const QString mark = totalFails == 0 ? QStringLiteral(u"✓") : QStringLiteral(u"✗");
+    EXPECT_EQ(lines.last(), mark + QStringLiteral(" Ruz self-test: %1 passed, %2 failed")
+                                       .arg(passedBefore + passes)
+                                       .arg(totalFails));
+    EXPECT_EQ(status, totalFails == 0 ? 0 : 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a Secret Service the secrets live in memory for the run, and the log says so once.
+TEST(RuzKeychainSection, WithoutSecretServiceFallsBackToMemoryAndSaysSoOnce) {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=/nonexistent/zeto-bus"));
+    env.insert(QStringLiteral("ZETO_LOG"), QStringLiteral("stderr"));
+    env.remove(QStringLiteral("DISPLAY"));
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(ZETO_BINARY_DIR "/zetoreader"), {QStringLiteral("--selftest-ruz")});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(err.count(QStringLiteral("no usable Secret Service")), 1) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("  [PASS] round-trips a secret")));
+    EXPECT_TRUE(out.contains(QStringLiteral("  backend: unavailable")));
+    EXPECT_EQ(run.exitCode(), 1);
+}
+
+}  // namespace

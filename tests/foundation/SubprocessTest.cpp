@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <cerrno>
+#include <csignal>
+
+#include "app/foundation/Subprocess.h"
+#include "support/TestEnvironment.h"
+
+using namespace zeto;
+
+namespace {
+Subprocess::Result shell(const char* script, const std::optional<QByteArray>& input = {}) {
+    return Subprocess::run(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QString::fromUtf8(script)}, input);
+}
+}  // namespace
+
+TEST(Subprocess, ReportsStatusAndBothOutputs) {
+    const auto result = shell("printf 'out put'; printf 'err' >&2; exit 3");
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.standardOutput, QByteArray("out put"));
+    EXPECT_EQ(result.standardError, QByteArray("err"));
+
+    const auto killed = shell("kill -TERM $$");
+    EXPECT_EQ(killed.status, SIGTERM);
+}
+
+TEST(Subprocess, ArgumentsAreNeverInterpretedByAShell) {
+    const auto result = Subprocess::run(QStringLiteral("/bin/echo"),
+                                        {QStringLiteral("$HOME; rm -rf x"), QStringLiteral("*")});
+    EXPECT_EQ(result.standardOutput, QByteArray("$HOME; rm -rf x *\n"));
+}
+
+TEST(Subprocess, MissingProgramIsNotAnErrorOfTheRunner) {
+    const auto result = Subprocess::run(QStringLiteral("/usr/bin/which"),
+                                        {QStringLiteral("zeto-no-such-program-anywhere")});
+    EXPECT_NE(result.status, 0);
+    EXPECT_TRUE(result.standardOutput.isEmpty());
+}
+
+TEST(Subprocess, ProgramThatCannotStartThrows) {
+    EXPECT_THROW(Subprocess::run(QStringLiteral("/nonexistent/zeto-program"), {}),
+                 SubprocessLaunchError);
+    const QString plain = test::privateRoot() + QStringLiteral("/not-executable");
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\necho hi\n");
+    file.close();
+    EXPECT_THROW(Subprocess::run(plain, {}, QByteArray("input")), SubprocessLaunchError);
+    EXPECT_THROW(Subprocess::run(QString(), {}), SubprocessLaunchError);
+}
+
+// A child that writes a full mebibyte to standard error before it reads any input, then echoes
+// its mebibyte of input: a runner that fed or drained one pipe at a time would stall.
+TEST(Subprocess, LargeInputAndOutputsDoNotDeadlock) {
+    QByteArray input(1 << 20, '\0');
+    for (int i = 0; i < input.size(); ++i)
+        input[i] = static_cast<char>((static_cast<unsigned>(i) * 7919u) >> 3);
+    const auto result = shell(
+        "head -c 1048576 /dev/zero | tr '\\000' e >&2; cat; head -c 1048576 /dev/zero", input);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.standardError, QByteArray(1 << 20, 'e'));
+    ASSERT_EQ(result.standardOutput.size(), 2 << 20);
+    EXPECT_EQ(result.standardOutput.left(1 << 20), input);
+    EXPECT_EQ(result.standardOutput.mid(1 << 20), QByteArray(1 << 20, '\0'));
+}
+
+TEST(Subprocess, ProgramThatIgnoresItsInputStillReports) {
+    const auto result = Subprocess::run(QStringLiteral("/bin/true"), {}, QByteArray(4 << 20, 'x'));
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(Subprocess, WithoutInputTheProgramReadsAnEmptyInput) {
+    const auto result = Subprocess::run(QStringLiteral("/bin/cat"), {}, std::nullopt, 60.0);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.standardOutput.isEmpty());
+}
+
+TEST(Subprocess, ChildOutlivingItsTimeOutIsKilled) {
+    const QString pidFile = test::privateRoot() + QStringLiteral("/sleeper.pid");
+    try {
+        Subprocess::run(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; exec sleep 60"), pidFile},
+            std::nullopt, 0.5);
+        FAIL() << "no time-out";
+    } catch (const TimeoutError& error) {
+        EXPECT_EQ(error.seconds(), 0.5);
+        EXPECT_STREQ(error.what(), "The operation timed out after 0 seconds.");
+    }
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t pid = file.readAll().trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+}
+
+TEST(Subprocess, FinishingWithinTheTimeOutIsNormal) {
+    const auto result =
+        Subprocess::run(QStringLiteral("/bin/echo"), {QStringLiteral("hi")}, std::nullopt, 30.0);
+    EXPECT_EQ(result.standardOutput, QByteArray("hi\n"));
+}
+
+TEST(TimeoutError, DescriptionGivesWholeSeconds) {
+    const std::vector<std::pair<double, const char*>> cases = {
+        {20, "The operation timed out after 20 seconds."},
+        {2.9, "The operation timed out after 2 seconds."},
+        {0.05, "The operation timed out after 0 seconds."},
+        {60, "The operation timed out after 60 seconds."},
+    };
+    for (const auto& [seconds, text] : cases) {
+        EXPECT_EQ(TimeoutError(seconds).description(), QString::fromUtf8(text));
+        EXPECT_STREQ(TimeoutError(seconds).what(), text);
+    }
+    EXPECT_EQ(TimeoutError(12), TimeoutError(12));
+    EXPECT_FALSE(TimeoutError(12) == TimeoutError(12.5));
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+namespace zeto {
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // Longest wait for the answer to start or for more of its body to arrive.
+    int timeoutMs = 60000;
+    // A body longer than this ends the transfer with dataLengthExceedsMaximum.
+    qint64 maxBodyBytes = 64LL * 1024 * 1024;
+
+    QByteArray header(const QByteArray& name) const;
+};
+
+struct HttpResponse {
+    int status = 0;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    // Case-insensitive lookup; empty when absent (see hasHeader).
+    QByteArray header(const QByteArray& name) const;
+    bool hasHeader(const QByteArray& name) const;
+};
+
+}  // namespace zeto

@@ -1,0 +1,211 @@
+#include "support/StandInProxy.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "support/TestEnvironment.h"
+
+namespace zeto::test {
+
+QByteArray StandInProxy::Request::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+QJsonObject StandInProxy::Request::json() const {
+    return QJsonDocument::fromJson(body).object();
+}
+
+StandInProxy::Reply StandInProxy::Reply::json(int status, const QByteArray& body) {
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.headers = {{"Content-Type", "application/json"}};
+    return reply;
+}
+
+StandInProxy::Reply StandInProxy::Reply::mp3(const QByteArray& audio) {
+    Reply reply;
+    reply.body = audio;
+    reply.headers = {{"Content-Type", "audio/mpeg"}};
+    return reply;
+}
+
+StandInProxy::Reply StandInProxy::Reply::streamed(const QByteArray& audio, int chunkSize,
+                                                  int delayMs) {
+    Reply reply = mp3(audio);
+    reply.chunkSize = chunkSize;
+    reply.chunkDelayMs = delayMs;
+    return reply;
+}
+
+class StandInProxy::Server : public QTcpServer {
+public:
+    mutable QMutex mutex;
+    Responder speech;
+    QList<QByteArray> features;
+    int healthStatus = 200;
+    QList<Request> seen;
+    int speechCount = 0;
+
+    Server() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) serve(socket);
+        });
+    }
+
+private:
+    void serve(QTcpSocket* socket) {
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return;
+            const QList<QByteArray> lines = buffer->left(headEnd).split('\n');
+            Request request;
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            request.method = first.value(0);
+            request.path = first.value(1);
+            qsizetype length = 0;
+            for (int i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                if (colon < 0)
+                    continue;
+                const QByteArray name = lines[i].left(colon).trimmed();
+                const QByteArray value = lines[i].mid(colon + 1).trimmed();
+                request.headers.push_back({name, value});
+                if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                    length = value.toLongLong();
+            }
+            if (buffer->size() < headEnd + 4 + length)
+                return;
+            request.body = buffer->mid(headEnd + 4, length);
+            buffer->clear();
+            socket->disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+            answer(socket, request);
+        });
+    }
+
+    void answer(QTcpSocket* socket, const Request& request) {
+        Reply reply;
+        {
+            QMutexLocker lock(&mutex);
+            seen.push_back(request);
+            if (request.path.endsWith("/healthz")) {
+                QJsonArray list;
+                for (const QByteArray& feature : features) list.append(QString::fromUtf8(feature));
+                reply = Reply::json(healthStatus,
+                                    QJsonDocument(QJsonObject{{"features", list}}).toJson());
+            } else if (request.path.endsWith("/tts") && speech) {
+                reply = speech(request, speechCount++);
+            } else {
+                reply = Reply::json(404, R"({"error":"not_found"})");
+            }
+        }
+        if (reply.hang)
+            return;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\n";
+        for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+        head += "Connection: close\r\n";
+        if (reply.chunkSize > 0 && reply.cutAfter < 0) {
+            head += "Transfer-Encoding: chunked\r\n\r\n";
+            socket->write(head);
+            sendChunks(socket, reply.body, reply.chunkSize, reply.chunkDelayMs);
+            return;
+        }
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+        socket->write(head);
+        if (reply.cutAfter >= 0) {
+            socket->write(reply.body.left(reply.cutAfter));
+            socket->flush();
+            QTimer::singleShot(30, socket, [socket] { socket->abort(); });
+            return;
+        }
+        socket->write(reply.body);
+        socket->disconnectFromHost();
+    }
+
+    void sendChunks(QTcpSocket* socket, QByteArray rest, int size, int delayMs) {
+        QPointer<QTcpSocket> guard(socket);
+        if (rest.isEmpty()) {
+            socket->write("0\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        const QByteArray piece = rest.left(size);
+        socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+        socket->flush();
+        rest.remove(0, piece.size());
+        QTimer::singleShot(delayMs, socket, [this, guard, rest, size, delayMs] {
+            if (guard)
+                sendChunks(guard, rest, size, delayMs);
+        });
+    }
+};
+
+StandInProxy::StandInProxy() {
+    server_ = new Server;
+    server_->moveToThread(&thread_);
+    QObject::connect(&thread_, &QThread::finished, server_, &QObject::deleteLater);
+    thread_.start();
+    QSemaphore ready;
+    Server* server = server_;
+    quint16* port = &port_;
+    QMetaObject::invokeMethod(server_, [server, port, &ready] {
+        server->listen(QHostAddress::LocalHost, 0);
+        *port = server->serverPort();
+        ready.release();
+    });
+    ready.acquire();
+}
+
+StandInProxy::~StandInProxy() {
+    thread_.quit();
+    thread_.wait();
+}
+
+QUrl StandInProxy::baseURL() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port_));
+}
+
+void StandInProxy::setSpeech(Responder responder) {
+    QMutexLocker lock(&server_->mutex);
+    server_->speech = std::move(responder);
+    server_->speechCount = 0;
+}
+
+void StandInProxy::setHealth(const QList<QByteArray>& features, int status) {
+    QMutexLocker lock(&server_->mutex);
+    server_->features = features;
+    server_->healthStatus = status;
+}
+
+QList<StandInProxy::Request> StandInProxy::requests() const {
+    QMutexLocker lock(&server_->mutex);
+    return server_->seen;
+}
+
+QList<StandInProxy::Request> StandInProxy::speechRequests() const {
+    QList<Request> result;
+    for (const Request& request : requests())
+        if (request.path.endsWith("/tts"))
+            result.push_back(request);
+    return result;
+}
+
+QByteArray fixtureMP3() {
+    QFile file(fixture(QStringLiteral("speech-en-24k.mp3")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace zeto::test

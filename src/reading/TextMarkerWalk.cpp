@@ -46,7 +46,7 @@ QString trimmedToAlnum(const QString& s) {
     qsizetype b = 0, e = scalars.size();
     while (b < e && !isAlnum(scalars[b])) ++b;
     while (e > b && !isAlnum(scalars[e - 1])) --e;
-    return QString::fromUcs4(scalars.constData() + b, e - b);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(scalars.constData()) + b, e - b);
 }
 }  // namespace
 
@@ -74,7 +74,9 @@ TextMarkerWalk::Step TextMarkerWalk::nextWord() {
     walked_ += 1;
     const auto scalars = string.toUcs4();
     if (!scalars.isEmpty() &&
-        WordBoxAligner::normalize(QString::fromUcs4(&scalars[0], 1)).isEmpty()) {
+        WordBoxAligner::normalize(
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(scalars.constData()), 1))
+            .isEmpty()) {
         if (auto start = provider_->previousWordStart(*end))
             if (auto narrowed = provider_->markerRange(*start, *end))
                 range = narrowed;

@@ -21,7 +21,7 @@ QList<TextRange> wordRanges(const QString& text, qsizetype cap) {
     for (qsizetype next = finder.toNextBoundary(); next != -1; next = finder.toNextBoundary()) {
         QStringView piece = QStringView(text).mid(start, next - start);
         if (!piece.isEmpty() && hasLetterOrDigit(piece)) {
-            out.append(TextRange{start, next - start});
+            out.append(TextRange{int(start), int(next - start)});
             if (cap > 0 && out.size() >= cap)
                 break;
         }

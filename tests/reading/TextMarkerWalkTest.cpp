@@ -60,8 +60,8 @@ int lettersOf(const QString& s) {
 TEST(TextMarkerWalk, CompletesAtTheSelectionAndNarrowsWordRanges) {
     const QString page = "Before. Hello, world! Read here now. After text";
     const QString selected = "Hello, world! Read here now.";
-    auto p =
-        std::make_shared<PageProvider>(page, TextRange{page.indexOf("Hello"), selected.size()});
+    auto p = std::make_shared<PageProvider>(
+        page, TextRange{int(page.indexOf("Hello")), int(selected.size())});
     TextMarkerWalk walk(p, lettersOf(selected));
     const auto first = walk.walkSlice(2);
     ASSERT_EQ(first.size(), 2);

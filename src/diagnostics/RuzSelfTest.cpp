@@ -25,6 +25,9 @@ int runAll() {
 
     // Fixed order; a section joins this list when the subsystem it checks exists.
     runKeychainSection();
+    runPremiumVoicesSection();
+    runOfflineFirstFallbackSection();
+    runWithTimeoutSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +
               QStringLiteral(" Ruz self-test: ") + QString::number(passed) +
@@ -32,6 +35,8 @@ int runAll() {
     return failed != 0 ? 1 : 0;
 }
 
-void run() { std::exit(runAll()); }
+void run() {
+    std::exit(runAll());
+}
 
 }  // namespace zeto::RuzSelfTest

@@ -19,5 +19,8 @@ int runAll();
 
 // The sections, in the runner's order (each prints its own banner).
 void runKeychainSection();
+void runPremiumVoicesSection();         // #4
+void runOfflineFirstFallbackSection();  // #5
+void runWithTimeoutSection();           // #7
 
 }  // namespace zeto::RuzSelfTest

@@ -1,5 +1,6 @@
 #include "speech/CloudFailureTaxonomy.h"
 
+#include "app/foundation/TimeoutError.h"
 #include "platform/http/TransportError.h"
 #include "speech/CloudFailureDescribing.h"
 
@@ -48,17 +49,13 @@ CloudFailure cloudFailureForStatus(int status) {
     return {cause, status};
 }
 
-namespace {
-bool isTimeLimitError(const std::exception_ptr& error);
-}
-
 CloudFailure classifyCloudFailure(const std::exception_ptr& error) {
     if (!error)
         return {Cause::other, std::nullopt};
-    if (isTimeLimitError(error))
-        return {Cause::timeout, std::nullopt};
     try {
         std::rethrow_exception(error);
+    } catch (const TimeoutError&) {
+        return {Cause::timeout, std::nullopt};
     } catch (const TransportError& transport) {
         switch (transport.code()) {
             case TransportError::Code::timedOut:
@@ -118,13 +115,5 @@ QHash<QString, QString> engineFallbackPayload(CloudUsageKind kind, ProxyTTSTier 
         payload.insert(QStringLiteral("http_status"), QString::number(*httpStatus));
     return payload;
 }
-
-namespace {
-// The error withTimeout throws when its limit passed.
-bool isTimeLimitError(const std::exception_ptr& error) {
-    (void)error;
-    return false;
-}
-}  // namespace
 
 }  // namespace zeto

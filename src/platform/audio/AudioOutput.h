@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/audio/AudioFormat.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+namespace zeto {
+
+// A sound device fed from an audio thread of its own. The output pulls interleaved float frames
+// from `render`; when render answers true, audio written earlier and not yet heard is dropped
+// before the new block goes out. After every block it reports through `heard` how many output
+// frames have really been heard since start (written minus what still waits in the device).
+class AudioOutput {
+public:
+    using Render = std::function<bool(float* interleaved, int frames)>;
+    using Heard = std::function<void(qint64 heardFrames)>;
+
+    virtual ~AudioOutput() = default;
+
+    // False when the device cannot be opened; nothing runs then.
+    virtual bool start(const AudioFormat& format, Render render, Heard heard) = 0;
+    // Ends the audio thread; audio not yet heard is dropped.
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+    virtual QString name() const = 0;
+};
+
+enum class AudioOutputKind {
+    automatic,    // the sound server, else the clocked null output
+    soundServer,  // PulseAudio (or PipeWire's PulseAudio service)
+    clockedNull,  // consumes frames at real-time rate, plays nothing
+};
+
+std::unique_ptr<AudioOutput> makeAudioOutput(AudioOutputKind kind);
+
+// Starts an output of the kind; `automatic` falls back to the clocked null output at once when no
+// sound server answers. Null when even that fails.
+std::unique_ptr<AudioOutput> startAudioOutput(AudioOutputKind kind, const AudioFormat& format,
+                                              AudioOutput::Render render, AudioOutput::Heard heard);
+
+}  // namespace zeto

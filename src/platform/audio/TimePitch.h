@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+
+namespace zeto {
+
+// Changes tempo while keeping pitch, on interleaved float frames.
+class TimePitch {
+public:
+    TimePitch();
+    ~TimePitch();
+    TimePitch(const TimePitch&) = delete;
+    TimePitch& operator=(const TimePitch&) = delete;
+
+    void configure(int sampleRate, int channels);
+    void setRate(float rate);
+    float rate() const { return rate_; }
+
+    void put(const float* interleaved, int frames);
+    // Up to maxFrames processed frames; the number given.
+    int receive(float* interleaved, int maxFrames);
+    int readyFrames() const;
+    // Input frames taken in but not yet turned into output.
+    int unprocessedFrames() const;
+    // Pushes out what is held back (the end of the input), padding with silence.
+    void flush();
+    void clear();
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> engine_;
+    float rate_ = 1.0f;
+};
+
+}  // namespace zeto

@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/audio/AudioOutput.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace zeto {
+
+// The audio thread shared by the real outputs: render a block, write it, report what was heard.
+class ThreadedAudioOutput : public AudioOutput {
+public:
+    ~ThreadedAudioOutput() override;
+
+    bool start(const AudioFormat& format, Render render, Heard heard) override;
+    void stop() override;
+    bool isRunning() const override { return running_; }
+
+protected:
+    // 10 ms blocks keep word events within a block of the audio they mark.
+    static constexpr int blockMilliseconds = 10;
+
+    virtual bool open(const AudioFormat& format) = 0;
+    virtual void close() = 0;
+    // Audio thread only.
+    virtual void drop() = 0;
+    virtual bool write(const float* interleaved, int frames) = 0;
+    // Frames written and not yet heard.
+    virtual qint64 unheardFrames() = 0;
+
+    // Waits until `deadline` or until stop; false when stopping.
+    bool sleepUntil(std::chrono::steady_clock::time_point deadline);
+
+    AudioFormat format_;
+    qint64 written_ = 0;
+
+private:
+    void run();
+
+    Render render_;
+    Heard heard_;
+    std::atomic<bool> running_ = false;
+    std::mutex sleepMutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+};
+
+}  // namespace zeto

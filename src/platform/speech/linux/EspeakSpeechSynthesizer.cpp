@@ -1,0 +1,277 @@
+#include "platform/speech/linux/EspeakSpeechSynthesizer.h"
+
+#include "platform/speech/linux/EspeakWorker.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace zeto {
+
+struct EspeakSpeechSynthesizer::Shared {
+    explicit Shared(AudioOutputKind output) : node(output) {}
+
+    std::mutex mutex;
+    AudioPlayerNode node;
+    SpeechSynthesizerDelegate* delegate = nullptr;
+    // Raised by every stop: work of an older value does nothing.
+    quint64 generation = 0;
+    std::deque<SpeechUtterancePtr> waiting;
+    std::vector<SpeechUtterancePtr> unfinished;
+    bool synthesizing = false;
+    bool paused = false;
+    QPointer<EspeakSpeechSynthesizer> owner;
+
+    // Runs `event` for the delegate when it still belongs to the current generation.
+    template <typename Event>
+    std::function<void()> mark(quint64 forGeneration, Event event) {
+        return [this, self = weak(), forGeneration, event] {
+            auto alive = self.lock();
+            if (!alive)
+                return;
+            SpeechSynthesizerDelegate* target = nullptr;
+            {
+                std::lock_guard lock(mutex);
+                if (generation != forGeneration)
+                    return;
+                target = delegate;
+            }
+            event(target);
+        };
+    }
+    std::weak_ptr<Shared> weak() { return self; }
+    std::weak_ptr<Shared> self;
+};
+
+EspeakSpeechSynthesizer::EspeakSpeechSynthesizer(AudioOutputKind output)
+    : shared_(std::make_shared<Shared>(output)) {
+    shared_->self = shared_;
+    shared_->owner = this;
+}
+
+EspeakSpeechSynthesizer::~EspeakSpeechSynthesizer() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        ++shared_->generation;
+        shared_->delegate = nullptr;
+        shared_->waiting.clear();
+    }
+    shared_->node.stopEngine();
+}
+
+void EspeakSpeechSynthesizer::setDelegate(SpeechSynthesizerDelegate* delegate) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->delegate = delegate;
+}
+
+void EspeakSpeechSynthesizer::speak(const SpeechUtterancePtr& utterance) {
+    if (!utterance)
+        return;
+    const int rate = EspeakWorker::shared().sampleRate();
+    if (rate > 0 && !shared_->node.start(AudioFormat{rate, 1}))
+        return;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->waiting.push_back(utterance);
+        shared_->unfinished.push_back(utterance);
+        if (!shared_->paused)
+            shared_->node.play();
+    }
+    synthesizeNext();
+}
+
+void EspeakSpeechSynthesizer::synthesizeNext() {
+    auto shared = shared_;
+    SpeechUtterancePtr utterance;
+    quint64 generation = 0;
+    {
+        std::lock_guard lock(shared->mutex);
+        if (shared->synthesizing || shared->waiting.empty())
+            return;
+        utterance = shared->waiting.front();
+        shared->waiting.pop_front();
+        shared->synthesizing = true;
+        generation = shared->generation;
+        const int rate = shared->node.format().sampleRate;
+        if (utterance->preUtteranceDelay > 0 && rate > 0)
+            shared->node.scheduleBuffer(
+                PcmBuffer::make(AudioFormat{rate, 1}, qint64(utterance->preUtteranceDelay * rate)));
+        shared->node.scheduleMark(shared->mark(generation, [utterance](auto* delegate) {
+            if (delegate)
+                delegate->didStart(utterance);
+        }));
+    }
+
+    std::weak_ptr<Shared> weak = shared;
+    EspeakJob job;
+    job.text = utterance->text;
+    job.voiceIdentifier = utterance->voiceIdentifier;
+    job.rate = utterance->rate;
+    job.cancelled = [weak, generation] {
+        auto s = weak.lock();
+        if (!s)
+            return true;
+        std::lock_guard lock(s->mutex);
+        return s->generation != generation;
+    };
+    job.audio = [weak, generation, utterance](const short* samples, int count, qint64 first,
+                                              const std::vector<EspeakWord>& words) {
+        auto s = weak.lock();
+        if (!s)
+            return;
+        std::lock_guard lock(s->mutex);
+        if (s->generation != generation)
+            return;
+        const int rate = s->node.format().sampleRate;
+        int done = 0;
+        auto flush = [&](int upTo) {
+            if (upTo > done)
+                s->node.scheduleBuffer(PcmBuffer::fromInt16(rate, samples + done, upTo - done));
+            done = std::max(done, upTo);
+        };
+        for (const EspeakWord& word : words) {
+            flush(int(std::clamp<qint64>(word.sample - first, 0, count)));
+            s->node.scheduleMark(s->mark(generation,
+                                         [utterance, word](auto* delegate) {
+                                             if (delegate)
+                                                 delegate->willSpeakRange(utterance, word.location,
+                                                                          word.length);
+                                         }),
+                                 true);
+        }
+        flush(count);
+    };
+    job.done = [weak, generation, utterance](bool) {
+        auto s = weak.lock();
+        if (!s)
+            return;
+        {
+            std::lock_guard lock(s->mutex);
+            if (s->generation != generation)
+                return;
+            s->synthesizing = false;
+            s->node.scheduleMark([s = std::weak_ptr<Shared>(s), generation, utterance] {
+                auto alive = s.lock();
+                if (!alive)
+                    return;
+                SpeechSynthesizerDelegate* delegate = nullptr;
+                bool idle = false;
+                {
+                    std::lock_guard lock(alive->mutex);
+                    if (alive->generation != generation)
+                        return;
+                    auto& list = alive->unfinished;
+                    list.erase(std::remove(list.begin(), list.end(), utterance), list.end());
+                    idle = list.empty();
+                    if (idle)
+                        alive->paused = false;
+                    delegate = alive->delegate;
+                }
+                if (delegate)
+                    delegate->didFinish(utterance);
+                if (idle && alive->owner) {
+                    // The audio thread cannot stop its own output: the owner's thread does.
+                    QMetaObject::invokeMethod(
+                        alive->owner.data(),
+                        [owner = alive->owner, generation] {
+                            if (!owner)
+                                return;
+                            auto& sh = owner->shared_;
+                            {
+                                std::lock_guard lock(sh->mutex);
+                                if (sh->generation != generation || !sh->unfinished.empty())
+                                    return;
+                            }
+                            sh->node.stopEngine();
+                        },
+                        Qt::QueuedConnection);
+                }
+            });
+        }
+        if (auto owner = s->owner)
+            QMetaObject::invokeMethod(
+                owner.data(),
+                [owner] {
+                    if (owner)
+                        owner->synthesizeNext();
+                },
+                Qt::QueuedConnection);
+    };
+    EspeakWorker::shared().submit(std::move(job));
+}
+
+void EspeakSpeechSynthesizer::stopSpeakingImmediately() {
+    std::vector<SpeechUtterancePtr> cancelled;
+    SpeechSynthesizerDelegate* delegate = nullptr;
+    {
+        std::lock_guard lock(shared_->mutex);
+        ++shared_->generation;
+        shared_->node.stop();
+        shared_->waiting.clear();
+        cancelled.swap(shared_->unfinished);
+        shared_->synthesizing = false;
+        shared_->paused = false;
+        delegate = shared_->delegate;
+    }
+    if (delegate) {
+        for (const auto& utterance : cancelled) delegate->didCancel(utterance);
+    }
+}
+
+void EspeakSpeechSynthesizer::pauseAtWordBoundary() {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->unfinished.empty() || shared_->paused)
+        return;
+    shared_->paused = true;
+    shared_->node.pauseAtNextBoundary();
+}
+
+void EspeakSpeechSynthesizer::continueSpeaking() {
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->paused)
+        return;
+    shared_->paused = false;
+    shared_->node.play();
+}
+
+bool EspeakSpeechSynthesizer::isSpeaking() const {
+    std::lock_guard lock(shared_->mutex);
+    return !shared_->unfinished.empty();
+}
+
+bool EspeakSpeechSynthesizer::isPaused() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->paused;
+}
+
+QList<SpeechVoice> installedSpeechVoices() {
+    return EspeakWorker::shared().voices();
+}
+
+std::optional<SpeechVoice> speechVoiceWithIdentifier(const QString& identifier) {
+    for (const SpeechVoice& voice : installedSpeechVoices()) {
+        if (voice.identifier == identifier)
+            return voice;
+    }
+    return std::nullopt;
+}
+
+std::optional<SpeechVoice> speechVoiceForLanguage(const QString& tag) {
+    const QList<SpeechVoice> voices = installedSpeechVoices();
+    for (const SpeechVoice& voice : voices) {
+        if (voice.language.compare(tag, Qt::CaseInsensitive) == 0)
+            return voice;
+    }
+    const QString language = tag.section(QLatin1Char('-'), 0, 0);
+    for (const SpeechVoice& voice : voices) {
+        if (voice.language.compare(language, Qt::CaseInsensitive) == 0)
+            return voice;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<SpeechSynthesizer> makeSpeechSynthesizer(AudioOutputKind output) {
+    return std::make_unique<EspeakSpeechSynthesizer>(output);
+}
+
+}  // namespace zeto

@@ -1,0 +1,192 @@
+#include "platform/speech/linux/EspeakWorker.h"
+
+#include "platform/log/Log.h"
+#include "platform/speech/SpeechSynthesizer.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <QStringList>
+
+namespace zeto {
+
+namespace {
+
+// espeak-ng's normal speed in words per minute; the rate scale multiplies it along the curve.
+constexpr double normalWordsPerMinute = 175.0;
+
+struct Running {
+    EspeakJob* job = nullptr;
+    // UTF-16 offset of every code point of the job's text, and one past the end.
+    std::vector<int> offsets;
+    qint64 emitted = 0;
+    int lastLocation = -1;
+    bool aborted = false;
+};
+
+Running* running = nullptr;
+
+QString languageTag(const char* espeakLanguage) {
+    QStringList parts = QString::fromUtf8(espeakLanguage).split(QLatin1Char('-'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i == 0)
+            parts[i] = parts[i].toLower();
+        else if (parts[i].size() == 2 && parts[i - 1] != QLatin1String("x"))
+            parts[i] = parts[i].toUpper();
+    }
+    return parts.join(QLatin1Char('-'));
+}
+
+int synthCallback(short* samples, int count, espeak_EVENT* events) {
+    Running* state = running;
+    if (!state || !state->job)
+        return 1;
+    if (state->job->cancelled && state->job->cancelled()) {
+        state->aborted = true;
+        return 1;
+    }
+    std::vector<EspeakWord> words;
+    const int points = int(state->offsets.size()) - 1;
+    for (espeak_EVENT* e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+        if (e->type != espeakEVENT_WORD || e->text_position < 1)
+            continue;
+        const int first = qBound(0, e->text_position - 1, points);
+        const int last = qBound(first, first + qMax(e->length, 0), points);
+        const int location = state->offsets[size_t(first)];
+        // Voices that spell a foreign word letter by letter repeat its event: one word, once.
+        if (location <= state->lastLocation || last == first)
+            continue;
+        state->lastLocation = location;
+        words.push_back(EspeakWord{e->sample, location, state->offsets[size_t(last)] - location});
+    }
+    if ((samples && count > 0) || !words.empty()) {
+        if (state->job->audio)
+            state->job->audio(samples, samples ? count : 0, state->emitted, words);
+        state->emitted += samples ? count : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+EspeakWorker& EspeakWorker::shared() {
+    static EspeakWorker worker;
+    return worker;
+}
+
+EspeakWorker::EspeakWorker() {
+    thread_ = std::thread([this] { run(); });
+}
+
+EspeakWorker::~EspeakWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void EspeakWorker::waitReady() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return ready_; });
+}
+
+int EspeakWorker::sampleRate() {
+    waitReady();
+    return sampleRate_;
+}
+
+QList<SpeechVoice> EspeakWorker::voices() {
+    waitReady();
+    std::lock_guard lock(mutex_);
+    return voices_;
+}
+
+void EspeakWorker::submit(EspeakJob job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    changed_.notify_all();
+}
+
+void EspeakWorker::run() {
+    // 20 ms buffers: the first audio of a text reaches the output after one short block.
+    const int rate =
+        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, espeakINITIALIZE_DONT_EXIT);
+    QList<SpeechVoice> voices;
+    if (rate > 0) {
+        espeak_SetSynthCallback(synthCallback);
+        for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v) {
+            SpeechVoice voice;
+            voice.identifier = QString::fromUtf8((*v)->identifier);
+            voice.name = QString::fromUtf8((*v)->name).replace(QLatin1Char('_'), QLatin1Char(' '));
+            voice.language = (*v)->languages ? languageTag((*v)->languages + 1) : QString();
+            voice.gender = (*v)->gender == 1   ? SpeechVoice::Gender::male
+                           : (*v)->gender == 2 ? SpeechVoice::Gender::female
+                                               : SpeechVoice::Gender::unspecified;
+            voices.append(voice);
+        }
+    } else {
+        qCWarning(log::tts(), "espeak-ng did not start; there are no on-device voices");
+    }
+    {
+        std::lock_guard lock(mutex_);
+        sampleRate_ = qMax(rate, 0);
+        voices_ = voices;
+        ready_ = true;
+    }
+    changed_.notify_all();
+
+    for (;;) {
+        EspeakJob job;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+            if (quit_)
+                break;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        synthesize(job);
+    }
+    if (rate > 0)
+        espeak_Terminate();
+}
+
+void EspeakWorker::synthesize(EspeakJob& job) {
+    if (sampleRate_ <= 0 || (job.cancelled && job.cancelled())) {
+        if (job.done)
+            job.done(false);
+        return;
+    }
+    Running state;
+    state.job = &job;
+    int utf16 = 0;
+    for (const uint scalar : job.text.toUcs4()) {
+        state.offsets.push_back(utf16);
+        utf16 += QChar::requiresSurrogates(scalar) ? 2 : 1;
+    }
+    state.offsets.push_back(utf16);
+
+    const QByteArray voice = job.voiceIdentifier.isEmpty() ? QByteArrayLiteral("gmw/en-US")
+                                                           : job.voiceIdentifier.toUtf8();
+    if (espeak_SetVoiceByName(voice.constData()) != EE_OK)
+        espeak_SetVoiceByName("gmw/en-US");
+    const int wordsPerMinute =
+        int(normalWordsPerMinute * SpeechSynthesizer::speedMultiplier(job.rate) + 0.5);
+    espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
+
+    const QByteArray text = job.text.toUtf8();
+    running = &state;
+    const espeak_ERROR status = espeak_Synth(text.constData(), size_t(text.size()) + 1, 0,
+                                             POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    running = nullptr;
+    if (status != EE_OK)
+        qCWarning(log::tts(), "espeak-ng could not speak a text (status %d)", int(status));
+    if (job.done)
+        job.done(status == EE_OK && !state.aborted);
+}
+
+}  // namespace zeto

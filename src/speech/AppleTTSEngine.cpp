@@ -1,0 +1,184 @@
+#include "speech/AppleTTSEngine.h"
+
+#include "speech/SpokenQuotes.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <chrono>
+
+namespace zeto {
+
+namespace {
+
+constexpr double primerDelaySeconds = 0.15;
+
+// The host media clock: monotonic seconds.
+double mediaClock() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QString voiceFor(const SpeechRun& run) {
+    if (run.voice) {
+        if (auto voice = speechVoiceWithIdentifier(run.voice->identifier))
+            return voice->identifier;
+    }
+    const QString tag =
+        run.script == TextScript::hebrew ? QStringLiteral("he-IL") : QStringLiteral("en-US");
+    if (auto voice = speechVoiceForLanguage(tag))
+        return voice->identifier;
+    return QString();
+}
+
+}  // namespace
+
+AppleTTSEngine::AppleTTSEngine(std::unique_ptr<SpeechSynthesizer> synthesizer, QObject* parent)
+    : TTSEngine(parent), synthesizer_(std::move(synthesizer)) {
+    synthesizer_->setDelegate(this);
+}
+
+AppleTTSEngine::~AppleTTSEngine() {
+    synthesizer_->setDelegate(nullptr);
+    synthesizer_->stopSpeakingImmediately();
+}
+
+bool AppleTTSEngine::isSpeaking() const {
+    return synthesizer_->isSpeaking();
+}
+
+bool AppleTTSEngine::isPaused() const {
+    return paused_;
+}
+
+int AppleTTSEngine::stopAndAdvance() {
+    ++currentGeneration_;
+    pendingCount_ = 0;
+    paused_ = false;
+    metaByUtterance_.clear();
+    synthesizer_->stopSpeakingImmediately();
+    return currentGeneration_;
+}
+
+void AppleTTSEngine::stop() {
+    stopAndAdvance();
+}
+
+void AppleTTSEngine::speakRuns(const QList<SpeechRun>& runs, float rate) {
+    QList<SpeechRun> kept;
+    std::copy_if(runs.begin(), runs.end(), std::back_inserter(kept),
+                 [](const SpeechRun& run) { return !run.text.isEmpty(); });
+    if (kept.isEmpty())
+        return;
+    const int generation = stopAndAdvance();
+    pendingCount_ = int(kept.size());
+
+    auto primer = std::make_shared<SpeechUtterance>();
+    primer->text = QStringLiteral(" ");
+    primer->preUtteranceDelay = primerDelaySeconds;
+    metaByUtterance_[primer] = UtteranceMeta{0, generation, true};
+    synthesizer_->speak(primer);
+
+    const float clamped = std::clamp(rate, SpeechSynthesizer::minimumSpeechRate,
+                                     SpeechSynthesizer::maximumSpeechRate);
+    for (const SpeechRun& run : kept) {
+        auto utterance = std::make_shared<SpeechUtterance>();
+        utterance->text = neutralizeSpokenQuotes(run.text);
+        utterance->voiceIdentifier = voiceFor(run);
+        utterance->rate = clamped;
+        metaByUtterance_[utterance] = UtteranceMeta{run.globalOffset, generation, false};
+        synthesizer_->speak(utterance);
+    }
+}
+
+void AppleTTSEngine::pause() {
+    if (synthesizer_->isSpeaking() && !paused_) {
+        paused_ = true;
+        synthesizer_->pauseAtWordBoundary();
+    }
+}
+
+void AppleTTSEngine::resume() {
+    if (paused_) {
+        paused_ = false;
+        synthesizer_->continueSpeaking();
+    }
+}
+
+// The synthesiser reports on its own thread; every event is handled on the engine's thread, where
+// the records and the generation live, so they never race.
+void AppleTTSEngine::didStart(const SpeechUtterancePtr& utterance) {
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer(this), utterance] {
+            if (self)
+                self->handleStart(utterance);
+        },
+        Qt::QueuedConnection);
+}
+
+void AppleTTSEngine::willSpeakRange(const SpeechUtterancePtr& utterance, int location, int length) {
+    const double clock = mediaClock();
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer(this), utterance, location, length, clock] {
+            if (self)
+                self->handleRange(utterance, location, length, clock);
+        },
+        Qt::QueuedConnection);
+}
+
+void AppleTTSEngine::didFinish(const SpeechUtterancePtr& utterance) {
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer(this), utterance] {
+            if (self)
+                self->handleFinish(utterance);
+        },
+        Qt::QueuedConnection);
+}
+
+void AppleTTSEngine::didCancel(const SpeechUtterancePtr& utterance) {
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer(this), utterance] {
+            if (self)
+                self->metaByUtterance_.erase(utterance);
+        },
+        Qt::QueuedConnection);
+}
+
+void AppleTTSEngine::handleStart(const SpeechUtterancePtr& utterance) {
+    const auto it = metaByUtterance_.find(utterance);
+    if (it == metaByUtterance_.end() || it->second.generation != currentGeneration_ ||
+        it->second.isPrimer)
+        return;
+    if (onSpeechStarted)
+        onSpeechStarted();
+}
+
+void AppleTTSEngine::handleRange(const SpeechUtterancePtr& utterance, int location, int length,
+                                 double clock) {
+    const auto it = metaByUtterance_.find(utterance);
+    if (it == metaByUtterance_.end() || it->second.generation != currentGeneration_ ||
+        it->second.isPrimer)
+        return;
+    if (onWordBoundary)
+        onWordBoundary(TextRange{location + it->second.globalOffset, length}, clock);
+}
+
+void AppleTTSEngine::handleFinish(const SpeechUtterancePtr& utterance) {
+    const auto it = metaByUtterance_.find(utterance);
+    if (it == metaByUtterance_.end() || it->second.generation != currentGeneration_)
+        return;
+    const bool primer = it->second.isPrimer;
+    metaByUtterance_.erase(it);
+    if (primer)
+        return;
+    if (--pendingCount_ > 0)
+        return;
+    if (onFinish)
+        onFinish();
+}
+
+}  // namespace zeto

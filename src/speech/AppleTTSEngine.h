@@ -1,0 +1,50 @@
+#pragma once
+#include "platform/speech/SpeechSynthesizer.h"
+#include "speech/TTSEngine.h"
+
+#include <map>
+#include <memory>
+
+namespace zeto {
+
+// The on-device engine: speaks runs with the platform synthesiser, one voice per script.
+class AppleTTSEngine final : public TTSEngine, private SpeechSynthesizerDelegate {
+public:
+    struct UtteranceMeta {
+        int globalOffset = 0;
+        int generation = 0;
+        bool isPrimer = false;
+    };
+
+    explicit AppleTTSEngine(std::unique_ptr<SpeechSynthesizer> synthesizer,
+                            QObject* parent = nullptr);
+    ~AppleTTSEngine() override;
+
+    bool isSpeaking() const override;
+    bool isPaused() const override;
+    void speakRuns(const QList<SpeechRun>& runs, float rate) override;
+    void pause() override;
+    void resume() override;
+    void stop() override;
+
+private:
+    int stopAndAdvance();
+
+    void didStart(const SpeechUtterancePtr& utterance) override;
+    void willSpeakRange(const SpeechUtterancePtr& utterance, int location, int length) override;
+    void didFinish(const SpeechUtterancePtr& utterance) override;
+    void didCancel(const SpeechUtterancePtr& utterance) override;
+
+    void handleStart(const SpeechUtterancePtr& utterance);
+    void handleRange(const SpeechUtterancePtr& utterance, int location, int length, double clock);
+    void handleFinish(const SpeechUtterancePtr& utterance);
+
+    std::unique_ptr<SpeechSynthesizer> synthesizer_;
+    // Keyed by the utterance's identity; main thread only.
+    std::map<SpeechUtterancePtr, UtteranceMeta> metaByUtterance_;
+    int currentGeneration_ = 0;
+    int pendingCount_ = 0;
+    bool paused_ = false;
+};
+
+}  // namespace zeto

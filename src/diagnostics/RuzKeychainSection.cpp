@@ -15,7 +15,8 @@ void runKeychainSection() {
 
     const KeychainProbeResult backend = probeKeychainBackend(store);
     printLine(QStringLiteral("  backend: ") + keychainProbeName(backend));
-    check(QStringLiteral("a keychain is usable at all"), backend != KeychainProbeResult::unavailable);
+    check(QStringLiteral("a keychain is usable at all"),
+          backend != KeychainProbeResult::unavailable);
     // The access group is part of the build, so every build counts as entitled: the prompt-free
     // Secret Service must carry the secrets. There is no code signature to compare a team with.
     check(QStringLiteral("entitled build uses the prompt-free keychain"),

@@ -1,6 +1,6 @@
 #include "reading/AccessibilitySelectionReader.h"
 
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 
 #include "platform/log/Log.h"
 #include "reading/TextWords.h"
@@ -41,25 +41,43 @@ AXSelection AccessibilitySelectionReader::readAXSelection() {
         return AXSelection{page->first, QList<Word>{}, page->second};
     }
 
-    const QList<TextRange> collected = textwords::wordRanges(*text, kWordCap);
     const screen::ScreenLayout layout = layout_ ? layout_() : screen::ScreenLayout::current();
-    QList<Word> boxed;
-    QDeadlineTimer deadline(kBoxBudgetMs);
-    for (const TextRange& w : collected) {
-        if (deadline.hasExpired())
-            break;
-        const CharRange r{range->start + w.location, range->start + w.end()};
-        const std::optional<QRectF> box = bus_->rangeExtents(focused, r);
-        if (!box || box->width() <= 0 || box->height() <= 0)
-            continue;
-        boxed.append(Word{text->mid(w.location, w.length), w, layout.toGlobal(*box)});
-    }
+    QElapsedTimer clock;
+    clock.start();
+    const QList<Word> boxed = boxWords(
+        *text, int(range->start), [&](CharRange r) { return bus_->rangeExtents(focused, r); },
+        [&](const QRectF& box) { return layout.toGlobal(box); },
+        [&] { return clock.nsecsElapsed() / 1e9; });
     qCInfo(log::highlight(),
            "Selection via AX: %ld of the read's words got screen bounds (cap %ld)",
            long(boxed.size()), long(kWordCap));
     if (boxed.isEmpty())
         return AXSelection{text, QList<Word>{}, focused};
     return AXSelection{text, boxed, nullptr};
+}
+
+QList<Word> AccessibilitySelectionReader::boxWords(
+    const QString& text, int selectionStart,
+    const std::function<std::optional<QRectF>(CharRange)>& query,
+    const std::function<QRectF(const QRectF&)>& toGlobal, const std::function<double()>& now,
+    int* examined) {
+    const QList<TextRange> collected = textwords::wordRanges(text, kWordCap);
+    const double deadline = now() + kBoxBudgetMs / 1000.0;
+    QList<Word> boxed;
+    int asked = 0;
+    for (const TextRange& w : collected) {
+        if (!(now() < deadline))
+            break;
+        ++asked;
+        const std::optional<QRectF> box =
+            query(CharRange{selectionStart + w.location, selectionStart + w.end()});
+        if (!box || box->width() <= 0 || box->height() <= 0)
+            continue;
+        boxed.append(Word{text.mid(w.location, w.length), w, toGlobal(*box)});
+    }
+    if (examined)
+        *examined = asked;
+    return boxed;
 }
 
 std::optional<std::pair<QString, ElementRef>> AccessibilitySelectionReader::webPageSelection(

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -29,6 +30,15 @@ public:
                                  std::function<screen::ScreenLayout()> layout);
 
     AXSelection readAXSelection();
+
+    // The boxing step: the first words of `text` (at most the cap) asked for their boxes through
+    // `query` (top-left rectangles of a range of the source document) until the time budget runs
+    // out; `examined` counts the words asked for. The clock is seconds on any origin.
+    static QList<Word> boxWords(
+        const QString& text, int selectionStart,
+        const std::function<std::optional<QRectF>(accessibility::CharRange)>& query,
+        const std::function<QRectF(const QRectF&)>& toGlobal, const std::function<double()>& now,
+        int* examined = nullptr);
 
     // The web page holding the element: its selected text and the page element.
     std::optional<std::pair<QString, accessibility::ElementRef>> webPageSelection(

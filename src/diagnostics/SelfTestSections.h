@@ -4,5 +4,8 @@
 namespace zeto {
 
 bool runSingleInstanceLockSection();
+bool runDesignKitContrastSection();
+bool runQuoteNeutralizationSection();
+bool runSpeedReadoutsSection();
 
 }  // namespace zeto

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/SingleInstance.h"
@@ -63,6 +64,21 @@ TEST(SingleInstanceLock, UnopenableFileAllowsLaunchAndLogsErrno) {
     EXPECT_EQ(singleInstanceLockDescriptor(), -1);
 }
 
+// Whether any process holds a flock on `path`, read from /proc/locks without locking.
+bool heldByAProcess(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ":" + QByteArray::number(static_cast<qulonglong>(st.st_ino)) + " ";
+    for (const QByteArray& line : locks.readAll().split('\n'))
+        if (line.contains("FLOCK") && line.contains(inode))
+            return true;
+    return false;
+}
+
 // The real executable, twice, on the session bus that `./zeto test` provides.
 class TwoLaunches : public ::testing::Test {
 protected:
@@ -87,8 +103,10 @@ protected:
         first_.setProcessEnvironment(env_);
         first_.start(executable(), {});
         ASSERT_TRUE(first_.waitForStarted(10000));
-        ASSERT_TRUE(test::waitUntil(
-            [&] { return QFile::exists(lockPath_) && !lockableByAnotherOpen(lockPath_); }, 20000));
+        // Watched without taking the lock ourselves: a probe that locks could make the starting
+        // instance believe another one runs. Generous, for a sanitizer build on a loaded machine.
+        ASSERT_TRUE(test::waitUntil([&] { return heldByAProcess(lockPath_); }, 60000))
+            << first_.readAllStandardError().constData();
     }
     static QString executable() { return QStringLiteral(ZETO_BINARY_DIR "/zetoreader"); }
 

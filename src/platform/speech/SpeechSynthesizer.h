@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/PcmBuffer.h"
 #include "platform/speech/SpeechUtterance.h"
 #include "platform/speech/SpeechVoice.h"
 
@@ -59,6 +60,21 @@ QList<SpeechVoice> installedSpeechVoices();
 std::optional<SpeechVoice> speechVoiceWithIdentifier(const QString& identifier);
 // The voice for a language tag ("he-IL", "en-US"): an exact tag first, then the tag's language.
 std::optional<SpeechVoice> speechVoiceForLanguage(const QString& tag);
+
+// The audio of one utterance made without playing it, with its words at their first samples.
+struct SpeechRendering {
+    struct Word {
+        qint64 sample = 0;
+        int location = 0;
+        int length = 0;
+    };
+    PcmBufferPtr audio;
+    QList<Word> words;
+};
+
+// None when the synthesiser failed or did not finish within the time limit.
+std::optional<SpeechRendering> renderSpeech(const SpeechUtterance& utterance,
+                                            int timeoutMilliseconds = 60000);
 
 // The on-device synthesiser, playing into an output of the given kind.
 std::unique_ptr<SpeechSynthesizer> makeSpeechSynthesizer(

@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 
 namespace zeto {
 
@@ -272,6 +274,70 @@ std::optional<SpeechVoice> speechVoiceForLanguage(const QString& tag) {
 
 std::unique_ptr<SpeechSynthesizer> makeSpeechSynthesizer(AudioOutputKind output) {
     return std::make_unique<EspeakSpeechSynthesizer>(output);
+}
+
+}  // namespace zeto
+
+namespace zeto {
+
+std::optional<SpeechRendering> renderSpeech(const SpeechUtterance& utterance,
+                                            int timeoutMilliseconds) {
+    struct State {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool completed = false;
+        bool abandoned = false;
+        std::vector<short> samples;
+        QList<SpeechRendering::Word> words;
+    };
+    auto state = std::make_shared<State>();
+    EspeakJob job;
+    job.text = utterance.text;
+    job.voiceIdentifier = utterance.voiceIdentifier;
+    job.rate = utterance.rate;
+    job.cancelled = [state] {
+        std::lock_guard lock(state->mutex);
+        return state->abandoned;
+    };
+    job.audio = [state](const short* samples, int count, qint64 first,
+                        const std::vector<EspeakWord>& words) {
+        std::lock_guard lock(state->mutex);
+        state->samples.insert(state->samples.end(), samples, samples + count);
+        for (const EspeakWord& word : words)
+            state->words.append(SpeechRendering::Word{std::max<qint64>(word.sample, first),
+                                                      word.location, word.length});
+    };
+    job.done = [state](bool completed) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->finished = true;
+            state->completed = completed;
+        }
+        state->done.notify_all();
+    };
+    const int rate = EspeakWorker::shared().sampleRate();
+    if (rate <= 0)
+        return std::nullopt;
+    EspeakWorker::shared().submit(std::move(job));
+    std::unique_lock lock(state->mutex);
+    if (!state->done.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds),
+                              [&] { return state->finished; })) {
+        state->abandoned = true;
+        return std::nullopt;
+    }
+    if (!state->completed)
+        return std::nullopt;
+    SpeechRendering rendering;
+    const qint64 delay = qint64(utterance.preUtteranceDelay * rate);
+    std::vector<short> padded(size_t(delay), 0);
+    padded.insert(padded.end(), state->samples.begin(), state->samples.end());
+    rendering.audio = PcmBuffer::fromInt16(rate, padded.data(), qint64(padded.size()));
+    for (SpeechRendering::Word word : state->words) {
+        word.sample += delay;
+        rendering.words.append(word);
+    }
+    return rendering;
 }
 
 }  // namespace zeto

@@ -1,0 +1,29 @@
+#include "app/foundation/ApplicationResources.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace zeto {
+
+std::optional<QString> applicationResourceDirectory(const QString& name) {
+    QStringList candidates;
+    const QString applicationDir = QCoreApplication::applicationDirPath();
+    if (!applicationDir.isEmpty() &&
+        QFileInfo(applicationDir + QStringLiteral("/Resources")).isDir())
+        candidates << applicationDir + QStringLiteral("/Resources/") + name;
+    candidates << QDir::currentPath() + QStringLiteral("/Resources/") + name;
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty()) {
+        const QString executable = QFileInfo(arguments.first()).canonicalFilePath();
+        if (!executable.isEmpty())
+            candidates << QDir::cleanPath(QFileInfo(executable).path() +
+                                          QStringLiteral("/../../../Resources/") + name);
+    }
+    for (const QString& candidate : candidates)
+        if (QFileInfo(candidate).isDir())
+            return candidate;
+    return std::nullopt;
+}
+
+}  // namespace zeto

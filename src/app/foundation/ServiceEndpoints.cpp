@@ -1,0 +1,84 @@
+#include "app/foundation/ServiceEndpoints.h"
+
+#include <QtGlobal>
+
+#include "BuildSettings.h"
+
+namespace zeto {
+namespace {
+
+// The shipped values always parse; one that does not is a defect of the build.
+QUrl fixedURL(const char* value) {
+    const QUrl url(QString::fromUtf8(value), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        qFatal("bad built-in address: %s", value);
+    return url;
+}
+
+}  // namespace
+
+const QUrl& authBackendBaseURL() {
+    static const QUrl url = fixedURL(build::authBackendURL);
+    return url;
+}
+
+const QString& authBackendAPIKey() {
+    static const QString key = QString::fromUtf8(build::authAPIKey);
+    return key;
+}
+
+const QUrl& websiteBaseURL() {
+    static const QUrl url = fixedURL(build::websiteURL);
+    return url;
+}
+
+const QUrl& forgotPasswordURL() {
+    static const QUrl url = [] {
+        QUrl u = websiteBaseURL();
+        QString path = u.path();
+        while (path.endsWith(u'/')) path.chop(1);
+        u.setPath(path + QStringLiteral("/forgot-password"));
+        return u;
+    }();
+    return url;
+}
+
+const QUrl& proxyBaseURL() {
+    static const QUrl url = proxyURLOverride().value_or(fixedURL(build::proxyURL));
+    return url;
+}
+
+const std::optional<QUrl>& proxyURLOverride() {
+    static const std::optional<QUrl> url = [] {
+        if (!qEnvironmentVariableIsSet("ZETO_PROXY_URL"))
+            return std::optional<QUrl>();
+        return acceptedProxyURL(qEnvironmentVariable("ZETO_PROXY_URL"));
+    }();
+    return url;
+}
+
+std::optional<QUrl> acceptedProxyURL(const std::optional<QString>& value) {
+    if (!value)
+        return std::nullopt;
+    const QUrl url(*value, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    // QUrl lower-cases the scheme, so the written text decides.
+    if (!value->startsWith(QLatin1String("https:")) || url.scheme() != QLatin1String("https"))
+        return std::nullopt;
+    const QString host = url.host().toLower();
+    if (host.isEmpty() || !isAllowedProxyHost(host))
+        return std::nullopt;
+    return url;
+}
+
+bool isAllowedProxyHost(const QString& host) {
+    for (const char* family : {build::proxyHostFamilyDomain, build::proxyHostFamilyContainer}) {
+        const QString value = QString::fromUtf8(family);
+        if (host == value || host.endsWith(u'.' + value))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace zeto

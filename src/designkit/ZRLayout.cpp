@@ -1,0 +1,260 @@
+#include "designkit/ZRLayout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+#include <limits>
+
+#include "designkit/WordBoundary.h"
+
+namespace zeto {
+
+FirstFittingLayout::FirstFittingLayout(bool hugsWidth, QWidget* parent)
+    : QLayout(parent), hugsWidth_(hugsWidth) {
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(0);
+}
+
+FirstFittingLayout::~FirstFittingLayout() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void FirstFittingLayout::addItem(QLayoutItem* item) {
+    items_.append(item);
+}
+
+QLayoutItem* FirstFittingLayout::takeAt(int index) {
+    if (index < 0 || index >= items_.size())
+        return nullptr;
+    return items_.takeAt(index);
+}
+
+int FirstFittingLayout::heightOf(int index, int width) const {
+    QLayoutItem* item = items_[index];
+    if (width < 0 || !item->hasHeightForWidth())
+        return item->sizeHint().height();
+    return item->heightForWidth(width);
+}
+
+int FirstFittingLayout::choice(int width) const {
+    const int n = count();
+    if (n < 2)
+        return -1;
+    const int threshold = heightOf(n - 1, width) + 1;
+    int lo = 0, hi = n - 2;
+    if (hi < 1)
+        return 0;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (heightOf(mid, width) > threshold)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+QSize FirstFittingLayout::sizeHint() const {
+    const int chosen = choice(-1);
+    if (chosen < 0)
+        return {0, 0};
+    return items_[chosen]->sizeHint();
+}
+
+QSize FirstFittingLayout::minimumSize() const {
+    const int chosen = choice(-1);
+    if (chosen < 0)
+        return {0, 0};
+    return {hugsWidth_ ? 0 : 1, 0};
+}
+
+int FirstFittingLayout::heightForWidth(int width) const {
+    const int chosen = choice(width);
+    return chosen < 0 ? 0 : heightOf(chosen, width);
+}
+
+Qt::Orientations FirstFittingLayout::expandingDirections() const {
+    return hugsWidth_ ? Qt::Orientations() : Qt::Horizontal;
+}
+
+void FirstFittingLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    const int chosen = choice(rect.width());
+    for (int i = 0; i < count(); ++i) {
+        const int height = heightOf(i, rect.width());
+        if (i == chosen) {
+            const int width =
+                hugsWidth_ ? std::min(rect.width(), items_[i]->sizeHint().width()) : rect.width();
+            items_[i]->setGeometry(QRect(rect.topLeft(), QSize(width, height)));
+        } else {
+            items_[i]->setGeometry(QRect(rect.left(), rect.top() - 100000, rect.width(), height));
+        }
+    }
+}
+
+ZRWrappingWidth::ZRWrappingWidth(int maxWidth, QWidget* parent)
+    : QLayout(parent), maxWidth_(maxWidth) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+ZRWrappingWidth::~ZRWrappingWidth() {
+    delete item_;
+}
+
+void ZRWrappingWidth::addItem(QLayoutItem* item) {
+    if (item_) {
+        delete item;  // only the first child is laid out
+        return;
+    }
+    item_ = item;
+}
+
+QLayoutItem* ZRWrappingWidth::takeAt(int index) {
+    if (index != 0 || !item_)
+        return nullptr;
+    QLayoutItem* item = item_;
+    item_ = nullptr;
+    return item;
+}
+
+int ZRWrappingWidth::measuredWidth(int offered) const {
+    if (!item_)
+        return 0;
+    const int ideal = item_->sizeHint().width();
+    const int c = maxWidth_ < ideal ? maxWidth_ : ideal;
+    if (offered < 0)
+        return c;
+    return c > offered ? offered : c;
+}
+
+QSize ZRWrappingWidth::sizeHint() const {
+    if (!item_)
+        return {0, 0};
+    const int w = measuredWidth(-1);
+    return {w, item_->hasHeightForWidth() ? item_->heightForWidth(w) : item_->sizeHint().height()};
+}
+
+int ZRWrappingWidth::heightForWidth(int width) const {
+    if (!item_)
+        return 0;
+    const int w = measuredWidth(width);
+    return item_->hasHeightForWidth() ? item_->heightForWidth(w) : item_->sizeHint().height();
+}
+
+void ZRWrappingWidth::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    if (item_)
+        item_->setGeometry(rect);
+}
+
+ZRClampedText::ZRClampedText(const QString& text, const QFont& font, int maxLines, QWidget* parent)
+    : QWidget(parent), text_(text), maxLines_(maxLines) {
+    setFont(font);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int ZRClampedText::lineCount(int width) const {
+    QTextLayout layout(QString(text_).replace(QLatin1Char('\n'), QChar::LineSeparator), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width < 0 ? std::numeric_limits<int>::max() / 4 : width);
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(lines, 1);
+}
+
+int ZRClampedText::heightForWidth(int width) const {
+    int lines = lineCount(width);
+    if (maxLines_ > 0)
+        lines = std::min(lines, maxLines_);
+    return static_cast<int>(std::ceil(lines * QFontMetricsF(font()).lineSpacing()));
+}
+
+QSize ZRClampedText::sizeHint() const {
+    QFontMetricsF fm(font());
+    qreal width = 0;
+    for (const QString& line : text_.split(QLatin1Char('\n')))
+        width = std::max(width, fm.horizontalAdvance(line));
+    return {static_cast<int>(std::ceil(width)), heightForWidth(-1)};
+}
+
+QSize ZRClampedText::minimumSizeHint() const {
+    return {0, heightForWidth(-1)};
+}
+
+void ZRClampedText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(zrcolor::color(color_));
+    QTextLayout layout(QString(text_).replace(QLatin1Char('\n'), QChar::LineSeparator), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(layoutDirection());
+    option.setAlignment(Qt::AlignLeading);
+    layout.setTextOption(option);
+    const qreal spacing = QFontMetricsF(font()).lineSpacing();
+    layout.beginLayout();
+    QList<QTextLine> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width());
+        line.setPosition(QPointF(0, spacing * lines.size()));
+        lines.append(line);
+    }
+    layout.endLayout();
+    const int shown = maxLines_ > 0 ? std::min<int>(maxLines_, lines.size()) : lines.size();
+    for (int i = 0; i < shown; ++i) {
+        if (i == shown - 1 && shown < lines.size()) {
+            const QString rest = text_.mid(lines[i].textStart());
+            const QString elided = QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, width());
+            const QRectF box(0, spacing * i, width(), spacing);
+            painter.drawText(
+                box, (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft),
+                elided);
+        } else {
+            lines[i].draw(&painter, QPointF(0, 0));
+        }
+    }
+}
+
+WordBoundaryText::WordBoundaryText(const QString& text, const QFont& font, int lines,
+                                   bool hugsWidth, QWidget* parent)
+    : QWidget(parent), layout_(new FirstFittingLayout(hugsWidth, this)) {
+    lines = std::max(lines, 1);
+    const QStringList candidates = wordBoundaryCandidates(text, std::numeric_limits<int>::max());
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        auto* view =
+            new ZRClampedText(candidates[i], font, i == candidates.size() - 1 ? lines : 0, this);
+        candidates_.append(view);
+        layout_->addWidget(view);
+    }
+    QStringList probe;
+    for (int i = 0; i < lines; ++i) probe.append(QString(QChar(0x05D0)));
+    auto* probeView = new ZRClampedText(probe.join(QLatin1Char('\n')), font, 0, this);
+    layout_->addWidget(probeView);
+    QSizePolicy policy(hugsWidth ? QSizePolicy::Preferred : QSizePolicy::Expanding,
+                       QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(text);
+    setToolTip(text);
+}
+
+void WordBoundaryText::setColorToken(ZRColor color) {
+    for (ZRClampedText* view : candidates_) view->setColorToken(color);
+}
+
+QString WordBoundaryText::shownText() const {
+    const int chosen = layout_->choice(width());
+    return chosen < 0                  ? QString()
+           : candidates_.value(chosen) ? candidates_[chosen]->text()
+                                       : QString();
+}
+
+}  // namespace zeto

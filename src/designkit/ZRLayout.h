@@ -1,0 +1,99 @@
+#pragma once
+#include <QLayout>
+#include <QList>
+#include <QWidget>
+
+#include "designkit/ZRColor.h"
+
+namespace zeto {
+
+// Shows exactly one child: the first candidate whose height at the given width stays within the
+// height of the probe (the last child). The others are placed far out of sight.
+class FirstFittingLayout : public QLayout {
+public:
+    explicit FirstFittingLayout(bool hugsWidth, QWidget* parent = nullptr);
+    ~FirstFittingLayout() override;
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    Qt::Orientations expandingDirections() const override;
+    void setGeometry(const QRect& rect) override;
+    // The chosen child for a width (-1: unspecified width); -1 when there is no choice.
+    int choice(int width) const;
+
+private:
+    int heightOf(int index, int width) const;
+    QList<QLayoutItem*> items_;
+    bool hugsWidth_;
+};
+
+// Gives its child its natural width, but no more than `maxWidth` and no more than offered.
+class ZRWrappingWidth : public QLayout {
+public:
+    explicit ZRWrappingWidth(int maxWidth, QWidget* parent = nullptr);
+    ~ZRWrappingWidth() override;
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return item_ ? 1 : 0; }
+    QLayoutItem* itemAt(int index) const override { return index == 0 ? item_ : nullptr; }
+    QLayoutItem* takeAt(int index) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override { return sizeHint(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect& rect) override;
+    // The width the child is measured at for an offered width (-1: unspecified).
+    int measuredWidth(int offered) const;
+
+private:
+    QLayoutItem* item_ = nullptr;
+    int maxWidth_;
+};
+
+// A text that wraps onto lines; with a line limit, the last shown line ends in "…".
+class ZRClampedText : public QWidget {
+    Q_OBJECT
+public:
+    ZRClampedText(const QString& text, const QFont& font, int maxLines, QWidget* parent = nullptr);
+    void setColorToken(ZRColor color) {
+        color_ = color;
+        update();
+    }
+    QString text() const { return text_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int lineCount(int width) const;
+    QString text_;
+    int maxLines_;
+    ZRColor color_ = ZRColor::ink;
+};
+
+// A text in at most `lines` lines; when it does not fit, the longest run of leading words that
+// fits, followed by "…". Its accessible name and tooltip carry the whole text.
+class WordBoundaryText : public QWidget {
+    Q_OBJECT
+public:
+    WordBoundaryText(const QString& text, const QFont& font, int lines, bool hugsWidth,
+                     QWidget* parent = nullptr);
+    void setColorToken(ZRColor color);
+    // The candidate shown at the current width.
+    QString shownText() const;
+    FirstFittingLayout* fitting() const { return layout_; }
+
+private:
+    FirstFittingLayout* layout_;
+    QList<ZRClampedText*> candidates_;
+};
+
+}  // namespace zeto

@@ -1,0 +1,48 @@
+#include "designkit/ZRText.h"
+
+#include "designkit/ZRAppearance.h"
+
+namespace zeto {
+
+ZRText::ZRText(const QString& text, ZRTextStyle style, ZRColor color, QWidget* parent)
+    : QLabel(text, parent), token_(color) {
+    setTextFormat(Qt::PlainText);
+    // Inside a button a label would otherwise take the button text role.
+    setForegroundRole(QPalette::WindowText);
+    setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    setStyle(style);
+    applyColor();
+    connect(&ZRAppearance::shared(), &ZRAppearance::changed, this, &ZRText::applyColor);
+}
+
+void ZRText::setStyle(ZRTextStyle style, std::optional<QFont::Weight> weight) {
+    setFont(weight ? textstyle::font(style, *weight) : textstyle::font(style));
+}
+
+void ZRText::setColorToken(ZRColor color, double opacity) {
+    token_ = color;
+    system_.reset();
+    opacity_ = opacity;
+    applyColor();
+}
+
+void ZRText::setSystemColor(SystemColor color) {
+    system_ = color;
+    token_.reset();
+    applyColor();
+}
+
+void ZRText::setWraps(bool wraps) {
+    setWordWrap(wraps);
+    setSizePolicy(wraps ? QSizePolicy::Preferred : QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void ZRText::applyColor() {
+    QColor color = system_ ? systemColor(*system_).current() : zrcolor::color(*token_, opacity_);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    setPalette(p);
+}
+
+}  // namespace zeto

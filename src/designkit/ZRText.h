@@ -1,0 +1,28 @@
+#pragma once
+#include <QLabel>
+#include <optional>
+
+#include "designkit/ZRColor.h"
+#include "designkit/ZRTextStyle.h"
+
+namespace zeto {
+
+// A text in a kit style and colour token; it wraps when asked and follows the appearance.
+class ZRText : public QLabel {
+    Q_OBJECT
+public:
+    ZRText(const QString& text, ZRTextStyle style, ZRColor color, QWidget* parent = nullptr);
+    void setStyle(ZRTextStyle style, std::optional<QFont::Weight> weight = std::nullopt);
+    void setColorToken(ZRColor color, double opacity = 1.0);
+    // The desktop's primary text colour instead of a token.
+    void setSystemColor(SystemColor color);
+    void setWraps(bool wraps);
+
+private:
+    void applyColor();
+    std::optional<ZRColor> token_;
+    std::optional<SystemColor> system_;
+    double opacity_ = 1.0;
+};
+
+}  // namespace zeto

@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/audio/AudioFilePlayer.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace zeto {
+
+// Loops a short silent sound while a read is prepared, so that the audio output already runs
+// when speech begins.
+class AudioWarmup {
+public:
+    explicit AudioWarmup(AudioOutputKind output = AudioOutputKind::automatic) : output_(output) {}
+
+    // 0.25 s of 16-bit mono silence at 44100 Hz as a RIFF/WAVE file; built once per process.
+    static const QByteArray& silentSound();
+
+    // Made on first use; null for this object's life when it could not be made.
+    AudioFilePlayer* player();
+
+private:
+    AudioOutputKind output_;
+    bool tried_ = false;
+    std::unique_ptr<AudioFilePlayer> player_;
+};
+
+}  // namespace zeto

@@ -1,0 +1,28 @@
+#pragma once
+#include "app/foundation/TTSEngineKind.h"
+
+#include <QString>
+
+namespace zeto {
+
+// Speech rates on the utterance-rate scale turned into the speed multiplier the user sees.
+namespace SpeedFormat {
+
+// The speed a listener perceives at an on-device rate, along the speed curve.
+double appleMultiplier(float rate);
+// The multiplier shown for an engine: on-device snapped to 0.05 (0.1 from 2.0), cloud the
+// playback factor.
+double multiplier(TTSEngineKind kind, float rate);
+// "1", "1.5", "1.25": two decimals at most, no trailing zeros.
+QString multiplierText(double multiplier);
+// "Normal speed" or "%@ times", localised.
+QString label(double multiplier);
+// The number and "×", isolated left to right so it reads the same in a Hebrew line.
+QString readout(double multiplier);
+
+}  // namespace SpeedFormat
+
+// The on-device rate at which a listener hears the multiplier.
+float avSpeechRate(double multiplier);
+
+}  // namespace zeto

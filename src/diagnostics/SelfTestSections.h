@@ -4,6 +4,8 @@
 namespace zeto {
 
 bool runSingleInstanceLockSection();
+// The selection-highlight groups: coordinates, aligner, walk, highlighter, scroll, route.
+bool runSelectionHighlightScenarios();
 bool runDesignKitContrastSection();
 bool runQuoteNeutralizationSection();
 bool runSpeedReadoutsSection();

@@ -23,11 +23,11 @@ QString TextMarkerWalk::rawValue(Outcome o) {
 }
 
 TextMarkerWalk::TextMarkerWalk(std::shared_ptr<TextMarkerProvider> provider, int targetLetters,
-                               std::function<Clock::time_point()> now)
+                               std::function<Clock::time_point()> now, Clock::duration budget)
     : provider_(std::move(provider)),
       targetLetters_(std::max(1, targetLetters)),
       now_(std::move(now)) {
-    deadline_ = now_() + kDuration;
+    deadline_ = now_() + budget;
     std::optional<TextMarkerRange> selected =
         provider_ ? provider_->selectedMarkerRange() : std::nullopt;
     if (selected)

@@ -29,7 +29,8 @@ public:
 
     // Sets the walk up from the provider's selection; `unsupported` when it has none as markers.
     TextMarkerWalk(std::shared_ptr<TextMarkerProvider> provider, int targetLetters,
-                   std::function<Clock::time_point()> now = &Clock::now);
+                   std::function<Clock::time_point()> now = &Clock::now,
+                   Clock::duration budget = kDuration);
 
     // One step: a word, no word (nothing but spaces or punctuation), or the end (outcome set).
     struct Step {

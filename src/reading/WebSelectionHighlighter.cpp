@@ -168,12 +168,8 @@ void WebSelectionHighlighter::runLaterSlice(std::shared_ptr<Job> job) {
         } else {
             const std::optional<QRectF> current = provider->bounds(state->anchor->range);
             if (current && nonEmpty(*current)) {
-                QPointF delta;
-                const QRectF& first = state->anchor->bounds;
-                if (nonEmpty(first) && (std::abs(current->left() - first.left()) > 1 ||
-                                        std::abs(current->top() - first.top()) > 1))
-                    delta = current->topLeft() - first.topLeft();
-                slice.shift = delta + state->anchor->shift;
+                slice.shift = scrollShift(*current, state->anchor->bounds).value_or(QPointF()) +
+                              state->anchor->shift;
             }
         }
         slice.outcome = state->walk->outcome();
@@ -213,16 +209,37 @@ void WebSelectionHighlighter::publish(const std::shared_ptr<Job>& job) {
     if (!job->firstBoxesAfterMs)
         job->firstBoxesAfterMs = job->started.elapsed();
     const screen::ScreenLayout screens = layout();
+    const QList<Word> words = boxedWords(*text, job->matches, job->sourceWords, job->walkShifts,
+                                         job->shift, job->visibleFrame, screens.primaryHeight());
+    std::optional<screen::Screen> screen;
+    QList<QRectF> frames;
+    for (const screen::Screen& s : screens.screens()) frames.append(s.frame);
+    if (const auto frame = screenFrameForWords(words, frames);
+        frame && (!job->screenFrame || *job->screenFrame != *frame)) {
+        job->screenFrame = frame;
+        for (const screen::Screen& s : screens.screens())
+            if (s.frame == *frame)
+                screen = s;
+    }
+    if (onWords)
+        onWords(words, *text, screen);
+}
+
+QList<Word> WebSelectionHighlighter::boxedWords(const QString& text,
+                                                const QList<WordBoxAligner::Match>& matches,
+                                                const QList<MarkerWord>& sourceWords,
+                                                const QList<QPointF>& walkShifts, QPointF shift,
+                                                const std::optional<QRectF>& visibleFrame,
+                                                qreal primaryHeight) {
     QList<Word> words;
-    for (const WordBoxAligner::Match& m : job->matches) {
+    for (const WordBoxAligner::Match& m : matches) {
         QRectF un;
         bool have = false;
         for (int s : m.sourceIndices) {
-            QRectF piece = job->sourceWords.value(s).bounds;
+            QRectF piece = sourceWords.value(s).bounds;
             if (!nonEmpty(piece))
                 continue;
-            const QPointF walkShift = job->walkShifts.value(s, QPointF());
-            piece.translate(job->shift - walkShift);
+            piece.translate(shift - walkShifts.value(s, QPointF()));
             if (!have) {
                 un = piece;
                 have = true;
@@ -231,23 +248,37 @@ void WebSelectionHighlighter::publish(const std::shared_ptr<Job>& job) {
             }
         }
         QRectF box;
-        if (have && (!job->visibleFrame || job->visibleFrame->contains(un.center())))
-            box = screens.topLeftToGlobal(un);
-        words.append(Word{text->mid(m.range.location, m.range.length), m.range, box});
+        if (have && (!visibleFrame || visibleFrame->contains(un.center())))
+            box = screen::flipped(un, primaryHeight);
+        words.append(Word{text.mid(m.range.location, m.range.length), m.range, box});
     }
-    std::optional<screen::Screen> screen;
+    return words;
+}
+
+std::optional<QRectF> WebSelectionHighlighter::screenFrameForWords(const QList<Word>& words,
+                                                                   const QList<QRectF>& frames) {
     for (const Word& w : words) {
         if (!w.hasBox())
             continue;
-        if (auto s = screens.screenFor(w.bounds);
-            s && (!job->screenFrame || *job->screenFrame != s->frame)) {
-            job->screenFrame = s->frame;
-            screen = s;
-        }
-        break;
+        const QPointF c = w.bounds.center();
+        for (const QRectF& f : frames)
+            if (c.x() >= f.left() && c.x() < f.right() && c.y() >= f.top() && c.y() < f.bottom())
+                return f;
+        for (const QRectF& f : frames)
+            if (f.intersects(w.bounds))
+                return f;
+        return std::nullopt;
     }
-    if (onWords)
-        onWords(words, *text, screen);
+    return std::nullopt;
+}
+
+std::optional<QPointF> WebSelectionHighlighter::scrollShift(const QRectF& now, const QRectF& then) {
+    if (!nonEmpty(now) || !nonEmpty(then))
+        return std::nullopt;
+    const QPointF d = now.topLeft() - then.topLeft();
+    if (std::max(std::abs(d.x()), std::abs(d.y())) <= 1)
+        return std::nullopt;
+    return d;
 }
 
 bool WebSelectionHighlighter::judge(const std::shared_ptr<Job>& job) {
@@ -329,11 +360,8 @@ void WebSelectionHighlighter::wordDidChange(TextRange spoken) {
             job->verifying = false;
             const QRectF expected =
                 word.bounds.translated(job->shift - job->walkShifts.value(s, QPointF()));
-            std::optional<QPointF> delta;
-            if (bounds && nonEmpty(*bounds) && nonEmpty(expected) &&
-                (std::abs(bounds->left() - expected.left()) > 1 ||
-                 std::abs(bounds->top() - expected.top()) > 1))
-                delta = bounds->topLeft() - expected.topLeft();
+            const std::optional<QPointF> delta =
+                bounds ? scrollShift(*bounds, expected) : std::nullopt;
             if (frame) {
                 const bool changed = !job->visibleFrame || *job->visibleFrame != *frame;
                 job->visibleFrame = frame;

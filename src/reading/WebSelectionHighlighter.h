@@ -45,6 +45,20 @@ public:
     void wordDidChange(TextRange spoken);
     void cancel();
 
+    // The box of each match: the union of its source words' bounds (each moved by the job's shift
+    // less the shift it was walked under; pieces on another line dropped), flipped with the primary
+    // height; empty when there is none or its centre lies outside the visible frame.
+    static QList<Word> boxedWords(const QString& text, const QList<WordBoxAligner::Match>& matches,
+                                  const QList<MarkerWord>& sourceWords,
+                                  const QList<QPointF>& walkShifts, QPointF shift,
+                                  const std::optional<QRectF>& visibleFrame, qreal primaryHeight);
+    // The frame that holds the first boxed word's centre, else the first it meets.
+    static std::optional<QRectF> screenFrameForWords(const QList<Word>& words,
+                                                     const QList<QRectF>& screenFrames);
+    // How far a box moved since it was measured; nothing when either is empty or the move is
+    // at most a point in x and in y.
+    static std::optional<QPointF> scrollShift(const QRectF& now, const QRectF& then);
+
     int generation() const { return generation_; }
     bool hasJob() const { return job_ != nullptr; }
 

@@ -626,67 +626,73 @@ void ReadingSession::commonAcquisitionStart() {
     stateChanged();
 }
 
-void ReadingSession::readRegion(CaptureOperation capture) {
+void ReadingSession::runAcquisition(
+    std::function<void(const std::shared_ptr<Task>&, QPointer<ReadingSession>)> work) {
     commonAcquisitionStart();
     auto task = std::make_shared<Task>();
     readingTask_ = task;
     const int generation = readGeneration_;
     QPointer<ReadingSession> self(this);
+    QThreadPool::globalInstance()->start([self, task, generation, work = std::move(work)] {
+        bool permission = false;
+        QString message;
+        try {
+            work(task, self);
+            return;
+        } catch (const CaptureError& e) {
+            permission = e.permissionDenied();
+            message = e.localizedDescription();
+        } catch (const std::exception& e) {
+            message = describe(e);
+        }
+        if (task->cancelled)
+            return;
+        // Only the newest read may fail: an older one's late failure is dropped.
+        onMain(self, [generation, permission, message](ReadingSession& s) {
+            if (generation != s.readGeneration_)
+                return;
+            permission ? s.failForPermission() : s.failWithError(message);
+        });
+    });
+}
+
+void ReadingSession::readRegion(CaptureOperation capture) {
     auto recognizer = recognizer_;
     auto service = nikud;
-    QThreadPool::globalInstance()->start([=] {
-        try {
-            const CaptureResult captured = capture();
+    runAcquisition([capture, recognizer, service](const std::shared_ptr<Task>& task,
+                                                  QPointer<ReadingSession> self) {
+        const CaptureResult captured = capture();
+        if (task->cancelled)
+            return;
+        const RecognizedText recognized = recognizer->recognize(captured);
+        if (task->cancelled)
+            return;
+        if (service && service->applies(recognized.string)) {
+            onMain(self, [](ReadingSession& s) {
+                s.status(localizedString(QStringLiteral(u"Adding nikud…")));
+            });
+            const QString vocalized = service->vocalize(recognized.string);
             if (task->cancelled)
                 return;
-            const RecognizedText recognized = recognizer->recognize(captured);
-            if (task->cancelled)
-                return;
-            if (service && service->applies(recognized.string)) {
-                onMain(self, [](ReadingSession& s) {
-                    s.status(localizedString(QStringLiteral(u"Adding nikud…")));
-                });
-                const QString vocalized = service->vocalize(recognized.string);
+            onMain(self, [task, recognized, vocalized, captured](ReadingSession& s) {
                 if (task->cancelled)
                     return;
-                onMain(self, [task, recognized, vocalized, captured](ReadingSession& s) {
-                    if (task->cancelled)
-                        return;
-                    if (vocalized == recognized.string) {
-                        s.startSpeaking(recognized, captured.displayID);
-                    } else if (s.isReading_) {
-                        if (s.onNewReading)
-                            s.onNewReading();
-                        s.isTranslatedRead_ = false;
-                        s.overlay_->hide();
-                        s.beginSpeaking(vocalized, {}, std::nullopt);
-                    }
-                });
-                return;
-            }
-            onMain(self, [task, recognized, captured](ReadingSession& s) {
-                if (!task->cancelled)
+                if (vocalized == recognized.string) {
                     s.startSpeaking(recognized, captured.displayID);
+                } else if (s.isReading_) {
+                    if (s.onNewReading)
+                        s.onNewReading();
+                    s.isTranslatedRead_ = false;
+                    s.overlay_->hide();
+                    s.beginSpeaking(vocalized, {}, std::nullopt);
+                }
             });
-        } catch (const CaptureError& e) {
-            if (task->cancelled)
-                return;
-            const bool permission = e.permissionDenied();
-            const QString message = e.localizedDescription();
-            onMain(self, [generation, permission, message](ReadingSession& s) {
-                if (generation != s.readGeneration_)
-                    return;
-                permission ? s.failForPermission() : s.failWithError(message);
-            });
-        } catch (const std::exception& e) {
-            if (task->cancelled)
-                return;
-            const QString message = describe(e);
-            onMain(self, [generation, message](ReadingSession& s) {
-                if (generation == s.readGeneration_)
-                    s.failWithError(message);
-            });
+            return;
         }
+        onMain(self, [task, recognized, captured](ReadingSession& s) {
+            if (!task->cancelled)
+                s.startSpeaking(recognized, captured.displayID);
+        });
     });
 }
 
@@ -695,60 +701,35 @@ void ReadingSession::translateRegion(const QRectF& rect,
     const std::optional<std::uint32_t> display = screen ? screen->displayID : std::nullopt;
     const QString target = settingsProvider_().translateTargetLanguage;
     translatedVoice_ = translationVoice(target);
-    commonAcquisitionStart();
-    auto task = std::make_shared<Task>();
-    readingTask_ = task;
-    const int generation = readGeneration_;
-    QPointer<ReadingSession> self(this);
     auto capturer = capturer_;
     auto recognizer = recognizer_;
     auto translator = translator_;
     auto service = nikud;
-    QThreadPool::globalInstance()->start([=] {
-        try {
-            const CaptureResult captured = capturer->capture(rect, display);
-            if (task->cancelled)
-                return;
-            const RecognizedText recognized = recognizer->recognize(captured);
-            if (task->cancelled)
-                return;
+    runAcquisition([=](const std::shared_ptr<Task>& task, QPointer<ReadingSession> self) {
+        const CaptureResult captured = capturer->capture(rect, display);
+        if (task->cancelled)
+            return;
+        const RecognizedText recognized = recognizer->recognize(captured);
+        if (task->cancelled)
+            return;
+        onMain(self, [](ReadingSession& s) {
+            s.status(localizedString(QStringLiteral(u"Translating…")));
+        });
+        QString text = translator->translate(recognized.string, target);
+        if (task->cancelled)
+            return;
+        if (service && service->applies(text)) {
             onMain(self, [](ReadingSession& s) {
-                s.status(localizedString(QStringLiteral(u"Translating…")));
+                s.status(localizedString(QStringLiteral(u"Adding nikud…")));
             });
-            QString text = translator->translate(recognized.string, target);
+            text = service->vocalize(text);
             if (task->cancelled)
                 return;
-            if (service && service->applies(text)) {
-                onMain(self, [](ReadingSession& s) {
-                    s.status(localizedString(QStringLiteral(u"Adding nikud…")));
-                });
-                text = service->vocalize(text);
-                if (task->cancelled)
-                    return;
-            }
-            onMain(self, [task, text](ReadingSession& s) {
-                if (!task->cancelled)
-                    s.speakTranslation(text);
-            });
-        } catch (const CaptureError& e) {
-            if (task->cancelled)
-                return;
-            const bool permission = e.permissionDenied();
-            const QString message = e.localizedDescription();
-            onMain(self, [generation, permission, message](ReadingSession& s) {
-                if (generation != s.readGeneration_)
-                    return;
-                permission ? s.failForPermission() : s.failWithError(message);
-            });
-        } catch (const std::exception& e) {
-            if (task->cancelled)
-                return;
-            const QString message = describe(e);
-            onMain(self, [generation, message](ReadingSession& s) {
-                if (generation == s.readGeneration_)
-                    s.failWithError(message);
-            });
         }
+        onMain(self, [task, text](ReadingSession& s) {
+            if (!task->cancelled)
+                s.speakTranslation(text);
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -127,6 +128,9 @@ private:
     void cancelTask();
     void setReading();
     void commonAcquisitionStart();
+    // The common start, then `work` off the main thread; its failure ends the read.
+    void runAcquisition(
+        std::function<void(const std::shared_ptr<Task>&, QPointer<ReadingSession>)> work);
     void startSpeaking(const RecognizedText& text, std::uint32_t display);
     void speakTranslation(const QString& text);
     void failForPermission();

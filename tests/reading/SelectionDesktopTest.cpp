@@ -1,8 +1,10 @@
 // Against the real desktop of the test run: Xvfb, a window manager and the accessibility bus.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <csignal>
 
 #include "platform/accessibility/AccessibilityBus.h"
 #include "platform/x11/fake/FakeKeySynthesizer.h"
@@ -189,6 +191,27 @@ TEST(SelectionDesktop, CopyKeystrokeCopiesAndRestoresTheClipboard) {
     ASSERT_TRUE(test::waitUntil([&] { return done; }, 5000));
     EXPECT_EQ(text, QString("copy me"));
     EXPECT_EQ(desktop.x->text(), QString("before"));
+}
+
+TEST(SelectionDesktop, AFrozenApplicationCostsABoundedWait) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    Desktop desktop;
+    SelectionWindow window("frozen text here", 0, 6);
+    ASSERT_TRUE(window.waitReady());
+    const qint64 pid = window.pid();
+    auto bus = accessibility::makeDesktopAccessibilityBus(250);
+    AccessibilitySelectionReader reader(
+        bus, [pid] { return pid; }, [&] { return desktop.layout(); });
+    ASSERT_TRUE(test::waitUntil([&] { return reader.readAXSelection().text.has_value(); }, 15000));
+    ::kill(pid_t(pid), SIGSTOP);
+    QElapsedTimer t;
+    t.start();
+    const AXSelection frozen = reader.readAXSelection();
+    const qint64 ms = t.elapsed();
+    ::kill(pid_t(pid), SIGCONT);
+    EXPECT_FALSE(frozen.words && !frozen.words->isEmpty());
+    EXPECT_LT(ms, 8000);  // each call gives up after its time-out instead of the 17 s default
 }
 
 }  // namespace

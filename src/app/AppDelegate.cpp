@@ -2,9 +2,11 @@
 
 #include <QPointer>
 
+#include "app/foundation/AppSettings.h"
 #include "app/foundation/BundledFonts.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRTextStyle.h"
+#include "speech/VoiceInfo.h"
 #include "platform/log/Log.h"
 
 namespace zeto {
@@ -13,6 +15,8 @@ AppDelegate::AppDelegate(std::unique_ptr<InstanceBus> instanceBus, QObject* pare
     : QObject(parent), instanceBus_(std::move(instanceBus)) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
+    installDefaultVoiceProvider(
+        [](const QString& locale) { return VoiceInfo::defaultVoiceID(locale); });
     BundledFonts::shared().registerAll();
     textstyle::installApplicationFont();
     ZRAppearance::shared().followSystem();

@@ -107,45 +107,35 @@ void AppleTTSEngine::resume() {
 
 // The synthesiser reports on its own thread; every event is handled on the engine's thread, where
 // the records and the generation live, so they never race.
-void AppleTTSEngine::didStart(const SpeechUtterancePtr& utterance) {
+template <typename Handler>
+void AppleTTSEngine::onEngineThread(Handler handler) {
     QMetaObject::invokeMethod(
         this,
-        [self = QPointer(this), utterance] {
+        [self = QPointer(this), handler] {
             if (self)
-                self->handleStart(utterance);
+                handler(*self);
         },
         Qt::QueuedConnection);
+}
+
+void AppleTTSEngine::didStart(const SpeechUtterancePtr& utterance) {
+    onEngineThread([utterance](AppleTTSEngine& engine) { engine.handleStart(utterance); });
 }
 
 void AppleTTSEngine::willSpeakRange(const SpeechUtterancePtr& utterance, int location, int length) {
     const double clock = mediaClock();
-    QMetaObject::invokeMethod(
-        this,
-        [self = QPointer(this), utterance, location, length, clock] {
-            if (self)
-                self->handleRange(utterance, location, length, clock);
-        },
-        Qt::QueuedConnection);
+    onEngineThread([utterance, location, length, clock](AppleTTSEngine& engine) {
+        engine.handleRange(utterance, location, length, clock);
+    });
 }
 
 void AppleTTSEngine::didFinish(const SpeechUtterancePtr& utterance) {
-    QMetaObject::invokeMethod(
-        this,
-        [self = QPointer(this), utterance] {
-            if (self)
-                self->handleFinish(utterance);
-        },
-        Qt::QueuedConnection);
+    onEngineThread([utterance](AppleTTSEngine& engine) { engine.handleFinish(utterance); });
 }
 
 void AppleTTSEngine::didCancel(const SpeechUtterancePtr& utterance) {
-    QMetaObject::invokeMethod(
-        this,
-        [self = QPointer(this), utterance] {
-            if (self)
-                self->metaByUtterance_.erase(utterance);
-        },
-        Qt::QueuedConnection);
+    onEngineThread(
+        [utterance](AppleTTSEngine& engine) { engine.metaByUtterance_.erase(utterance); });
 }
 
 void AppleTTSEngine::handleStart(const SpeechUtterancePtr& utterance) {

@@ -35,6 +35,8 @@ private:
     void didFinish(const SpeechUtterancePtr& utterance) override;
     void didCancel(const SpeechUtterancePtr& utterance) override;
 
+    template <typename Handler>
+    void onEngineThread(Handler handler);
     void handleStart(const SpeechUtterancePtr& utterance);
     void handleRange(const SpeechUtterancePtr& utterance, int location, int length, double clock);
     void handleFinish(const SpeechUtterancePtr& utterance);

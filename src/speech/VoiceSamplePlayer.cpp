@@ -1,10 +1,10 @@
 #include "speech/VoiceSamplePlayer.h"
 
+#include "app/foundation/ApplicationResources.h"
 #include "app/foundation/SpeechRate.h"
 #include "platform/log/Log.h"
 #include "platform/mp3/Mp3StreamDecoder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,23 +42,7 @@ PcmBufferPtr decodeFile(const QString& path) {
 }  // namespace
 
 std::optional<QString> voiceSamplesFolder() {
-    QStringList candidates;
-    // The installed application's resources sit beside its executable.
-    candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/resources/") +
-                      folderName;
-    candidates << QDir::current().filePath(QStringLiteral("Resources/") + folderName);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty()) {
-        const QString executable = QFileInfo(arguments.first()).canonicalFilePath();
-        if (!executable.isEmpty())
-            candidates << QDir::cleanPath(QFileInfo(executable).absolutePath() +
-                                          QStringLiteral("/../../../Resources/") + folderName);
-    }
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isDir())
-            return candidate;
-    }
-    return std::nullopt;
+    return applicationResourceDirectory(folderName);
 }
 
 std::optional<QString> voiceSampleURL(const QString& voiceIdentifier) {

@@ -15,6 +15,10 @@ struct ScriptCase {
     TextScript expected;
 };
 
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TextScriptDetect : public testing::TestWithParam<ScriptCase> {};
 
 TEST_P(TextScriptDetect, ClassifiesTheWholeText) {

@@ -1,8 +1,6 @@
 #pragma once
 #include "platform/audio/linux/ThreadedAudioOutput.h"
 
-#include <chrono>
-
 namespace zeto {
 
 // Plays nothing but consumes frames at real-time rate, so positions and word timing still hold
@@ -13,17 +11,14 @@ public:
     QString name() const override { return QStringLiteral("null"); }
 
 protected:
-    bool open(const AudioFormat& format) override;
+    bool open(const AudioFormat&) override { return true; }
     void close() override {}
-    void drop() override;
-    bool write(const float* interleaved, int frames) override;
-    qint64 unheardFrames() override;
-
-private:
-    qint64 heardAt(std::chrono::steady_clock::time_point when) const;
-
-    std::chrono::steady_clock::time_point origin_;
-    qint64 originFrame_ = 0;
+    void drop() override { restartClock(); }
+    bool write(const float*, int frames) override {
+        paceClocked(frames);
+        return true;
+    }
+    qint64 unheardFrames() override { return clockedUnheardFrames(); }
 };
 
 }  // namespace zeto

@@ -1,5 +1,7 @@
 #include "platform/audio/linux/ThreadedAudioOutput.h"
 
+#include "platform/log/Log.h"
+
 #include <vector>
 
 namespace zeto {
@@ -16,6 +18,8 @@ bool ThreadedAudioOutput::start(const AudioFormat& format, Render render, Heard 
     render_ = std::move(render);
     heard_ = std::move(heard);
     written_ = 0;
+    deviceLost_ = false;
+    restartClock();
     running_ = true;
     thread_ = std::thread([this] { run(); });
     return true;
@@ -39,21 +43,55 @@ bool ThreadedAudioOutput::sleepUntil(std::chrono::steady_clock::time_point deadl
     return running_;
 }
 
+void ThreadedAudioOutput::restartClock() {
+    clockOrigin_ = std::chrono::steady_clock::now();
+    clockOriginFrame_ = written_;
+}
+
+void ThreadedAudioOutput::paceClocked(int frames) {
+    // Stay one block ahead of what is being heard, like a device buffer.
+    const qint64 lead = qint64(format_.sampleRate) * blockMilliseconds / 1000;
+    const auto now = std::chrono::steady_clock::now();
+    if (written_ - clockedUnheardFrames() > written_ + frames) {
+        // Fell behind (a stalled machine): do not rush to catch up.
+        clockOrigin_ = now;
+        clockOriginFrame_ = written_;
+    }
+    const qint64 due = written_ + frames - lead - clockOriginFrame_;
+    sleepUntil(clockOrigin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(double(due) / format_.sampleRate)));
+}
+
+qint64 ThreadedAudioOutput::clockedUnheardFrames() const {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - clockOrigin_).count();
+    return written_ - (clockOriginFrame_ + qint64(seconds * format_.sampleRate));
+}
+
 void ThreadedAudioOutput::run() {
     const int frames = format_.sampleRate * blockMilliseconds / 1000;
     std::vector<float> block(size_t(frames * format_.channels));
     qint64 heard = 0;
     while (running_) {
         if (render_(block.data(), frames)) {
-            drop();
+            if (deviceLost_)
+                restartClock();
+            else
+                drop();
             heard = written_;
         }
-        if (!write(block.data(), frames)) {
-            running_ = false;
-            break;
+        if (deviceLost_) {
+            paceClocked(frames);
+        } else if (!write(block.data(), frames)) {
+            // The sound server went away: keep time on the clock so playback still ends.
+            qCWarning(log::tts(), "Audio output lost; playback continues without sound");
+            deviceLost_ = true;
+            restartClock();
+            paceClocked(frames);
         }
         written_ += frames;
-        heard = qMax(heard, written_ - qMax<qint64>(unheardFrames(), 0));
+        const qint64 unheard = deviceLost_ ? clockedUnheardFrames() : unheardFrames();
+        heard = qMax(heard, written_ - qMax<qint64>(unheard, 0));
         if (heard_)
             heard_(heard);
     }

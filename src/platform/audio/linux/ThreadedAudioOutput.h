@@ -32,11 +32,21 @@ protected:
     // Waits until `deadline` or until stop; false when stopping.
     bool sleepUntil(std::chrono::steady_clock::time_point deadline);
 
+    // Real-time pacing without a device: what the null output does, and what a lost device
+    // falls back to so that positions keep moving.
+    void restartClock();
+    void paceClocked(int frames);
+    qint64 clockedUnheardFrames() const;
+
     AudioFormat format_;
     qint64 written_ = 0;
 
 private:
     void run();
+
+    std::chrono::steady_clock::time_point clockOrigin_;
+    qint64 clockOriginFrame_ = 0;
+    bool deviceLost_ = false;
 
     Render render_;
     Heard heard_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
@@ -23,18 +24,27 @@ bool haveDesktop() {
            !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
-// The selection window, a separate Qt program on the real X display with accessibility on.
+// The selection window, a separate Qt (or GTK) program on the real X display with accessibility on.
 class SelectionWindow {
 public:
-    SelectionWindow(const QString& text, int start, int end, const QString& resourceName = {}) {
+    SelectionWindow(const QString& text, int start, int end, const QString& resourceName = {},
+                    bool gtk = false) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("NO_AT_BRIDGE");
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         env.insert("QT_ACCESSIBILITY", "1");
         if (!resourceName.isEmpty())
             env.insert("RESOURCE_NAME", resourceName);
         process.setProcessEnvironment(env);
-        process.start(ZETO_SELECTION_WINDOW, {text, QString::number(start), QString::number(end)});
+        const QStringList args{text, QString::number(start), QString::number(end)};
+        if (gtk)
+            process.start(
+                "/usr/bin/python3",
+                QStringList{ZETO_SOURCE_DIR "/tests/reading/helper/gtk_selection_window.py"} +
+                    args);
+        else
+            process.start(ZETO_SELECTION_WINDOW, args);
     }
     ~SelectionWindow() {
         process.kill();
@@ -114,6 +124,44 @@ TEST(SelectionDesktop, ReadsHebrewAndEnglishWithTheWindowsGeometry) {
     }
     // Hebrew is laid out right to left: the later word lies further left.
     EXPECT_LT(selection.words->at(4).bounds.left(), selection.words->at(3).bounds.left());
+}
+
+// GTK counts offsets in code points: an emoji before the selection shifts them against UTF-16.
+TEST(SelectionDesktop, GtkOffsetsBecomeUtf16) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    if (!QFile::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no python3 for the GTK window";
+    Desktop desktop;
+    const QString text = QString::fromUtf8("A😀B Hello שלום world");
+    SelectionWindow window(text, 4, 14, {}, true);  // "Hello שלום" in code points
+    if (!window.waitReady())
+        GTEST_SKIP() << "no GTK: " << window.process.readAllStandardError().constData();
+    const qint64 pid = window.pid();
+    AccessibilitySelectionReader reader(
+        desktop.bus, [pid] { return pid; }, [&] { return desktop.layout(); });
+    AXSelection selection;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            selection = reader.readAXSelection();
+            return selection.text.has_value();
+        },
+        15000));
+    EXPECT_EQ(*selection.text, QString::fromUtf8("Hello שלום"));
+    ASSERT_TRUE(selection.words);
+    const auto expected = window.boxes();
+    ASSERT_EQ(expected.size(), 2);
+    ASSERT_EQ(selection.words->size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const Word& w = selection.words->at(i);
+        SCOPED_TRACE(w.text.toStdString());
+        EXPECT_EQ(w.range, expected[i].first);
+        const QRectF box = desktop.layout().toDesktop(w.bounds);
+        EXPECT_NEAR(box.left(), expected[i].second.left(), 2);
+        EXPECT_NEAR(box.right(), expected[i].second.right(), 2);
+        EXPECT_NEAR(box.top(), expected[i].second.top(), 2);
+        EXPECT_NEAR(box.bottom(), expected[i].second.bottom(), 2);
+    }
 }
 
 TEST(SelectionDesktop, PrimaryIsReadWithoutAKeystroke) {

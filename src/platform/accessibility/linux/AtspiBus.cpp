@@ -251,7 +251,7 @@ private:
             return;
         GError* error = nullptr;
         arm();
-        QString all = fromGChar(atspi_text_get_text(t, 0, -1, &error));
+        const QString all = fromGChar(atspi_text_get_text(t, 0, -1, &error));
         if (failed(el, error))
             return;
         el->fullText = all;

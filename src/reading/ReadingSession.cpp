@@ -453,9 +453,14 @@ void ReadingSession::reset() {
 void ReadingSession::restart() {
     if (!isReading_ || isPreparing_)
         return;
-    currentLocation_ = 0;
-    if (!engine_->seekToCharacter(0))
-        speak(0);
+    moveTo(0);
+}
+
+// Seeks the engine there, or speaks again from there when it cannot seek.
+void ReadingSession::moveTo(int offset) {
+    currentLocation_ = offset;
+    if (!engine_->seekToCharacter(offset))
+        speak(offset);
     stateChanged();
 }
 
@@ -467,10 +472,7 @@ void ReadingSession::readFrom(int offset) {
         wakeAudio();
         stateChanged();
     }
-    currentLocation_ = offset;
-    if (!engine_->seekToCharacter(offset))
-        speak(offset);
-    stateChanged();
+    moveTo(offset);
 }
 
 void ReadingSession::skipBackward() {
@@ -487,10 +489,7 @@ void ReadingSession::skipBackward() {
             if (s < start)
                 target = s;
     }
-    currentLocation_ = target;
-    if (!engine_->seekToCharacter(target))
-        speak(target);
-    stateChanged();
+    moveTo(target);
 }
 
 void ReadingSession::skipForward() {
@@ -500,10 +499,7 @@ void ReadingSession::skipForward() {
     if (it == sentenceStarts_.end())
         return;
     const int target = *it;
-    currentLocation_ = target;
-    if (!engine_->seekToCharacter(target))
-        speak(target);
-    stateChanged();
+    moveTo(target);
 }
 
 std::optional<double> ReadingSession::progress() const {

@@ -113,6 +113,7 @@ private:
     void beginSpeaking(const QString& text, const QList<Word>& words,
                        const std::optional<screen::Screen>& screen);
     void speak(int location);
+    void moveTo(int offset);
     void setCurrentText(const RecognizedText& text);
     void closeDocument();
     void readDocumentSection(int index, int offset);

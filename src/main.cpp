@@ -12,6 +12,7 @@
 #include "app/foundation/TextDirection.h"
 #include "diagnostics/LocalizationSelfTest.h"
 #include "diagnostics/RuzSelfTest.h"
+#include "diagnostics/SpeechBenchmark.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/log/LogSink.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         case Kind::ruzSelfTest: RuzSelfTest::run();
         case Kind::localizationSelfTest: runLocalizationSelfTest();
         case Kind::dumpLocalizationKeys: dumpLocalizationKeys();
+        case Kind::benchTTS: runSpeechBenchmark(mode.arguments);
         case Kind::interactive: break;
         default:
             std::fprintf(stderr, "This mode is not available in this build.\n");

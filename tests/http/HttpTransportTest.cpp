@@ -11,12 +11,12 @@ using zeto::test::StandInProxy;
 
 namespace {
 
-HttpRequest post(const QUrl& base, int timeoutMs = 5000) {
+HttpRequest post(const QUrl& base, int timeoutMs = 5000, const QByteArray& text = "hi") {
     HttpRequest request;
     request.method = "POST";
     request.url = base.resolved(QUrl(QStringLiteral("tts")));
     request.headers = {{"Content-Type", "application/json"}};
-    request.body = R"({"text":"hi"})";
+    request.body = R"({"text":")" + text + R"("})";
     request.timeoutMs = timeoutMs;
     return request;
 }
@@ -82,7 +82,7 @@ TEST(NetworkHttpTransport, FailuresEndWithTheirCode) {
     auto transport = makeNetworkHttpTransport();
 
     // A body cut off after its head: the bytes that came stay delivered, then the loss.
-    auto cut = transport->start(post(proxy.baseURL()));
+    auto cut = transport->start(post(proxy.baseURL(), 5000, "cut"));
     EXPECT_EQ(cut->awaitResponse().status, 200);
     QByteArray got;
     EXPECT_EQ(failureOf([&] {
@@ -93,7 +93,7 @@ TEST(NetworkHttpTransport, FailuresEndWithTheirCode) {
 
     QElapsedTimer clock;
     clock.start();
-    auto hung = transport->start(post(proxy.baseURL(), 300));
+    auto hung = transport->start(post(proxy.baseURL(), 300, "hang"));
     EXPECT_EQ(failureOf([&] { hung->awaitResponse(); }), TransportError::Code::timedOut);
     EXPECT_LT(clock.elapsed(), 4000);
 

@@ -55,6 +55,14 @@ public:
     int healthStatus = 200;
     QList<Request> seen;
     int speechCount = 0;
+    std::chrono::steady_clock::time_point lastSent;
+
+    void noteSent(bool speech) {
+        if (!speech)
+            return;
+        QMutexLocker lock(&mutex);
+        lastSent = std::chrono::steady_clock::now();
+    }
 
     Server() {
         connect(this, &QTcpServer::newConnection, this, [this] {
@@ -98,6 +106,7 @@ private:
 
     void answer(QTcpSocket* socket, const Request& request) {
         Reply reply;
+        const bool isSpeech = request.path.endsWith("/tts");
         {
             QMutexLocker lock(&mutex);
             seen.push_back(request);
@@ -120,25 +129,27 @@ private:
         if (reply.chunkSize > 0 && reply.cutAfter < 0) {
             head += "Transfer-Encoding: chunked\r\n\r\n";
             socket->write(head);
-            sendChunks(socket, reply.body, reply.chunkSize, reply.chunkDelayMs);
+            sendChunks(socket, reply.body, reply.chunkSize, reply.chunkDelayMs, isSpeech);
             return;
         }
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
         socket->write(head);
         if (reply.cutAfter >= 0) {
             socket->write(reply.body.left(reply.cutAfter));
-            socket->flush();
-            QTimer::singleShot(30, socket, [socket] { socket->abort(); });
+            // Close once what was written has gone out, short of the announced length.
+            QTimer::singleShot(100, socket, [socket] { socket->disconnectFromHost(); });
             return;
         }
         socket->write(reply.body);
+        noteSent(isSpeech);
         socket->disconnectFromHost();
     }
 
-    void sendChunks(QTcpSocket* socket, QByteArray rest, int size, int delayMs) {
+    void sendChunks(QTcpSocket* socket, QByteArray rest, int size, int delayMs, bool speech) {
         QPointer<QTcpSocket> guard(socket);
         if (rest.isEmpty()) {
             socket->write("0\r\n\r\n");
+            noteSent(speech);
             socket->disconnectFromHost();
             return;
         }
@@ -146,9 +157,9 @@ private:
         socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
         socket->flush();
         rest.remove(0, piece.size());
-        QTimer::singleShot(delayMs, socket, [this, guard, rest, size, delayMs] {
+        QTimer::singleShot(delayMs, socket, [this, guard, rest, size, delayMs, speech] {
             if (guard)
-                sendChunks(guard, rest, size, delayMs);
+                sendChunks(guard, rest, size, delayMs, speech);
         });
     }
 };
@@ -193,6 +204,11 @@ void StandInProxy::setHealth(const QList<QByteArray>& features, int status) {
 QList<StandInProxy::Request> StandInProxy::requests() const {
     QMutexLocker lock(&server_->mutex);
     return server_->seen;
+}
+
+std::chrono::steady_clock::time_point StandInProxy::lastSpeechSentAt() const {
+    QMutexLocker lock(&server_->mutex);
+    return server_->lastSent;
 }
 
 QList<StandInProxy::Request> StandInProxy::speechRequests() const {

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QThread>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 
 namespace zeto::test {
@@ -49,6 +50,8 @@ public:
     void setHealth(const QList<QByteArray>& features, int status = 200);
     QList<Request> requests() const;
     QList<Request> speechRequests() const;
+    // When the last byte of the latest speech answer went out (epoch when none did yet).
+    std::chrono::steady_clock::time_point lastSpeechSentAt() const;
 
 private:
     class Server;

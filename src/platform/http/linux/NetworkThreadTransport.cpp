@@ -145,7 +145,7 @@ public:
         live_.insert(reply, exchange);
         QObject::connect(
             reply, &QNetworkReply::finished, reply,
-            [this, exchange, reply, deliverHead, timedOut, failed] {
+            [this, exchange, reply, deliverHead, timedOut, failed, received, maxBody] {
                 live_.remove(reply);
                 reply->deleteLater();
                 if (*failed)
@@ -157,8 +157,22 @@ public:
                 const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
                 if (answered)
                     deliverHead();
+                *received += rest.size();
+                if (*received > maxBody) {
+                    exchange->complete(
+                        TransportError(TransportError::Code::dataLengthExceedsMaximum,
+                                       TransportError::standardDescription(
+                                           TransportError::Code::dataLengthExceedsMaximum)));
+                    return;
+                }
                 if (!rest.isEmpty())
                     exchange->deliverData(rest);
+                // A body that ended short of its announced length was cut off.
+                bool lengthOk = false;
+                const qint64 announced = reply->rawHeader("Content-Length").toLongLong(&lengthOk);
+                const bool cutShort = answered && error == QNetworkReply::NoError && lengthOk &&
+                                      !reply->hasRawHeader("Content-Encoding") &&
+                                      *received < announced;
                 const bool transportFailed =
                     error != QNetworkReply::NoError &&
                     (!answered || error < QNetworkReply::ContentAccessDenied);
@@ -166,6 +180,11 @@ public:
                     exchange->complete(TransportError(
                         TransportError::Code::timedOut,
                         TransportError::standardDescription(TransportError::Code::timedOut)));
+                } else if (cutShort) {
+                    exchange->complete(
+                        TransportError(TransportError::Code::networkConnectionLost,
+                                       TransportError::standardDescription(
+                                           TransportError::Code::networkConnectionLost)));
                 } else if (transportFailed) {
                     const TransportError::Code code = codeOf(error);
                     exchange->complete(

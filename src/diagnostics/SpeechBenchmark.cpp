@@ -1,0 +1,186 @@
+#include "diagnostics/SpeechBenchmark.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QStringDecoder>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/foundation/ServiceEndpoints.h"
+#include "app/foundation/SpeechRate.h"
+#include "speech/CloudTTSEngine.h"
+#include "speech/SpeechRunBuilders.h"
+#include "speech/TTSEngineFactory.h"
+
+namespace zeto {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs the main loop for `ms`, so that callbacks and task completions arrive meanwhile.
+void spin(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+long long millisecondsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+// The speed multiplier: a decimal number in the C locale that fills the whole value.
+double benchSpeed() {
+    const QByteArray raw = qgetenv("ZETO_BENCH_SPEED");
+    if (raw.isEmpty() || std::isspace(static_cast<unsigned char>(raw.front())))
+        return 1.0;
+    char* end = nullptr;
+    const double value = std::strtod(raw.constData(), &end);
+    if (end != raw.constData() + raw.size() || !std::isfinite(value))
+        return 1.0;
+    return value;
+}
+
+std::optional<QString> readUTF8(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(file.readAll());
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+void printOut(const QString& line) {
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+QString jsonString(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        switch (c.unicode()) {
+            case '"':
+                out += QStringLiteral("\\\"");
+                break;
+            case '\\':
+                out += QStringLiteral("\\\\");
+                break;
+            case '\n':
+                out += QStringLiteral("\\n");
+                break;
+            case '\r':
+                out += QStringLiteral("\\r");
+                break;
+            case '\t':
+                out += QStringLiteral("\\t");
+                break;
+            default:
+                if (c.unicode() < 0x20)
+                    out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                else
+                    out += c;
+        }
+    }
+    return out + QLatin1Char('"');
+}
+
+QString measureStreamedFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>& runs) {
+    auto firstAudio = std::make_shared<std::optional<Clock::time_point>>();
+    auto error = std::make_shared<std::optional<QString>>();
+    auto words = std::make_shared<int>(0);
+    engine.onSpeechStarted = [firstAudio] {
+        if (!*firstAudio)
+            *firstAudio = Clock::now();
+    };
+    engine.onError = [error](const QString& message) { *error = message; };
+    engine.onWordBoundary = [words](TextRange, double) { ++*words; };
+    const Clock::time_point start = Clock::now();
+    engine.speakRuns(runs, float(benchSpeed() * defaultSpeechRate));
+    const Clock::time_point deadline = start + std::chrono::seconds(120);
+    while (!*firstAudio && !*error && Clock::now() < deadline) spin(5);
+    if (*error)
+        return QStringLiteral("\"error\":") + jsonString(**error);
+    spin(4000);
+    engine.stop();
+    const long long ms = *firstAudio ? millisecondsBetween(start, **firstAudio) : -1;
+    return QStringLiteral("\"first_audio_ms\":%1,\"words_highlighted_in_4s\":%2")
+        .arg(ms)
+        .arg(*words);
+}
+
+QString measureLegacyFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>& runs) {
+    const Clock::time_point start = Clock::now();
+    QFuture<QList<CloudAudioSegment>> task = engine.produceSegments(runs, defaultSpeechRate);
+    const Clock::time_point deadline = start + std::chrono::seconds(300);
+    while (!task.isFinished() && Clock::now() < deadline) spin(10);
+    if (!task.isFinished())
+        return QStringLiteral("\"error\":\"timeout\"");
+    try {
+        const QList<CloudAudioSegment> segments = task.result();
+        return QStringLiteral("\"first_audio_ms\":%1,\"requests\":%2")
+            .arg(millisecondsBetween(start, Clock::now()))
+            .arg(segments.size());
+    } catch (...) {
+        return QStringLiteral("\"error\":") +
+               jsonString(cloudErrorMessage(std::current_exception()));
+    }
+}
+
+void runSpeechBenchmark(const QStringList& paths) {
+    const QString token = qEnvironmentVariable("ZETO_BENCH_TOKEN");
+    if (token.isEmpty()) {
+        std::fputs("ZETO_BENCH_TOKEN is not set\n", stderr);
+        std::exit(2);
+    }
+    const ProxyTTSTier tier = qEnvironmentVariable("ZETO_BENCH_TIER") == QLatin1String("best")
+                                  ? ProxyTTSTier::best
+                                  : ProxyTTSTier::medium;
+    const bool legacy = qEnvironmentVariable("ZETO_BENCH_LEGACY") == QLatin1String("1");
+    QUrl base = proxyBaseURL();
+    const QUrl override(qEnvironmentVariable("ZETO_BENCH_PROXY"), QUrl::StrictMode);
+    if (override.isValid() && !override.scheme().isEmpty() && !override.host().isEmpty())
+        base = override;
+
+    auto engine = std::make_shared<ProxyTTSEngine>(
+        makeProxyTTSClient(base, [token] { return token; }), [tier] { return tier; },
+        &ProxyTTSEngine::defaultProxyVoice);
+    engine->player().isMuted = true;
+
+    if (qEnvironmentVariable("ZETO_BENCH_PREWARM") == QLatin1String("1")) {
+        engine->prewarm();
+        spin(1500);
+    }
+    for (const QString& path : paths) {
+        const std::optional<QString> text = readUTF8(path);
+        if (!text) {
+            printOut(
+                QStringLiteral("{\"file\":%1,\"error\":\"unreadable\"}").arg(jsonString(path)));
+            continue;
+        }
+        const QList<SpeechRun> runs =
+            splitByScript(*text, QStringLiteral("he"), QStringLiteral("en"));
+        const QString fragment = legacy ? measureLegacyFirstAudio(*engine, runs)
+                                        : measureStreamedFirstAudio(*engine, runs);
+        printOut(
+            QStringLiteral("{\"file\":%1,\"chars\":%2,\"runs\":%3,\"mode\":%4,\"tier\":%5,%6}")
+                .arg(jsonString(QFileInfo(path).fileName()))
+                .arg(text->size())
+                .arg(runs.size())
+                .arg(jsonString(legacy ? QStringLiteral("legacy") : QStringLiteral("streamed")))
+                .arg(jsonString(rawValue(tier)))
+                .arg(fragment));
+    }
+    std::exit(0);
+}
+
+}  // namespace zeto

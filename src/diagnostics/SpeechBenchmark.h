@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "speech/ProxyTTSEngine.h"
+
+namespace zeto {
+
+// `--bench-tts`: how soon cloud speech starts for the text of each file, one JSON line per file.
+// Ends the process: 0, or 2 when ZETO_BENCH_TOKEN is missing.
+[[noreturn]] void runSpeechBenchmark(const QStringList& paths);
+
+// The measurement members of one text, as JSON without braces.
+QString measureStreamedFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>& runs);
+QString measureLegacyFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>& runs);
+
+// A JSON string literal.
+QString jsonString(const QString& text);
+
+}  // namespace zeto

@@ -1,0 +1,60 @@
+#include "speech/TTSEngineFactory.h"
+
+#include "platform/speech/SpeechSynthesizer.h"
+#include "speech/AppleTTSEngine.h"
+#include "speech/PremiumVoiceCatalog.h"
+
+namespace zeto {
+
+QString settingsVoice(const AppSettings& settings, ProxyTTSTier tier, TextScript script) {
+    return PremiumVoiceCatalog::resolve(
+        tier == ProxyTTSTier::best ? settings.premiumBestVoiceID : settings.premiumMediumVoiceID,
+        tier, script);
+}
+
+ProxyTTSClient makeProxyTTSClient(const QUrl& baseURL, ProxyTTSClient::TokenProvider tokens) {
+    auto streaming = std::make_shared<ProxyStreamingTransport>();
+    return ProxyTTSClient{baseURL, std::move(tokens), makeNetworkHttpTransport(), streaming};
+}
+
+namespace {
+ProxyTTSEngine::VoiceProvider voiceRule(const SettingsProvider& settingsProvider) {
+    return [settingsProvider](ProxyTTSTier tier, TextScript script) {
+        return settingsVoice(settingsProvider(), tier, script);
+    };
+}
+}  // namespace
+
+std::shared_ptr<TTSEngineRegistry> makeTTSEngineRegistry(
+    const SettingsProvider& settingsProvider, const std::optional<CloudTTSDependencies>& cloud,
+    const QUrl& proxyBaseURL, AudioOutputKind output) {
+    auto onDevice = std::make_shared<AppleTTSEngine>(makeSpeechSynthesizer(output));
+    TTSProviderDescriptor local{TTSEngineKind::apple, onDevice, false,
+                                [](const AppSettings&) { return true; }};
+    if (!cloud)
+        return std::make_shared<TTSEngineRegistry>(local, QList<TTSProviderDescriptor>{});
+    const ProxyTTSClient client = makeProxyTTSClient(proxyBaseURL, cloud->tokenProvider);
+    auto medium = std::make_shared<ProxyTTSEngine>(
+        client, [] { return ProxyTTSTier::medium; }, voiceRule(settingsProvider), output);
+    auto best = std::make_shared<ProxyTTSEngine>(
+        client, [] { return ProxyTTSTier::best; }, voiceRule(settingsProvider), output);
+    const std::function<bool()> signedIn = cloud->signedIn;
+    auto configured = [signedIn](const AppSettings&) { return signedIn && signedIn(); };
+    return std::make_shared<TTSEngineRegistry>(
+        local, QList<TTSProviderDescriptor>{{TTSEngineKind::cloudMedium, medium, true, configured},
+                                            {TTSEngineKind::cloudBest, best, true, configured}});
+}
+
+std::shared_ptr<ProxyTTSEngine> makeCloudVoiceEngine(
+    TTSEngineKind kind, const SettingsProvider& settingsProvider,
+    const std::optional<CloudTTSDependencies>& cloud, const QUrl& proxyBaseURL) {
+    if (kind == TTSEngineKind::apple || !cloud)
+        return nullptr;
+    const ProxyTTSTier tier =
+        kind == TTSEngineKind::cloudMedium ? ProxyTTSTier::medium : ProxyTTSTier::best;
+    return std::make_shared<ProxyTTSEngine>(
+        makeProxyTTSClient(proxyBaseURL, cloud->tokenProvider), [tier] { return tier; },
+        voiceRule(settingsProvider));
+}
+
+}  // namespace zeto

@@ -3,6 +3,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
@@ -162,6 +165,34 @@ TEST(SelectionDesktop, GtkOffsetsBecomeUtf16) {
         EXPECT_NEAR(box.top(), expected[i].second.top(), 2);
         EXPECT_NEAR(box.bottom(), expected[i].second.bottom(), 2);
     }
+}
+
+TEST(SelectionDesktop, ProbePrintsTheReadAsJson) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    const QString text = QString::fromUtf8("Probe this שלום text");
+    SelectionWindow window(text, 0, 15);  // "Probe this שלום"
+    ASSERT_TRUE(window.waitReady());
+    Desktop desktop;
+    ASSERT_TRUE(
+        test::waitUntil([&] { return desktop.x->frontWindow().pid == window.pid(); }, 10000));
+    QProcess probe;
+    QJsonObject json;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            probe.start(ZETO_SELECTION_PROBE, QStringList{});
+            if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
+                return false;
+            json = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+            return json.value("route") == "accessibility";
+        },
+        20000));
+    EXPECT_EQ(json.value("text").toString(), text.left(15));
+    const QJsonArray words = json.value("words").toArray();
+    ASSERT_EQ(words.size(), 3);
+    EXPECT_EQ(words[2].toObject().value("text").toString(), QString::fromUtf8("שלום"));
+    EXPECT_EQ(words[2].toObject().value("range").toArray(), (QJsonArray{11, 4}));
+    EXPECT_EQ(words[0].toObject().value("box").toArray().size(), 4);
 }
 
 TEST(SelectionDesktop, PrimaryIsReadWithoutAKeystroke) {

@@ -8,6 +8,7 @@ set(ZETO_PROXY_URL "https://proxy.zetoreader.app" CACHE STRING "Default speech a
 set(ZETO_PROXY_HOST_FAMILY_DOMAIN "zetoreader.app" CACHE STRING "Allowed proxy host family: product domain")
 set(ZETO_PROXY_HOST_FAMILY_CONTAINER "zeto-proxy.azurecontainerapps.io" CACHE STRING "Allowed proxy host family: proxy container host")
 set(ZETO_NAKDAN_HOST "nakdan.dicta.org.il" CACHE STRING "Vocalisation service host")
+set(ZETO_TRANSLATE_HOST "translate.googleapis.com" CACHE STRING "Translation endpoint host")
 set(ZETO_UPDATE_FEED "" CACHE STRING "Software-update feed (empty: updates stay inert)")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/BuildSettings.h.in ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)
 include_directories(${CMAKE_BINARY_DIR}/generated)

@@ -28,6 +28,8 @@ int runAll() {
     runPremiumVoicesSection();
     runOfflineFirstFallbackSection();
     runWithTimeoutSection();
+    runTextDirectionSection();
+    runNikudSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +
               QStringLiteral(" Ruz self-test: ") + QString::number(passed) +

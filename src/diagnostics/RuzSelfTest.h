@@ -22,5 +22,9 @@ void runKeychainSection();
 void runPremiumVoicesSection();         // #4
 void runOfflineFirstFallbackSection();  // #5
 void runWithTimeoutSection();           // #7
+void runTextDirectionSection();         // #8
+void runNikudSection();                 // #9
+// The selection half of the disclosure-gate sections (#15), for that section to call.
+void runSelectionCapChecks();
 
 }  // namespace zeto::RuzSelfTest

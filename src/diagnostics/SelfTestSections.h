@@ -6,6 +6,10 @@ namespace zeto {
 bool runSingleInstanceLockSection();
 bool runCloudHighlightEstimateSection();
 bool runVoicePersonasSection();
+// The selection-highlight groups: coordinates, aligner, walk, highlighter, scroll, route.
+bool runSelectionHighlightScenarios();
+// Restarts, skips and voice changes over the routing engine: one voice plays at a time.
+bool runVoiceRoutingScenarios();
 bool runDesignKitContrastSection();
 bool runQuoteNeutralizationSection();
 bool runSpeedReadoutsSection();

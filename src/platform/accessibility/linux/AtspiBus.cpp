@@ -1,0 +1,430 @@
+#include <atspi/atspi.h>
+#include <unistd.h>
+
+#include <QLoggingCategory>
+#include <QString>
+#include <atomic>
+
+#include "platform/accessibility/AccessibilityBus.h"
+#include "platform/accessibility/linux/AtspiWorker.h"
+#include "platform/log/Log.h"
+
+namespace zeto::accessibility {
+
+namespace {
+
+// Touched on the worker thread only, apart from the identity.
+class AtspiElement final : public Element {
+public:
+    AtspiElement(std::shared_ptr<AtspiWorker> worker, AtspiAccessible* object)
+        : worker_(std::move(worker)), object(object) {}
+    ~AtspiElement() override {
+        AtspiAccessible* o = object;
+        worker_->post([o] { g_object_unref(o); });
+    }
+    std::uint64_t identity() const override { return reinterpret_cast<std::uintptr_t>(object); }
+
+    std::shared_ptr<AtspiWorker> worker_;
+    AtspiAccessible* object;
+    bool unitsKnown = false;
+    bool utf16 = true;
+    std::optional<QString> fullText;  // for code-point applications
+    bool unresponsive = false;
+};
+
+QString fromGChar(gchar* s) {
+    QString out = s ? QString::fromUtf8(s) : QString();
+    g_free(s);
+    return out;
+}
+
+class AtspiBus final : public AccessibilityBus {
+public:
+    explicit AtspiBus(int callTimeoutMs)
+        : timeoutMs_(callTimeoutMs), worker_(std::make_shared<AtspiWorker>()) {
+        const auto status = worker_->call<int>(
+            [] {
+                // 2: no accessibility bus; any further libatspi call would abort the process.
+                const int rc = atspi_init();
+                if (rc != 2)
+                    atspi_set_main_context(g_main_context_new());
+                return rc;
+            },
+            5000);
+        available_ = status && *status != 2;
+        if (!available_)
+            qCInfo(log::highlight(), "Accessibility bus not available");
+    }
+
+    ~AtspiBus() override {
+        // Jobs still queued may use this object: let them finish first.
+        worker_->call<int>([] { return 0; }, 60000);
+    }
+
+    bool isAvailable() override { return available_; }
+
+    ElementRef focusedTextElement(qint64 frontPid) override {
+        if (!available_)
+            return {};
+        auto found = worker_->call<AtspiAccessible*>(
+            [this, frontPid] { return findFocused(frontPid); }, 10000);
+        if (!found || !*found)
+            return {};
+        return std::make_shared<AtspiElement>(worker_, *found);
+    }
+
+    std::optional<CharRange> selectedRange(const ElementRef& e) override {
+        return onText<std::optional<CharRange>>(
+            e, [this](AtspiElement* el, AtspiText* t) -> std::optional<CharRange> {
+                GError* error = nullptr;
+                arm();
+                const int n = atspi_text_get_n_selections(t, &error);
+                if (failed(el, error) || n < 1)
+                    return std::nullopt;
+                arm();
+                AtspiRange* r = atspi_text_get_selection(t, 0, &error);
+                if (failed(el, error) || !r) {
+                    g_free(r);
+                    return std::nullopt;
+                }
+                CharRange out{toUtf16(el, t, r->start_offset), toUtf16(el, t, r->end_offset)};
+                g_free(r);
+                if (out.end < out.start)
+                    std::swap(out.start, out.end);
+                return out;
+            });
+    }
+
+    std::optional<QString> text(const ElementRef& e, CharRange range) override {
+        return onText<std::optional<QString>>(
+            e, [this, range](AtspiElement* el, AtspiText* t) -> std::optional<QString> {
+                GError* error = nullptr;
+                arm();
+                QString s = fromGChar(atspi_text_get_text(t, fromUtf16(el, t, range.start),
+                                                          fromUtf16(el, t, range.end), &error));
+                if (failed(el, error))
+                    return std::nullopt;
+                return s;
+            });
+    }
+
+    std::optional<qsizetype> characterCount(const ElementRef& e) override {
+        return onText<std::optional<qsizetype>>(
+            e, [this](AtspiElement* el, AtspiText* t) -> std::optional<qsizetype> {
+                if (!el->utf16 && el->fullText)
+                    return el->fullText->size();
+                GError* error = nullptr;
+                arm();
+                const int n = atspi_text_get_character_count(t, &error);
+                if (failed(el, error) || n < 0)
+                    return std::nullopt;
+                return toUtf16(el, t, n);
+            });
+    }
+
+    std::optional<QRectF> rangeExtents(const ElementRef& e, CharRange range) override {
+        return onText<std::optional<QRectF>>(
+            e, [this, range](AtspiElement* el, AtspiText* t) -> std::optional<QRectF> {
+                GError* error = nullptr;
+                const int start = fromUtf16(el, t, range.start), end = fromUtf16(el, t, range.end);
+                if (end <= start)
+                    return std::nullopt;
+                if (el->utf16) {
+                    if (auto rtl = qtRightToLeftExtents(el, t, start, end))
+                        return *rtl;
+                }
+                arm();
+                // Qt's bridge unites the boxes of start..end inclusive, one character too many.
+                AtspiRect* r = !el->utf16 ? atspi_text_get_range_extents(
+                                                t, start, end, ATSPI_COORD_TYPE_SCREEN, &error)
+                               : end - start == 1
+                                   ? atspi_text_get_character_extents(
+                                         t, start, ATSPI_COORD_TYPE_SCREEN, &error)
+                                   : atspi_text_get_range_extents(t, start, end - 1,
+                                                                  ATSPI_COORD_TYPE_SCREEN, &error);
+                if (failed(el, error) || !r) {
+                    g_free(r);
+                    return std::nullopt;
+                }
+                QRectF box(r->x, r->y, r->width, r->height);
+                g_free(r);
+                if (box.width() <= 0 || box.height() <= 0)
+                    return std::nullopt;
+                if (auto frame = componentExtents(el)) {
+                    box = box.intersected(*frame);
+                    if (box.width() <= 0 || box.height() <= 0)
+                        return std::nullopt;
+                }
+                return box;
+            });
+    }
+
+    std::optional<QRectF> extents(const ElementRef& e) override {
+        auto* el = static_cast<AtspiElement*>(e.get());
+        if (!available_ || !el)
+            return std::nullopt;
+        auto r = worker_->call<std::optional<QRectF>>([this, el] { return componentExtents(el); },
+                                                      waitMs());
+        return r ? *r : std::nullopt;
+    }
+
+    QString role(const ElementRef& e) override {
+        auto* el = static_cast<AtspiElement*>(e.get());
+        if (!available_ || !el)
+            return {};
+        auto r = worker_->call<QString>(
+            [this, el] {
+                if (el->unresponsive)
+                    return QString();
+                arm();
+                return fromGChar(atspi_accessible_get_role_name(el->object, nullptr));
+            },
+            waitMs());
+        return r.value_or(QString());
+    }
+
+    ElementRef parent(const ElementRef& e) override {
+        auto* el = static_cast<AtspiElement*>(e.get());
+        if (!available_ || !el)
+            return {};
+        auto r = worker_->call<AtspiAccessible*>(
+            [this, el]() -> AtspiAccessible* {
+                if (el->unresponsive)
+                    return nullptr;
+                arm();
+                return atspi_accessible_get_parent(el->object, nullptr);
+            },
+            waitMs());
+        if (!r || !*r)
+            return {};
+        return std::make_shared<AtspiElement>(worker_, *r);
+    }
+
+private:
+    int waitMs() const { return timeoutMs_ * 8 + 2000; }
+    void arm() const { atspi_set_timeout(timeoutMs_, -1); }
+
+    static bool failed(AtspiElement* el, GError* error) {
+        if (!error)
+            return false;
+        qCDebug(log::highlight(), "Accessibility call failed: %s", error->message);
+        g_error_free(error);
+        el->unresponsive = true;
+        return true;
+    }
+
+    template <class R, class F>
+    R onText(const ElementRef& e, F body) {
+        auto* el = static_cast<AtspiElement*>(e.get());
+        if (!available_ || !el)
+            return R{};
+        auto r = worker_->call<R>(
+            [el, body]() -> R {
+                if (el->unresponsive)
+                    return R{};
+                AtspiText* t = atspi_accessible_get_text_iface(el->object);
+                if (!t)
+                    return R{};
+                R out = body(el, t);
+                g_object_unref(t);
+                return out;
+            },
+            waitMs());
+        return r ? std::move(*r) : R{};
+    }
+
+    // Qt counts UTF-16 code units, GTK and the other toolkits code points.
+    void learnUnits(AtspiElement* el, AtspiText* t) {
+        if (el->unitsKnown)
+            return;
+        el->unitsKnown = true;
+        arm();
+        AtspiAccessible* app = atspi_accessible_get_application(el->object, nullptr);
+        QString toolkit;
+        if (app) {
+            arm();
+            toolkit = fromGChar(atspi_accessible_get_toolkit_name(app, nullptr));
+            g_object_unref(app);
+        }
+        el->utf16 = toolkit.compare(QLatin1String("Qt"), Qt::CaseInsensitive) == 0;
+        if (el->utf16)
+            return;
+        GError* error = nullptr;
+        arm();
+        const QString all = fromGChar(atspi_text_get_text(t, 0, -1, &error));
+        if (failed(el, error))
+            return;
+        el->fullText = all;
+    }
+
+    qsizetype toUtf16(AtspiElement* el, AtspiText* t, qsizetype units) {
+        learnUnits(el, t);
+        if (el->utf16 || !el->fullText)
+            return units;
+        const QString& s = *el->fullText;
+        qsizetype i = 0;
+        for (qsizetype cp = 0; cp < units && i < s.size(); ++cp)
+            i += (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
+        return i;
+    }
+
+    int fromUtf16(AtspiElement* el, AtspiText* t, qsizetype offset) {
+        learnUnits(el, t);
+        if (el->utf16 || !el->fullText)
+            return int(offset);
+        const QString& s = *el->fullText;
+        int cp = 0;
+        for (qsizetype i = 0; i < offset && i < s.size(); ++cp)
+            i += (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
+        return cp;
+    }
+
+    // Qt's bridge places each right-to-left character one width to the right of where it is
+    // drawn (its box starts at the character's caret position). Fix each box, then unite them.
+    std::optional<std::optional<QRectF>> qtRightToLeftExtents(AtspiElement* el, AtspiText* t,
+                                                              int start, int end) {
+        GError* error = nullptr;
+        arm();
+        const QString s = fromGChar(atspi_text_get_text(t, start, end, &error));
+        if (failed(el, error))
+            return std::optional<QRectF>();
+        bool rtl = false;
+        for (QChar ch : s)
+            rtl = rtl || ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL;
+        if (!rtl)
+            return std::nullopt;
+        QRectF box;
+        for (int i = start; i < end && i - start < s.size(); ++i) {
+            arm();
+            AtspiRect* r = atspi_text_get_character_extents(t, i, ATSPI_COORD_TYPE_SCREEN, &error);
+            if (failed(el, error) || !r) {
+                g_free(r);
+                return std::optional<QRectF>();
+            }
+            QRectF c(r->x, r->y, r->width, r->height);
+            g_free(r);
+            if (c.width() <= 0 || c.height() <= 0)
+                continue;
+            const QChar ch = s[i - start];
+            if (ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL)
+                c.translate(-c.width(), 0);
+            box = box.isNull() ? c : box.united(c);
+        }
+        if (box.width() <= 0 || box.height() <= 0)
+            return std::optional<QRectF>();
+        if (auto frame = componentExtents(el)) {
+            box = box.intersected(*frame);
+            if (box.width() <= 0 || box.height() <= 0)
+                return std::optional<QRectF>();
+        }
+        return std::optional<QRectF>(box);
+    }
+
+    std::optional<QRectF> componentExtents(AtspiElement* el) {
+        if (el->unresponsive)
+            return std::nullopt;
+        AtspiComponent* c = atspi_accessible_get_component_iface(el->object);
+        if (!c)
+            return std::nullopt;
+        GError* error = nullptr;
+        arm();
+        AtspiRect* r = atspi_component_get_extents(c, ATSPI_COORD_TYPE_SCREEN, &error);
+        g_object_unref(c);
+        if (failed(el, error) || !r) {
+            g_free(r);
+            return std::nullopt;
+        }
+        QRectF out(r->x, r->y, r->width, r->height);
+        g_free(r);
+        if (out.width() <= 0 || out.height() <= 0)
+            return std::nullopt;
+        return out;
+    }
+
+    // No "focused element" call exists: search each application depth-first for a FOCUSED
+    // object with a text interface, skipping subtrees that are not SHOWING below depth 1.
+    AtspiAccessible* findFocused(qint64 frontPid) {
+        arm();
+        AtspiAccessible* desktop = atspi_get_desktop(0);
+        if (!desktop)
+            return nullptr;
+        arm();
+        const int apps = atspi_accessible_get_child_count(desktop, nullptr);
+        AtspiAccessible* hit = nullptr;
+        const guint self = guint(getpid());
+        for (int i = 0; i < apps && !hit; ++i) {
+            arm();
+            AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+            if (!app)
+                continue;
+            const guint pid = atspi_accessible_get_process_id(app, nullptr);  // asks the bus
+            if (pid != self && (frontPid <= 0 || pid == guint(frontPid))) {
+                int budget = 4000;
+                bool timedOut = false;
+                hit = walk(app, 0, budget, timedOut);
+            }
+            g_object_unref(app);
+        }
+        g_object_unref(desktop);
+        return hit;
+    }
+
+    AtspiAccessible* walk(AtspiAccessible* a, int depth, int& budget, bool& timedOut) {
+        if (--budget < 0 || timedOut)
+            return nullptr;
+        arm();
+        AtspiStateSet* states = atspi_accessible_get_state_set(a);
+        if (!states) {
+            timedOut = true;
+            return nullptr;
+        }
+        const bool focused = atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);
+        const bool showing = depth < 2 || atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+        g_object_unref(states);
+        if (focused) {
+            if (AtspiText* t = atspi_accessible_get_text_iface(a)) {
+                g_object_unref(t);
+                return static_cast<AtspiAccessible*>(g_object_ref(a));
+            }
+        }
+        if (!showing)
+            return nullptr;
+        arm();
+        const int n = atspi_accessible_get_child_count(a, nullptr);
+        if (n < 0) {  // time-out: give up on this application
+            timedOut = true;
+            return nullptr;
+        }
+        for (int i = 0; i < n && !timedOut; ++i) {
+            arm();
+            AtspiAccessible* child = atspi_accessible_get_child_at_index(a, i, nullptr);
+            if (!child)
+                continue;
+            AtspiAccessible* found = walk(child, depth + 1, budget, timedOut);
+            g_object_unref(child);
+            if (found)
+                return found;
+        }
+        return nullptr;
+    }
+
+    int timeoutMs_;
+    std::shared_ptr<AtspiWorker> worker_;
+    bool available_ = false;
+};
+
+}  // namespace
+
+std::shared_ptr<AccessibilityBus> makeDesktopAccessibilityBus(int callTimeoutMs) {
+    // libatspi is process-wide: one bus, one worker thread, for the whole run.
+    static std::mutex mutex;
+    static std::weak_ptr<AccessibilityBus> shared;
+    std::lock_guard lock(mutex);
+    if (auto bus = shared.lock())
+        return bus;
+    auto bus = std::make_shared<AtspiBus>(callTimeoutMs);
+    shared = bus;
+    return bus;
+}
+
+}  // namespace zeto::accessibility

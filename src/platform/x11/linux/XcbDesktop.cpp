@@ -1,0 +1,435 @@
+#include "platform/x11/linux/XcbDesktop.h"
+
+#include <X11/keysym.h>
+#include <poll.h>
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xfixes.h>
+#include <xcb/xtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSocketNotifier>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/log/Log.h"
+
+namespace zeto::x11 {
+
+namespace {
+constexpr int kSelectionWaitMs = 1000;
+template <class T>
+struct Freed {
+    T* p;
+    explicit Freed(T* p) : p(p) {}
+    ~Freed() { std::free(p); }
+    T* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+}  // namespace
+
+struct XcbDesktop::State {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+    xcb_window_t window = 0;
+    uint8_t fixesEvent = 0;
+    bool fixes = false;
+    quint64 changes = 0;
+    QHash<QByteArray, xcb_atom_t> atoms;
+    // What we serve while we own CLIPBOARD (after a restore): target atom -> data.
+    QHash<xcb_atom_t, QByteArray> owned;
+    std::unique_ptr<QSocketNotifier> notifier;
+
+    xcb_atom_t atom(const char* name) {
+        auto it = atoms.find(name);
+        if (it != atoms.end())
+            return *it;
+        Freed r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr));
+        xcb_atom_t a = r ? r->atom : XCB_NONE;
+        atoms.insert(name, a);
+        return a;
+    }
+
+    QString atomName(xcb_atom_t a) {
+        Freed r(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr));
+        if (!r)
+            return {};
+        return QString::fromLatin1(xcb_get_atom_name_name(r.p), xcb_get_atom_name_name_length(r.p));
+    }
+
+    QByteArray property(xcb_window_t w, xcb_atom_t p, xcb_atom_t type,
+                        xcb_atom_t* gotType = nullptr, bool remove = false) {
+        Freed r(xcb_get_property_reply(c, xcb_get_property(c, remove, w, p, type, 0, 1 << 24),
+                                       nullptr));
+        if (!r)
+            return {};
+        if (gotType)
+            *gotType = r->type;
+        const int unit = r->format / 8;
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(r.p)),
+                          xcb_get_property_value_length(r.p) * (unit > 0 ? 1 : 0));
+    }
+
+    void handle(xcb_generic_event_t* ev) {
+        const uint8_t type = ev->response_type & 0x7f;
+        if (fixes && type == fixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+            ++changes;
+        } else if (type == XCB_SELECTION_REQUEST) {
+            serve(reinterpret_cast<xcb_selection_request_event_t*>(ev));
+        } else if (type == XCB_SELECTION_CLEAR) {
+            owned.clear();
+        }
+    }
+
+    void serve(xcb_selection_request_event_t* req) {
+        xcb_atom_t property = req->property == XCB_NONE ? req->target : req->property;
+        bool ok = false;
+        if (req->selection == atom("CLIPBOARD") && !owned.isEmpty()) {
+            if (req->target == atom("TARGETS")) {
+                QList<xcb_atom_t> targets{atom("TARGETS")};
+                for (auto it = owned.begin(); it != owned.end(); ++it) targets.append(it.key());
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, req->requestor, property,
+                                    XCB_ATOM_ATOM, 32, targets.size(), targets.constData());
+                ok = true;
+            } else if (auto it = owned.find(req->target); it != owned.end()) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, req->requestor, property, req->target,
+                                    8, it->size(), it->constData());
+                ok = true;
+            }
+        }
+        xcb_selection_notify_event_t n{};
+        n.response_type = XCB_SELECTION_NOTIFY;
+        n.time = req->time;
+        n.requestor = req->requestor;
+        n.selection = req->selection;
+        n.target = req->target;
+        n.property = ok ? property : XCB_NONE;
+        xcb_send_event(c, 0, req->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char*>(&n));
+        xcb_flush(c);
+    }
+
+    void drain() {
+        if (!c)
+            return;
+        while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) {
+            handle(ev);
+            std::free(ev);
+        }
+    }
+
+    // Waits for an event matching `match`; other events are handled as usual.
+    xcb_generic_event_t* waitFor(const std::function<bool(xcb_generic_event_t*)>& match, int ms) {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) {
+                if (match(ev))
+                    return ev;
+                handle(ev);
+                std::free(ev);
+            }
+            if (xcb_connection_has_error(c))
+                return nullptr;
+            const qint64 left = deadline.remainingTime();
+            if (left <= 0)
+                return nullptr;
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            poll(&p, 1, int(left));
+        }
+    }
+
+    std::optional<QByteArray> convert(xcb_atom_t selection, xcb_atom_t target,
+                                      xcb_atom_t* gotType) {
+        if (!c)
+            return std::nullopt;
+        const xcb_atom_t prop = atom("ZETO_SELECTION");
+        xcb_delete_property(c, window, prop);
+        xcb_convert_selection(c, window, selection, target, prop, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        xcb_generic_event_t* ev = waitFor(
+            [&](xcb_generic_event_t* e) {
+                if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+                    return false;
+                auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
+                return n->requestor == window && n->selection == selection && n->target == target;
+            },
+            kSelectionWaitMs);
+        if (!ev)
+            return std::nullopt;
+        const bool refused =
+            reinterpret_cast<xcb_selection_notify_event_t*>(ev)->property == XCB_NONE;
+        std::free(ev);
+        if (refused)
+            return std::nullopt;
+        xcb_atom_t type = XCB_NONE;
+        QByteArray data = property(window, prop, XCB_GET_PROPERTY_TYPE_ANY, &type, true);
+        if (type == atom("INCR"))
+            return incremental(prop, gotType);
+        if (gotType)
+            *gotType = type;
+        return data;
+    }
+
+    // Large transfers arrive in chunks: each deletion of the property asks for the next one.
+    std::optional<QByteArray> incremental(xcb_atom_t prop, xcb_atom_t* gotType) {
+        xcb_flush(c);
+        QByteArray all;
+        for (;;) {
+            xcb_generic_event_t* ev = waitFor(
+                [&](xcb_generic_event_t* e) {
+                    if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                        return false;
+                    auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e);
+                    return n->window == window && n->atom == prop &&
+                           n->state == XCB_PROPERTY_NEW_VALUE;
+                },
+                kSelectionWaitMs);
+            if (!ev)
+                return std::nullopt;
+            std::free(ev);
+            xcb_atom_t type = XCB_NONE;
+            QByteArray chunk = property(window, prop, XCB_GET_PROPERTY_TYPE_ANY, &type, true);
+            xcb_flush(c);
+            if (chunk.isEmpty())
+                break;
+            if (gotType)
+                *gotType = type;
+            all += chunk;
+            if (all.size() > (64 << 20))
+                return std::nullopt;
+        }
+        return all;
+    }
+
+    std::optional<QString> readText(xcb_atom_t selection) {
+        if (auto data = convert(selection, atom("UTF8_STRING"), nullptr))
+            return QString::fromUtf8(*data);
+        if (auto data = convert(selection, XCB_ATOM_STRING, nullptr))
+            return QString::fromLatin1(*data);
+        return std::nullopt;
+    }
+
+    qint64 pidOf(xcb_window_t w) {
+        QByteArray p = property(w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+        if (p.size() >= 4) {
+            quint32 v;
+            memcpy(&v, p.constData(), 4);
+            if (v)
+                return v;
+        }
+        xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        Freed r(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+        if (!r)
+            return 0;
+        for (auto it = xcb_res_query_client_ids_ids_iterator(r.p); it.rem;
+             xcb_res_client_id_value_next(&it))
+            if (it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+                return *xcb_res_client_id_value_value(it.data);
+        return 0;
+    }
+
+    bool exists(xcb_window_t w) {
+        xcb_generic_error_t* e = nullptr;
+        std::free(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), &e));
+        const bool gone = e != nullptr;
+        std::free(e);
+        return !gone;
+    }
+};
+
+XcbDesktop::XcbDesktop() : d(std::make_unique<State>()) {
+    d->c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(d->c)) {
+        xcb_disconnect(d->c);
+        d->c = nullptr;
+        qCInfo(log::highlight(), "No X display: selection and keystrokes unavailable");
+        return;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(d->c)).data;
+    d->root = screen->root;
+    d->window = xcb_generate_id(d->c);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(d->c, XCB_COPY_FROM_PARENT, d->window, d->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    Freed v(xcb_xfixes_query_version_reply(d->c, xcb_xfixes_query_version(d->c, 5, 0), nullptr));
+    if (v) {
+        d->fixes = true;
+        d->fixesEvent = xcb_get_extension_data(d->c, &xcb_xfixes_id)->first_event;
+        xcb_xfixes_select_selection_input(d->c, d->window, d->atom("CLIPBOARD"),
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+    }
+    xcb_flush(d->c);
+    if (QCoreApplication::instance()) {
+        d->notifier =
+            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->c), QSocketNotifier::Read);
+        connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] { d->drain(); });
+    }
+}
+
+XcbDesktop::~XcbDesktop() {
+    d->notifier.reset();
+    if (d->c)
+        xcb_disconnect(d->c);
+}
+
+bool XcbDesktop::isConnected() const {
+    return d->c != nullptr;
+}
+
+QRectF XcbDesktop::rootGeometry() const {
+    if (!d->c)
+        return {};
+    Freed g(xcb_get_geometry_reply(d->c, xcb_get_geometry(d->c, d->root), nullptr));
+    return g ? QRectF(0, 0, g->width, g->height) : QRectF();
+}
+
+quint64 XcbDesktop::changeCount() {
+    if (!d->c)
+        return 0;
+    // A round trip makes sure owner changes the server already knows of have arrived.
+    std::free(xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
+    d->drain();
+    return d->changes;
+}
+
+std::optional<QString> XcbDesktop::text() {
+    auto t = d->c ? d->readText(d->atom("CLIPBOARD")) : std::nullopt;
+    d->drain();
+    return t;
+}
+
+std::optional<QString> XcbDesktop::primaryText() {
+    auto t = d->c ? d->readText(XCB_ATOM_PRIMARY) : std::nullopt;
+    d->drain();
+    return t;
+}
+
+ClipboardSnapshot XcbDesktop::snapshot() {
+    ClipboardSnapshot out;
+    if (!d->c)
+        return out;
+    const xcb_atom_t clip = d->atom("CLIPBOARD");
+    Freed owner(xcb_get_selection_owner_reply(d->c, xcb_get_selection_owner(d->c, clip), nullptr));
+    if (!owner || owner->owner == XCB_NONE)
+        return out;
+    if (owner->owner == d->window) {
+        QMap<QString, QByteArray> item;
+        for (auto it = d->owned.begin(); it != d->owned.end(); ++it)
+            item.insert(d->atomName(it.key()), it.value());
+        if (!item.isEmpty())
+            out.append(item);
+        return out;
+    }
+    auto targets = d->convert(clip, d->atom("TARGETS"), nullptr);
+    if (!targets)
+        return out;
+    static const QSet<QString> meta = {"TARGETS",          "MULTIPLE",       "TIMESTAMP",
+                                       "SAVE_TARGETS",     "DELETE",         "INCR",
+                                       "INSERT_SELECTION", "INSERT_PROPERTY"};
+    QMap<QString, QByteArray> item;
+    const auto* atoms = reinterpret_cast<const xcb_atom_t*>(targets->constData());
+    for (qsizetype i = 0; i < targets->size() / qsizetype(sizeof(xcb_atom_t)); ++i) {
+        const QString name = d->atomName(atoms[i]);
+        if (name.isEmpty() || meta.contains(name) || item.contains(name))
+            continue;
+        if (auto data = d->convert(clip, atoms[i], nullptr))
+            item.insert(name, *data);
+    }
+    if (!item.isEmpty())
+        out.append(item);
+    d->drain();
+    return out;
+}
+
+void XcbDesktop::restore(const ClipboardSnapshot& snapshot) {
+    if (!d->c)
+        return;
+    d->owned.clear();
+    // X11 has one item per selection: the first non-empty entry stands for the clipboard.
+    for (const auto& item : snapshot) {
+        if (item.isEmpty())
+            continue;
+        for (auto it = item.begin(); it != item.end(); ++it)
+            d->owned.insert(d->atom(it.key().toLatin1().constData()), it.value());
+        break;
+    }
+    xcb_set_selection_owner(d->c, d->owned.isEmpty() ? XCB_NONE : d->window, d->atom("CLIPBOARD"),
+                            XCB_CURRENT_TIME);
+    xcb_flush(d->c);
+}
+
+FrontWindow XcbDesktop::frontWindow() {
+    FrontWindow out;
+    if (!d->c)
+        return out;
+    xcb_window_t w = 0;
+    QByteArray active = d->property(d->root, d->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    if (active.size() >= 4)
+        memcpy(&w, active.constData(), 4);
+    if (!w || !d->exists(w)) {
+        w = 0;
+        Freed f(xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
+        if (f && f->focus > XCB_INPUT_FOCUS_POINTER_ROOT)
+            w = f->focus;
+    }
+    if (!w)
+        return out;
+    // The focus may sit on a child: climb to the window that carries WM_CLASS.
+    QByteArray cls;
+    for (int depth = 0; depth < 8 && w && w != d->root; ++depth) {
+        cls = d->property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+        if (!cls.isEmpty())
+            break;
+        Freed t(xcb_query_tree_reply(d->c, xcb_query_tree(d->c, w), nullptr));
+        if (!t)
+            break;
+        w = t->parent;
+    }
+    if (!w || w == d->root)
+        return out;
+    out.window = w;
+    out.pid = d->pidOf(w);
+    const QList<QByteArray> parts = cls.split('\0');
+    if (!parts.isEmpty())
+        out.wmInstance = QString::fromLatin1(parts.value(0));
+    out.wmClass = QString::fromLatin1(parts.value(1));
+    return out;
+}
+
+bool XcbDesktop::anyKeyHeld() {
+    if (!d->c)
+        return false;
+    Freed r(xcb_query_keymap_reply(d->c, xcb_query_keymap(d->c), nullptr));
+    if (!r)
+        return false;
+    for (uint8_t byte : r->keys)
+        if (byte)
+            return true;
+    return false;
+}
+
+bool XcbDesktop::sendCopyKeystroke() {
+    if (!d->c)
+        return false;
+    xcb_key_symbols_t* syms = xcb_key_symbols_alloc(d->c);
+    xcb_keycode_t* ctl = xcb_key_symbols_get_keycode(syms, XK_Control_L);
+    xcb_keycode_t* key = xcb_key_symbols_get_keycode(syms, XK_c);
+    const bool ok = ctl && key && *ctl != XCB_NO_SYMBOL && *key != XCB_NO_SYMBOL;
+    if (ok) {
+        auto fake = [this](uint8_t type, xcb_keycode_t k) {
+            xcb_test_fake_input(d->c, type, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        };
+        fake(XCB_KEY_PRESS, *ctl);
+        fake(XCB_KEY_PRESS, *key);
+        fake(XCB_KEY_RELEASE, *key);
+        fake(XCB_KEY_RELEASE, *ctl);
+        xcb_flush(d->c);
+    }
+    std::free(ctl);
+    std::free(key);
+    xcb_key_symbols_free(syms);
+    return ok;
+}
+
+}  // namespace zeto::x11

@@ -1,0 +1,45 @@
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <QRectF>
+#include <memory>
+
+#include "platform/x11/Clipboard.h"
+#include "platform/x11/FrontApplication.h"
+#include "platform/x11/KeySynthesizer.h"
+
+namespace zeto::x11 {
+
+// The desktop through an xcb connection of our own (Qt's clipboard is empty under the offscreen
+// platform, and the hot key's grab must not be in Qt's way). Lives on the main thread.
+class XcbDesktop final : public QObject,
+                         public Clipboard,
+                         public FrontApplication,
+                         public KeySynthesizer {
+    Q_OBJECT
+public:
+    // Connects to DISPLAY; when that fails every operation gives nothing.
+    XcbDesktop();
+    ~XcbDesktop() override;
+
+    bool isConnected() const;
+    // The root window's rectangle (the whole desktop), empty without a display.
+    QRectF rootGeometry() const;
+
+    quint64 changeCount() override;
+    std::optional<QString> text() override;
+    ClipboardSnapshot snapshot() override;
+    void restore(const ClipboardSnapshot& snapshot) override;
+    std::optional<QString> primaryText() override;
+
+    FrontWindow frontWindow() override;
+
+    bool anyKeyHeld() override;
+    bool sendCopyKeystroke() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+}  // namespace zeto::x11

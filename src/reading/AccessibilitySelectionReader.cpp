@@ -1,0 +1,103 @@
+#include "reading/AccessibilitySelectionReader.h"
+
+#include <QElapsedTimer>
+
+#include "platform/log/Log.h"
+#include "reading/TextWords.h"
+
+namespace zeto {
+
+using accessibility::CharRange;
+using accessibility::ElementRef;
+
+AccessibilitySelectionReader::AccessibilitySelectionReader(
+    std::shared_ptr<accessibility::AccessibilityBus> bus, std::function<qint64()> frontPid,
+    std::function<screen::ScreenLayout()> layout)
+    : bus_(std::move(bus)), frontPid_(std::move(frontPid)), layout_(std::move(layout)) {}
+
+QString AccessibilitySelectionReader::axRole(const ElementRef& element) {
+    const QString role = bus_->role(element);
+    return role.isEmpty() ? QStringLiteral("unknown") : role;
+}
+
+AXSelection AccessibilitySelectionReader::readAXSelection() {
+    const qint64 pid = frontPid_ ? frontPid_() : 0;
+    const ElementRef focused = bus_->isAvailable() ? bus_->focusedTextElement(pid) : nullptr;
+    if (!focused) {
+        qCInfo(log::highlight(), "Selection via AX: no focused element");
+        return {};
+    }
+    const std::optional<CharRange> range = bus_->selectedRange(focused);
+    std::optional<QString> text;
+    if (range && range->length() > 0)
+        text = bus_->text(focused, *range);
+    if (!text || text->trimmed().isEmpty()) {
+        auto page = webPageSelection(focused);
+        qCInfo(log::highlight(),
+               "Selection via AX: focused %s has no selected text; web-page selection %s",
+               qUtf8Printable(axRole(focused)), page ? "found" : "none");
+        if (!page)
+            return {};
+        return AXSelection{page->first, QList<Word>{}, page->second};
+    }
+
+    const screen::ScreenLayout layout = layout_ ? layout_() : screen::ScreenLayout::current();
+    QElapsedTimer clock;
+    clock.start();
+    const QList<Word> boxed = boxWords(
+        *text, int(range->start), [&](CharRange r) { return bus_->rangeExtents(focused, r); },
+        [&](const QRectF& box) { return layout.toGlobal(box); },
+        [&] { return clock.nsecsElapsed() / 1e9; });
+    qCInfo(log::highlight(),
+           "Selection via AX: %ld of the read's words got screen bounds (cap %ld)",
+           long(boxed.size()), long(kWordCap));
+    if (boxed.isEmpty())
+        return AXSelection{text, QList<Word>{}, focused};
+    return AXSelection{text, boxed, nullptr};
+}
+
+QList<Word> AccessibilitySelectionReader::boxWords(
+    const QString& text, int selectionStart,
+    const std::function<std::optional<QRectF>(CharRange)>& query,
+    const std::function<QRectF(const QRectF&)>& toGlobal, const std::function<double()>& now,
+    int* examined) {
+    const QList<TextRange> collected = textwords::wordRanges(text, kWordCap);
+    const double deadline = now() + kBoxBudgetMs / 1000.0;
+    QList<Word> boxed;
+    int asked = 0;
+    for (const TextRange& w : collected) {
+        if (!(now() < deadline))
+            break;
+        ++asked;
+        const std::optional<QRectF> box =
+            query(CharRange{selectionStart + w.location, selectionStart + w.end()});
+        if (!box || box->width() <= 0 || box->height() <= 0)
+            continue;
+        boxed.append(Word{text.mid(w.location, w.length), w, toGlobal(*box)});
+    }
+    if (examined)
+        *examined = asked;
+    return boxed;
+}
+
+std::optional<std::pair<QString, ElementRef>> AccessibilitySelectionReader::webPageSelection(
+    const ElementRef& element) {
+    ElementRef current = element;
+    int steps = kParentSteps;
+    while (current && axRole(current) != kWebAreaRole) {
+        if (steps-- <= 0)
+            return std::nullopt;
+        current = bus_->parent(current);
+    }
+    if (!current)
+        return std::nullopt;
+    const auto range = bus_->selectedRange(current);
+    if (!range || range->length() <= 0)
+        return std::nullopt;
+    const auto text = bus_->text(current, *range);
+    if (!text || text->trimmed().isEmpty())
+        return std::nullopt;
+    return std::make_pair(*text, current);
+}
+
+}  // namespace zeto

@@ -1,0 +1,819 @@
+#include "reading/ReadingSession.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/foundation/Localization.h"
+#include "platform/log/Log.h"
+#include "reading/TextWords.h"
+#include "speech/NetworkWaitProbe.h"
+#include "speech/RoutingTTSEngine.h"
+#include "speech/SpeechRunBuilders.h"
+
+namespace zeto {
+
+struct ReadingSession::Task {
+    std::atomic_bool cancelled{false};
+};
+
+namespace {
+// Runs `work` on the main thread when the session still exists then.
+void onMain(QPointer<ReadingSession> self, std::function<void(ReadingSession&)> work) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, work = std::move(work)] {
+            if (self)
+                work(*self);
+        },
+        Qt::QueuedConnection);
+}
+
+QString describe(const std::exception& e) {
+    if (auto* c = dynamic_cast<const CaptureError*>(&e))
+        return c->localizedDescription();
+    return QString::fromStdString(e.what());
+}
+
+int utf16Length(const QString& s) {
+    return int(s.size());
+}
+
+HighlightPalette derivedPalette(const QString& hex) {
+    QColor base(hex.trimmed());
+    if (!base.isValid())
+        base = QColor(0xFF, 0xD6, 0x0A);
+    HighlightPalette p;
+    p.sentence = base;
+    p.sentence.setAlphaF(0.22f);
+    p.word = base;
+    p.word.setAlphaF(0.55f);
+    p.wordRing = base.darker(140);
+    p.wordInk = QColor(Qt::black);
+    return p;
+}
+}  // namespace
+
+ReadingSession::ReadingSession(std::shared_ptr<ScreenCapturing> capturer,
+                               std::shared_ptr<TextRecognizing> recognizer,
+                               std::shared_ptr<TextTranslating> translator,
+                               std::shared_ptr<TTSEngine> engine,
+                               std::shared_ptr<HighlightOverlaying> overlay,
+                               std::function<AppSettings()> settingsProvider, QObject* parent)
+    : QObject(parent),
+      capturer_(std::move(capturer)),
+      recognizer_(std::move(recognizer)),
+      translator_(std::move(translator)),
+      engine_(std::move(engine)),
+      overlay_(std::move(overlay)),
+      settingsProvider_(std::move(settingsProvider)) {
+    QPointer<ReadingSession> self(this);
+    engine_->onWordBoundary = [self](TextRange range, double) {
+        if (self)
+            self->handleWordBoundary(range);
+    };
+    engine_->onSpeechStarted = [self] {
+        if (self)
+            self->handleSpeechStarted();
+    };
+    engine_->onFinish = [self] {
+        if (self)
+            self->handleFinish();
+    };
+    engine_->onError = [self](const QString& message) {
+        if (self)
+            self->handleError(message);
+    };
+}
+
+ReadingSession::~ReadingSession() {
+    cancelTask();
+}
+
+// ---- helpers
+
+void ReadingSession::status(const std::optional<QString>& text) {
+    if (onStatus)
+        onStatus(text);
+}
+
+void ReadingSession::stateChanged() {
+    if (onStateChanged)
+        onStateChanged();
+}
+
+void ReadingSession::wakeAudio() {
+    if (audioWarmup && !audioWarmup->isPlaying())
+        audioWarmup->playFromStart();
+}
+
+void ReadingSession::pauseAudio() {
+    if (audioWarmup)
+        audioWarmup->pause();
+}
+
+void ReadingSession::cancelTask() {
+    if (readingTask_)
+        readingTask_->cancelled = true;
+    readingTask_.reset();
+}
+
+void ReadingSession::setReading() {
+    const bool wasReading = isReading_;
+    isReading_ = true;
+    if (!wasReading && onReadSessionBegan)
+        onReadSessionBegan();
+}
+
+std::optional<screen::Screen> ReadingSession::mouseScreen() const {
+    if (screenUnderMouse)
+        return screenUnderMouse();
+    const screen::ScreenLayout layout =
+        screenLayout ? screenLayout() : screen::ScreenLayout::current();
+    return layout.primaryScreen();
+}
+
+void ReadingSession::setCurrentText(const RecognizedText& text) {
+    currentText_ = text;
+    screenHighlight_.reset();
+    sentenceStarts_ = sentenceStartOffsets(text.string);
+    currentLocation_ = 0;
+    hasLoggedEmptyWordBounds_ = false;
+    hasLoggedFirstMoveHighlight_ = false;
+}
+
+QList<int> ReadingSession::sentenceStartOffsets(const QString& text) {
+    QList<int> out;
+    for (qsizetype s : textwords::sentenceStarts(text)) out.append(int(s));
+    return out;
+}
+
+std::optional<TextRange> ReadingSession::sentenceRange(int offset) const {
+    const int n = utf16Length(currentText_.string);
+    if (sentenceStarts_.isEmpty() || offset < 0 || offset >= n)
+        return std::nullopt;
+    auto it = std::upper_bound(sentenceStarts_.begin(), sentenceStarts_.end(), offset);
+    const int low = int(it - sentenceStarts_.begin()) - 1;
+    const int start = sentenceStarts_[std::max(low, 0)];
+    const int end = low + 1 < sentenceStarts_.size() ? sentenceStarts_[low + 1] : n;
+    return TextRange{start, std::max(0, end - start)};
+}
+
+// ---- reads
+
+void ReadingSession::readText(const QString& text, const QList<Word>& words,
+                              const std::optional<screen::Screen>& screen) {
+    if (text.trimmed().isEmpty())
+        return;
+    if (onNewReading)
+        onNewReading();
+    if (nikud && nikud->isEnabled() && textwords::containsHebrew(text)) {
+        readTextWithNikud(text);
+        return;
+    }
+    cancelTask();
+    engine_->stop();
+    wakeAudio();
+    closeDocument();
+    setReading();
+    isTranslatedRead_ = false;
+    if (!words.isEmpty()) {
+        beginSpeaking(text, words, screen ? screen : mouseScreen());
+    } else {
+        overlay_->hide();
+        beginSpeaking(text, {}, std::nullopt);
+    }
+}
+
+void ReadingSession::readTextWithNikud(const QString& text) {
+    cancelTask();
+    engine_->stop();
+    overlay_->hide();
+    wakeAudio();
+    closeDocument();
+    setReading();
+    isPreparing_ = true;
+    ++readGeneration_;
+    isTranslatedRead_ = false;
+    status(localizedString(QStringLiteral(u"Adding nikud…")));
+    stateChanged();
+    auto task = std::make_shared<Task>();
+    readingTask_ = task;
+    QPointer<ReadingSession> self(this);
+    std::shared_ptr<NikudService> service = nikud;
+    QThreadPool::globalInstance()->start([self, task, service, text] {
+        const QString vocalized = service->vocalize(text);
+        if (task->cancelled)
+            return;
+        onMain(self, [task, vocalized](ReadingSession& s) {
+            if (task->cancelled)
+                return;  // a later read or stop got here first
+            s.beginSpeaking(vocalized, {}, std::nullopt);
+        });
+    });
+}
+
+void ReadingSession::beginSpeaking(const QString& text, const QList<Word>& words,
+                                   const std::optional<screen::Screen>& screen) {
+    if (!isReading_)
+        return;
+    isPreparing_ = false;
+    setCurrentText(RecognizedText{text, words});
+    lastWordRange_.reset();
+    status(std::nullopt);
+    if (onReadingText)
+        onReadingText(text);
+    if (screen)
+        overlay_->present(*screen);
+    speak(0);
+    stateChanged();
+}
+
+void ReadingSession::speak(int location) {
+    const int n = utf16Length(currentText_.string);
+    if (location < 0 || location >= n) {
+        status(std::nullopt);
+        awaitingSpeechStart_ = false;
+        return;
+    }
+    currentLocation_ = location;
+    respeakOnResume_ = false;
+    const QString remaining = currentText_.string.mid(location);
+    auto* probe = dynamic_cast<NetworkWaitProbe*>(engine_.get());
+    if (probe && probe->willUseNetwork()) {
+        awaitingSpeechStart_ = true;
+        status(localizedString(QStringLiteral(u"Generating speech…")));
+    } else {
+        awaitingSpeechStart_ = false;
+        status(std::nullopt);
+    }
+    const AppSettings settings = settingsProvider_();
+    engine_->stop();
+    ++speakToken_;
+    if (document_ && remaining.trimmed().isEmpty()) {
+        // Nothing left to say in this section: an engine would never report its end.
+        const int token = speakToken_;
+        QTimer::singleShot(0, this, [this, token] {
+            if (token == speakToken_ && isReading_ && document_)
+                handleFinish();
+        });
+        return;
+    }
+    QList<SpeechRun> runs;
+    if (isTranslatedRead_) {
+        runs.append(SpeechRun{remaining, translatedVoice_, location, TextScript::neutral});
+    } else if (settings.bilingualEnabled) {
+        runs = splitByScript(remaining, settings.hebrewVoiceID, settings.englishVoiceID);
+        for (SpeechRun& run : runs) run.globalOffset += location;
+    } else {
+        const QString voice =
+            settings.singleVoiceID.value_or(settings.englishVoiceID.value_or(QString()));
+        runs.append(SpeechRun{remaining, VoiceID{voice}, location, TextScript::neutral});
+    }
+    engine_->speakRuns(runs, settings.speechRate);
+}
+
+// ---- engine callbacks
+
+void ReadingSession::handleWordBoundary(TextRange range) {
+    currentLocation_ = range.location;
+    lastWordRange_ = range;
+    const std::optional<TextRange> sentence = sentenceRange(range.location);
+    if (onWordRange)
+        onWordRange(range, sentence);
+    moveHighlight(range, sentence);
+}
+
+void ReadingSession::handleSpeechStarted() {
+    if (!awaitingSpeechStart_)
+        return;
+    awaitingSpeechStart_ = false;
+    status(std::nullopt);
+}
+
+void ReadingSession::handleFinish() {
+    overlay_->clearBoxes();
+    if (document_) {
+        const int index = document_->index;
+        const int count = int(document_->sections.size());
+        if (documentContinuous_ && index + 1 < count) {
+            document_->index = index + 1;
+            wakeAudio();
+            readDocumentSection(index + 1, 0);
+            stateChanged();
+            return;
+        }
+        finishDocumentSection(index);
+    }
+    closeDocument();
+    overlay_->hide();
+    pauseAudio();
+    isReading_ = false;
+    isPreparing_ = false;
+    stateChanged();
+}
+
+void ReadingSession::handleError(const QString& message) {
+    overlay_->hide();
+    pauseAudio();
+    isReading_ = false;
+    isPreparing_ = false;
+    status(std::nullopt);
+    if (onReadingText)
+        onReadingText(std::nullopt);
+    if (onError)
+        onError(message);
+    stateChanged();
+}
+
+// ---- highlight
+
+void ReadingSession::moveHighlight(TextRange word, std::optional<TextRange> sentence) {
+    if (currentText_.words.isEmpty())
+        return;
+    int end = 0;
+    for (const Word& w : currentText_.words) end = std::max(end, w.range.end());
+    if (word.location >= end) {
+        overlay_->clearBoxes();
+        return;
+    }
+    ScreenHighlightState state =
+        screenHighlight_
+            ? *screenHighlight_
+            : ScreenHighlightState{SessionHighlightLayout(currentText_.words), std::nullopt, {}};
+    const std::optional<int> index = state.layout.wordIndex(word);
+    if (!index) {
+        screenHighlight_ = state;
+        return;
+    }
+    const std::optional<QRectF> rect = state.layout.wordRect(*index);
+    if (!rect) {
+        overlay_->clearBoxes();
+        if (!hasLoggedEmptyWordBounds_) {
+            hasLoggedEmptyWordBounds_ = true;
+            qCInfo(log::highlight(),
+                   "Word map is non-empty but this word's bounds are empty (OCR gap, or scrolled "
+                   "out of view); box cleared");
+        }
+        screenHighlight_ = state;
+        return;
+    }
+    if (sentence && sentence != state.sentence) {
+        state.sentence = sentence;
+        state.sentenceRects = state.layout.sentenceRects(*sentence);
+    }
+    if (!hasLoggedFirstMoveHighlight_) {
+        hasLoggedFirstMoveHighlight_ = true;
+        qCInfo(log::highlight(), "First moveHighlight this read: rect=%s",
+               qUtf8Printable(QStringLiteral("{{%1, %2}, {%3, %4}}")
+                                  .arg(rect->x())
+                                  .arg(rect->y())
+                                  .arg(rect->width())
+                                  .arg(rect->height())));
+    }
+    const HighlightPalette palette = screenPaletteFor();
+    overlay_->moveHighlight(*rect, state.sentenceRects, palette.sentence, palette.word,
+                            palette.wordRing);
+    screenHighlight_ = state;
+}
+
+HighlightPalette ReadingSession::screenPaletteFor() {
+    const QString hex = settingsProvider_().highlightColorHex;
+    const QString appearance = appearanceName ? appearanceName() : QStringLiteral("light");
+    const QString key = hex + QLatin1Char('|') + appearance;
+    if (screenPalette_ && screenPalette_->first == key)
+        return screenPalette_->second;
+    const HighlightPalette palette = paletteFor ? paletteFor(hex, appearance) : derivedPalette(hex);
+    screenPalette_ = std::make_pair(key, palette);
+    return palette;
+}
+
+// ---- controls
+
+void ReadingSession::togglePause() {
+    if (!isReading_ || isPreparing_)
+        return;
+    if (engine_->isPaused()) {
+        if (respeakOnResume_ && settingsProvider_().ttsEngine == TTSEngineKind::apple) {
+            speak(currentLocation_);
+            stateChanged();
+            return;
+        }
+        respeakOnResume_ = false;
+        engine_->resume();
+    } else {
+        engine_->pause();
+    }
+    stateChanged();
+}
+
+void ReadingSession::applyRateChange() {
+    if (!isReading_ || isPreparing_)
+        return;
+    if (auto* routing = dynamic_cast<RoutingTTSEngine*>(engine_.get());
+        routing && routing->applyRate())
+        return;
+    if (settingsProvider_().ttsEngine != TTSEngineKind::apple)
+        return;
+    if (engine_->isPaused()) {
+        respeakOnResume_ = true;
+    } else {
+        speak(currentLocation_);
+        stateChanged();
+    }
+}
+
+void ReadingSession::stop() {
+    cancelTask();
+    respeakOnResume_ = false;
+    ++speakToken_;
+    engine_->stop();
+    overlay_->hide();
+    pauseAudio();
+    closeDocument();
+    isReading_ = false;
+    awaitingSpeechStart_ = false;
+    isPreparing_ = false;
+    status(std::nullopt);
+    if (onReadingText)
+        onReadingText(std::nullopt);
+    stateChanged();
+}
+
+void ReadingSession::reset() {
+    stop();
+    currentText_ = RecognizedText::empty();
+    screenHighlight_.reset();
+    sentenceStarts_.clear();
+    currentLocation_ = 0;
+}
+
+void ReadingSession::restart() {
+    if (!isReading_ || isPreparing_)
+        return;
+    moveTo(0);
+}
+
+// Seeks the engine there, or speaks again from there when it cannot seek.
+void ReadingSession::moveTo(int offset) {
+    currentLocation_ = offset;
+    if (!engine_->seekToCharacter(offset))
+        speak(offset);
+    stateChanged();
+}
+
+void ReadingSession::readFrom(int offset) {
+    if (isPreparing_ || currentText_.string.isEmpty())
+        return;
+    if (!isReading_) {
+        setReading();
+        wakeAudio();
+        stateChanged();
+    }
+    moveTo(offset);
+}
+
+void ReadingSession::skipBackward() {
+    if (!isReading_ || isPreparing_)
+        return;
+    int start = 0;
+    for (int s : sentenceStarts_)
+        if (s <= currentLocation_)
+            start = s;
+    int target = start;
+    if (currentLocation_ - start < 3) {
+        target = 0;
+        for (int s : sentenceStarts_)
+            if (s < start)
+                target = s;
+    }
+    moveTo(target);
+}
+
+void ReadingSession::skipForward() {
+    if (!isReading_ || isPreparing_)
+        return;
+    auto it = std::upper_bound(sentenceStarts_.begin(), sentenceStarts_.end(), currentLocation_);
+    if (it == sentenceStarts_.end())
+        return;
+    const int target = *it;
+    moveTo(target);
+}
+
+std::optional<double> ReadingSession::progress() const {
+    const int n = utf16Length(currentText_.string);
+    if (!isReading_ || isPreparing_ || n < 1)
+        return std::nullopt;
+    double f = double(currentLocation_) / n;
+    if (!(f > 0))
+        f = 0;
+    if (f > 1)
+        f = 1;
+    if (document_ && documentContinuous_ && document_->sections.size() >= 2)
+        return (f + document_->index) / double(document_->sections.size());
+    return f;
+}
+
+void ReadingSession::applyWordBoxes(const QList<Word>& words, const QString& text,
+                                    const std::optional<screen::Screen>& screen) {
+    if (!isReading_ || isPreparing_ || isTranslatedRead_ || document_ ||
+        currentText_.string != text)
+        return;
+    currentText_.words = words;
+    screenHighlight_.reset();
+    if (words.isEmpty()) {
+        overlay_->clearBoxes();
+        return;
+    }
+    if (screen)
+        overlay_->present(*screen);
+    if (lastWordRange_)
+        moveHighlight(*lastWordRange_, sentenceRange(lastWordRange_->location));
+}
+
+// ---- documents
+
+void ReadingSession::closeDocument() {
+    if (document_ && onDocumentProgress)
+        onDocumentProgress(document_->index, currentLocation_);
+    document_.reset();
+}
+
+void ReadingSession::reportDocumentPosition() {
+    if (document_ && onDocumentProgress)
+        onDocumentProgress(document_->index, currentLocation_);
+}
+
+void ReadingSession::readDocument(const QString& title, const QStringList& sections, int index,
+                                  int offset, bool continuous) {
+    if (sections.isEmpty()) {
+        // Nothing to clamp to: refused, and whatever is playing goes on.
+        qCWarning(log::highlight(), "Document \"%s\" has no sections; not read",
+                  qUtf8Printable(title));
+        return;
+    }
+    if (onNewReading)
+        onNewReading();
+    cancelTask();
+    engine_->stop();
+    overlay_->hide();
+    wakeAudio();
+    setReading();
+    isPreparing_ = false;
+    isTranslatedRead_ = false;
+    documentContinuous_ = continuous;
+    const int clamped = std::clamp(index, 0, int(sections.size()) - 1);
+    document_ = DocumentPlayback{title, sections, clamped};
+    readDocumentSection(clamped, offset);
+    stateChanged();
+}
+
+void ReadingSession::readDocumentSection(int index, int offset) {
+    const QString section = document_->sections.value(index);
+    setCurrentText(RecognizedText{section, {}});
+    const int n = utf16Length(section);
+    currentLocation_ = n < 1 ? 0 : std::clamp(offset, 0, n - 1);
+    status(std::nullopt);
+    if (onReadingText)
+        onReadingText(section);
+    if (n < 1) {
+        // An empty section: nothing to speak, so it ends at once.
+        ++speakToken_;
+        const int token = speakToken_;
+        QTimer::singleShot(0, this, [this, token] {
+            if (token == speakToken_ && isReading_ && document_)
+                handleFinish();
+        });
+    } else {
+        speak(currentLocation_);
+    }
+    if (document_ && onDocumentProgress)
+        onDocumentProgress(document_->index, currentLocation_);
+    if (onDocumentSection)
+        onDocumentSection(index + 1, int(document_->sections.size()), document_->title);
+}
+
+void ReadingSession::finishDocumentSection(int index) {
+    const int count = document_ ? int(document_->sections.size()) : 0;
+    document_.reset();
+    if (index + 1 >= count) {
+        if (onDocumentFinished)
+            onDocumentFinished();
+    } else if (onDocumentProgress) {
+        onDocumentProgress(index + 1, 0);
+    }
+}
+
+// ---- capture and translated reads
+
+void ReadingSession::commonAcquisitionStart() {
+    cancelTask();
+    engine_->stop();
+    overlay_->hide();
+    wakeAudio();
+    engine_->prewarm();
+    closeDocument();
+    setReading();
+    isPreparing_ = true;
+    ++readGeneration_;
+    status(localizedString(QStringLiteral(u"Recognizing…")));
+    stateChanged();
+}
+
+void ReadingSession::runAcquisition(
+    std::function<void(const std::shared_ptr<Task>&, QPointer<ReadingSession>)> work) {
+    commonAcquisitionStart();
+    auto task = std::make_shared<Task>();
+    readingTask_ = task;
+    const int generation = readGeneration_;
+    QPointer<ReadingSession> self(this);
+    QThreadPool::globalInstance()->start([self, task, generation, work = std::move(work)] {
+        bool permission = false;
+        QString message;
+        try {
+            work(task, self);
+            return;
+        } catch (const CaptureError& e) {
+            permission = e.permissionDenied();
+            message = e.localizedDescription();
+        } catch (const std::exception& e) {
+            message = describe(e);
+        }
+        if (task->cancelled)
+            return;
+        // Only the newest read may fail: an older one's late failure is dropped.
+        onMain(self, [generation, permission, message](ReadingSession& s) {
+            if (generation != s.readGeneration_)
+                return;
+            permission ? s.failForPermission() : s.failWithError(message);
+        });
+    });
+}
+
+void ReadingSession::readRegion(CaptureOperation capture) {
+    auto recognizer = recognizer_;
+    auto service = nikud;
+    runAcquisition([capture, recognizer, service](const std::shared_ptr<Task>& task,
+                                                  QPointer<ReadingSession> self) {
+        const CaptureResult captured = capture();
+        if (task->cancelled)
+            return;
+        const RecognizedText recognized = recognizer->recognize(captured);
+        if (task->cancelled)
+            return;
+        if (service && service->applies(recognized.string)) {
+            onMain(self, [](ReadingSession& s) {
+                s.status(localizedString(QStringLiteral(u"Adding nikud…")));
+            });
+            const QString vocalized = service->vocalize(recognized.string);
+            if (task->cancelled)
+                return;
+            onMain(self, [task, recognized, vocalized, captured](ReadingSession& s) {
+                if (task->cancelled)
+                    return;
+                if (vocalized == recognized.string) {
+                    s.startSpeaking(recognized, captured.displayID);
+                } else if (s.isReading_) {
+                    if (s.onNewReading)
+                        s.onNewReading();
+                    s.isTranslatedRead_ = false;
+                    s.overlay_->hide();
+                    s.beginSpeaking(vocalized, {}, std::nullopt);
+                }
+            });
+            return;
+        }
+        onMain(self, [task, recognized, captured](ReadingSession& s) {
+            if (!task->cancelled)
+                s.startSpeaking(recognized, captured.displayID);
+        });
+    });
+}
+
+void ReadingSession::translateRegion(const QRectF& rect,
+                                     const std::optional<screen::Screen>& screen) {
+    const std::optional<std::uint32_t> display = screen ? screen->displayID : std::nullopt;
+    const QString target = settingsProvider_().translateTargetLanguage;
+    translatedVoice_ = translationVoice(target);
+    auto capturer = capturer_;
+    auto recognizer = recognizer_;
+    auto translator = translator_;
+    auto service = nikud;
+    runAcquisition([=](const std::shared_ptr<Task>& task, QPointer<ReadingSession> self) {
+        const CaptureResult captured = capturer->capture(rect, display);
+        if (task->cancelled)
+            return;
+        const RecognizedText recognized = recognizer->recognize(captured);
+        if (task->cancelled)
+            return;
+        onMain(self, [](ReadingSession& s) {
+            s.status(localizedString(QStringLiteral(u"Translating…")));
+        });
+        QString text = translator->translate(recognized.string, target);
+        if (task->cancelled)
+            return;
+        if (service && service->applies(text)) {
+            onMain(self, [](ReadingSession& s) {
+                s.status(localizedString(QStringLiteral(u"Adding nikud…")));
+            });
+            text = service->vocalize(text);
+            if (task->cancelled)
+                return;
+        }
+        onMain(self, [task, text](ReadingSession& s) {
+            if (!task->cancelled)
+                s.speakTranslation(text);
+        });
+    });
+}
+
+void ReadingSession::startSpeaking(const RecognizedText& text, std::uint32_t display) {
+    if (!isReading_)
+        return;
+    if (onNewReading)
+        onNewReading();
+    isPreparing_ = false;
+    isTranslatedRead_ = false;
+    setCurrentText(text);
+    if (onReadingText)
+        onReadingText(text.string);
+    std::optional<screen::Screen> screen =
+        screenForDisplay ? screenForDisplay(display) : std::nullopt;
+    if (!screen)
+        screen = mouseScreen();
+    const QRectF frame = screen ? screen->frame : QRectF();
+    qCInfo(log::highlight(), "startSpeaking: capturedDisplay=%u overlayScreen=%s", display,
+           qUtf8Printable(QStringLiteral("{{%1, %2}, {%3, %4}}")
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(frame.width())
+                              .arg(frame.height())));
+    if (screen)
+        overlay_->present(*screen);
+    speak(0);
+    stateChanged();
+}
+
+void ReadingSession::speakTranslation(const QString& text) {
+    if (!isReading_)
+        return;
+    if (onNewReading)
+        onNewReading();
+    isPreparing_ = false;
+    isTranslatedRead_ = true;
+    setCurrentText(RecognizedText{text, {}});
+    if (onReadingText)
+        onReadingText(text);
+    overlay_->hide();
+    speak(0);
+    stateChanged();
+}
+
+VoiceID ReadingSession::translationVoice(const QString& target) const {
+    const QString prefix = target.left(2).toLower();
+    auto fallback = [this](const QString& language) {
+        if (defaultVoiceID)
+            return defaultVoiceID(language);
+        if (language == QLatin1String("he"))
+            return VoiceID{QStringLiteral("he-IL")};
+        if (language == QLatin1String("en"))
+            return VoiceID{QStringLiteral("en-US")};
+        return VoiceID{language};
+    };
+    const AppSettings settings = settingsProvider_();
+    if (prefix == QLatin1String("he"))
+        return settings.hebrewVoiceID ? VoiceID{*settings.hebrewVoiceID} : fallback("he");
+    if (prefix == QLatin1String("en"))
+        return settings.englishVoiceID ? VoiceID{*settings.englishVoiceID} : fallback("en");
+    return fallback(prefix);
+}
+
+void ReadingSession::failForPermission() {
+    isReading_ = false;
+    isPreparing_ = false;
+    overlay_->hide();
+    pauseAudio();
+    status(std::nullopt);
+    if (onReadingText)
+        onReadingText(std::nullopt);
+    if (onNeedsPermission)
+        onNeedsPermission();
+    stateChanged();
+}
+
+void ReadingSession::failWithError(const QString& message) {
+    isReading_ = false;
+    isPreparing_ = false;
+    overlay_->hide();
+    pauseAudio();
+    status(std::nullopt);
+    if (onReadingText)
+        onReadingText(std::nullopt);
+    if (onError)
+        onError(message);
+    stateChanged();
+}
+
+}  // namespace zeto

@@ -1,0 +1,38 @@
+#pragma once
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "reading/AccessibilitySelectionReader.h"
+#include "reading/CopySelectionFallback.h"
+
+namespace zeto {
+
+// Where a selection read got its text.
+enum class SelectionSource { accessibility, primary, copy };
+QString selectionSourceName(SelectionSource source);
+
+struct CapturedSelection {
+    SelectionSource source = SelectionSource::accessibility;
+    AXSelection selection;  // for primary and copy: the text alone
+};
+
+// A selection read on this desktop: the accessibility reader first; with no text there, the
+// PRIMARY selection (no keystroke); only then the Copy keystroke.
+class SelectionCapture : public QObject {
+    Q_OBJECT
+public:
+    SelectionCapture(std::shared_ptr<AccessibilitySelectionReader> reader,
+                     std::shared_ptr<x11::Clipboard> clipboard, CopySelectionFallback* copy,
+                     QObject* parent = nullptr);
+
+    // `completion` runs once on the main thread; nothing when no text was found anywhere.
+    void read(std::function<void(std::optional<CapturedSelection>)> completion);
+
+private:
+    std::shared_ptr<AccessibilitySelectionReader> reader_;
+    std::shared_ptr<x11::Clipboard> clipboard_;
+    QPointer<CopySelectionFallback> copy_;
+};
+
+}  // namespace zeto

@@ -1,0 +1,24 @@
+#include "reading/TranslateError.h"
+
+#include "app/foundation/Format.h"
+#include "app/foundation/Localization.h"
+
+namespace zeto {
+
+TranslateError::TranslateError(Kind kind, int status, const QString& reason)
+    : std::runtime_error("translate"), kind_(kind), status_(status), reason_(reason) {}
+
+QString TranslateError::localizedDescription() const {
+    switch (kind_) {
+        case Kind::http:
+            return formatted(localizedString("Translation service returned HTTP %d."), {status_});
+        case Kind::network:
+            return formatted(localizedString("Network error reaching the translation service: %@"),
+                             {reason_});
+        case Kind::parse:
+            return localizedString("Couldn't read the translation response.");
+    }
+    return {};
+}
+
+}  // namespace zeto

@@ -1,0 +1,296 @@
+// Against the real desktop of the test run: Xvfb, a window manager and the accessibility bus.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <csignal>
+
+#include "platform/accessibility/AccessibilityBus.h"
+#include "platform/x11/fake/FakeKeySynthesizer.h"
+#include "platform/x11/linux/XcbDesktop.h"
+#include "reading/AccessibilitySelectionReader.h"
+#include "reading/CopySelectionFallback.h"
+#include "reading/SelectionCapture.h"
+#include "support/TestEnvironment.h"
+
+using namespace zeto;
+
+namespace {
+
+bool haveDesktop() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") &&
+           !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// The selection window, a separate Qt (or GTK) program on the real X display with accessibility on.
+class SelectionWindow {
+public:
+    SelectionWindow(const QString& text, int start, int end, const QString& resourceName = {},
+                    bool gtk = false) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("NO_AT_BRIDGE");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        env.insert("QT_ACCESSIBILITY", "1");
+        if (!resourceName.isEmpty())
+            env.insert("RESOURCE_NAME", resourceName);
+        process.setProcessEnvironment(env);
+        const QStringList args{text, QString::number(start), QString::number(end)};
+        if (gtk)
+            process.start(
+                "/usr/bin/python3",
+                QStringList{ZETO_SOURCE_DIR "/tests/reading/helper/gtk_selection_window.py"} +
+                    args);
+        else
+            process.start(ZETO_SELECTION_WINDOW, args);
+    }
+    ~SelectionWindow() {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    bool waitReady() {
+        return test::waitUntil(
+            [&] {
+                output += process.readAllStandardOutput();
+                return output.contains("ready\n");
+            },
+            15000);
+    }
+    // "box START END X Y W H" lines: root coordinates of each selected word.
+    QList<std::pair<TextRange, QRectF>> boxes() const {
+        QList<std::pair<TextRange, QRectF>> out;
+        for (const QByteArray& line : output.split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() == 7 && f[0] == "box")
+                out.append({TextRange{f[1].toInt(), f[2].toInt() - f[1].toInt()},
+                            QRectF(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt())});
+        }
+        return out;
+    }
+    qint64 pid() const { return process.processId(); }
+    QProcess process;
+    QByteArray output;
+};
+
+struct Desktop {
+    std::shared_ptr<x11::XcbDesktop> x = std::make_shared<x11::XcbDesktop>();
+    std::shared_ptr<accessibility::AccessibilityBus> bus =
+        accessibility::makeDesktopAccessibilityBus(800);
+    screen::ScreenLayout layout() const { return screen::ScreenLayout({x->rootGeometry()}, 0); }
+};
+
+TEST(SelectionDesktop, ReadsHebrewAndEnglishWithTheWindowsGeometry) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    Desktop desktop;
+    ASSERT_TRUE(desktop.x->isConnected());
+    ASSERT_TRUE(desktop.bus->isAvailable());
+    const QString text = QString::fromUtf8("Hello world, English line.\nשלום עולם, שורה בעברית.");
+    const int start = 6, end = 36;  // "world, English line.\nשלום עולם"
+    SelectionWindow window(text, start, end);
+    ASSERT_TRUE(window.waitReady()) << window.process.readAllStandardError().constData();
+
+    const qint64 pid = window.pid();
+    AccessibilitySelectionReader reader(
+        desktop.bus, [pid] { return pid; }, [&] { return desktop.layout(); });
+    AXSelection selection;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            selection = reader.readAXSelection();
+            return selection.text.has_value();
+        },
+        15000));
+    EXPECT_EQ(*selection.text, text.mid(start, end - start));
+    ASSERT_TRUE(selection.words);
+
+    const auto expected = window.boxes();
+    ASSERT_EQ(expected.size(), 5);  // world English line, then the two Hebrew words
+    ASSERT_EQ(selection.words->size(), expected.size());
+    const screen::ScreenLayout layout = desktop.layout();
+    for (int i = 0; i < expected.size(); ++i) {
+        const Word& w = selection.words->at(i);
+        SCOPED_TRACE(w.text.toStdString());
+        EXPECT_EQ(w.range, expected[i].first);
+        EXPECT_EQ(w.text, selection.text->mid(w.range.location, w.range.length));
+        // The reader's box is global (bottom-left origin); back to the window's coordinates.
+        const QRectF box = layout.toDesktop(w.bounds);
+        const QRectF real = expected[i].second;
+        EXPECT_NEAR(box.left(), real.left(), 2);
+        EXPECT_NEAR(box.right(), real.right(), 2);
+        EXPECT_NEAR(box.top(), real.top(), 2);
+        EXPECT_NEAR(box.bottom(), real.bottom(), 2);
+    }
+    // Hebrew is laid out right to left: the later word lies further left.
+    EXPECT_LT(selection.words->at(4).bounds.left(), selection.words->at(3).bounds.left());
+}
+
+// GTK counts offsets in code points: an emoji before the selection shifts them against UTF-16.
+TEST(SelectionDesktop, GtkOffsetsBecomeUtf16) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    if (!QFile::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no python3 for the GTK window";
+    Desktop desktop;
+    const QString text = QString::fromUtf8("A😀B Hello שלום world");
+    SelectionWindow window(text, 4, 14, {}, true);  // "Hello שלום" in code points
+    if (!window.waitReady())
+        GTEST_SKIP() << "no GTK: " << window.process.readAllStandardError().constData();
+    const qint64 pid = window.pid();
+    AccessibilitySelectionReader reader(
+        desktop.bus, [pid] { return pid; }, [&] { return desktop.layout(); });
+    AXSelection selection;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            selection = reader.readAXSelection();
+            return selection.text.has_value();
+        },
+        15000));
+    EXPECT_EQ(*selection.text, QString::fromUtf8("Hello שלום"));
+    ASSERT_TRUE(selection.words);
+    const auto expected = window.boxes();
+    ASSERT_EQ(expected.size(), 2);
+    ASSERT_EQ(selection.words->size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const Word& w = selection.words->at(i);
+        SCOPED_TRACE(w.text.toStdString());
+        EXPECT_EQ(w.range, expected[i].first);
+        const QRectF box = desktop.layout().toDesktop(w.bounds);
+        EXPECT_NEAR(box.left(), expected[i].second.left(), 2);
+        EXPECT_NEAR(box.right(), expected[i].second.right(), 2);
+        EXPECT_NEAR(box.top(), expected[i].second.top(), 2);
+        EXPECT_NEAR(box.bottom(), expected[i].second.bottom(), 2);
+    }
+}
+
+TEST(SelectionDesktop, ProbePrintsTheReadAsJson) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    const QString text = QString::fromUtf8("Probe this שלום text");
+    SelectionWindow window(text, 0, 15);  // "Probe this שלום"
+    ASSERT_TRUE(window.waitReady());
+    Desktop desktop;
+    ASSERT_TRUE(
+        test::waitUntil([&] { return desktop.x->frontWindow().pid == window.pid(); }, 10000));
+    QProcess probe;
+    QJsonObject json;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            probe.start(ZETO_SELECTION_PROBE, QStringList{});
+            if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
+                return false;
+            json = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+            return json.value("route") == "accessibility";
+        },
+        20000));
+    EXPECT_EQ(json.value("text").toString(), text.left(15));
+    const QJsonArray words = json.value("words").toArray();
+    ASSERT_EQ(words.size(), 3);
+    EXPECT_EQ(words[2].toObject().value("text").toString(), QString::fromUtf8("שלום"));
+    EXPECT_EQ(words[2].toObject().value("range").toArray(), (QJsonArray{11, 4}));
+    EXPECT_EQ(words[0].toObject().value("box").toArray().size(), 4);
+}
+
+TEST(SelectionDesktop, PrimaryIsReadWithoutAKeystroke) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    Desktop desktop;
+    QProcess owner;
+    owner.start("xclip", {"-quiet", "-selection", "primary"});
+    ASSERT_TRUE(owner.waitForStarted(5000));
+    owner.write(QString::fromUtf8("שלום from PRIMARY").toUtf8());
+    owner.closeWriteChannel();
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.x->primaryText().has_value(); }, 10000));
+
+    auto keys = std::make_shared<x11::FakeKeySynthesizer>();
+    CopySelectionFallback copy(desktop.x, keys, desktop.x);
+    // No application answers with a selection: the reader asks an empty process id set.
+    auto reader = std::make_shared<AccessibilitySelectionReader>(
+        desktop.bus, [] { return qint64(0x7fffffff); }, [&] { return desktop.layout(); });
+    SelectionCapture capture(reader, desktop.x, &copy);
+    std::optional<CapturedSelection> result;
+    bool done = false;
+    capture.read([&](std::optional<CapturedSelection> r) {
+        result = r;
+        done = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->source, SelectionSource::primary);
+    EXPECT_EQ(result->selection.text, QString::fromUtf8("שלום from PRIMARY"));
+    EXPECT_EQ(keys->copies, 0);
+    owner.kill();
+    owner.waitForFinished(5000);
+}
+
+TEST(SelectionDesktop, NoKeystrokeIntoATerminalWindow) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    Desktop desktop;
+    SelectionWindow terminal("ls -la", 0, 6, "xterm");
+    ASSERT_TRUE(terminal.waitReady());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return desktop.x->frontWindow().pid == terminal.pid(); }, 10000));
+    EXPECT_TRUE(x11::isTerminalEmulator(desktop.x->frontWindow()));
+
+    auto keys = std::make_shared<x11::FakeKeySynthesizer>();
+    CopySelectionFallback copy(desktop.x, keys, desktop.x);
+    bool done = false;
+    std::optional<QString> text = QString("unset");
+    copy.copySelectionWithCommandC([&](std::optional<QString> t) {
+        text = t;
+        done = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return done; }, 5000));
+    EXPECT_FALSE(text);
+    EXPECT_EQ(keys->copies, 0);
+}
+
+TEST(SelectionDesktop, CopyKeystrokeCopiesAndRestoresTheClipboard) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    Desktop desktop;
+    // Something of ours on the clipboard first, to be put back afterwards.
+    desktop.x->restore({{{"UTF8_STRING", "before"}}});
+    SelectionWindow window("copy me please", 0, 7);
+    ASSERT_TRUE(window.waitReady());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return desktop.x->frontWindow().pid == window.pid(); }, 10000));
+    CopySelectionFallback copy(desktop.x, desktop.x, desktop.x);
+    bool done = false;
+    std::optional<QString> text;
+    copy.copySelectionWithCommandC([&](std::optional<QString> t) {
+        text = t;
+        done = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return done; }, 5000));
+    EXPECT_EQ(text, QString("copy me"));
+    EXPECT_EQ(desktop.x->text(), QString("before"));
+}
+
+TEST(SelectionDesktop, AFrozenApplicationCostsABoundedWait) {
+    if (!haveDesktop())
+        GTEST_SKIP() << "no desktop session";
+    Desktop desktop;
+    SelectionWindow window("frozen text here", 0, 6);
+    ASSERT_TRUE(window.waitReady());
+    const qint64 pid = window.pid();
+    auto bus = accessibility::makeDesktopAccessibilityBus(250);
+    AccessibilitySelectionReader reader(
+        bus, [pid] { return pid; }, [&] { return desktop.layout(); });
+    ASSERT_TRUE(test::waitUntil([&] { return reader.readAXSelection().text.has_value(); }, 15000));
+    ::kill(pid_t(pid), SIGSTOP);
+    QElapsedTimer t;
+    t.start();
+    const AXSelection frozen = reader.readAXSelection();
+    const qint64 ms = t.elapsed();
+    ::kill(pid_t(pid), SIGCONT);
+    EXPECT_FALSE(frozen.words && !frozen.words->isEmpty());
+    EXPECT_LT(ms, 8000);  // each call gives up after its time-out instead of the 17 s default
+}
+
+}  // namespace

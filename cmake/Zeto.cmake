@@ -13,16 +13,27 @@ function(zeto_library name)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# zeto_test(NAME LIBS lib...): one GoogleTest executable of every .cpp in the current folder.
+# zeto_test(NAME LIBS lib... [DIR subfolder] [RESOURCE_LOCK name]): one GoogleTest executable of every
+# .cpp in the current folder (or in DIR below it). Tests that share one RESOURCE_LOCK never run at the
+# same time: the test desktop has one display, one focus and one selection.
 function(zeto_test name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    cmake_parse_arguments(ARG "" "DIR;RESOURCE_LOCK" "LIBS" ${ARGN})
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+    if(ARG_DIR)
+        set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} zeto_testsupport GTest::gmock GTest::gtest)
     target_compile_definitions(${name} PRIVATE ZETO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                ZETO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 240)
+    if(ARG_RESOURCE_LOCK)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                             PROPERTIES TIMEOUT 240 RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 240)
+    endif()
 endfunction()
 
 # zeto_selftest_mode(SWITCH): ./zeto test runs `zetoreader SWITCH` and expects exit 0.

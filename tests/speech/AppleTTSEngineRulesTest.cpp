@@ -90,6 +90,32 @@ TEST_F(AppleTTSEngineRules, ThePrimerAndStaleRequestsReportNothing) {
     EXPECT_EQ(finished, 1);
 }
 
+TEST_F(AppleTTSEngineRules, AFailedUtteranceEndsTheRequestWithAnError) {
+    QStringList errors;
+    engine.onError = [&](const QString& message) { errors << message; };
+    engine.speakRuns({{QStringLiteral("one"), std::nullopt, 0, TextScript::latin},
+                      {QStringLiteral("two"), std::nullopt, 4, TextScript::latin}},
+                     0.5f);
+    const auto primer = synthesizer->spoken[0];
+    const auto first = synthesizer->spoken[1];
+    const auto second = synthesizer->spoken[2];
+    events().didFinish(primer);
+    events().didFail(first);
+    events().didCancel(second);
+    settle();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_FALSE(errors.first().isEmpty());
+    EXPECT_EQ(finished, 0);
+
+    // A failure of a request already stopped is not the current request's error.
+    engine.speak(QStringLiteral("again"), std::nullopt, 0.5f);
+    const auto stale = synthesizer->spoken.last();
+    engine.stop();
+    events().didFail(stale);
+    settle();
+    EXPECT_EQ(errors.size(), 1);
+}
+
 TEST_F(AppleTTSEngineRules, PauseAndResumeOnlyActWhenTheyMeanSomething) {
     engine.pause();
     EXPECT_FALSE(synthesizer->paused);

@@ -41,6 +41,30 @@ struct EspeakSpeechSynthesizer::Shared {
             event(target);
         };
     }
+    // Ends the generation in which `failed` could not be spoken: it fails, the rest are cancelled.
+    void fail(quint64 forGeneration, const SpeechUtterancePtr& failed) {
+        std::vector<SpeechUtterancePtr> cancelled;
+        SpeechSynthesizerDelegate* target = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            if (generation != forGeneration)
+                return;
+            ++generation;
+            node.stop();
+            waiting.clear();
+            cancelled.swap(unfinished);
+            synthesizing = false;
+            paused = false;
+            target = delegate;
+        }
+        if (!target)
+            return;
+        target->didFail(failed);
+        for (const auto& utterance : cancelled) {
+            if (utterance != failed)
+                target->didCancel(utterance);
+        }
+    }
     std::weak_ptr<Shared> weak() { return self; }
     std::weak_ptr<Shared> self;
 };
@@ -69,9 +93,25 @@ void EspeakSpeechSynthesizer::setDelegate(SpeechSynthesizerDelegate* delegate) {
 void EspeakSpeechSynthesizer::speak(const SpeechUtterancePtr& utterance) {
     if (!utterance)
         return;
+    // Without an engine the worker fails the job; without an output it fails here, once queued,
+    // so the failure arrives like every other event, after speak() returns.
     const int rate = EspeakWorker::shared().sampleRate();
-    if (rate > 0 && !shared_->node.start(AudioFormat{rate, 1}))
+    if (rate > 0 && !shared_->node.start(AudioFormat{rate, 1})) {
+        quint64 generation = 0;
+        {
+            std::lock_guard lock(shared_->mutex);
+            shared_->unfinished.push_back(utterance);
+            generation = shared_->generation;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [weak = shared_->weak(), generation, utterance] {
+                if (auto s = weak.lock())
+                    s->fail(generation, utterance);
+            },
+            Qt::QueuedConnection);
         return;
+    }
     {
         std::lock_guard lock(shared_->mutex);
         shared_->waiting.push_back(utterance);
@@ -143,10 +183,14 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
         }
         flush(count);
     };
-    job.done = [weak, generation, utterance](bool) {
+    job.done = [weak, generation, utterance](bool completed) {
         auto s = weak.lock();
         if (!s)
             return;
+        if (!completed) {
+            s->fail(generation, utterance);
+            return;
+        }
         {
             std::lock_guard lock(s->mutex);
             if (s->generation != generation)

@@ -74,5 +74,17 @@ TEST(SpeechRate, TheCurveGivesNormalAtTheDefaultAndItsEndsAtTheBounds) {
     EXPECT_NEAR(ratio, 2.16, 0.5);
 }
 
+TEST(SpeechRendering, ANegativeLeadInIsNoLeadIn) {
+    SpeechUtterance utterance;
+    utterance.text = QStringLiteral("one");
+    const auto plain = renderSpeech(utterance);
+    utterance.preUtteranceDelay = -0.5;
+    const auto negative = renderSpeech(utterance);
+    ASSERT_TRUE(plain && negative);
+    // espeak-ng's output varies by a few milliseconds between runs; a lead-in would be seconds.
+    EXPECT_NEAR(double(negative->audio->frameLength()), double(plain->audio->frameLength()),
+                0.1 * negative->audio->format.sampleRate);
+}
+
 }  // namespace
 }  // namespace zeto

@@ -373,7 +373,7 @@ std::optional<SpeechRendering> renderSpeech(const SpeechUtterance& utterance,
     if (!state->completed)
         return std::nullopt;
     SpeechRendering rendering;
-    const qint64 delay = qint64(utterance.preUtteranceDelay * rate);
+    const qint64 delay = qint64(std::max(0.0, double(utterance.preUtteranceDelay)) * rate);
     std::vector<short> padded(size_t(delay), 0);
     padded.insert(padded.end(), state->samples.begin(), state->samples.end());
     rendering.audio = PcmBuffer::fromInt16(rate, padded.data(), qint64(padded.size()));

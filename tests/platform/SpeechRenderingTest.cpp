@@ -1,6 +1,11 @@
 #include "platform/speech/SpeechSynthesizer.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace zeto {
 namespace {
@@ -84,6 +89,50 @@ TEST(SpeechRendering, ANegativeLeadInIsNoLeadIn) {
     // espeak-ng's output varies by a few milliseconds between runs; a lead-in would be seconds.
     EXPECT_NEAR(double(negative->audio->frameLength()), double(plain->audio->frameLength()),
                 0.1 * negative->audio->format.sampleRate);
+}
+
+// Holds its first call until the delegate is cleared, or for a short while when clearing waits.
+class HoldingDelegate : public SpeechSynthesizerDelegate {
+public:
+    std::atomic<bool> inside = false;
+    std::atomic<bool> left = false;
+    std::atomic<bool> clearing = false;
+    std::atomic<bool> cleared = false;
+
+    void didStart(const SpeechUtterancePtr&) override { hold(); }
+    void willSpeakRange(const SpeechUtterancePtr&, int, int) override { hold(); }
+    void didFinish(const SpeechUtterancePtr&) override { hold(); }
+    void didCancel(const SpeechUtterancePtr&) override {}
+    void didFail(const SpeechUtterancePtr&) override {}
+
+private:
+    void hold() {
+        if (inside.exchange(true))
+            return;
+        test::waitUntil([this] { return clearing.load(); }, 10000);
+        test::waitUntil([this] { return cleared.load(); }, 300);
+        left = true;
+    }
+};
+
+TEST(SpeechSynthesizerDelegate, ClearingTheDelegateWaitsForACallInFlight) {
+    auto synthesizer = makeSpeechSynthesizer(AudioOutputKind::clockedNull);
+    HoldingDelegate delegate;
+    synthesizer->setDelegate(&delegate);
+    auto utterance = std::make_shared<SpeechUtterance>();
+    utterance->text = QStringLiteral("one two three");
+    synthesizer->speak(utterance);
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.inside.load(); }));
+    bool leftFirst = false;
+    std::thread clear([&] {
+        delegate.clearing = true;
+        synthesizer->setDelegate(nullptr);
+        leftFirst = delegate.left.load();
+        delegate.cleared = true;
+    });
+    clear.join();
+    EXPECT_TRUE(leftFirst);
+    synthesizer->stopSpeakingImmediately();
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ struct EspeakSpeechSynthesizer::Shared {
     explicit Shared(AudioOutputKind output) : node(output) {}
 
     std::mutex mutex;
+    // Held through every call of the delegate, before `mutex`: clearing the delegate waits for a
+    // call in flight. Recursive, so a delegate may call the synthesiser back.
+    std::recursive_mutex callbackMutex;
     AudioPlayerNode node;
     SpeechSynthesizerDelegate* delegate = nullptr;
     // Raised by every stop: work of an older value does nothing.
@@ -31,6 +34,7 @@ struct EspeakSpeechSynthesizer::Shared {
             auto alive = self.lock();
             if (!alive)
                 return;
+            std::lock_guard callback(callbackMutex);
             SpeechSynthesizerDelegate* target = nullptr;
             {
                 std::lock_guard lock(mutex);
@@ -43,6 +47,7 @@ struct EspeakSpeechSynthesizer::Shared {
     }
     // Ends the generation in which `failed` could not be spoken: it fails, the rest are cancelled.
     void fail(quint64 forGeneration, const SpeechUtterancePtr& failed) {
+        std::lock_guard callback(callbackMutex);
         std::vector<SpeechUtterancePtr> cancelled;
         SpeechSynthesizerDelegate* target = nullptr;
         {
@@ -77,6 +82,7 @@ EspeakSpeechSynthesizer::EspeakSpeechSynthesizer(AudioOutputKind output)
 
 EspeakSpeechSynthesizer::~EspeakSpeechSynthesizer() {
     {
+        std::lock_guard callback(shared_->callbackMutex);
         std::lock_guard lock(shared_->mutex);
         ++shared_->generation;
         shared_->delegate = nullptr;
@@ -86,6 +92,7 @@ EspeakSpeechSynthesizer::~EspeakSpeechSynthesizer() {
 }
 
 void EspeakSpeechSynthesizer::setDelegate(SpeechSynthesizerDelegate* delegate) {
+    std::lock_guard callback(shared_->callbackMutex);
     std::lock_guard lock(shared_->mutex);
     shared_->delegate = delegate;
 }
@@ -200,6 +207,7 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
                 auto alive = s.lock();
                 if (!alive)
                     return;
+                std::unique_lock callback(alive->callbackMutex);
                 SpeechSynthesizerDelegate* delegate = nullptr;
                 bool idle = false;
                 {
@@ -215,6 +223,7 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
                 }
                 if (delegate)
                     delegate->didFinish(utterance);
+                callback.unlock();
                 if (idle && alive->owner) {
                     // The audio thread cannot stop its own output: the owner's thread does.
                     QMetaObject::invokeMethod(
@@ -247,6 +256,7 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
 }
 
 void EspeakSpeechSynthesizer::stopSpeakingImmediately() {
+    std::lock_guard callback(shared_->callbackMutex);
     std::vector<SpeechUtterancePtr> cancelled;
     SpeechSynthesizerDelegate* delegate = nullptr;
     {

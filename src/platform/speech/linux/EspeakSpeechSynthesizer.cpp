@@ -2,8 +2,6 @@
 
 #include "platform/speech/linux/EspeakWorker.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -25,7 +23,19 @@ struct EspeakSpeechSynthesizer::Shared {
     std::vector<SpeechUtterancePtr> unfinished;
     bool synthesizing = false;
     bool paused = false;
-    QPointer<EspeakSpeechSynthesizer> owner;
+    // The synthesiser while it lives. Hops to its thread are posted under `ownerMutex`, which its
+    // destructor takes to clear it, so no post reaches a deleted owner; a posted hop runs only
+    // while the owner lives.
+    std::mutex ownerMutex;
+    EspeakSpeechSynthesizer* owner = nullptr;
+
+    template <typename Hop>
+    void onOwnerThread(Hop hop) {
+        std::lock_guard lock(ownerMutex);
+        if (owner)
+            QMetaObject::invokeMethod(
+                owner, [target = owner, hop] { hop(*target); }, Qt::QueuedConnection);
+    }
 
     // Runs `event` for the delegate when it still belongs to the current generation.
     template <typename Event>
@@ -81,6 +91,10 @@ EspeakSpeechSynthesizer::EspeakSpeechSynthesizer(AudioOutputKind output)
 }
 
 EspeakSpeechSynthesizer::~EspeakSpeechSynthesizer() {
+    {
+        std::lock_guard lock(shared_->ownerMutex);
+        shared_->owner = nullptr;
+    }
     {
         std::lock_guard callback(shared_->callbackMutex);
         std::lock_guard lock(shared_->mutex);
@@ -224,33 +238,21 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
                 if (delegate)
                     delegate->didFinish(utterance);
                 callback.unlock();
-                if (idle && alive->owner) {
+                if (idle) {
                     // The audio thread cannot stop its own output: the owner's thread does.
-                    QMetaObject::invokeMethod(
-                        alive->owner.data(),
-                        [owner = alive->owner, generation] {
-                            if (!owner)
+                    alive->onOwnerThread([generation](EspeakSpeechSynthesizer& owner) {
+                        auto& sh = owner.shared_;
+                        {
+                            std::lock_guard lock(sh->mutex);
+                            if (sh->generation != generation || !sh->unfinished.empty())
                                 return;
-                            auto& sh = owner->shared_;
-                            {
-                                std::lock_guard lock(sh->mutex);
-                                if (sh->generation != generation || !sh->unfinished.empty())
-                                    return;
-                            }
-                            sh->node.stopEngine();
-                        },
-                        Qt::QueuedConnection);
+                        }
+                        sh->node.stopEngine();
+                    });
                 }
             });
         }
-        if (auto owner = s->owner)
-            QMetaObject::invokeMethod(
-                owner.data(),
-                [owner] {
-                    if (owner)
-                        owner->synthesizeNext();
-                },
-                Qt::QueuedConnection);
+        s->onOwnerThread([](EspeakSpeechSynthesizer& owner) { owner.synthesizeNext(); });
     };
     EspeakWorker::shared().submit(std::move(job));
 }

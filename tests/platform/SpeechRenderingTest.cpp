@@ -135,5 +135,42 @@ TEST(SpeechSynthesizerDelegate, ClearingTheDelegateWaitsForACallInFlight) {
     synthesizer->stopSpeakingImmediately();
 }
 
+// Counts failures and cancellations.
+class FailureRecorder : public SpeechSynthesizerDelegate {
+public:
+    std::atomic<int> failed = 0;
+    std::atomic<int> cancelled = 0;
+    std::atomic<int> others = 0;
+
+    void didStart(const SpeechUtterancePtr&) override { ++others; }
+    void willSpeakRange(const SpeechUtterancePtr&, int, int) override { ++others; }
+    void didFinish(const SpeechUtterancePtr&) override { ++others; }
+    void didCancel(const SpeechUtterancePtr&) override { ++cancelled; }
+    void didFail(const SpeechUtterancePtr&) override { ++failed; }
+};
+
+TEST(SpeechSynthesizerDelegate, WithoutAnOutputTheFirstUtteranceFailsAndTheRestAreCancelled) {
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/zeto-no-server");
+    auto synthesizer = makeSpeechSynthesizer(AudioOutputKind::soundServer);
+    FailureRecorder delegate;
+    synthesizer->setDelegate(&delegate);
+    auto first = std::make_shared<SpeechUtterance>();
+    first->text = QStringLiteral("one");
+    auto second = std::make_shared<SpeechUtterance>();
+    second->text = QStringLiteral("two");
+    synthesizer->speak(first);
+    synthesizer->speak(second);
+    if (server.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", server);
+    EXPECT_TRUE(synthesizer->isSpeaking());
+    ASSERT_TRUE(test::waitUntil([&] { return !synthesizer->isSpeaking(); }));
+    EXPECT_EQ(delegate.failed, 1);
+    EXPECT_EQ(delegate.cancelled, 1);
+    EXPECT_EQ(delegate.others, 0);
+}
+
 }  // namespace
 }  // namespace zeto

@@ -209,7 +209,11 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
         if (!s)
             return;
         if (!completed) {
-            s->fail(generation, utterance);
+            // Failed on the synthesiser's thread, as when the output does not start: it is still
+            // speaking until then, so no caller takes a failure that came quickly for a finish.
+            s->onOwnerThread([generation, utterance](EspeakSpeechSynthesizer& owner) {
+                owner.shared_->fail(generation, utterance);
+            });
             return;
         }
         {

@@ -52,6 +52,7 @@ public:
     void willSpeakRange(const zeto::SpeechUtterancePtr&, int, int) override {}
     void didFinish(const zeto::SpeechUtterancePtr&) override {}
     void didCancel(const zeto::SpeechUtterancePtr&) override {}
+    void didFail(const zeto::SpeechUtterancePtr&) override {}
 };
 
 double espeakProgramFirst4KiB(const QString& text) {

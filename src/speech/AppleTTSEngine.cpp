@@ -1,5 +1,6 @@
 #include "speech/AppleTTSEngine.h"
 
+#include "app/foundation/Localization.h"
 #include "speech/SpokenQuotes.h"
 
 #include <QPointer>
@@ -138,6 +139,10 @@ void AppleTTSEngine::didCancel(const SpeechUtterancePtr& utterance) {
         [utterance](AppleTTSEngine& engine) { engine.metaByUtterance_.erase(utterance); });
 }
 
+void AppleTTSEngine::didFail(const SpeechUtterancePtr& utterance) {
+    onEngineThread([utterance](AppleTTSEngine& engine) { engine.handleFailure(utterance); });
+}
+
 void AppleTTSEngine::handleStart(const SpeechUtterancePtr& utterance) {
     const auto it = metaByUtterance_.find(utterance);
     if (it == metaByUtterance_.end() || it->second.generation != currentGeneration_ ||
@@ -169,6 +174,17 @@ void AppleTTSEngine::handleFinish(const SpeechUtterancePtr& utterance) {
         return;
     if (onFinish)
         onFinish();
+}
+
+void AppleTTSEngine::handleFailure(const SpeechUtterancePtr& utterance) {
+    const auto it = metaByUtterance_.find(utterance);
+    if (it == metaByUtterance_.end() || it->second.generation != currentGeneration_)
+        return;
+    // The request cannot go on: its later runs were cancelled with it.
+    stopAndAdvance();
+    if (onError)
+        onError(localizedString(
+            QStringLiteral("The speech synthesizer produced no audio for this text.")));
 }
 
 }  // namespace zeto

@@ -34,12 +34,14 @@ private:
     void willSpeakRange(const SpeechUtterancePtr& utterance, int location, int length) override;
     void didFinish(const SpeechUtterancePtr& utterance) override;
     void didCancel(const SpeechUtterancePtr& utterance) override;
+    void didFail(const SpeechUtterancePtr& utterance) override;
 
     template <typename Handler>
     void onEngineThread(Handler handler);
     void handleStart(const SpeechUtterancePtr& utterance);
     void handleRange(const SpeechUtterancePtr& utterance, int location, int length, double clock);
     void handleFinish(const SpeechUtterancePtr& utterance);
+    void handleFailure(const SpeechUtterancePtr& utterance);
 
     std::unique_ptr<SpeechSynthesizer> synthesizer_;
     // Keyed by the utterance's identity; main thread only.

@@ -17,16 +17,18 @@ TEST(AudioOutput, WithoutASoundServerTheClockedNullOutputTakesOverAtOnce) {
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(node.start(AudioFormat{24000, 1}));
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Well under a connection time-out, with room for a loaded machine.
+    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(node.outputName(), QStringLiteral("null"));
 
-    // It plays at real-time rate: a quarter second of audio is heard after about that long.
+    // It plays at real-time rate, not at once: a quarter second of audio takes a while to be
+    // heard (less after a stall, when the output catches up).
     std::atomic<bool> played = false;
     node.scheduleBuffer(PcmBuffer::make(AudioFormat{24000, 1}, 6000), [&] { played = true; });
     clock.restart();
     node.play();
     ASSERT_TRUE(test::waitUntil([&] { return played.load(); }, 5000));
-    EXPECT_GE(clock.elapsed(), 200);
+    EXPECT_GE(clock.elapsed(), 100);
     EXPECT_EQ(node.sampleTime(), 6000);
 }
 

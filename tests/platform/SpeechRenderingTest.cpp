@@ -1,6 +1,11 @@
 #include "platform/speech/SpeechSynthesizer.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace zeto {
 namespace {
@@ -72,6 +77,99 @@ TEST(SpeechRate, TheCurveGivesNormalAtTheDefaultAndItsEndsAtTheBounds) {
     ASSERT_TRUE(normal && quick);
     const double ratio = double(normal->audio->frameLength()) / double(quick->audio->frameLength());
     EXPECT_NEAR(ratio, 2.16, 0.5);
+}
+
+TEST(SpeechRendering, ANegativeLeadInIsNoLeadIn) {
+    SpeechUtterance utterance;
+    utterance.text = QStringLiteral("one");
+    const auto plain = renderSpeech(utterance);
+    utterance.preUtteranceDelay = -0.5;
+    const auto negative = renderSpeech(utterance);
+    ASSERT_TRUE(plain && negative);
+    // espeak-ng's output varies by a few milliseconds between runs; a lead-in would be seconds.
+    EXPECT_NEAR(double(negative->audio->frameLength()), double(plain->audio->frameLength()),
+                0.1 * negative->audio->format.sampleRate);
+}
+
+// Holds its first call until the delegate is cleared, or for a short while when clearing waits.
+class HoldingDelegate : public SpeechSynthesizerDelegate {
+public:
+    std::atomic<bool> inside = false;
+    std::atomic<bool> left = false;
+    std::atomic<bool> clearing = false;
+    std::atomic<bool> cleared = false;
+
+    void didStart(const SpeechUtterancePtr&) override { hold(); }
+    void willSpeakRange(const SpeechUtterancePtr&, int, int) override { hold(); }
+    void didFinish(const SpeechUtterancePtr&) override { hold(); }
+    void didCancel(const SpeechUtterancePtr&) override {}
+    void didFail(const SpeechUtterancePtr&) override {}
+
+private:
+    void hold() {
+        if (inside.exchange(true))
+            return;
+        test::waitUntil([this] { return clearing.load(); }, 10000);
+        test::waitUntil([this] { return cleared.load(); }, 300);
+        left = true;
+    }
+};
+
+TEST(SpeechSynthesizerDelegate, ClearingTheDelegateWaitsForACallInFlight) {
+    auto synthesizer = makeSpeechSynthesizer(AudioOutputKind::clockedNull);
+    HoldingDelegate delegate;
+    synthesizer->setDelegate(&delegate);
+    auto utterance = std::make_shared<SpeechUtterance>();
+    utterance->text = QStringLiteral("one two three");
+    synthesizer->speak(utterance);
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.inside.load(); }));
+    bool leftFirst = false;
+    std::thread clear([&] {
+        delegate.clearing = true;
+        synthesizer->setDelegate(nullptr);
+        leftFirst = delegate.left.load();
+        delegate.cleared = true;
+    });
+    clear.join();
+    EXPECT_TRUE(leftFirst);
+    synthesizer->stopSpeakingImmediately();
+}
+
+// Counts failures and cancellations.
+class FailureRecorder : public SpeechSynthesizerDelegate {
+public:
+    std::atomic<int> failed = 0;
+    std::atomic<int> cancelled = 0;
+    std::atomic<int> others = 0;
+
+    void didStart(const SpeechUtterancePtr&) override { ++others; }
+    void willSpeakRange(const SpeechUtterancePtr&, int, int) override { ++others; }
+    void didFinish(const SpeechUtterancePtr&) override { ++others; }
+    void didCancel(const SpeechUtterancePtr&) override { ++cancelled; }
+    void didFail(const SpeechUtterancePtr&) override { ++failed; }
+};
+
+TEST(SpeechSynthesizerDelegate, WithoutAnOutputTheFirstUtteranceFailsAndTheRestAreCancelled) {
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/zeto-no-server");
+    auto synthesizer = makeSpeechSynthesizer(AudioOutputKind::soundServer);
+    FailureRecorder delegate;
+    synthesizer->setDelegate(&delegate);
+    auto first = std::make_shared<SpeechUtterance>();
+    first->text = QStringLiteral("one");
+    auto second = std::make_shared<SpeechUtterance>();
+    second->text = QStringLiteral("two");
+    synthesizer->speak(first);
+    synthesizer->speak(second);
+    if (server.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", server);
+    EXPECT_TRUE(synthesizer->isSpeaking());
+    ASSERT_TRUE(test::waitUntil([&] { return !synthesizer->isSpeaking(); }));
+    EXPECT_EQ(delegate.failed, 1);
+    EXPECT_EQ(delegate.cancelled, 1);
+    EXPECT_EQ(delegate.others, 0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <array>
+
 namespace zeto {
 namespace {
 
@@ -26,6 +28,13 @@ protected:
     // Delegate events are handled on the engine's thread once the event loop runs.
     void settle() { QCoreApplication::processEvents(); }
     SpeechSynthesizerDelegate& events() { return *synthesizer->delegate; }
+    // Speaks "one" and "two": the primer and the two utterances queued for them.
+    std::array<SpeechUtterancePtr, 3> speakOneTwo() {
+        engine.speakRuns({{QStringLiteral("one"), std::nullopt, 0, TextScript::latin},
+                          {QStringLiteral("two"), std::nullopt, 4, TextScript::latin}},
+                         0.5f);
+        return {synthesizer->spoken[0], synthesizer->spoken[1], synthesizer->spoken[2]};
+    }
 };
 
 TEST_F(AppleTTSEngineRules, QueuesAPrimerThenEachRunWithItsVoiceAndTheClampedRate) {
@@ -51,12 +60,7 @@ TEST_F(AppleTTSEngineRules, QueuesAPrimerThenEachRunWithItsVoiceAndTheClampedRat
 }
 
 TEST_F(AppleTTSEngineRules, ThePrimerAndStaleRequestsReportNothing) {
-    engine.speakRuns({{QStringLiteral("one"), std::nullopt, 0, TextScript::latin},
-                      {QStringLiteral("two"), std::nullopt, 4, TextScript::latin}},
-                     0.5f);
-    const auto primer = synthesizer->spoken[0];
-    const auto first = synthesizer->spoken[1];
-    const auto second = synthesizer->spoken[2];
+    const auto [primer, first, second] = speakOneTwo();
     events().didStart(primer);
     events().willSpeakRange(primer, 0, 1);
     events().didFinish(primer);
@@ -88,6 +92,27 @@ TEST_F(AppleTTSEngineRules, ThePrimerAndStaleRequestsReportNothing) {
     events().didFinish(again);
     settle();
     EXPECT_EQ(finished, 1);
+}
+
+TEST_F(AppleTTSEngineRules, AFailedUtteranceEndsTheRequestWithAnError) {
+    QStringList errors;
+    engine.onError = [&](const QString& message) { errors << message; };
+    const auto [primer, first, second] = speakOneTwo();
+    events().didFinish(primer);
+    events().didFail(first);
+    events().didCancel(second);
+    settle();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_FALSE(errors.first().isEmpty());
+    EXPECT_EQ(finished, 0);
+
+    // A failure of a request already stopped is not the current request's error.
+    engine.speak(QStringLiteral("again"), std::nullopt, 0.5f);
+    const auto stale = synthesizer->spoken.last();
+    engine.stop();
+    events().didFail(stale);
+    settle();
+    EXPECT_EQ(errors.size(), 1);
 }
 
 TEST_F(AppleTTSEngineRules, PauseAndResumeOnlyActWhenTheyMeanSomething) {

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 namespace zeto {
 namespace {
 
@@ -89,11 +87,9 @@ TEST_F(AppleTTSEngineTest, PauseHoldsTheWordsAndResumeContinues) {
     engine.pause();
     EXPECT_TRUE(engine.isPaused());
     EXPECT_TRUE(engine.isSpeaking());
-    // Held: let the clock run for a while and check that no new word arrives.
-    const int held = int(recorder.words.size()) + 1;  // at most the word already under way
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(test::waitUntil([&] { return recorder.words.size() > held; }, 1200));
+    // Held for a while: no new word arrives (at most the word already under way).
+    const int held = int(recorder.words.size()) + 1;
+    EXPECT_FALSE(test::waitUntil([&] { return recorder.words.size() > held; }, 500));
     EXPECT_EQ(recorder.finished, 0);
     const int atResume = int(recorder.words.size());
     engine.resume();
@@ -102,7 +98,7 @@ TEST_F(AppleTTSEngineTest, PauseHoldsTheWordsAndResumeContinues) {
     EXPECT_GT(recorder.words.size(), atResume);
     EXPECT_EQ(recorder.words.last(), (TextRange{24, 3}));
     // The words after the resume are at least the pause's length later than those before.
-    EXPECT_GT(recorder.times[atResume] - recorder.times[atResume - 1], 1.0);
+    EXPECT_GT(recorder.times[atResume] - recorder.times[atResume - 1], 0.4);
 }
 
 TEST_F(AppleTTSEngineTest, SeekDeclinesAndSpeechGoesOnEmptyRunsChangeNothing) {

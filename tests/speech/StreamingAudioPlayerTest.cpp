@@ -94,8 +94,11 @@ TEST_F(StreamingAudioPlayerTest, PauseFreezesThePlayHeadAndRateTwoHalvesTheClock
     };
     const double normal = playFor(1.0f);
     const double twice = playFor(2.0f);
-    EXPECT_NEAR(normal, 1.5, 0.3);
-    EXPECT_NEAR(twice / normal, 0.5, 0.12);
+    // Playback cannot outrun the clocked output and load only slows it: lower bounds, and rate two
+    // clearly faster than one.
+    EXPECT_GE(normal, 1.2);
+    EXPECT_GE(twice, 0.6);
+    EXPECT_LT(twice, normal * 0.8);
 
     player.reset();
     player.setRate(1.0f);

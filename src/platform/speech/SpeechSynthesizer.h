@@ -21,6 +21,9 @@ public:
     virtual void willSpeakRange(const SpeechUtterancePtr& utterance, int location, int length) = 0;
     virtual void didFinish(const SpeechUtterancePtr& utterance) = 0;
     virtual void didCancel(const SpeechUtterancePtr& utterance) = 0;
+    // The utterance could not be spoken (no engine, no output, synthesis failed); the utterances
+    // queued after it are cancelled.
+    virtual void didFail(const SpeechUtterancePtr& utterance) = 0;
 };
 
 // Speaks queued utterances aloud, one after the other, with word events as they are heard.

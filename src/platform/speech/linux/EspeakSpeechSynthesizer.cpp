@@ -2,8 +2,6 @@
 
 #include "platform/speech/linux/EspeakWorker.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +12,9 @@ struct EspeakSpeechSynthesizer::Shared {
     explicit Shared(AudioOutputKind output) : node(output) {}
 
     std::mutex mutex;
+    // Held through every call of the delegate, before `mutex`: clearing the delegate waits for a
+    // call in flight. Recursive, so a delegate may call the synthesiser back.
+    std::recursive_mutex callbackMutex;
     AudioPlayerNode node;
     SpeechSynthesizerDelegate* delegate = nullptr;
     // Raised by every stop: work of an older value does nothing.
@@ -22,7 +23,19 @@ struct EspeakSpeechSynthesizer::Shared {
     std::vector<SpeechUtterancePtr> unfinished;
     bool synthesizing = false;
     bool paused = false;
-    QPointer<EspeakSpeechSynthesizer> owner;
+    // The synthesiser while it lives. Hops to its thread are posted under `ownerMutex`, which its
+    // destructor takes to clear it, so no post reaches a deleted owner; a posted hop runs only
+    // while the owner lives.
+    std::mutex ownerMutex;
+    EspeakSpeechSynthesizer* owner = nullptr;
+
+    template <typename Hop>
+    void onOwnerThread(Hop hop) {
+        std::lock_guard lock(ownerMutex);
+        if (owner)
+            QMetaObject::invokeMethod(
+                owner, [target = owner, hop] { hop(*target); }, Qt::QueuedConnection);
+    }
 
     // Runs `event` for the delegate when it still belongs to the current generation.
     template <typename Event>
@@ -31,6 +44,7 @@ struct EspeakSpeechSynthesizer::Shared {
             auto alive = self.lock();
             if (!alive)
                 return;
+            std::lock_guard callback(callbackMutex);
             SpeechSynthesizerDelegate* target = nullptr;
             {
                 std::lock_guard lock(mutex);
@@ -40,6 +54,31 @@ struct EspeakSpeechSynthesizer::Shared {
             }
             event(target);
         };
+    }
+    // Ends the generation in which `failed` could not be spoken: it fails, the rest are cancelled.
+    void fail(quint64 forGeneration, const SpeechUtterancePtr& failed) {
+        std::lock_guard callback(callbackMutex);
+        std::vector<SpeechUtterancePtr> cancelled;
+        SpeechSynthesizerDelegate* target = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            if (generation != forGeneration)
+                return;
+            ++generation;
+            node.stop();
+            waiting.clear();
+            cancelled.swap(unfinished);
+            synthesizing = false;
+            paused = false;
+            target = delegate;
+        }
+        if (!target)
+            return;
+        target->didFail(failed);
+        for (const auto& utterance : cancelled) {
+            if (utterance != failed)
+                target->didCancel(utterance);
+        }
     }
     std::weak_ptr<Shared> weak() { return self; }
     std::weak_ptr<Shared> self;
@@ -53,6 +92,11 @@ EspeakSpeechSynthesizer::EspeakSpeechSynthesizer(AudioOutputKind output)
 
 EspeakSpeechSynthesizer::~EspeakSpeechSynthesizer() {
     {
+        std::lock_guard lock(shared_->ownerMutex);
+        shared_->owner = nullptr;
+    }
+    {
+        std::lock_guard callback(shared_->callbackMutex);
         std::lock_guard lock(shared_->mutex);
         ++shared_->generation;
         shared_->delegate = nullptr;
@@ -62,6 +106,7 @@ EspeakSpeechSynthesizer::~EspeakSpeechSynthesizer() {
 }
 
 void EspeakSpeechSynthesizer::setDelegate(SpeechSynthesizerDelegate* delegate) {
+    std::lock_guard callback(shared_->callbackMutex);
     std::lock_guard lock(shared_->mutex);
     shared_->delegate = delegate;
 }
@@ -69,9 +114,25 @@ void EspeakSpeechSynthesizer::setDelegate(SpeechSynthesizerDelegate* delegate) {
 void EspeakSpeechSynthesizer::speak(const SpeechUtterancePtr& utterance) {
     if (!utterance)
         return;
+    // Without an engine the worker fails the job; without an output it fails here, once queued,
+    // so the failure arrives like every other event, after speak() returns.
     const int rate = EspeakWorker::shared().sampleRate();
-    if (rate > 0 && !shared_->node.start(AudioFormat{rate, 1}))
+    if (rate > 0 && !shared_->node.start(AudioFormat{rate, 1})) {
+        quint64 generation = 0;
+        {
+            std::lock_guard lock(shared_->mutex);
+            shared_->unfinished.push_back(utterance);
+            generation = shared_->generation;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [weak = shared_->weak(), generation, utterance] {
+                if (auto s = weak.lock())
+                    s->fail(generation, utterance);
+            },
+            Qt::QueuedConnection);
         return;
+    }
     {
         std::lock_guard lock(shared_->mutex);
         shared_->waiting.push_back(utterance);
@@ -143,10 +204,18 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
         }
         flush(count);
     };
-    job.done = [weak, generation, utterance](bool) {
+    job.done = [weak, generation, utterance](bool completed) {
         auto s = weak.lock();
         if (!s)
             return;
+        if (!completed) {
+            // Failed on the synthesiser's thread, as when the output does not start: it is still
+            // speaking until then, so no caller takes a failure that came quickly for a finish.
+            s->onOwnerThread([generation, utterance](EspeakSpeechSynthesizer& owner) {
+                owner.shared_->fail(generation, utterance);
+            });
+            return;
+        }
         {
             std::lock_guard lock(s->mutex);
             if (s->generation != generation)
@@ -156,6 +225,7 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
                 auto alive = s.lock();
                 if (!alive)
                     return;
+                std::unique_lock callback(alive->callbackMutex);
                 SpeechSynthesizerDelegate* delegate = nullptr;
                 bool idle = false;
                 {
@@ -171,38 +241,28 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
                 }
                 if (delegate)
                     delegate->didFinish(utterance);
-                if (idle && alive->owner) {
+                callback.unlock();
+                if (idle) {
                     // The audio thread cannot stop its own output: the owner's thread does.
-                    QMetaObject::invokeMethod(
-                        alive->owner.data(),
-                        [owner = alive->owner, generation] {
-                            if (!owner)
+                    alive->onOwnerThread([generation](EspeakSpeechSynthesizer& owner) {
+                        auto& sh = owner.shared_;
+                        {
+                            std::lock_guard lock(sh->mutex);
+                            if (sh->generation != generation || !sh->unfinished.empty())
                                 return;
-                            auto& sh = owner->shared_;
-                            {
-                                std::lock_guard lock(sh->mutex);
-                                if (sh->generation != generation || !sh->unfinished.empty())
-                                    return;
-                            }
-                            sh->node.stopEngine();
-                        },
-                        Qt::QueuedConnection);
+                        }
+                        sh->node.stopEngine();
+                    });
                 }
             });
         }
-        if (auto owner = s->owner)
-            QMetaObject::invokeMethod(
-                owner.data(),
-                [owner] {
-                    if (owner)
-                        owner->synthesizeNext();
-                },
-                Qt::QueuedConnection);
+        s->onOwnerThread([](EspeakSpeechSynthesizer& owner) { owner.synthesizeNext(); });
     };
     EspeakWorker::shared().submit(std::move(job));
 }
 
 void EspeakSpeechSynthesizer::stopSpeakingImmediately() {
+    std::lock_guard callback(shared_->callbackMutex);
     std::vector<SpeechUtterancePtr> cancelled;
     SpeechSynthesizerDelegate* delegate = nullptr;
     {
@@ -329,7 +389,7 @@ std::optional<SpeechRendering> renderSpeech(const SpeechUtterance& utterance,
     if (!state->completed)
         return std::nullopt;
     SpeechRendering rendering;
-    const qint64 delay = qint64(utterance.preUtteranceDelay * rate);
+    const qint64 delay = qint64(std::max(0.0, double(utterance.preUtteranceDelay)) * rate);
     std::vector<short> padded(size_t(delay), 0);
     padded.insert(padded.end(), state->samples.begin(), state->samples.end());
     rendering.audio = PcmBuffer::fromInt16(rate, padded.data(), qint64(padded.size()));

@@ -12,7 +12,8 @@ namespace zeto {
 
 // Utterances synthesised by the shared espeak-ng worker and played through a node of our own.
 // Audio is scheduled as it is made; word, start and finish events are marks in the schedule, so
-// they reach the delegate (on the audio thread) when that audio is heard.
+// they reach the delegate (on the audio thread) when that audio is heard. A failure reaches it at
+// once, on the synthesiser's own thread.
 class EspeakSpeechSynthesizer : public QObject, public SpeechSynthesizer {
 public:
     explicit EspeakSpeechSynthesizer(AudioOutputKind output);

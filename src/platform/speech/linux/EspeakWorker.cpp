@@ -106,8 +106,14 @@ QList<SpeechVoice> EspeakWorker::voices() {
 void EspeakWorker::submit(EspeakJob job) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        if (!quit_) {
+            jobs_.push_back(std::move(job));
+            job = EspeakJob();
+        }
     }
+    // Past shutdown nothing runs it: its waiter hears so at once.
+    if (job.done)
+        job.done(false);
     changed_.notify_all();
 }
 
@@ -144,8 +150,17 @@ void EspeakWorker::run() {
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
-            if (quit_)
+            if (quit_) {
+                // Their waiters hear at once rather than at their time limits.
+                std::deque<EspeakJob> dropped;
+                dropped.swap(jobs_);
+                lock.unlock();
+                for (EspeakJob& queued : dropped) {
+                    if (queued.done)
+                        queued.done(false);
+                }
                 break;
+            }
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }

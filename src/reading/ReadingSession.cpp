@@ -791,19 +791,20 @@ VoiceID ReadingSession::translationVoice(const QString& target) const {
 }
 
 void ReadingSession::failForPermission() {
-    isReading_ = false;
-    isPreparing_ = false;
-    overlay_->hide();
-    pauseAudio();
-    status(std::nullopt);
-    if (onReadingText)
-        onReadingText(std::nullopt);
-    if (onNeedsPermission)
-        onNeedsPermission();
-    stateChanged();
+    endFailedRead([this] {
+        if (onNeedsPermission)
+            onNeedsPermission();
+    });
 }
 
 void ReadingSession::failWithError(const QString& message) {
+    endFailedRead([this, &message] {
+        if (onError)
+            onError(message);
+    });
+}
+
+void ReadingSession::endFailedRead(const std::function<void()>& report) {
     isReading_ = false;
     isPreparing_ = false;
     overlay_->hide();
@@ -811,8 +812,7 @@ void ReadingSession::failWithError(const QString& message) {
     status(std::nullopt);
     if (onReadingText)
         onReadingText(std::nullopt);
-    if (onError)
-        onError(message);
+    report();
     stateChanged();
 }
 

@@ -136,6 +136,8 @@ private:
     void speakTranslation(const QString& text);
     void failForPermission();
     void failWithError(const QString& message);
+    // Ends the read after a failure; `report` tells the owner why, before the state change.
+    void endFailedRead(const std::function<void()>& report);
     void status(const std::optional<QString>& text);
     void stateChanged();
     std::optional<screen::Screen> mouseScreen() const;

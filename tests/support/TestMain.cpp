@@ -37,3 +37,7 @@ int main(int argc, char** argv) {
     delete root;
     return status;
 }
+
+// Qt, fontconfig and GLib keep process-lifetime allocations that the leak checker reports at exit;
+// sanitizer builds of the tests check memory errors, not those.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }

@@ -84,15 +84,31 @@ struct Desktop {
     screen::ScreenLayout layout() const { return screen::ScreenLayout({x->rootGeometry()}, 0); }
 };
 
-TEST(SelectionDesktop, ReadsHebrewAndEnglishWithTheWindowsGeometry) {
+// A selection and the words it holds, left to right as drawn: the pairs (a, b) say word a is
+// drawn left of word b.
+struct LineCase {
+    const char* name;
+    const char* text;
+    int start, end;
+    int words;
+    QList<std::pair<int, int>> drawnLeftOf;
+};
+
+void PrintTo(const LineCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SelectionDesktopLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(SelectionDesktopLines, WordBoxesMatchTheWindowsGeometry) {
     if (!haveDesktop())
         GTEST_SKIP() << "no desktop session";
+    const LineCase& row = GetParam();
     Desktop desktop;
     ASSERT_TRUE(desktop.x->isConnected());
     ASSERT_TRUE(desktop.bus->isAvailable());
-    const QString text = QString::fromUtf8("Hello world, English line.\nשלום עולם, שורה בעברית.");
-    const int start = 6, end = 36;  // "world, English line.\nשלום עולם"
-    SelectionWindow window(text, start, end);
+    const QString text = QString::fromUtf8(row.text);
+    SelectionWindow window(text, row.start, row.end);
     ASSERT_TRUE(window.waitReady()) << window.process.readAllStandardError().constData();
 
     const qint64 pid = window.pid();
@@ -105,11 +121,11 @@ TEST(SelectionDesktop, ReadsHebrewAndEnglishWithTheWindowsGeometry) {
             return selection.text.has_value();
         },
         15000));
-    EXPECT_EQ(*selection.text, text.mid(start, end - start));
+    EXPECT_EQ(*selection.text, text.mid(row.start, row.end - row.start));
     ASSERT_TRUE(selection.words);
 
     const auto expected = window.boxes();
-    ASSERT_EQ(expected.size(), 5);  // world English line, then the two Hebrew words
+    ASSERT_EQ(expected.size(), row.words);
     ASSERT_EQ(selection.words->size(), expected.size());
     const screen::ScreenLayout layout = desktop.layout();
     for (int i = 0; i < expected.size(); ++i) {
@@ -125,9 +141,32 @@ TEST(SelectionDesktop, ReadsHebrewAndEnglishWithTheWindowsGeometry) {
         EXPECT_NEAR(box.top(), real.top(), 2);
         EXPECT_NEAR(box.bottom(), real.bottom(), 2);
     }
-    // Hebrew is laid out right to left: the later word lies further left.
-    EXPECT_LT(selection.words->at(4).bounds.left(), selection.words->at(3).bounds.left());
+    for (const auto& [left, right] : row.drawnLeftOf)
+        EXPECT_LT(selection.words->at(left).bounds.left(), selection.words->at(right).bounds.left())
+            << "word " << left << " is drawn left of word " << right;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SelectionDesktop, SelectionDesktopLines,
+    ::testing::Values(
+        LineCase{
+            "EnglishLine", "Hello world, English line.\nשלום עולם.", 6, 26, 3, {{0, 1}, {1, 2}}},
+        // Right to left: each later word lies further left.
+        LineCase{"HebrewLine",
+                 "Hello world.\nשלום עולם, שורה בעברית.",
+                 13,
+                 36,
+                 4,
+                 {{1, 0}, {2, 1}, {3, 2}}},
+        LineCase{"HebrewInsideEnglish",
+                 "Read this שלום עולם aloud please",
+                 5,
+                 25,
+                 4,
+                 {{0, 2}, {2, 1}, {1, 3}}},
+        LineCase{
+            "EnglishInsideHebrew", "שלום Read this עולם טוב", 0, 19, 4, {{3, 1}, {1, 2}, {2, 0}}}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 // GTK counts offsets in code points: an emoji before the selection shifts them against UTF-16.
 TEST(SelectionDesktop, GtkOffsetsBecomeUtf16) {

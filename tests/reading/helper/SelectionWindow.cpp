@@ -1,8 +1,10 @@
 // A text window for the selection tests: TEXT with [START, END) selected (UTF-16), at 100,100.
 // Prints one line per word of the selection: "box START END X Y W H" in root coordinates,
-// measured from the editor's own layout, then "ready".
+// spanning the glyphs the editor draws for the word (in visual order), then "ready".
 //   zeto_selection_window TEXT START END [WM_CLASS]
 #include <QApplication>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -42,9 +44,23 @@ int main(int argc, char** argv) {
                 QTextLayout* layout = block.layout();
                 const int a = from - block.position(), b = to - block.position();
                 QTextLine line = layout->lineForTextPosition(a);
-                const qreal x1 = line.cursorToX(a), x2 = line.cursorToX(b);
+                // Where the glyphs are drawn: in mixed text a word's caret positions are in
+                // logical order, not visual, so its box is the span of its glyphs' advances.
+                qreal x1 = 0, x2 = 0;
+                bool any = false;
+                for (const QGlyphRun& run : line.glyphRuns(a, b - a)) {
+                    const QList<QPointF> at = run.positions();
+                    const QList<QPointF> advances =
+                        run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+                    for (qsizetype g = 0; g < at.size() && g < advances.size(); ++g) {
+                        const qreal l = at[g].x(), rgt = l + advances[g].x();
+                        x1 = any ? std::min(x1, l) : l;
+                        x2 = any ? std::max(x2, rgt) : rgt;
+                        any = true;
+                    }
+                }
                 const QPointF origin = layout->position();
-                QRectF r(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height());
+                QRectF r(x1, line.y(), x2 - x1, line.height());
                 r.translate(origin);
                 r.translate(-editor.horizontalScrollBar()->value(),
                             -editor.verticalScrollBar()->value());

@@ -1,6 +1,7 @@
 #include <atspi/atspi.h>
 #include <unistd.h>
 
+#include <QList>
 #include <QLoggingCategory>
 #include <QString>
 #include <atomic>
@@ -36,6 +37,45 @@ QString fromGChar(gchar* s) {
     QString out = s ? QString::fromUtf8(s) : QString();
     g_free(s);
     return out;
+}
+
+bool isRightToLeft(QChar ch) {
+    return ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL;
+}
+
+// Qt's bridge boxes a character as [caret x, caret x + advance]. A right-to-left character's
+// caret is its right edge, so its box lies one advance too far right. At the start of a run of
+// the other direction the caret is the one of the run before, elsewhere on the line: then the
+// first character goes next to the rest of the word, on the side its direction puts it.
+std::optional<QRectF> qtWordBox(const QString& chars, const QList<QRectF>& boxes) {
+    QList<QRectF> fixed;
+    for (qsizetype i = 0; i < boxes.size() && i < chars.size(); ++i) {
+        QRectF c = boxes[i];
+        if (c.width() <= 0 || c.height() <= 0)
+            c = QRectF();
+        else if (isRightToLeft(chars[i]))
+            c.translate(-c.width(), 0);
+        fixed.append(c);
+    }
+    QRectF rest;
+    for (qsizetype i = 1; i < fixed.size(); ++i)
+        if (!fixed[i].isNull())
+            rest = rest.isNull() ? fixed[i] : rest.united(fixed[i]);
+    if (fixed.isEmpty() || (fixed[0].isNull() && rest.isNull()))
+        return std::nullopt;
+    QRectF first = fixed[0];
+    if (first.isNull())
+        return rest;
+    if (rest.isNull())
+        return first;
+    constexpr qreal slack = 2;
+    const bool rtl = isRightToLeft(chars[0]);
+    const bool placed =
+        rtl ? first.right() >= rest.right() - slack && first.left() <= rest.right() + slack
+            : first.left() <= rest.left() + slack && first.right() >= rest.left() - slack;
+    if (!placed)
+        first.moveLeft(rtl ? rest.right() : rest.left() - first.width());
+    return rest.united(first);
 }
 
 class AtspiBus final : public AccessibilityBus {
@@ -129,33 +169,18 @@ public:
                 const int start = fromUtf16(el, t, range.start), end = fromUtf16(el, t, range.end);
                 if (end <= start)
                     return std::nullopt;
-                if (el->utf16) {
-                    if (auto rtl = qtRightToLeftExtents(el, t, start, end))
-                        return *rtl;
-                }
+                if (el->utf16)
+                    return qtRangeExtents(el, t, start, end);
                 arm();
-                // Qt's bridge unites the boxes of start..end inclusive, one character too many.
-                AtspiRect* r = !el->utf16 ? atspi_text_get_range_extents(
-                                                t, start, end, ATSPI_COORD_TYPE_SCREEN, &error)
-                               : end - start == 1
-                                   ? atspi_text_get_character_extents(
-                                         t, start, ATSPI_COORD_TYPE_SCREEN, &error)
-                                   : atspi_text_get_range_extents(t, start, end - 1,
-                                                                  ATSPI_COORD_TYPE_SCREEN, &error);
+                AtspiRect* r =
+                    atspi_text_get_range_extents(t, start, end, ATSPI_COORD_TYPE_SCREEN, &error);
                 if (failed(el, error) || !r) {
                     g_free(r);
                     return std::nullopt;
                 }
                 QRectF box(r->x, r->y, r->width, r->height);
                 g_free(r);
-                if (box.width() <= 0 || box.height() <= 0)
-                    return std::nullopt;
-                if (auto frame = componentExtents(el)) {
-                    box = box.intersected(*frame);
-                    if (box.width() <= 0 || box.height() <= 0)
-                        return std::nullopt;
-                }
-                return box;
+                return withinFrame(el, box);
             });
     }
 
@@ -279,45 +304,39 @@ private:
         return cp;
     }
 
-    // Qt's bridge places each right-to-left character one width to the right of where it is
-    // drawn (its box starts at the character's caret position). Fix each box, then unite them.
-    std::optional<std::optional<QRectF>> qtRightToLeftExtents(AtspiElement* el, AtspiText* t,
-                                                              int start, int end) {
+    // Qt's range box unites one character too many and ignores the order of mixed-direction
+    // text, so the word's box is built from its characters' own boxes.
+    std::optional<QRectF> qtRangeExtents(AtspiElement* el, AtspiText* t, int start, int end) {
         GError* error = nullptr;
         arm();
-        const QString s = fromGChar(atspi_text_get_text(t, start, end, &error));
+        const QString chars = fromGChar(atspi_text_get_text(t, start, end, &error));
         if (failed(el, error))
-            return std::optional<QRectF>();
-        bool rtl = false;
-        for (QChar ch : s)
-            rtl = rtl || ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL;
-        if (!rtl)
             return std::nullopt;
-        QRectF box;
-        for (int i = start; i < end && i - start < s.size(); ++i) {
+        QList<QRectF> boxes;
+        for (int i = start; i < end && i - start < chars.size(); ++i) {
             arm();
             AtspiRect* r = atspi_text_get_character_extents(t, i, ATSPI_COORD_TYPE_SCREEN, &error);
             if (failed(el, error) || !r) {
                 g_free(r);
-                return std::optional<QRectF>();
+                return std::nullopt;
             }
-            QRectF c(r->x, r->y, r->width, r->height);
+            boxes.append(QRectF(r->x, r->y, r->width, r->height));
             g_free(r);
-            if (c.width() <= 0 || c.height() <= 0)
-                continue;
-            const QChar ch = s[i - start];
-            if (ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL)
-                c.translate(-c.width(), 0);
-            box = box.isNull() ? c : box.united(c);
         }
+        const std::optional<QRectF> box = qtWordBox(chars, boxes);
+        return box ? withinFrame(el, *box) : std::nullopt;
+    }
+
+    // Nothing for an empty box or one outside the element (scrolled out of view).
+    std::optional<QRectF> withinFrame(AtspiElement* el, QRectF box) {
         if (box.width() <= 0 || box.height() <= 0)
-            return std::optional<QRectF>();
+            return std::nullopt;
         if (auto frame = componentExtents(el)) {
             box = box.intersected(*frame);
             if (box.width() <= 0 || box.height() <= 0)
-                return std::optional<QRectF>();
+                return std::nullopt;
         }
-        return std::optional<QRectF>(box);
+        return box;
     }
 
     std::optional<QRectF> componentExtents(AtspiElement* el) {

@@ -82,6 +82,20 @@ struct Desktop {
     std::shared_ptr<accessibility::AccessibilityBus> bus =
         accessibility::makeDesktopAccessibilityBus(800);
     screen::ScreenLayout layout() const { return screen::ScreenLayout({x->rootGeometry()}, 0); }
+
+    // Reads the selection of the application with `pid` until it answers with text, or times out.
+    AXSelection readSelectionOf(qint64 pid) const {
+        AccessibilitySelectionReader reader(
+            bus, [pid] { return pid; }, [this] { return layout(); });
+        AXSelection selection;
+        test::waitUntil(
+            [&] {
+                selection = reader.readAXSelection();
+                return selection.text.has_value();
+            },
+            15000);
+        return selection;
+    }
 };
 
 // A selection and the words it holds, left to right as drawn: the pairs (a, b) say word a is
@@ -111,16 +125,8 @@ TEST_P(SelectionDesktopLines, WordBoxesMatchTheWindowsGeometry) {
     SelectionWindow window(text, row.start, row.end);
     ASSERT_TRUE(window.waitReady()) << window.process.readAllStandardError().constData();
 
-    const qint64 pid = window.pid();
-    AccessibilitySelectionReader reader(
-        desktop.bus, [pid] { return pid; }, [&] { return desktop.layout(); });
-    AXSelection selection;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            selection = reader.readAXSelection();
-            return selection.text.has_value();
-        },
-        15000));
+    const AXSelection selection = desktop.readSelectionOf(window.pid());
+    ASSERT_TRUE(selection.text.has_value());
     EXPECT_EQ(*selection.text, text.mid(row.start, row.end - row.start));
     ASSERT_TRUE(selection.words);
 
@@ -179,16 +185,8 @@ TEST(SelectionDesktop, GtkOffsetsBecomeUtf16) {
     SelectionWindow window(text, 4, 14, {}, true);  // "Hello שלום" in code points
     if (!window.waitReady())
         GTEST_SKIP() << "no GTK: " << window.process.readAllStandardError().constData();
-    const qint64 pid = window.pid();
-    AccessibilitySelectionReader reader(
-        desktop.bus, [pid] { return pid; }, [&] { return desktop.layout(); });
-    AXSelection selection;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            selection = reader.readAXSelection();
-            return selection.text.has_value();
-        },
-        15000));
+    const AXSelection selection = desktop.readSelectionOf(window.pid());
+    ASSERT_TRUE(selection.text.has_value());
     EXPECT_EQ(*selection.text, QString::fromUtf8("Hello שלום"));
     ASSERT_TRUE(selection.words);
     const auto expected = window.boxes();

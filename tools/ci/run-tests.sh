@@ -20,5 +20,5 @@ run_mode() {
 }
 for mode in $(cat "$build/selftest-modes.txt" 2>/dev/null); do run_mode "$mode"; done
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 || failed=1
+ctest --test-dir "$build" --output-on-failure -j "${ZETO_JOBS:-$(nproc)}" --timeout 300 || failed=1
 exit $failed

@@ -522,6 +522,8 @@ const QList<LocalizationTopicTable>& localizationTopicTables() {
             {QStringLiteral(u"Shift"), QStringLiteral(u"Shift")},
             {QStringLiteral(u"Option"), QStringLiteral(u"Option")},
             {QStringLiteral(u"Control"), QStringLiteral(u"Control")},
+            {QStringLiteral(u"Alt"), QStringLiteral(u"Alt")},
+            {QStringLiteral(u"Super"), QStringLiteral(u"Super")},
             {QStringLiteral(u"Slower"), QStringLiteral(u"לאט יותר")},
             {QStringLiteral(u"Faster"), QStringLiteral(u"מהר יותר")},
             {QStringLiteral(u"Speed presets"), QStringLiteral(u"מהירויות מוגדרות מראש")},

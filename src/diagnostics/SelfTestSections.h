@@ -13,5 +13,13 @@ bool runVoiceRoutingScenarios();
 bool runDesignKitContrastSection();
 bool runQuoteNeutralizationSection();
 bool runSpeedReadoutsSection();
+bool runMenuBarStatusIconsSection();
+// The floating player: speed round trips, anchor snapping, the fade of floating cards, the
+// player's hit testing, then the voice-routing scenarios.
+bool runFloatingPlayerSection();
+bool checkSpeedRoundTrip();
+bool checkAnchorSnapping();
+bool checkFadedCardOrderedOut();
+bool checkPlayerHitTesting();
 
 }  // namespace zeto

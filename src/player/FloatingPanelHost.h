@@ -37,6 +37,8 @@ public:
     // Whether mouse events pass through the panel to what lies beneath it.
     bool ignoresMouseEvents() const;
     void setIgnoresMouseEvents(bool ignores);
+    // Presses on the background never move the window: the views that drag it decide.
+    bool isMovableByWindowBackground() const { return false; }
 };
 
 // A press that moves its window with the pointer until release.

@@ -198,12 +198,28 @@ struct Menu : Language {
 }  // namespace
 
 TEST_F(Menu, BuildsTheWholeMenuWithoutATray) {
-    EXPECT_EQ(titles(menu->menu()),
-              (QStringList{"Open ZetoReader", "-", "Read", "Read Full Screen", "Read Region…",
-                           "Translate Region…", "Read Selected Text", "-", "Documents",
-                           "Open Document…", "Recent Documents", "Save Reading as Audio…",
-                           "Library…", "-", "Playback", "Pause", "Stop Reading", "-", "Settings…",
-                           "Check for Updates…", "-", "Quit ZetoReader"}));
+    EXPECT_EQ(titles(menu->menu()), (QStringList{"Open ZetoReader",
+                                                 "-",
+                                                 "Read",
+                                                 "Read Full Screen",
+                                                 "Read Region…",
+                                                 "Translate Region…",
+                                                 "Read Selected Text",
+                                                 "-",
+                                                 "Documents",
+                                                 "Open Document…",
+                                                 "Recent Documents",
+                                                 "Save Reading as Audio…",
+                                                 "Library…",
+                                                 "-",
+                                                 "Playback",
+                                                 "Pause",
+                                                 "Stop Reading",
+                                                 "-",
+                                                 "Settings…",
+                                                 "Check for Updates…",
+                                                 "-",
+                                                 "Quit ZetoReader"}));
     EXPECT_FALSE(menu->pauseItem->isEnabled());
     EXPECT_FALSE(menu->stopItem->isEnabled());
     EXPECT_TRUE(menu->exportAudioItem->isEnabled());
@@ -307,4 +323,14 @@ TEST(StatusIcon, EveryStateHasAnEighteenPointMaskWithTwoScales) {
         EXPECT_TRUE(image->isMask());
         EXPECT_EQ(image->availableSizes(), (QList<QSize>{{18, 18}, {36, 36}}));
     }
+}
+
+TEST_F(Menu, WithoutATrayTheUserIsToldOnceHowToReachTheSettings) {
+    ASSERT_FALSE(MenuBarController::hasTrayHost()) << "the test platform has no tray";
+    StatusHUD hud(std::make_unique<announce::RecordingAnnouncer>());
+    menu->tellIfNoTray(hud);
+    EXPECT_TRUE(hud.model().message().startsWith(QStringLiteral("This desktop has no tray")));
+    const auto generation = hud.generation();
+    menu->tellIfNoTray(hud);
+    EXPECT_EQ(hud.generation(), generation);
 }

@@ -38,6 +38,7 @@ const QList<LocalizationTopicTable>& localizationTopicTables() {
             {QStringLiteral(u"ZetoReader: reads your screen aloud"), QStringLiteral(u"ZetoReader: מקריא בקול את מה שעל המסך")},
             {QStringLiteral(u"ZetoReader: reading"), QStringLiteral(u"ZetoReader: מקריא")},
             {QStringLiteral(u"ZetoReader: paused"), QStringLiteral(u"ZetoReader: מושהה")},
+            {QStringLiteral(u"This desktop has no tray, so ZetoReader has no icon. Your shortcuts still work; start ZetoReader again to open its window and settings."), QStringLiteral(u"בשולחן העבודה הזה אין מגש מערכת, ולכן ל‑ZetoReader אין סמל. קיצורי המקשים שלכם ממשיכים לעבוד; הפעילו את ZetoReader שוב כדי לפתוח את החלון ואת ההגדרות.")},
             {QStringLiteral(u"Hide %@"), QStringLiteral(u"הסתרת %@")},
             {QStringLiteral(u"Quit %@"), QStringLiteral(u"יציאה מ‑%@")},
             {QStringLiteral(u"Edit"), QStringLiteral(u"עריכה")},
@@ -556,6 +557,7 @@ const QList<LocalizationTopicTable>& localizationTopicTables() {
             {QStringLiteral(u"Resumed"), QStringLiteral(u"ממשיך")},
             {QStringLiteral(u"Speed: %@"), QStringLiteral(u"מהירות: %@")},
             {QStringLiteral(u"Applies from the next read"), QStringLiteral(u"יחול מההקראה הבאה")},
+            {QStringLiteral(u"%@ · %@"), QStringLiteral(u"%@ · %@")},
             {QStringLiteral(u"Drag to choose the area to read"), QStringLiteral(u"גררו כדי לבחור את האזור להקראה")},
         }},
         {QStringLiteral("Main window, home screen and reading history"), {

@@ -27,7 +27,8 @@ bool xdotool(const QStringList& args) {
 
 QString activeWindow() {
     QProcess p;
-    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    p.start(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
     p.waitForFinished(5000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
@@ -89,7 +90,8 @@ TEST(GlobalHotkeys, EachDefaultChordCallsItsActionOnceAlsoWithNumLockOn) {
     if (!haveDisplay())
         GTEST_SKIP() << "no X display";
     Host host({QStringLiteral("manager")});
-    ASSERT_TRUE(host.waitFor(QStringLiteral("ready"))) << host.process.readAllStandardError().constData();
+    ASSERT_TRUE(host.waitFor(QStringLiteral("ready")))
+        << host.process.readAllStandardError().constData();
     EXPECT_TRUE(host.first(QStringLiteral("clash:")).isEmpty()) << host.output.toStdString();
     for (const bool numLock : {false, true}) {
         if (numLock)
@@ -161,7 +163,8 @@ TEST(FloatingPlayer, ShowsWithoutTakingFocusSnapsWhenDraggedAndComesBackThere) {
     const QString before = activeWindow();
 
     Host host({QStringLiteral("player"), defaults}, QStringLiteral("xcb"));
-    ASSERT_TRUE(host.waitFor(QStringLiteral("shown"))) << host.process.readAllStandardError().constData();
+    ASSERT_TRUE(host.waitFor(QStringLiteral("shown")))
+        << host.process.readAllStandardError().constData();
     EXPECT_EQ(activeWindow(), before) << "the player took the focus";
     const QStringList shown = host.first(QStringLiteral("shown")).split(QLatin1Char(' '));
     ASSERT_EQ(shown.size(), 5);
@@ -178,8 +181,9 @@ TEST(FloatingPlayer, ShowsWithoutTakingFocusSnapsWhenDraggedAndComesBackThere) {
     EXPECT_EQ(snapped[1], QStringLiteral("topLeft"));
     EXPECT_EQ(snapped[2], QStringLiteral("24"));
     EXPECT_EQ(snapped[3], QStringLiteral("24"));
-    run(QStringLiteral(ZETO_HOTKEY_HOST),
-        {"screenshot", QStringLiteral(ZETO_RENDER_DIR "/player-desktop.png")});
+    Host screenshot({"screenshot", QStringLiteral(ZETO_RENDER_DIR "/player-desktop.png")},
+                    QStringLiteral("xcb"));
+    screenshot.process.waitForFinished(10000);
     host.process.kill();
     host.process.waitForFinished(5000);
 

@@ -11,8 +11,7 @@
 #include <unistd.h>
 
 #include "app/SingleInstance.h"
-#include "platform/log/LogSink.h"
-#include "platform/log/fake/RecordingLogSink.h"
+#include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -53,11 +52,10 @@ TEST(SingleInstanceLock, HeldWhileTakenAndNotInheritedByChildren) {
 }
 
 TEST(SingleInstanceLock, UnopenableFileAllowsLaunchAndLogsErrno) {
-    RecordingLogSink sink;
-    installLogSink(&sink);
+    test::ScopedLogSink sink;
     EXPECT_TRUE(
         acquireSingleInstanceLock(QStringLiteral("/nonexistent-folder-zeto/instance.lock")));
-    installLogSink(nullptr);
+    sink.release();
     EXPECT_EQ(sink.count(QStringLiteral(
                   "Single-instance: cannot open lock file (errno 2); allowing launch.")),
               1);

@@ -12,6 +12,7 @@
 
 #include "app/SingleInstance.h"
 #include "support/ScopedLogSink.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -81,8 +82,7 @@ bool heldByAProcess(const QString& path) {
 class TwoLaunches : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            GTEST_SKIP() << "no session bus";
+        ZETO_SKIP_OUTSIDE_TEST_DESKTOP();  // the real application, on the session bus and display
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("HOME"), home_.path());
         env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));

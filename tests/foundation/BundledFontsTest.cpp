@@ -9,6 +9,7 @@
 #include "app/foundation/ApplicationResources.h"
 #include "app/foundation/BundledFonts.h"
 #include "support/ScopedLogSink.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -92,8 +93,7 @@ TEST(BundledFonts, NoFolderIsLoggedOnceOnly) {
 TEST(BundledFonts, HebrewCapableFaceIsFound) {
     const QString hebrew =
         QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf");
-    if (!QFile::exists(hebrew))
-        GTEST_SKIP() << "no Noto Sans Hebrew file";
+    ZETO_NEEDS(QFile::exists(hebrew), "the Noto Sans Hebrew file (fonts-noto-core)");
     const QString folder = freshFolder();
     ASSERT_TRUE(QFile::copy(builtFonts + QStringLiteral("/OpenDyslexic-Regular.otf"),
                             folder + QStringLiteral("/a-dyslexic.otf")));

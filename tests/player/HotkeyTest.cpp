@@ -13,10 +13,9 @@
 #include "designkit/ZRKeycap.h"
 #include "platform/hotkeys/KeyTable.h"
 #include "platform/hotkeys/fake/FakeGlobalHotKeys.h"
-#include "platform/log/LogSink.h"
-#include "platform/log/fake/RecordingLogSink.h"
 #include "player/HotkeyManager.h"
 #include "player/HotkeyRecording.h"
+#include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -72,9 +71,9 @@ TEST(HotkeyModel, TheKeyTableMapsEachKeyOneWayAndBack) {
     }
     // The 62 keys the stored chords have always named keep their codes.
     const std::pair<std::uint32_t, const char*> named[] = {
-        {0, "A"},   {15, "R"},   {6, "Z"},    {29, "0"},   {25, "9"},  {49, "Space"},
-        {36, "Return"}, {53, "Escape"}, {122, "F1"}, {111, "F12"}, {105, "F13"}, {90, "F20"},
-        {50, "`"},  {27, "-"},   {24, "="}};
+        {0, "A"},      {15, "R"},      {6, "Z"},       {29, "0"},   {25, "9"},
+        {49, "Space"}, {36, "Return"}, {53, "Escape"}, {122, "F1"}, {111, "F12"},
+        {105, "F13"},  {90, "F20"},    {50, "`"},      {27, "-"},   {24, "="}};
     for (const auto& [code, name] : named) EXPECT_EQ(keyName(code), QString::fromUtf8(name));
     // Upper-case keysyms (Shift held) name the same key.
     EXPECT_EQ(keys::entryForKeysym('R')->keyCode, 15u);
@@ -120,9 +119,10 @@ TEST(HotkeyModel, ConflictsAreFoundInCaseOrderSkippingTheEditedAction) {
 
 TEST_F(English, ClashMessagesNameTheHolder) {
     AppSettings settings;
-    EXPECT_EQ(hotkeyClashMessage(HotkeyAction::region, settings),
-              QStringLiteral("The “Read region” shortcut (Shift+Super+E) is already used by another "
-                             "app. Pick another in Settings."));
+    EXPECT_EQ(
+        hotkeyClashMessage(HotkeyAction::region, settings),
+        QStringLiteral("The “Read region” shortcut (Shift+Super+E) is already used by another "
+                       "app. Pick another in Settings."));
     settings.translateHotkey = settings.regionHotkey;
     EXPECT_EQ(hotkeyClashMessage(HotkeyAction::translate, settings),
               QStringLiteral("The “Translate region” shortcut (Shift+Super+E) clashes with “Read "
@@ -169,10 +169,9 @@ TEST(HotkeyManager, RegistersEachChordOnceWithItsTwinAndReportsOnlyRefusedOnes) 
     EXPECT_TRUE(rig.platform->holds(80, 0));
 
     rig.platform->taken.append({14, kCmdShift});
-    RecordingLogSink sink;
-    installLogSink(&sink);
+    test::ScopedLogSink sink;
     const auto failed = rig.registerDefaults();
-    installLogSink(nullptr);
+    sink.release();
     EXPECT_EQ(failed, QList<HotkeyAction>{HotkeyAction::region});
     EXPECT_EQ(rig.platform->grabs.size(), 9);
     EXPECT_EQ(sink.count("RegisterEventHotKey failed (-9878) for id 2"), 1);

@@ -7,13 +7,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 namespace {
-
-bool haveDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY");
-}
 
 bool run(const QString& program, const QStringList& args) {
     QProcess p;
@@ -87,15 +84,15 @@ const Chord kDefaults[] = {{"super+shift+r", "fullScreen"},
 }  // namespace
 
 TEST(GlobalHotkeys, EachDefaultChordCallsItsActionOnceAlsoWithNumLockOn) {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Host host({QStringLiteral("manager")});
     ASSERT_TRUE(host.waitFor(QStringLiteral("ready")))
         << host.process.readAllStandardError().constData();
     EXPECT_TRUE(host.first(QStringLiteral("clash:")).isEmpty()) << host.output.toStdString();
     for (const bool numLock : {false, true}) {
-        if (numLock)
+        if (numLock) {
             ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")}));
+        }
         for (const Chord& chord : kDefaults) {
             const QString fired = QStringLiteral("fired ") + QString::fromLatin1(chord.action);
             ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(chord.keys)}));
@@ -115,8 +112,7 @@ TEST(GlobalHotkeys, EachDefaultChordCallsItsActionOnceAlsoWithNumLockOn) {
 }
 
 TEST(GlobalHotkeys, HoldingTheChordDoesNotRepeatTheAction) {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Host host({QStringLiteral("manager")});
     ASSERT_TRUE(host.waitFor(QStringLiteral("ready")));
     ASSERT_TRUE(run(QStringLiteral("xset"), {"r", "rate", "100", "50"}));
@@ -134,8 +130,7 @@ TEST(GlobalHotkeys, HoldingTheChordDoesNotRepeatTheAction) {
 }
 
 TEST(GlobalHotkeys, AChordHeldByAnotherClientGivesTheClashToastNamingTheAction) {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     // Translate's Super+Shift+T (key code 17, command and shift).
     Host other({QStringLiteral("hold"), QStringLiteral("17"), QStringLiteral("768")});
     ASSERT_TRUE(other.waitFor(QStringLiteral("holding")));
@@ -150,8 +145,7 @@ TEST(GlobalHotkeys, AChordHeldByAnotherClientGivesTheClashToastNamingTheAction) 
 }
 
 TEST(FloatingPlayer, ShowsWithoutTakingFocusSnapsWhenDraggedAndComesBackThere) {
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     QTemporaryDir folder;
     const QString defaults = folder.filePath(QStringLiteral("player.ini"));
     // Something to be the active window, as the application being read.

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/foundation/Localization.h"
+#include "app/foundation/SettingsStore.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRLayout.h"
 #include "platform/announce/fake/RecordingAnnouncer.h"
@@ -95,8 +96,10 @@ TEST_F(Rig, ScaleIsClampedAndReportedOnlyWhenAsked) {
         bool notify;
         double scale;
         const char* reported;
-    } cases[] = {{5, true, 3.0, "scale 3"},        {0.5, true, 0.7, "scale 0.7"},
-                 {1.0, false, 1.0, nullptr},       {1.0005, true, 1.0, "scale 1"},
+    } cases[] = {{5, true, 3.0, "scale 3"},
+                 {0.5, true, 0.7, "scale 0.7"},
+                 {1.0, false, 1.0, nullptr},
+                 {1.0005, true, 1.0, "scale 1"},
                  {2, false, 2.0, nullptr}};
     for (const auto& c : cases) {
         engine.calls.clear();
@@ -134,10 +137,21 @@ TEST_F(Rig, SpeedChangesAreSavedAtOnceAndAppliedOnceAfterThePause) {
     EXPECT_FLOAT_EQ(engine.rate, 2 * defaultSpeechRate);
     player->applySpeedChange(TTSEngineKind::cloudBest, 0.3);
     EXPECT_FLOAT_EQ(engine.rate, 0.5f * defaultSpeechRate);
+    // As the coordinator wires it: every step saved at once, the read re-timed once.
+    SettingsStore store(defaults);
+    int saves = 0;
+    const auto token = store.observe([&](const AppSettings&) { ++saves; });
+    player->onSpeedChange = [&](float rate, TTSEngineKind) {
+        store.update([rate](AppSettings& s) { s.cloudBestSpeechRate = rate; });
+    };
     engine.applied = 0;
     QElapsedTimer clock;
     clock.start();
+    player->applySpeedChange(TTSEngineKind::cloudBest, 1.0);
+    player->applySpeedChange(TTSEngineKind::cloudBest, 1.1);
     player->applySpeedChange(TTSEngineKind::cloudBest, 1.2);
+    EXPECT_EQ(saves, 3);
+    EXPECT_FLOAT_EQ(store.settings().cloudBestSpeechRate, 1.2f * defaultSpeechRate);
     ASSERT_TRUE(test::waitUntil([&] { return engine.applied > 0; }, 3000));
     EXPECT_GE(clock.elapsed(), 340);
     QTest::qWait(50);
@@ -297,8 +311,8 @@ TEST_F(Rig, ADraggedPlayerSnapsToTheNearestAnchorAndALaterLaunchRestoresIt) {
     QMouseEvent move(QEvent::MouseMove, QPointF(4, 4), QPointF(target), Qt::NoButton,
                      Qt::LeftButton, {});
     QCoreApplication::sendEvent(drag, &move);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(4, 4), QPointF(target), Qt::LeftButton,
-                   {}, {});
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(4, 4), QPointF(target), Qt::LeftButton, {},
+                   {});
     QCoreApplication::sendEvent(drag, &up);
     EXPECT_EQ(player->anchor(), PlayerAnchor::topLeft);
     ASSERT_TRUE(test::waitUntil(
@@ -353,8 +367,8 @@ TEST(PlayerProgressLine, ReadsItsValueAndNeverShrinksBelowADot) {
 
 TEST(PlayerButtonStyle, FillsFollowTheStateTable) {
     using Kind = PlayerButtonStyle::Kind;
-    const PlayerButtonStyle icon{Kind::icon, false}, play{Kind::play, false},
-        lit{Kind::chip, true}, chip{Kind::chip, false};
+    const PlayerButtonStyle icon{Kind::icon, false}, play{Kind::play, false}, lit{Kind::chip, true},
+        chip{Kind::chip, false};
     EXPECT_DOUBLE_EQ(icon.fill(false, true, false).alphaF(), 0.0) << "disabled never lights";
     // The primary colour (the label colour, itself partly see-through) at the table's opacity.
     const double primary = systemColor(SystemColor::label).current().alphaF();
@@ -387,9 +401,9 @@ TEST_F(Rig, ThePillRendersInBothLanguagesAndAppearances) {
         ScopedAppearance appearance(c.variant);
         player.reset();
         make();
-        player->update(info(TTSEngineKind::apple, defaultSpeechRate,
-                            c.language == AppLanguage::hebrew ? QStringLiteral("הילה")
-                                                              : QStringLiteral("Hila")));
+        player->update(info(
+            TTSEngineKind::apple, defaultSpeechRate,
+            c.language == AppLanguage::hebrew ? QStringLiteral("הילה") : QStringLiteral("Hila")));
         player->makePanel();
         player->setScale(1.0, false);
         player->setPlaybackState(true, false, true);

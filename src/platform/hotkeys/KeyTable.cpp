@@ -104,6 +104,15 @@ const std::initializer_list<KeyEntry>& keyTable() {
     return table;
 }
 
+std::uint32_t evdevKeycodeOf(std::uint32_t keyCode) {
+    // F13 to F20 in function-key order, at evdev's keycodes 191 to 198.
+    const std::uint32_t codes[] = {105, 107, 113, 106, 64, 79, 80, 90};
+    for (std::uint32_t i = 0; i < 8; ++i)
+        if (codes[i] == keyCode)
+            return 191 + i;
+    return 0;
+}
+
 std::optional<KeyEntry> entryForKeyCode(std::uint32_t keyCode) {
     for (const KeyEntry& entry : keyTable())
         if (entry.keyCode == keyCode)

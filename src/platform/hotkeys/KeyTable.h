@@ -16,6 +16,10 @@ struct KeyEntry {
     const char16_t* name;
 };
 
+// The key-pad keys F13 to F20 where the keyboard map names them otherwise: the evdev key codes
+// of <FK13> to <FK20> (most maps call them XF86Tools, XF86Launch5...), 0 for any other key.
+std::uint32_t evdevKeycodeOf(std::uint32_t keyCode);
+
 // Letters, digits, F1 to F20, Space, Return, Tab, Escape, the arrows, the keypad and the
 // punctuation keys of a US layout.
 const std::initializer_list<KeyEntry>& keyTable();

@@ -111,6 +111,18 @@ TEST(GlobalHotkeys, EachDefaultChordCallsItsActionOnceAlsoWithNumLockOn) {
             << chord.action;
 }
 
+TEST(GlobalHotkeys, TheKeyPadsKeysFireTheirActionsUnderTheMapsOwnNames) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    Host host({QStringLiteral("manager")});
+    ASSERT_TRUE(host.waitFor(QStringLiteral("ready")));
+    EXPECT_TRUE(host.first(QStringLiteral("log:")).isEmpty()) << host.output.toStdString();
+    // The pad's F13 and F16 reach the server as the keys at 191 and 194 (XF86Tools, XF86Launch7).
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("194")}));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("fired region")));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("191")}));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("fired fullScreen")));
+}
+
 TEST(GlobalHotkeys, HoldingTheChordDoesNotRepeatTheAction) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Host host({QStringLiteral("manager")});

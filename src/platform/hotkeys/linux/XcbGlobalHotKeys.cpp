@@ -110,6 +110,9 @@ public:
             if (!r.keycodes.contains(*k))
                 r.keycodes.append(*k);
         std::free(codes);
+        // A USB key pad's F13 to F20 arrive at their evdev codes whatever the map names them.
+        if (r.keycodes.isEmpty() && keys::evdevKeycodeOf(keyCode) != 0 && isEvdevMap())
+            r.keycodes.append(xcb_keycode_t(keys::evdevKeycodeOf(keyCode)));
         if (r.keycodes.isEmpty())
             return kHotKeyInvalid;
 
@@ -159,6 +162,15 @@ private:
             for (xcb_keycode_t k : r.keycodes)
                 for (std::uint16_t lock : lockVariants())
                     xcb_ungrab_key(c_, k, root, r.mask | lock);
+    }
+
+    // Whether the server numbers its keys as evdev does (Xorg with libinput or evdev, Xwayland):
+    // its F1 key sits at 67.
+    bool isEvdevMap() {
+        xcb_keycode_t* f1 = xcb_key_symbols_get_keycode(syms_, 0xffbe);
+        const bool evdev = f1 && *f1 == 67;
+        std::free(f1);
+        return evdev;
     }
 
     // With detectable auto-repeat a held key sends presses without releases.

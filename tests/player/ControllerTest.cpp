@@ -20,6 +20,7 @@
 #include "player/PlaybackController.h"
 #include "player/PlayerPillControls.h"
 #include "player/PlayerPillView.h"
+#include "player/StatusHUD.h"
 #include "speech/SpeedFormat.h"
 #include "support/TestEnvironment.h"
 
@@ -423,4 +424,25 @@ TEST_F(Rig, ThePillRendersInBothLanguagesAndAppearances) {
             << "left to right in every language";
         image.save(QStringLiteral(ZETO_RENDER_DIR "/pill-%1.png").arg(QString::fromLatin1(c.name)));
     }
+}
+
+TEST_F(Rig, TheSpeedPopoverAndAToastRenderInHebrew) {
+    Localization::shared().language = AppLanguage::hebrew;
+    QDir().mkpath(QStringLiteral(ZETO_RENDER_DIR));
+    PlayerSpeedModel model(TTSEngineKind::cloudBest,
+                           localizedString(QStringLiteral("Applies from the next read")), 1.5);
+    PlayerSpeedPopoverView popover(&model);
+    popover.adjustSize();
+    EXPECT_TRUE(popover.speedControl());
+    const QImage image = popover.grab().toImage();
+    EXPECT_GT(image.width(), 200);
+    image.save(QStringLiteral(ZETO_RENDER_DIR "/speed-popover-he.png"));
+
+    StatusToastModel toast;
+    toast.setMessage(localizedString(QStringLiteral("ZetoReader: reading")));
+    toast.setKind(ZRStatusKind::success);
+    StatusToastView view(&toast);
+    view.adjustSize();
+    EXPECT_LE(view.width(), 460);
+    view.grab().save(QStringLiteral(ZETO_RENDER_DIR "/toast-he.png"));
 }

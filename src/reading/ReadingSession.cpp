@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "reading/TextWords.h"
 #include "reading/TranslateError.h"
+#include "speech/CancellationError.h"
 #include "speech/NetworkWaitProbe.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/SpeechRunBuilders.h"
@@ -636,6 +637,8 @@ void ReadingSession::runAcquisition(
         try {
             work(task, self);
             return;
+        } catch (const CancellationError&) {
+            return;  // whoever cancelled it has already set the state
         } catch (const CaptureError& e) {
             permission = e.permissionDenied();
             message = e.localizedDescription();

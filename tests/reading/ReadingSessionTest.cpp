@@ -7,6 +7,7 @@
 #include "app/foundation/Localization.h"
 #include "reading/ReadingSession.h"
 #include "reading/TranslateError.h"
+#include "speech/CancellationError.h"
 #include "speech/CloudReadControls.h"
 #include "speech/ConnectivityProviding.h"
 #include "speech/RoutingTTSEngine.h"
@@ -99,7 +100,7 @@ public:
 
 class ScriptedCapturer : public ScreenCapturing {
 public:
-    enum class Outcome { captures, denied, fails };
+    enum class Outcome { captures, denied, fails, cancelled };
     Outcome outcome = Outcome::captures;
     Gate gate;
     CaptureResult captureDisplay(std::optional<std::uint32_t> display) override {
@@ -111,6 +112,8 @@ public:
             throw CaptureError(true, "Screen Recording is not allowed.");
         if (outcome == Outcome::fails)
             throw CaptureError(false, "No display was found to capture.");
+        if (outcome == Outcome::cancelled)
+            throw CancellationError();
         CaptureResult c;
         c.rect = r;
         c.displayID = 2;
@@ -500,6 +503,18 @@ TEST(ReadingSession, RegionReadFailuresEndTheRead) {
         EXPECT_EQ(readingText, std::nullopt);
         EXPECT_TRUE(rig.engine->spoken.isEmpty());
     }
+}
+
+TEST(ReadingSession, ACaptureThatWasCancelledEndsItsTaskSilently) {
+    Rig rig;
+    rig.capturer->outcome = ScriptedCapturer::Outcome::cancelled;
+    rig.readRegion();
+    const int statuses = int(rig.statuses.size());
+    Rig::settle();
+    EXPECT_TRUE(rig.errors.isEmpty());
+    EXPECT_EQ(rig.permissionRequests, 0);
+    EXPECT_EQ(rig.statuses.size(), statuses);
+    EXPECT_TRUE(rig.session.isPreparing());  // the state is the canceller's to set
 }
 
 TEST(ReadingSession, ARegionReadStoppedAtAnyStepChangesNothing) {

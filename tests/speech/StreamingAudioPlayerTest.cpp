@@ -1,8 +1,7 @@
 #include "speech/StreamingAudioPlayer.h"
 
-#include "platform/log/LogSink.h"
-#include "platform/log/fake/RecordingLogSink.h"
 #include "platform/mp3/Mp3StreamDecoder.h"
+#include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +114,7 @@ TEST_F(StreamingAudioPlayerTest, ChunkedMp3WithAStallPlaysToOneFinishWithTheHead
     QFile file(test::fixture(QStringLiteral("speech-24k-mono.mp3")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    RecordingLogSink log;
-    installLogSink(&log);
+    test::ScopedLogSink log;
 
     Mp3StreamDecoder decoder;
     qsizetype fed = 0;
@@ -156,7 +154,7 @@ TEST_F(StreamingAudioPlayerTest, ChunkedMp3WithAStallPlaysToOneFinishWithTheHead
     feeder.start(20);
     ASSERT_TRUE(test::waitUntil([&] { return counts.finished > 0; }, 20000));
     feeder.stop();
-    installLogSink(nullptr);
+    log.release();
 
     EXPECT_TRUE(stallSeen);
     EXPECT_EQ(log.count(QStringLiteral("Cloud audio underrun at")), 1);

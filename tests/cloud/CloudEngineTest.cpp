@@ -10,6 +10,7 @@
 #include "speech/TTSEngineFactory.h"
 #include "support/PrivateSoundServer.h"
 #include "support/StandInProxy.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -189,7 +190,7 @@ TEST(CloudTTSEngine, AnEngineDestroyedMidReadEndsItsDownloadQuietly) {
 
 TEST(CloudTTSEngine, LosingTheAudioOutputMidReadCarriesTheReadOnOnDevice) {
     test::PrivateSoundServer server;
-    ASSERT_TRUE(server.waitUntilUp()) << "pulseaudio did not start";
+    ZETO_NEEDS(server.waitUntilUp(), "pulseaudio");
     server.use();
     const ManyWords many;
     auto cloud = std::make_shared<SegmentsEngine>(many.segments(), AudioOutputKind::soundServer);

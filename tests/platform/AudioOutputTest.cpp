@@ -1,6 +1,7 @@
 #include "platform/audio/AudioPlayerNode.h"
 
 #include "support/PrivateSoundServer.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST(AudioOutput, AStoppedNodeRestartsItsSampleTimeAndDropsItsCompletions) {
 
 TEST(AudioOutput, PlaybackOutlivesTheSoundServerGoingAway) {
     test::PrivateSoundServer server;
-    ASSERT_TRUE(server.waitUntilUp()) << "pulseaudio did not start";
+    ZETO_NEEDS(server.waitUntilUp(), "pulseaudio");
     server.use();
     AudioPlayerNode node(AudioOutputKind::soundServer);
     ASSERT_TRUE(node.start(AudioFormat{24000, 1}));

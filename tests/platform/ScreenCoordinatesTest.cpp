@@ -91,6 +91,8 @@ TEST(ScreenLayout, ScreenUnderTheMouse) {
 }
 
 TEST(ScreenLayout, MouseLocationIsThePointerInGlobalCoordinates) {
+    // Moves the pointer: only on the offscreen platform's own.
+    ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
     const ScreenLayout layout({QRectF(0, 0, 1000, 800), QRectF(1000, 0, 1200, 900)}, 0);
     QCursor::setPos(1100, 100);
     EXPECT_EQ(layout.mouseLocation(), QPointF(1100, 700));

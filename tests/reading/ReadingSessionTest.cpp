@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -638,6 +639,8 @@ TEST(ReadingSession, AnEngineErrorEndsTheRead) {
 }
 
 TEST(ReadingSession, WithoutAScreenTheBoxesGoToTheScreenUnderTheMouse) {
+    // Moves the pointer: only on the offscreen platform's own.
+    ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
     Rig rig;
     rig.session.screenUnderMouse = nullptr;
     rig.session.screenForDisplay = nullptr;

@@ -67,6 +67,9 @@ PlaybackController::PlaybackController(Defaults& defaults,
     progressTimer_.setInterval(250);
     connect(&progressTimer_, &QTimer::timeout, this,
             [this] { model_.setProgress(progressProvider ? progressProvider() : std::nullopt); });
+    // Coarse timers may fire a little early; these delays are the user's to feel.
+    speedApplyWork_.setTimerType(Qt::PreciseTimer);
+    speedFlashWork_.setTimerType(Qt::PreciseTimer);
     speedApplyWork_.setSingleShot(true);
     speedApplyWork_.setInterval(350);
     connect(&speedApplyWork_, &QTimer::timeout, this, [this] {

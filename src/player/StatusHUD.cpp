@@ -88,7 +88,7 @@ void StatusHUD::present(const QString& message, ZRStatusKind kind) {
 void StatusHUD::show(const QString& message, ZRStatusKind kind, double seconds) {
     present(message, kind);
     const std::uint64_t generation = generation_;
-    QTimer::singleShot(qMax(0, qRound(seconds * 1000)), this,
+    QTimer::singleShot(qMax(0, qRound(seconds * 1000)), Qt::PreciseTimer, this,
                        [this, generation] { hideIfCurrent(generation); });
 }
 

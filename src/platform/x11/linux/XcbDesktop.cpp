@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMap>
 #include <QSocketNotifier>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,12 @@ struct XcbDesktop::State {
     // What we serve while we own CLIPBOARD (after a restore): target atom -> data.
     QHash<xcb_atom_t, QByteArray> owned;
     std::unique_ptr<QSocketNotifier> notifier;
+    QMap<quint64, FrontApplication::ActivationObserver> observers;
+    quint64 nextObserver = 0;
+    bool activeChanged = false;  // _NET_ACTIVE_WINDOW changed since the observers were told
+    // Tells the observers on a later turn of the event loop: events are also read in the middle
+    // of other requests, where calling out is unsafe.
+    std::function<void()> postActivation;
 
     xcb_atom_t atom(const char* name) {
         auto it = atoms.find(name);
@@ -80,6 +87,13 @@ struct XcbDesktop::State {
             serve(reinterpret_cast<xcb_selection_request_event_t*>(ev));
         } else if (type == XCB_SELECTION_CLEAR) {
             owned.clear();
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            auto* n = reinterpret_cast<xcb_property_notify_event_t*>(ev);
+            if (n->window == root && n->atom == atom("_NET_ACTIVE_WINDOW") && !activeChanged) {
+                activeChanged = true;
+                if (postActivation)
+                    postActivation();
+            }
         }
     }
 
@@ -259,11 +273,17 @@ XcbDesktop::XcbDesktop() : d(std::make_unique<State>()) {
         xcb_xfixes_select_selection_input(d->c, d->window, d->atom("CLIPBOARD"),
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
     }
+    // Property changes on the root window tell when another window becomes active.
+    const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(d->c, d->root, XCB_CW_EVENT_MASK, &rootMask);
     xcb_flush(d->c);
     if (QCoreApplication::instance()) {
         d->notifier =
             std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->c), QSocketNotifier::Read);
         connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] { d->drain(); });
+        d->postActivation = [this] {
+            QMetaObject::invokeMethod(this, &XcbDesktop::notifyActivation, Qt::QueuedConnection);
+        };
     }
 }
 
@@ -394,7 +414,38 @@ FrontWindow XcbDesktop::frontWindow() {
     if (!parts.isEmpty())
         out.wmInstance = QString::fromLatin1(parts.value(0));
     out.wmClass = QString::fromLatin1(parts.value(1));
+    const QByteArray title = d->property(w, d->atom("_NET_WM_NAME"), d->atom("UTF8_STRING"));
+    out.title = !title.isEmpty()
+                    ? QString::fromUtf8(title)
+                    : QString::fromLatin1(d->property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+    for (const char* hint : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
+        const QByteArray value = d->property(w, d->atom(hint), d->atom("UTF8_STRING"));
+        if (!value.isEmpty()) {
+            out.desktopEntryHint = QString::fromUtf8(value);
+            break;
+        }
+    }
     return out;
+}
+
+quint64 XcbDesktop::addActivationObserver(ActivationObserver observer) {
+    d->observers.insert(++d->nextObserver, std::move(observer));
+    return d->nextObserver;
+}
+
+void XcbDesktop::removeActivationObserver(quint64 registration) {
+    d->observers.remove(registration);
+}
+
+void XcbDesktop::notifyActivation() {
+    if (!std::exchange(d->activeChanged, false) || d->observers.isEmpty())
+        return;
+    const std::optional<RunningApplication> app = frontApplication();
+    if (!app)
+        return;
+    // A copy: an observer may remove itself.
+    const auto observers = d->observers;
+    for (const auto& observer : observers) observer(*app);
 }
 
 bool XcbDesktop::anyKeyHeld() {

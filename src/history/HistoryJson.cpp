@@ -147,8 +147,9 @@ std::optional<QDateTime> ObjectReader::date(const char* name) {
     const std::optional<QString> text = string(name);
     if (!text)
         return std::nullopt;
-    static const QRegularExpression form(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
+    // Anchored as a whole: "$" alone would let a trailing line break through.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z")));
     QDateTime date;
     // Parsed in UTC directly: a local parse would reject times that fall in a DST gap.
     if (form.match(*text).hasMatch())
@@ -163,8 +164,8 @@ std::optional<QDateTime> ObjectReader::date(const char* name) {
 
 namespace {
 std::optional<QUuid> parseUuid(const QString& text) {
-    static const QRegularExpression form(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral(
+        "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")));
     if (!form.match(text).hasMatch())
         return std::nullopt;
     return QUuid::fromString(text);

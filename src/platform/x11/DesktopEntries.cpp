@@ -83,7 +83,8 @@ QString unescape(const QString& value) {
 }  // namespace
 
 bool isSafeApplicationID(const QString& id) {
-    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+")));
     return id.size() <= 255 && form.match(id).hasMatch() && id != QLatin1String(".") &&
            id != QLatin1String("..");
 }

@@ -10,15 +10,12 @@
 
 #include "history/FrontmostAppTracker.h"
 #include "platform/x11/linux/XcbDesktop.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
 
 namespace {
-
-bool haveDesktop() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY");
-}
 
 // Another application's window: a Qt program of its own on the real display.
 class Window {
@@ -57,7 +54,7 @@ bool becomesActive(x11::XcbDesktop& desktop, qint64 pid) {
 }  // namespace
 
 TEST(FrontApplicationDesktop, AReadIsCreditedToTheOtherApplicationNotToOurOwnWindow) {
-    ASSERT_TRUE(haveDesktop()) << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     writeDesktopEntry();
     auto desktop = std::make_shared<x11::XcbDesktop>();
     ASSERT_TRUE(desktop->isConnected());
@@ -86,7 +83,7 @@ TEST(FrontApplicationDesktop, AReadIsCreditedToTheOtherApplicationNotToOurOwnWin
 }
 
 TEST(FrontApplicationDesktop, WithoutADesktopEntryTheWindowNamesTheApplication) {
-    ASSERT_TRUE(haveDesktop()) << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     auto desktop = std::make_shared<x11::XcbDesktop>();
     ASSERT_TRUE(desktop->isConnected());
     Window unlisted(QStringLiteral("zeto-unlisted"));

@@ -243,6 +243,8 @@ struct XcbDesktop::State {
         return 0;
     }
 
+    FrontWindow frontWindow();
+
     bool exists(xcb_window_t w) {
         xcb_generic_error_t* e = nullptr;
         std::free(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), &e));
@@ -301,6 +303,7 @@ QRectF XcbDesktop::rootGeometry() const {
     if (!d->c)
         return {};
     Freed g(xcb_get_geometry_reply(d->c, xcb_get_geometry(d->c, d->root), nullptr));
+    d->drain();
     return g ? QRectF(0, 0, g->width, g->height) : QRectF();
 }
 
@@ -380,16 +383,24 @@ void XcbDesktop::restore(const ClipboardSnapshot& snapshot) {
 }
 
 FrontWindow XcbDesktop::frontWindow() {
+    FrontWindow out = d->frontWindow();
+    // Waiting for the replies may have taken events off the socket into xcb's queue, where the
+    // socket notifier never sees them: handle them now.
+    d->drain();
+    return out;
+}
+
+FrontWindow XcbDesktop::State::frontWindow() {
     FrontWindow out;
-    if (!d->c)
+    if (!c)
         return out;
     xcb_window_t w = 0;
-    QByteArray active = d->property(d->root, d->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    QByteArray active = property(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     if (active.size() >= 4)
         memcpy(&w, active.constData(), 4);
-    if (!w || !d->exists(w)) {
+    if (!w || !exists(w)) {
         w = 0;
-        Freed f(xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
+        Freed f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         if (f && f->focus > XCB_INPUT_FOCUS_POINTER_ROOT)
             w = f->focus;
     }
@@ -397,29 +408,29 @@ FrontWindow XcbDesktop::frontWindow() {
         return out;
     // The focus may sit on a child: climb to the window that carries WM_CLASS.
     QByteArray cls;
-    for (int depth = 0; depth < 8 && w && w != d->root; ++depth) {
-        cls = d->property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    for (int depth = 0; depth < 8 && w && w != root; ++depth) {
+        cls = property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
         if (!cls.isEmpty())
             break;
-        Freed t(xcb_query_tree_reply(d->c, xcb_query_tree(d->c, w), nullptr));
+        Freed t(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
         if (!t)
             break;
         w = t->parent;
     }
-    if (!w || w == d->root)
+    if (!w || w == root)
         return out;
     out.window = w;
-    out.pid = d->pidOf(w);
+    out.pid = pidOf(w);
     const QList<QByteArray> parts = cls.split('\0');
     if (!parts.isEmpty())
         out.wmInstance = QString::fromLatin1(parts.value(0));
     out.wmClass = QString::fromLatin1(parts.value(1));
-    const QByteArray title = d->property(w, d->atom("_NET_WM_NAME"), d->atom("UTF8_STRING"));
+    const QByteArray title = property(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
     out.title = !title.isEmpty()
                     ? QString::fromUtf8(title)
-                    : QString::fromLatin1(d->property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+                    : QString::fromLatin1(property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
     for (const char* hint : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
-        const QByteArray value = d->property(w, d->atom(hint), d->atom("UTF8_STRING"));
+        const QByteArray value = property(w, atom(hint), atom("UTF8_STRING"));
         if (!value.isEmpty()) {
             out.desktopEntryHint = QString::fromUtf8(value);
             break;
@@ -452,6 +463,7 @@ bool XcbDesktop::anyKeyHeld() {
     if (!d->c)
         return false;
     Freed r(xcb_query_keymap_reply(d->c, xcb_query_keymap(d->c), nullptr));
+    d->drain();
     if (!r)
         return false;
     for (uint8_t byte : r->keys)
@@ -480,6 +492,7 @@ bool XcbDesktop::sendCopyKeystroke() {
     std::free(ctl);
     std::free(key);
     xcb_key_symbols_free(syms);
+    d->drain();
     return ok;
 }
 

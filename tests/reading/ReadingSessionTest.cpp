@@ -3,6 +3,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include "highlight/SessionScreenHighlight.h"
 #include "reading/NikudError.h"
 #include "reading/ReadingSession.h"
 #include "support/TestEnvironment.h"
@@ -99,6 +100,7 @@ struct Rig {
     QList<std::pair<int, int>> progress;
     int finished = 0;
     Rig() {
+        installScreenHighlight(session);
         session.screenUnderMouse = [] { return screen::Screen{"s", QRectF(0, 0, 1000, 800), 1}; };
         session.onError = [this](const QString& m) { errors.append(m); };
         session.onDocumentProgress = [this](int i, int o) { progress.append({i, o}); };

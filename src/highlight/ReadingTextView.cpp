@@ -84,6 +84,8 @@ qreal ReadingTextView::measureSample(const QFont& font, qreal kern) {
 void ReadingTextView::setText(const AttributedText& text) {
     text_ = text.string();
     text.writeInto(*document());
+    // The view's own cursor would follow the inserted text to its end and scroll there.
+    setTextCursor(QTextCursor(document()));
 }
 
 std::optional<TextRange> ReadingTextView::validated(std::optional<TextRange> r) const {

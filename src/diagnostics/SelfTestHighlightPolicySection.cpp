@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <limits>
 
+#include "app/foundation/AppSettings.h"
 #include "app/foundation/Format.h"
 #include "designkit/ZRColor.h"
 #include "diagnostics/ConsoleOutput.h"
@@ -173,6 +174,9 @@ bool checkPaneVowelPoints() {
 
     ReadingTextView view;
     view.resize(900, 300);
+    // Laid out at its real width (offscreen: nothing reaches the screen).
+    view.show();
+    QCoreApplication::processEvents();
     view.clearHighlight(false);
     view.setText(styled);
     view.setMeasureWidth(ReadingTextView::measureSample(font, 0));

@@ -27,6 +27,20 @@ std::optional<TextRange> trimmed(const QString& text, int from, int to) {
     return TextRange{from, to - from};
 }
 
+// Where a run's glyphs lie across the line, one span per glyph (advance without spacing).
+QList<std::pair<qreal, qreal>> glyphSpans(const QGlyphRun& run) {
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(glyphs);
+    QList<std::pair<qreal, qreal>> out;
+    for (int g = 0; g < glyphs.size(); ++g) {
+        const qreal advance = g < advances.size() ? advances[g].x() : 0;
+        if (advance > 0)
+            out.append({positions[g].x(), positions[g].x() + advance});
+    }
+    return out;
+}
+
 struct Extent {
     qreal top = std::numeric_limits<qreal>::max();
     qreal bottom = std::numeric_limits<qreal>::lowest();
@@ -70,14 +84,10 @@ QList<QRectF> HighlightLayoutManager::boxRects(const TextRange& range, QTextDocu
             // Vertical extent from the fonts and the glyphs' ink (marks above and below included).
             Extent e;
             QList<std::pair<qreal, qreal>> spans;
-            qreal spacing = 0;
             for (const QGlyphRun& run : runs) {
                 const QRawFont font = run.rawFont();
                 const QList<quint32> glyphs = run.glyphIndexes();
                 const QList<QPointF> positions = run.positions();
-                const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
-                qreal left = std::numeric_limits<qreal>::max();
-                qreal right = std::numeric_limits<qreal>::lowest();
                 for (int g = 0; g < glyphs.size(); ++g) {
                     const qreal baseline = positions[g].y();
                     e.pointSize = std::max(e.pointSize, font.pixelSize());
@@ -88,17 +98,21 @@ QList<QRectF> HighlightLayoutManager::boxRects(const TextRange& range, QTextDocu
                         e.top = std::min(e.top, baseline + ink.top());
                         e.bottom = std::max(e.bottom, baseline + ink.bottom());
                     }
-                    const qreal x = positions[g].x();
-                    const qreal advance = g < advances.size() ? advances[g].x() : 0;
-                    left = std::min(left, x);
-                    right = std::max(right, x + advance);
                 }
-                if (left < right)
-                    spans.append({left, right});
-                if (!glyphs.isEmpty() && glyphs.size() > 1)
-                    spacing = std::max(spacing,
-                                       positions[1].x() - positions[0].x() - advances.value(0).x());
+                spans += glyphSpans(run);
             }
+            // The rest of the line: what lies between two pieces of the range keeps them apart
+            // (a change of direction); anything else between them is only spacing.
+            QList<std::pair<qreal, qreal>> others;
+            const int pieceStart = piece->location - block.position();
+            const int pieceEnd = piece->end() - block.position();
+            const int textStart = line.textStart(), textEnd = textStart + line.textLength();
+            if (pieceStart > textStart)
+                for (const QGlyphRun& run : line.glyphRuns(textStart, pieceStart - textStart))
+                    others += glyphSpans(run);
+            if (textEnd > pieceEnd)
+                for (const QGlyphRun& run : line.glyphRuns(pieceEnd, textEnd - pieceEnd))
+                    others += glyphSpans(run);
             qreal top, bottom, p;
             const qreal lineTop = origin.y() + line.y();
             if (!(e.top < e.bottom)) {
@@ -112,15 +126,19 @@ QList<QRectF> HighlightLayoutManager::boxRects(const TextRange& range, QTextDocu
                 p = e.pointSize;
             }
             const qreal pad = std::min(std::max(0.14 * p, 2.0), 6.0);
-            // Runs that touch (apart from letter spacing) are one piece; a change of direction that
-            // puts other text between them keeps them apart.
             std::sort(spans.begin(), spans.end());
             QList<std::pair<qreal, qreal>> merged;
-            for (const auto& s : spans) {
-                if (!merged.isEmpty() && s.first <= merged.last().second + std::abs(spacing) + 0.5)
-                    merged.last().second = std::max(merged.last().second, s.second);
+            for (const auto& span : spans) {
+                const bool apart =
+                    !merged.isEmpty() &&
+                    std::any_of(others.begin(), others.end(), [&](const auto& other) {
+                        const qreal middle = (other.first + other.second) / 2;
+                        return middle >= merged.last().second && middle <= span.first;
+                    });
+                if (!merged.isEmpty() && !apart)
+                    merged.last().second = std::max(merged.last().second, span.second);
                 else
-                    merged.append(s);
+                    merged.append(span);
             }
             for (const auto& [left, right] : merged)
                 out.append(

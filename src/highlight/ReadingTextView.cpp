@@ -30,6 +30,13 @@ ReadingTextView::ReadingTextView(QWidget* parent) : QTextEdit(parent) {
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(true);
+    // A thin scroller that reads on paper in light and dark alike.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical{width:8px;background:transparent;margin:0}"
+        "QScrollBar::handle:vertical{background:rgba(128,128,128,0.45);border-radius:4px;"
+        "min-height:24px}"
+        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
     contentInsets();
 }
 

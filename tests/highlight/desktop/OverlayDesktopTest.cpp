@@ -7,18 +7,20 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 
 #include "designkit/ZRColor.h"
 #include "highlight/HighlightView.h"
 #include "platform/screen/ScreenCoordinates.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
 
 namespace {
 
-bool haveDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY");
+bool installed(const char* program) {
+    return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
 }
 
 QProcessEnvironment environmentFor(const QString& display) {
@@ -224,10 +226,7 @@ Marked showWord(OverlayWindow& window, const screen::ScreenLayout& layout, const
 
 class OverlayDesktop : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!haveDisplay())
-            GTEST_SKIP() << "no X display";
-    }
+    void SetUp() override { ZETO_SKIP_OUTSIDE_TEST_DESKTOP(); }
     // The shared test display: one 1280 × 800 screen, primary.
     screen::ScreenLayout layout{{QRectF(0, 0, 1280, 800)}, 0};
 };
@@ -243,6 +242,7 @@ TEST_F(OverlayDesktop, WithoutACompositorTheMarkLeavesTheWordUntouched) {
 }
 
 TEST_F(OverlayDesktop, WithACompositorTheFillsAreTranslucentAndTheTextReadable) {
+    ZETO_NEEDS(installed("picom"), "picom");
     Service picom("picom", {"--backend", "xrender", "--config", "/dev/null"},
                   qEnvironmentVariable("DISPLAY"));
     ASSERT_TRUE(picom.started()) << "picom could not start";
@@ -257,6 +257,7 @@ TEST_F(OverlayDesktop, WithACompositorTheFillsAreTranslucentAndTheTextReadable) 
 }
 
 TEST_F(OverlayDesktop, OnTwoScreensThePrimaryOnTheRightTheMarkLandsOnEither) {
+    ZETO_NEEDS(installed("Xvfb") && installed("xrandr"), "Xvfb and xrandr");
     TwoScreenDisplay two;
     ASSERT_TRUE(two.ok) << "no second X server with two screens";
     OverlayWindow window(two.display);

@@ -5,7 +5,7 @@
 // drawing); "/painted" also paints the changed region at once, as the next frame would.
 // Target: under 1 ms a word on average.
 // PaneWordUpdate: one spoken word in the reading pane (600 words): boxes, ink, follow-scroll and
-// the repaint of what changed.
+// the paint of what changed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -79,7 +79,8 @@ void PaneWordUpdate(benchmark::State& state) {
     for (auto _ : state) {
         const TextRange& w = words[n++ % kWords];
         pane.highlight(w, TextRange{w.location, 20});
-        pane.textView()->viewport()->repaint();
+        // The paint of what changed, as the event loop does it.
+        QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations());
 }

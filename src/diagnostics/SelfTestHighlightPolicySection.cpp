@@ -10,6 +10,7 @@
 #include "app/foundation/Format.h"
 #include "designkit/ZRColor.h"
 #include "diagnostics/ConsoleOutput.h"
+#include "diagnostics/GalleryHighlightRenders.h"
 #include "diagnostics/SelfTestSections.h"
 #include "highlight/HighlightPolicy.h"
 #include "highlight/HighlightView.h"
@@ -23,10 +24,9 @@ namespace {
 using HighlightPolicy::Backdrop;
 using HighlightPolicy::Palette;
 
-// The six swatches the settings offer, then five colours at the edges of the range.
+// The six highlight swatches, then five colours at the edges of the range.
 const QStringList kColours = {"#FFD60A", "#8FD694", "#F6A6C8", "#8CC8FF", "#FFB26B", "#C6B5FF",
                               "#0A84FF", "#5E2CA5", "#000000", "#FF3B30", "#FFFFFF"};
-const QStringList kSwatches = {"#FFD60A", "#8FD694", "#F6A6C8", "#8CC8FF", "#FFB26B", "#C6B5FF"};
 
 bool reportCheck(bool ok, const QString& label) {
     printLine(QStringLiteral("  ") + (ok ? QStringLiteral("ok  ") : QStringLiteral("FAIL")) +
@@ -124,10 +124,11 @@ bool checkHighlightColourChoice() {
     const bool first = reportCheck(
         kept, QStringLiteral("never-chosen colour is the brand mark; a picked colour is kept"));
     using HighlightPolicy::hexMatches;
-    const bool selected = hexMatches("ffd60a", "#FFD60A") && hexMatches(" #FFD60A", "#FFD60A") &&
-                          !hexMatches("#FFD60A", "#8FD694") && hexMatches("#8fd694", "#8FD694") &&
-                          !hexMatches(hexString(m), "#FFD60A") &&
-                          kSwatches.value(0) == QLatin1String("#FFD60A");
+    const bool selected =
+        hexMatches("ffd60a", "#FFD60A") && hexMatches(" #FFD60A", "#FFD60A") &&
+        !hexMatches("#FFD60A", "#8FD694") && hexMatches("#8fd694", "#8FD694") &&
+        !hexMatches(hexString(m), "#FFD60A") &&
+        UIGallery::highlightSwatches().value(0).second == QLatin1String("#FFD60A");
     const bool second = reportCheck(
         selected,
         QStringLiteral(

@@ -5,7 +5,6 @@
 
 #include "designkit/ZRAppearance.h"
 #include "platform/log/Log.h"
-#include "platform/screen/ScreenGeometry.h"
 
 namespace zeto {
 namespace {
@@ -121,8 +120,7 @@ void HighlightOverlay::screenParametersChanged() {
     for (const screen::Screen& s : screens)
         if (s.frame.intersects(currentScreenFrame_))
             return present(s);
-    if (std::optional<screen::Screen> s =
-            screen::screenUnderMouse(layout, screen::mouseLocation(layout)))
+    if (std::optional<screen::Screen> s = layout.screenUnderMouse(layout.mouseLocation()))
         present(*s);
 }
 

@@ -54,11 +54,16 @@ QColor toColor(const Rgb& c) {
     return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), 1.0f);
 }
 
-// Next word alpha of a search, or none once the floor is reached.
-std::optional<double> nextAlpha(double w) {
-    w -= kAlphaStep;
-    if (!(w > kAlphaStop))
-        return std::nullopt;
+// The first alpha, from `start` down in steps, at which `readable` holds; the floor once the
+// search is no longer above the stop (the floor itself is not tested).
+template <class Readable>
+double firstReadableAlpha(double start, Readable readable) {
+    double w = start;
+    while (!readable(w)) {
+        w -= kAlphaStep;
+        if (!(w > kAlphaStop))
+            return kAlphaFloor;
+    }
     return w;
 }
 
@@ -116,20 +121,11 @@ Palette makePalette(const QColor& baseColor, const std::optional<std::pair<QColo
         const Rgb pairs[2][2] = {{{1, 1, 1}, {0, 0, 0}}, {{0.118, 0.118, 0.118}, {1, 1, 1}}};
         // Each colour seen through the sentence fill and then through the word fill.
         const auto seen = [&](const Rgb& c, double w) { return mixed(b, mixed(b, c, s), w); };
-        double w = kScreenFirstWordAlpha;
-        for (;;) {
-            const bool ok = std::all_of(std::begin(pairs), std::end(pairs), [&](const Rgb(&p)[2]) {
-                return passes(seen(p[0], w), seen(p[1], w));
+        const double w = firstReadableAlpha(kScreenFirstWordAlpha, [&](double alpha) {
+            return std::all_of(std::begin(pairs), std::end(pairs), [&](const Rgb(&p)[2]) {
+                return passes(seen(p[0], alpha), seen(p[1], alpha));
             });
-            if (ok)
-                break;
-            const std::optional<double> next = nextAlpha(w);
-            if (!next) {
-                w = kAlphaFloor;
-                break;
-            }
-            w = *next;
-        }
+        });
         palette.sentence = withAlpha(base, s);
         palette.word = withAlpha(base, w);
         palette.wordRing = withAlpha(base, kRingAlpha);
@@ -138,18 +134,10 @@ Palette makePalette(const QColor& baseColor, const std::optional<std::pair<QColo
     const Rgb paper = rgbOf(page->first), text = rgbOf(page->second);
     const double s = passes(text, mixed(b, paper, 0.18)) ? 0.18 : 0.15;
     const Rgb underSentence = mixed(b, paper, s);
-    double w = luminance(paper) < 0.18 ? 0.9 : 0.55;
-    for (;;) {
-        const Rgb fill = mixed(b, underSentence, w);
-        if (passes(rgbOf(readableInk(toColor(fill))), fill))
-            break;
-        const std::optional<double> next = nextAlpha(w);
-        if (!next) {
-            w = kAlphaFloor;
-            break;
-        }
-        w = *next;
-    }
+    const double w = firstReadableAlpha(luminance(paper) < 0.18 ? 0.9 : 0.55, [&](double alpha) {
+        const Rgb fill = mixed(b, underSentence, alpha);
+        return passes(rgbOf(readableInk(toColor(fill))), fill);
+    });
     palette.sentence = withAlpha(base, s);
     palette.word = withAlpha(base, w);
     palette.wordInk = readableInk(toColor(mixed(b, underSentence, w)));

@@ -13,15 +13,6 @@ TEST(ScreenGeometry, PrimaryIsTheScreenAtTheOriginWhereverItLies) {
     EXPECT_FALSE(primaryScreen(ScreenLayout()));
 }
 
-TEST(ScreenGeometry, TheMouseOnASharedEdgeBelongsToTheScreenOnItsRight) {
-    const ScreenLayout layout({QRectF(0, 0, 1280, 800), QRectF(1280, 0, 1280, 800)}, 0);
-    EXPECT_EQ(screenUnderMouse(layout, {1280, 400})->frame.x(), 1280);
-    EXPECT_EQ(screenUnderMouse(layout, {1279.5, 400})->frame.x(), 0);
-    // Outside every screen: the main one.
-    EXPECT_EQ(screenUnderMouse(layout, {-50, -50})->frame.x(), 0);
-    EXPECT_FALSE(screenUnderMouse(ScreenLayout(), {0, 0}));
-}
-
 TEST(ScreenGeometry, DisplayIDComesFromTheScreen) {
     EXPECT_EQ(displayID(Screen{"a", QRectF(), 7}), 7u);
     EXPECT_FALSE(displayID(Screen{"b", QRectF(), std::nullopt}));

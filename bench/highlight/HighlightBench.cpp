@@ -80,11 +80,12 @@ void PaneWordUpdate(benchmark::State& state) {
         const TextRange& w = words[n++ % kWords];
         pane.highlight(w, TextRange{w.location, 20});
         // The paint of what changed, as the event loop does it.
-        QCoreApplication::processEvents();
+        if (state.range(0))
+            QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(PaneWordUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PaneWordUpdate)->Arg(0)->Arg(1)->ArgName("painted")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -148,8 +148,7 @@ QList<QRectF> HighlightLayoutManager::boxRects(const TextRange& range, QTextDocu
     return out;
 }
 
-void HighlightLayoutManager::drawBackground(QPainter& painter, QTextDocument& document,
-                                            const QString& text) const {
+void HighlightLayoutManager::drawBackground(QPainter& painter, const Boxes& boxes) const {
     if (!palette)
         return;
     painter.save();
@@ -164,9 +163,9 @@ void HighlightLayoutManager::drawBackground(QPainter& painter, QTextDocument& do
         painter.fillPath(path, color);
     };
     if (sentenceRange)
-        fill(boxRects(*sentenceRange, document, text, BoxKind::sentence), palette->sentence);
+        fill(boxes(*sentenceRange, BoxKind::sentence), palette->sentence);
     if (wordRange)
-        fill(boxRects(*wordRange, document, text, BoxKind::word), palette->word);
+        fill(boxes(*wordRange, BoxKind::word), palette->word);
     painter.restore();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QRectF>
+#include <functional>
 #include <optional>
 
 #include "highlight/HighlightPolicy.h"
@@ -28,9 +29,10 @@ public:
     // ends past the text. Both kinds get the same geometry.
     static QList<QRectF> boxRects(const TextRange& range, QTextDocument& document,
                                   const QString& text, BoxKind kind);
+    using Boxes = std::function<QList<QRectF>(const TextRange&, BoxKind)>;
     // Fills the sentence boxes, then the word boxes (document coordinates; the painter is
     // already translated to them).
-    void drawBackground(QPainter& painter, QTextDocument& document, const QString& text) const;
+    void drawBackground(QPainter& painter, const Boxes& boxes) const;
 
     static qreal cornerRadius(const QRectF& box);
 };

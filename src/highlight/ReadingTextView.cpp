@@ -30,6 +30,10 @@ ReadingTextView::ReadingTextView(QWidget* parent) : QTextEdit(parent) {
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(true);
+    // Any change of the text's layout (text, width, insets, fonts) moves the boxes.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+            [this] { boxCache_.clear(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { boxCache_.clear(); });
     // A thin scroller that reads on paper in light and dark alike.
     verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical{width:8px;background:transparent;margin:0}"
@@ -79,6 +83,7 @@ void ReadingTextView::contentInsets() {
     f.setTopMargin(v);
     f.setBottomMargin(v);
     document()->rootFrame()->setFrameFormat(f);
+    boxCache_.clear();
 }
 
 qreal ReadingTextView::measureSample(const QFont& font, qreal kern) {
@@ -90,6 +95,7 @@ qreal ReadingTextView::measureSample(const QFont& font, qreal kern) {
 
 void ReadingTextView::setText(const AttributedText& text) {
     text_ = text.string();
+    boxCache_.clear();
     text.writeInto(*document());
     // The view's own cursor would follow the inserted text to its end and scroll there.
     setTextCursor(QTextCursor(document()));
@@ -101,20 +107,28 @@ std::optional<TextRange> ReadingTextView::validated(std::optional<TextRange> r) 
     return r;
 }
 
+QList<QRectF> ReadingTextView::cachedBoxes(const TextRange& range) {
+    const std::pair<int, int> key{range.location, range.length};
+    const auto found = boxCache_.constFind(key);
+    if (found != boxCache_.constEnd())
+        return *found;
+    // Both kinds share one geometry.
+    const QList<QRectF> boxes = HighlightLayoutManager::boxRects(
+        range, *document(), text_, HighlightLayoutManager::BoxKind::word);
+    boxCache_.insert(key, boxes);
+    return boxes;
+}
+
 QList<QRectF> ReadingTextView::rectsForRange(const TextRange& range) {
-    return HighlightLayoutManager::boxRects(range, *document(), text_,
-                                            HighlightLayoutManager::BoxKind::word);
+    return cachedBoxes(range);
 }
 
 QList<QRectF> ReadingTextView::highlightRects() {
     QList<QRectF> out;
-    using Kind = HighlightLayoutManager::BoxKind;
     if (layoutManager_.sentenceRange)
-        out += HighlightLayoutManager::boxRects(*layoutManager_.sentenceRange, *document(), text_,
-                                                Kind::sentence);
+        out += cachedBoxes(*layoutManager_.sentenceRange);
     if (layoutManager_.wordRange)
-        out += HighlightLayoutManager::boxRects(*layoutManager_.wordRange, *document(), text_,
-                                                Kind::word);
+        out += cachedBoxes(*layoutManager_.wordRange);
     for (QRectF& r : out) r.adjust(-2, -2, 2, 2);
     return out;
 }
@@ -191,13 +205,16 @@ void ReadingTextView::paintEvent(QPaintEvent* event) {
     {
         QPainter p(viewport());
         p.translate(-scrollOffset());
-        layoutManager_.drawBackground(p, *document(), text_);
+        layoutManager_.drawBackground(
+            p,
+            [this](const TextRange& r, HighlightLayoutManager::BoxKind) { return cachedBoxes(r); });
     }
     QTextEdit::paintEvent(event);
 }
 
 void ReadingTextView::resizeEvent(QResizeEvent* event) {
     QTextEdit::resizeEvent(event);
+    boxCache_.clear();
     contentInsets();
     if (onFrameChange)
         onFrameChange();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QTextEdit>
@@ -68,6 +69,9 @@ protected:
 
 private:
     QList<QRectF> highlightRects();
+    // The boxes of a range, kept until the text or its layout changes (a spoken word asks for the
+    // same few ranges several times: old and new boxes, the paint, the scroll).
+    QList<QRectF> cachedBoxes(const TextRange& range);
     std::optional<TextRange> validated(std::optional<TextRange> range) const;
     void markDirty(const QList<QRectF>& rects);
 
@@ -79,6 +83,7 @@ private:
     QString text_;
     HighlightLayoutManager layoutManager_;
     std::optional<int> pendingClick_;
+    QHash<std::pair<int, int>, QList<QRectF>> boxCache_;
 };
 
 }  // namespace zeto

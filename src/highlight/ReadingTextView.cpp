@@ -31,9 +31,10 @@ ReadingTextView::ReadingTextView(QWidget* parent) : QTextEdit(parent) {
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(true);
     // Any change of the text's layout (text, width, insets, fonts) moves the boxes.
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
-            [this] { boxCache_.clear(); });
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { boxCache_.clear(); });
+    layoutWatch_ = {
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+                [this] { boxCache_.clear(); }),
+        connect(document(), &QTextDocument::contentsChanged, this, [this] { boxCache_.clear(); })};
     // A thin scroller that reads on paper in light and dark alike.
     verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical{width:8px;background:transparent;margin:0}"
@@ -42,6 +43,11 @@ ReadingTextView::ReadingTextView(QWidget* parent) : QTextEdit(parent) {
         "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
         "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
     contentInsets();
+}
+
+ReadingTextView::~ReadingTextView() {
+    // The document outlives this part of the view and signals while the text edit deletes it.
+    for (const QMetaObject::Connection& c : layoutWatch_) disconnect(c);
 }
 
 void ReadingTextView::setMinimumMargin(qreal margin) {

@@ -20,6 +20,7 @@ class ReadingTextView : public QTextEdit {
     Q_OBJECT
 public:
     explicit ReadingTextView(QWidget* parent = nullptr);
+    ~ReadingTextView() override;
 
     std::function<void(int offset)> onWordClicked;
     std::function<void()> onFrameChange;
@@ -84,6 +85,7 @@ private:
     HighlightLayoutManager layoutManager_;
     std::optional<int> pendingClick_;
     QHash<std::pair<int, int>, QList<QRectF>> boxCache_;
+    QList<QMetaObject::Connection> layoutWatch_;
 };
 
 }  // namespace zeto

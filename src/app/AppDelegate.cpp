@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/BundledFonts.h"
+#include "foundation/AppSettings.h"
+#include "foundation/BundledFonts.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRTextStyle.h"
 #include "speech/VoiceInfo.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRPaint.h"
 #include "designkit/ZRText.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/foundation/TextDirection.h"
+#include "foundation/TextDirection.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRSurface.h"
 #include "designkit/ZRText.h"

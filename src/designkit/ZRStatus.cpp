@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
-#include "app/foundation/TextDirection.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRMotion.h"
 #include "designkit/ZRPaint.h"

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRLayout.h"

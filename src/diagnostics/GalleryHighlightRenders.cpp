@@ -9,7 +9,7 @@
 #include <QTextEdit>
 #include <QTextFrame>
 
-#include "app/foundation/TextDirection.h"
+#include "foundation/TextDirection.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRColor.h"
 #include "highlight/HighlightLayoutManager.h"

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/DyslexiaPaneStyle.h"
+#include "foundation/AppSettings.h"
+#include "foundation/DyslexiaPaneStyle.h"
 
 class QTextEdit;
 

@@ -2,8 +2,8 @@
 #include <QList>
 #include <Qt>
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/LocalizationTable.h"
+#include "foundation/Localization.h"
+#include "foundation/LocalizationTable.h"
 
 namespace zeto {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/foundation/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "reading/HighlightOverlaying.h"
 #include "reading/ReadingSession.h"
 #include "speech/RoutingTTSEngine.h"

@@ -1,9 +1,9 @@
 #include <QFontInfo>
 #include <cmath>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/DyslexiaPaneStyle.h"
-#include "app/foundation/TextDirection.h"
+#include "foundation/AppSettings.h"
+#include "foundation/DyslexiaPaneStyle.h"
+#include "foundation/TextDirection.h"
 #include "designkit/ZRColor.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"

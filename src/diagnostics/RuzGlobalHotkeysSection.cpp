@@ -2,8 +2,8 @@
 #include <QUuid>
 #include <optional>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/SettingsStore.h"
+#include "foundation/AppSettings.h"
+#include "foundation/SettingsStore.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "platform/defaults/Defaults.h"

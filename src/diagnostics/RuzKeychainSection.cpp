@@ -1,4 +1,4 @@
-#include "app/foundation/SecretStore.h"
+#include "foundation/SecretStore.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/foundation/WithTimeout.h"
+#include "foundation/WithTimeout.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/RuzSharedFakes.h"

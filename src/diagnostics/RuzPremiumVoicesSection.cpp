@@ -1,6 +1,6 @@
 #include <QSet>
 
-#include "app/foundation/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "speech/PremiumVoiceCatalog.h"

@@ -3,7 +3,7 @@
 #include <exception>
 #include <optional>
 
-#include "app/foundation/TTSEngineKind.h"
+#include "foundation/TTSEngineKind.h"
 #include "speech/CloudAudioTypes.h"
 #include "speech/CloudFailure.h"
 #include "speech/TTSFailureReason.h"

@@ -1,4 +1,4 @@
-#include "app/foundation/TextDirection.h"
+#include "foundation/TextDirection.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 

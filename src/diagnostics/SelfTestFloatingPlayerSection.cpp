@@ -8,8 +8,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/foundation/Format.h"
-#include "app/foundation/SpeechRate.h"
+#include "foundation/Format.h"
+#include "foundation/SpeechRate.h"
 #include "designkit/ZRMotion.h"
 #include "designkit/ZRSpeedControl.h"
 #include "diagnostics/ConsoleOutput.h"

@@ -6,8 +6,8 @@
 #include <QTextLayout>
 #include <limits>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/Format.h"
+#include "foundation/AppSettings.h"
+#include "foundation/Format.h"
 #include "designkit/ZRColor.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/GalleryHighlightRenders.h"

@@ -1,5 +1,5 @@
-#include "app/foundation/SpeechRate.h"
-#include "app/foundation/TTSEngineKind.h"
+#include "foundation/SpeechRate.h"
+#include "foundation/TTSEngineKind.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/SelfTestSections.h"
 #include "speech/RoutingTTSEngine.h"

@@ -15,8 +15,8 @@
 #include <memory>
 #include <sstream>
 
-#include "app/foundation/ServiceEndpoints.h"
-#include "app/foundation/SpeechRate.h"
+#include "foundation/ServiceEndpoints.h"
+#include "foundation/SpeechRate.h"
 #include "speech/CloudTTSEngine.h"
 #include "speech/SpeechRunBuilders.h"
 #include "speech/TTSEngineFactory.h"

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "BuildSettings.h"
-#include "app/foundation/ServiceEndpoints.h"
+#include "foundation/ServiceEndpoints.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSpeechFakes.h"
 #include "speech/ProxyStreamPlan.h"

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/foundation/SpeechRate.h"
+#include "foundation/SpeechRate.h"
 #include "diagnostics/StreamingSpeechSelfTest.h"
 #include "speech/CancellationError.h"
 #include "speech/CloudFailureTaxonomy.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/DyslexiaPaneStyle.h"
+#include "foundation/AppSettings.h"
+#include "foundation/DyslexiaPaneStyle.h"
 #include "highlight/ReadingPaneToolbar.h"
 #include "highlight/ReadingTextView.h"
 #include "speech/TextRange.h"

@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRMotion.h"

@@ -5,7 +5,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRPaint.h"

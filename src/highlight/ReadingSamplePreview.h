@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/foundation/DyslexiaPaneStyle.h"
+#include "foundation/DyslexiaPaneStyle.h"
 #include "highlight/ReadingTextView.h"
 
 namespace zeto {

@@ -5,7 +5,7 @@
 #include <QPen>
 #include <cmath>
 
-#include "app/foundation/BundledFonts.h"
+#include "foundation/BundledFonts.h"
 
 namespace zeto {
 namespace {

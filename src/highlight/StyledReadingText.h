@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTextBlockFormat>
 
-#include "app/foundation/TextDirection.h"
+#include "foundation/TextDirection.h"
 #include "highlight/AttributedText.h"
 #include "speech/TextRange.h"
 #include "speech/TextScript.h"

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRLayout.h"
 #include "designkit/ZRPaint.h"
 #include "designkit/ZRSymbol.h"

@@ -5,8 +5,8 @@
 #include <QSet>
 #include <cmath>
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "history/HistoryText.h"
 #include "platform/x11/DesktopEntries.h"
 

@@ -9,8 +9,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/TextDirection.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRLayout.h"

@@ -1,6 +1,6 @@
 #include "history/HomeQuickAction.h"
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRSymbol.h"
 
 namespace zeto {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "app/foundation/AppSettings.h"
+#include "foundation/AppSettings.h"
 
 namespace zeto {
 

@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
-#include "app/foundation/TextDirection.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "designkit/ZRKeycap.h"
 #include "designkit/ZRPaint.h"
 #include "designkit/ZRSymbol.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/foundation/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "history/HomeAccessibility.h"
 #include "history/HomeCardButton.h"
 #include "history/HomeQuickAction.h"

@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/SettingsStore.h"
-#include "app/foundation/TextDirection.h"
+#include "foundation/Localization.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/TextDirection.h"
 #include "designkit/ZRText.h"
 #include "history/HomeAccessibility.h"
 #include "history/HomeContinueListeningView.h"

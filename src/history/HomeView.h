@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/foundation/ObservationToken.h"
+#include "foundation/ObservationToken.h"
 #include "history/HomeActions.h"
 #include "history/HomeQuickActionsView.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/foundation/SerialQueue.h"
+#include "foundation/SerialQueue.h"
 #include "history/ReadingDayStats.h"
 #include "history/ReadingHistoryEntry.h"
 #include "history/ReadingWeekSummary.h"

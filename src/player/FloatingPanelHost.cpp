@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/foundation/WindowHosting.h"
+#include "foundation/WindowHosting.h"
 #include "designkit/ZRMotion.h"
 
 namespace zeto {

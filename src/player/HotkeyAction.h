@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/Hotkey.h"
+#include "foundation/AppSettings.h"
+#include "foundation/Hotkey.h"
 
 namespace zeto {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/foundation/Hotkey.h"
+#include "foundation/Hotkey.h"
 #include "platform/hotkeys/GlobalHotKeys.h"
 #include "player/HotkeyAction.h"
 

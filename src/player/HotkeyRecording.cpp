@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRKeycap.h"

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/foundation/Hotkey.h"
+#include "foundation/Hotkey.h"
 
 class QKeyEvent;
 class QWindow;

@@ -6,8 +6,8 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRTextStyle.h"

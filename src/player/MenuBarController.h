@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/foundation/Hotkey.h"
+#include "foundation/Hotkey.h"
 #include "player/PlayerMenu.h"
 #include "player/RecentDocumentItem.h"
 #include "player/StatusIcon.h"

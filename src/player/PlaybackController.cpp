@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRMotion.h"
 #include "platform/screen/ScreenCoordinates.h"

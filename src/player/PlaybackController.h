@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/foundation/TTSEngineKind.h"
+#include "foundation/TTSEngineKind.h"
 #include "platform/announce/Announcer.h"
 #include "player/PlayerInfo.h"
 #include "player/PlayerMenu.h"

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/TextDirection.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRSpeedControl.h"
 #include "designkit/ZRText.h"

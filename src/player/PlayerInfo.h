@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/TTSEngineKind.h"
+#include "foundation/AppSettings.h"
+#include "foundation/TTSEngineKind.h"
 #include "speech/VoiceInfo.h"
 
 namespace zeto {

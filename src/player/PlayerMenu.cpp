@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 
 namespace zeto {
 

@@ -1,6 +1,6 @@
 #include "player/PlayerPillModel.h"
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 
 namespace zeto {
 

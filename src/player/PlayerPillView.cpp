@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/TextDirection.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRLayout.h"
 #include "designkit/ZRSymbol.h"

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRLayout.h"
 

@@ -1,7 +1,7 @@
 #include "reading/NikudError.h"
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 
 namespace zeto {
 

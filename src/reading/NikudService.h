@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/foundation/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "reading/NikudClient.h"
 
 namespace zeto {

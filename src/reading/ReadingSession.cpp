@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "platform/log/Log.h"
 #include "reading/TextWords.h"
 #include "reading/TranslateError.h"

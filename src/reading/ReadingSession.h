@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/foundation/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "platform/screen/ScreenCoordinates.h"
 #include "reading/AudioWarmupPlayer.h"
 #include "reading/HighlightOverlaying.h"

@@ -1,6 +1,6 @@
 #include "speech/AppleTTSEngine.h"
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "speech/SpokenQuotes.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "speech/CloudFailureTaxonomy.h"
 
-#include "app/foundation/TimeoutError.h"
+#include "foundation/TimeoutError.h"
 #include "platform/http/TransportError.h"
 #include "speech/CloudFailureDescribing.h"
 

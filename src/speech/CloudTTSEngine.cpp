@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "platform/http/TransportError.h"
 #include "platform/log/Log.h"
 #include "platform/mp3/Mp3StreamDecoder.h"

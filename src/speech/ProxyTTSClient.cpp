@@ -5,8 +5,8 @@
 #include <QSet>
 #include <thread>
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "platform/http/TransportError.h"
 #include "platform/log/Log.h"
 #include "speech/CancellationError.h"

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "app/foundation/SpeechRate.h"
+#include "foundation/SpeechRate.h"
 #include "platform/log/Log.h"
 #include "speech/CloudReadControls.h"
 #include "speech/TTSFailureReporting.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/foundation/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "speech/CloudFailure.h"
 #include "speech/ConnectivityProviding.h"
 #include "speech/NetworkWaitProbe.h"

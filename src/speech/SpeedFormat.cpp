@@ -1,8 +1,8 @@
 #include "speech/SpeedFormat.h"
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
-#include "app/foundation/SpeechRate.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/SpeechRate.h"
 #include "platform/speech/SpeechSynthesizer.h"
 
 #include <algorithm>

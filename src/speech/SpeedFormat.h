@@ -1,5 +1,5 @@
 #pragma once
-#include "app/foundation/TTSEngineKind.h"
+#include "foundation/TTSEngineKind.h"
 
 #include <QString>
 

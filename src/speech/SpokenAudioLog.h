@@ -5,7 +5,7 @@
 #include <optional>
 #include <variant>
 
-#include "app/foundation/TTSEngineKind.h"
+#include "foundation/TTSEngineKind.h"
 #include "speech/SpeechRun.h"
 
 namespace zeto {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/ServiceEndpoints.h"
+#include "foundation/AppSettings.h"
+#include "foundation/ServiceEndpoints.h"
 #include "platform/audio/AudioOutput.h"
 #include "speech/CloudTTSDependencies.h"
 #include "speech/OfflineAudioRendering.h"

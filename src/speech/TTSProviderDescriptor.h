@@ -2,8 +2,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/TTSEngineKind.h"
+#include "foundation/AppSettings.h"
+#include "foundation/TTSEngineKind.h"
 #include "speech/TTSEngine.h"
 
 namespace zeto {

@@ -1,6 +1,6 @@
 #include "speech/VoiceInfo.h"
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "platform/speech/SpeechSynthesizer.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "speech/VoicePersona.h"
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "speech/VoiceInfo.h"
 
 namespace zeto {

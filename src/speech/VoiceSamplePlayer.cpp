@@ -1,7 +1,7 @@
 #include "speech/VoiceSamplePlayer.h"
 
-#include "app/foundation/ApplicationResources.h"
-#include "app/foundation/SpeechRate.h"
+#include "foundation/ApplicationResources.h"
+#include "foundation/SpeechRate.h"
 #include "platform/log/Log.h"
 #include "platform/mp3/Mp3StreamDecoder.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/LaunchMode.h"
-#include "app/foundation/InterfaceLanguage.h"
+#include "foundation/InterfaceLanguage.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 
 using namespace zeto;

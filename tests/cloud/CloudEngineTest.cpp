@@ -2,7 +2,7 @@
 
 #include <QJsonObject>
 
-#include "app/foundation/SpeechRate.h"
+#include "foundation/SpeechRate.h"
 #include "speech/CancellationError.h"
 #include "speech/CloudTTSEngine.h"
 #include "speech/ProxyTTSEngine.h"

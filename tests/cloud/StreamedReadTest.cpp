@@ -4,8 +4,8 @@
 #include <QLoggingCategory>
 #include <chrono>
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/SpeechRate.h"
+#include "foundation/Localization.h"
+#include "foundation/SpeechRate.h"
 #include "diagnostics/RuzSpeechFakes.h"
 #include "speech/ProxyStreamPlan.h"
 #include "speech/ProxyTTSEngine.h"

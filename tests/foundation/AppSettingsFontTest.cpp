@@ -4,8 +4,8 @@
 #include <QFontInfo>
 #include <cmath>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/DyslexiaPaneStyle.h"
+#include "foundation/AppSettings.h"
+#include "foundation/DyslexiaPaneStyle.h"
 
 using namespace zeto;
 

@@ -5,9 +5,9 @@
 #include <QFontDatabase>
 #include <QUuid>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/ApplicationResources.h"
-#include "app/foundation/BundledFonts.h"
+#include "foundation/AppSettings.h"
+#include "foundation/ApplicationResources.h"
+#include "foundation/BundledFonts.h"
 #include "support/ScopedLogSink.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/foundation/Format.h"
-#include "app/foundation/Localization.h"
-#include "app/foundation/TextDirection.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 
 using namespace zeto;
 

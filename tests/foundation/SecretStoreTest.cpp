@@ -3,7 +3,7 @@
 #include <QDirIterator>
 #include <QFile>
 
-#include "app/foundation/SecretStore.h"
+#include "foundation/SecretStore.h"
 #include "platform/keychain/fake/MemoryKeychain.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "BuildSettings.h"
-#include "app/foundation/ServiceEndpoints.h"
-#include "app/foundation/Subprocess.h"
+#include "foundation/ServiceEndpoints.h"
+#include "foundation/Subprocess.h"
 
 using namespace zeto;
 

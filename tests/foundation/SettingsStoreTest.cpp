@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/foundation/SettingsStore.h"
+#include "foundation/SettingsStore.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "support/TestEnvironment.h"
 

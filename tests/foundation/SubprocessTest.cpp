@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "app/foundation/Subprocess.h"
+#include "foundation/Subprocess.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;

@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/WindowHosting.h"
+#include "foundation/Localization.h"
+#include "foundation/WindowHosting.h"
 
 using namespace zeto;
 

@@ -5,7 +5,7 @@
 #include <QtConcurrent>
 #include <stdexcept>
 
-#include "app/foundation/WithTimeout.h"
+#include "foundation/WithTimeout.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;

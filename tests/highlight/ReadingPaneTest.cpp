@@ -7,7 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRColor.h"
 #include "highlight/ReadingPaneController.h"
 #include "platform/defaults/fake/MemoryDefaults.h"

@@ -2,7 +2,7 @@
 #include <QList>
 #include <QTimeZone>
 
-#include "app/foundation/Hotkey.h"
+#include "foundation/Hotkey.h"
 #include "history/HomeRecentBooks.h"
 #include "history/ReadingHistoryEntry.h"
 

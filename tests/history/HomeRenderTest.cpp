@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/SettingsStore.h"
+#include "foundation/Localization.h"
+#include "foundation/SettingsStore.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRColor.h"

@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/SettingsStore.h"
+#include "foundation/Localization.h"
+#include "foundation/SettingsStore.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRKeycap.h"

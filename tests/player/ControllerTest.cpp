@@ -8,8 +8,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/SettingsStore.h"
+#include "foundation/Localization.h"
+#include "foundation/SettingsStore.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRLayout.h"
 #include "platform/announce/fake/RecordingAnnouncer.h"

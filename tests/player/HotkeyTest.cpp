@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRKeycap.h"
 #include "platform/hotkeys/KeyTable.h"

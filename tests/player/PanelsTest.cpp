@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRText.h"

@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRLayout.h"
 #include "platform/announce/fake/RecordingAnnouncer.h"

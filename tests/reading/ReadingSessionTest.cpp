@@ -5,7 +5,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "highlight/SessionScreenHighlight.h"
 #include "reading/ReadingSession.h"
 #include "reading/TranslateError.h"

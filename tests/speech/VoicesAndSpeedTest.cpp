@@ -1,5 +1,5 @@
-#include "app/foundation/Localization.h"
-#include "app/foundation/SpeechRate.h"
+#include "foundation/Localization.h"
+#include "foundation/SpeechRate.h"
 #include "speech/SpeedFormat.h"
 #include "speech/SpokenQuotes.h"
 #include "speech/VoiceInfo.h"

@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/Localization.h"
+#include "foundation/AppSettings.h"
+#include "foundation/Localization.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hotkeys/GlobalHotKeys.h"
 #include "player/FloatingPanelHost.h"

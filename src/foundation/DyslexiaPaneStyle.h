@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "app/foundation/AppSettings.h"
+#include "foundation/AppSettings.h"
 
 namespace zeto {
 

@@ -1,4 +1,4 @@
-#include "app/foundation/SerialQueue.h"
+#include "foundation/SerialQueue.h"
 
 #include <QSemaphore>
 

@@ -1,4 +1,4 @@
-#include "app/foundation/SettingsStore.h"
+#include "foundation/SettingsStore.h"
 
 #include <vector>
 

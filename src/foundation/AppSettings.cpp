@@ -1,4 +1,4 @@
-#include "app/foundation/AppSettings.h"
+#include "foundation/AppSettings.h"
 
 #include <QFontDatabase>
 #include <mutex>

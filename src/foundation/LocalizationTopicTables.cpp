@@ -1,4 +1,4 @@
-#include "app/foundation/LocalizationTable.h"
+#include "foundation/LocalizationTable.h"
 
 namespace zeto {
 

@@ -1,4 +1,4 @@
-#include "app/foundation/TTSEngineKind.h"
+#include "foundation/TTSEngineKind.h"
 
 namespace zeto {
 

@@ -1,4 +1,4 @@
-#include "app/foundation/ServiceEndpoints.h"
+#include "foundation/ServiceEndpoints.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "app/foundation/DyslexiaPaneStyle.h"
+#include "foundation/DyslexiaPaneStyle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/foundation/Hotkey.h"
+#include "foundation/Hotkey.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/foundation/TimeoutError.h"
+#include "foundation/TimeoutError.h"
 
 namespace zeto {
 

@@ -1,4 +1,4 @@
-#include "app/foundation/WindowHosting.h"
+#include "foundation/WindowHosting.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 
 namespace zeto {
 

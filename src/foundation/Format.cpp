@@ -1,4 +1,4 @@
-#include "app/foundation/Format.h"
+#include "foundation/Format.h"
 
 #include <QList>
 

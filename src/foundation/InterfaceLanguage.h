@@ -1,5 +1,5 @@
 #pragma once
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 #include "platform/defaults/Defaults.h"
 
 namespace zeto {

@@ -1,4 +1,4 @@
-#include "app/foundation/PlaybackControlsMode.h"
+#include "foundation/PlaybackControlsMode.h"
 
 namespace zeto {
 

@@ -1,4 +1,4 @@
-#include "app/foundation/Subprocess.h"
+#include "foundation/Subprocess.h"
 
 #include <QFileInfo>
 #include <QProcess>

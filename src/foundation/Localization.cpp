@@ -1,9 +1,9 @@
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "app/foundation/LocalizationTable.h"
+#include "foundation/LocalizationTable.h"
 
 namespace zeto {
 

@@ -1,8 +1,8 @@
-#include "app/foundation/TextDirection.h"
+#include "foundation/TextDirection.h"
 
 #include <QStringView>
 
-#include "app/foundation/Localization.h"
+#include "foundation/Localization.h"
 
 namespace zeto {
 

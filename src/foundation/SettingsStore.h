@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/foundation/AppSettings.h"
-#include "app/foundation/ObservationToken.h"
+#include "foundation/AppSettings.h"
+#include "foundation/ObservationToken.h"
 #include "platform/defaults/Defaults.h"
 
 namespace zeto {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <type_traits>
 
-#include "app/foundation/TimeoutError.h"
+#include "foundation/TimeoutError.h"
 
 namespace zeto {
 namespace detail {

@@ -6,12 +6,12 @@
 #include <functional>
 #include <optional>
 
-#include "app/foundation/Hotkey.h"
-#include "app/foundation/Localization.h"
-#include "app/foundation/OCREngineKind.h"
-#include "app/foundation/PlaybackControlsMode.h"
-#include "app/foundation/SpeechRate.h"
-#include "app/foundation/TTSEngineKind.h"
+#include "foundation/Hotkey.h"
+#include "foundation/Localization.h"
+#include "foundation/OCREngineKind.h"
+#include "foundation/PlaybackControlsMode.h"
+#include "foundation/SpeechRate.h"
+#include "foundation/TTSEngineKind.h"
 
 namespace zeto {
 

@@ -1,11 +1,11 @@
-#include "app/foundation/BundledFonts.h"
+#include "foundation/BundledFonts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRawFont>
 
-#include "app/foundation/ApplicationResources.h"
+#include "foundation/ApplicationResources.h"
 #include "platform/log/Log.h"
 
 namespace zeto {

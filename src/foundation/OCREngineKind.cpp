@@ -1,4 +1,4 @@
-#include "app/foundation/OCREngineKind.h"
+#include "foundation/OCREngineKind.h"
 
 namespace zeto {
 

@@ -1,4 +1,4 @@
-#include "app/foundation/InterfaceLanguage.h"
+#include "foundation/InterfaceLanguage.h"
 
 namespace zeto {
 

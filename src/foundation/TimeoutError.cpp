@@ -1,4 +1,4 @@
-#include "app/foundation/TimeoutError.h"
+#include "foundation/TimeoutError.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "app/foundation/ApplicationResources.h"
+#include "foundation/ApplicationResources.h"
 
 #include <QCoreApplication>
 #include <QDir>

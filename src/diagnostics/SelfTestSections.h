@@ -13,5 +13,10 @@ bool runVoiceRoutingScenarios();
 bool runDesignKitContrastSection();
 bool runQuoteNeutralizationSection();
 bool runSpeedReadoutsSection();
+// Document import with the drop-to-convert checks (one combined line).
+bool runDocumentImportSection();
+bool runDropToConvertChecks();
+bool runContinuousReadingSection();
+bool runCoverPlaceholderColorSection();
 
 }  // namespace zeto

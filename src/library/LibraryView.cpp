@@ -144,6 +144,7 @@ LibraryView::LibraryView(LibraryModel* model, LibraryActions actions, QWidget* p
     scroll_->setWidgetResizable(false);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->viewport()->installEventFilter(this);
     grid_ = new QWidget();
     grid_->setAutoFillBackground(false);
     scroll_->setWidget(grid_);
@@ -263,6 +264,13 @@ void LibraryView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     overlay_->setGeometry(rect());
     layoutGrid();
+}
+
+bool LibraryView::eventFilter(QObject* watched, QEvent* event) {
+    // The grid's columns follow the width the scroll area actually gives it.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        layoutGrid();
+    return QWidget::eventFilter(watched, event);
 }
 
 void LibraryView::paintEvent(QPaintEvent*) {

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
+#include <QTextOption>
 #include <cmath>
 
 #include "designkit/WordBoundary.h"

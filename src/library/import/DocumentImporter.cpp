@@ -64,7 +64,7 @@ std::optional<QUrl> droppedFileURL(const QVariant& item) {
         return std::nullopt;
     switch (item.metaType().id()) {
         case QMetaType::QByteArray: {
-            const QUrl url(QString::fromUtf8(item.toByteArray()), QUrl::StrictMode);
+            const QUrl url(QString::fromUtf8(item.toByteArray()), QUrl::TolerantMode);
             if (!url.isValid() || url.isEmpty())
                 return std::nullopt;
             return url;
@@ -74,7 +74,7 @@ std::optional<QUrl> droppedFileURL(const QVariant& item) {
         case QMetaType::QString: {
             const QString text = item.toString();
             if (text.startsWith(QLatin1String("file:"))) {
-                const QUrl url(text, QUrl::StrictMode);
+                const QUrl url(text, QUrl::TolerantMode);
                 if (!url.isValid())
                     return std::nullopt;
                 return url;

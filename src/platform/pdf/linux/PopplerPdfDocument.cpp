@@ -64,13 +64,23 @@ std::optional<QString> PdfDocument::pageText(int index) const {
     if (!page)
         return std::nullopt;
     // The word list comes in reading order (blocks and columns as a reader takes them), which
-    // the page's "physical layout" text does not keep.
+    // the page's "physical layout" text does not keep. A line that ends in a hyphen runs on into
+    // the next one, so a word broken across lines is read (and spoken) whole.
     QString text;
-    for (const std::unique_ptr<Poppler::TextBox>& word : page->textList()) {
-        text += word->text();
-        if (!word->nextWord())
+    const std::vector<std::unique_ptr<Poppler::TextBox>> words = page->textList();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const Poppler::TextBox& word = *words[i];
+        const bool endsLine = !word.nextWord();
+        QString piece = word.text();
+        if (endsLine && piece.endsWith(QLatin1Char('-')) && i + 1 < words.size()) {
+            piece.chop(1);
+            text += piece;
+            continue;
+        }
+        text += piece;
+        if (endsLine)
             text += QLatin1Char('\n');
-        else if (word->hasSpaceAfter())
+        else if (word.hasSpaceAfter())
             text += QLatin1Char(' ');
     }
     return text;

@@ -42,6 +42,14 @@ qint64 listedSize(const QString& name, const QString& archivePath) {
     throw ZipError(ZipError::Kind::entryNotFound, name);
 }
 
+// unzip's listing writes these escaped ("^J"), so such a name is looked up on its own.
+bool hasControlCharacter(const QString& name) {
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<Catalog> catalog(const QString& archive) {
@@ -66,9 +74,15 @@ QByteArray readEntry(const QString& name, const QString& archive, const Catalog*
     requireUnzip();
     // Absolute, so the archive argument can never read as an option either.
     const QString archivePath = QFileInfo(archive).absoluteFilePath();
-    const auto found = known ? known->constFind(name) : Catalog::const_iterator();
-    const qint64 size =
-        known && found != known->constEnd() ? found.value() : listedSize(name, archivePath);
+    qint64 size = 0;
+    if (known && known->contains(name)) {
+        size = known->value(name);
+    } else if (known && !hasControlCharacter(name)) {
+        // The listing shows such names as they are, so a name it lacks is not in the archive.
+        throw ZipError(ZipError::Kind::entryNotFound, name);
+    } else {
+        size = listedSize(name, archivePath);
+    }
     if (size > entrySizeLimit)
         throw ZipError(ZipError::Kind::entryTooLarge, name);
     Subprocess::Result result;

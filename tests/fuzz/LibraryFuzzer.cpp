@@ -1,0 +1,55 @@
+// One input through every reader of untrusted document text: entry decoding, the XHTML text
+// extractor, the DOCX body reader, the EPUB container and package readers with href resolution,
+// and the sectioner. A broken invariant stops the run as a crash does.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include <QByteArray>
+#include <QString>
+
+#include "library/import/DOCXDocumentExtractor.h"
+#include "library/import/DocumentTextDecoding.h"
+#include "library/import/EPUBDocumentExtractor.h"
+#include "library/import/HTMLToText.h"
+#include "library/import/TextSectioning.h"
+
+namespace {
+
+void require(bool holds) {
+    if (!holds)
+        std::abort();
+}
+
+void checkSections(const QString& text, int limit) {
+    for (const QString& section : zeto::splitIntoSections(text, limit)) {
+        require(!section.trimmed().isEmpty());
+        require(zeto::characterCount(section) <= 2 * limit);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 1 << 20)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString text = zeto::decodeDocumentText(bytes);
+    const int limit = 1 + (size > 0 ? data[0] % 200 : 0);
+
+    const QString chapter = zeto::htmlToText(text);
+    require(!chapter.contains(QLatin1Char('\r')) && !chapter.contains(QLatin1Char('\t')));
+    checkSections(chapter, limit);
+    checkSections(zeto::DOCXDocumentExtractor::plainText(text), limit);
+
+    if (const auto root = zeto::EPUBDocumentExtractor::rootfilePath(text))
+        zeto::EPUBDocumentExtractor::resolveHref(*root, QString());
+    for (const QString& href : zeto::EPUBDocumentExtractor::parsePackage(text).spineHrefs) {
+        const QString entry =
+            zeto::EPUBDocumentExtractor::resolveHref(href, QStringLiteral("OEBPS"));
+        // Whatever the book says, an entry path stays inside the archive.
+        require(!entry.startsWith(QLatin1Char('/')));
+        require(!entry.split(QLatin1Char('/')).contains(QStringLiteral("..")));
+    }
+    return 0;
+}

@@ -164,7 +164,7 @@ LibraryBookCard::LibraryBookCard(LibraryBook book, LibraryActions actions, QWidg
                 },
                 cornerRow_);
             auto* folder = new LibraryCornerButton(
-                QStringLiteral("folder"), localizedString(QStringLiteral("Show in Finder")),
+                QStringLiteral("folder"), localizedString(QStringLiteral("Show in File Manager")),
                 LibraryCornerButton::Tone::neutral,
                 [this, url] {
                     if (actions_.reveal)
@@ -318,7 +318,7 @@ QList<LibraryBookCard::MenuItem> LibraryBookCard::menuItems() const {
     if (book_.audiobookURL) {
         const QUrl url = *book_.audiobookURL;
         items.append(
-            {localizedString(QStringLiteral("Show in Finder")), true, true, [actions, url] {
+            {localizedString(QStringLiteral("Show in File Manager")), true, true, [actions, url] {
                  if (actions.reveal)
                      actions.reveal(url);
              }});

@@ -187,12 +187,8 @@ void LibraryView::rebuild() {
     count_->setText(countLine());
     chipGroup_->setVisible(hasBooks);
     convert_->setVisible(hasBooks);
-    for (int i = 0; i < chips_.size(); ++i) {
-        const bool selected = allLibraryFilters()[i] == model_->filter();
-        chips_[i]->setSelected(selected);
-        chips_[i]->setAccessibleDescription(selected ? localizedString(QStringLiteral("Selected"))
-                                                     : QString());
-    }
+    for (int i = 0; i < chips_.size(); ++i)
+        chips_[i]->setSelected(allLibraryFilters()[i] == model_->filter());
 
     qDeleteAll(cards_);
     cards_.clear();

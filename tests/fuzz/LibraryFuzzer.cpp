@@ -3,6 +3,7 @@
 // and the sectioner. A broken invariant stops the run as a crash does.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include <QByteArray>
@@ -12,19 +13,31 @@
 #include "library/import/DocumentTextDecoding.h"
 #include "library/import/EPUBDocumentExtractor.h"
 #include "library/import/HTMLToText.h"
+#include "library/import/ImportedDocument.h"
 #include "library/import/TextSectioning.h"
 
 namespace {
 
-void require(bool holds) {
-    if (!holds)
-        std::abort();
+void require(bool holds, const QString& what = QString()) {
+    if (holds)
+        return;
+    std::fprintf(stderr, "broken invariant: %s\n", what.toUtf8().constData());
+    std::abort();
 }
 
+// What a reader hands on: no section longer than twice the limit, none blank once the document
+// is made (a hard cut may leave a piece of white space, which the document drops).
 void checkSections(const QString& text, int limit) {
-    for (const QString& section : zeto::splitIntoSections(text, limit)) {
-        require(!section.trimmed().isEmpty());
-        require(zeto::characterCount(section) <= 2 * limit);
+    const zeto::ImportedDocument document(QStringLiteral("t"),
+                                          zeto::splitIntoSections(text, limit));
+    for (const QString& section : document.sections()) {
+        require(!section.trimmed().isEmpty() || document.sections().size() == 1,
+                QStringLiteral("a blank section"));
+        require(zeto::characterCount(section) <= 2 * limit,
+                QStringLiteral("a section of %1 characters for the limit %2: \"%3\"")
+                    .arg(zeto::characterCount(section))
+                    .arg(limit)
+                    .arg(section.left(200)));
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -207,6 +209,44 @@ TEST(EPUBDocumentExtractor, PackagesAndHrefsResolveAsTheBookSays) {
               QStringLiteral("etc/passwd"));
     EXPECT_FALSE(
         EPUBDocumentExtractor::rootfilePath(QStringLiteral("<container><rootfile/></container>")));
+}
+
+TEST(EPUBDocumentExtractor, AHostileBookFailsCleanlyOrStaysInBounds) {
+    const QString folder = test::scratchFolder(QStringLiteral("hostile"));
+    // A spine of 10 000 items, of which only three exist, one of them named like an option.
+    QStringList spine{QStringLiteral("-x")};
+    for (int i = 0; i < 9999; ++i) spine << QStringLiteral("s%1.xhtml").arg(i);
+    const QString many =
+        test::makeEPUB(folder + "/many.epub", QStringLiteral("Many"),
+                       {{QStringLiteral("OEBPS/-x"), xhtml("<p>dash</p>")},
+                        {QStringLiteral("OEBPS/s0.xhtml"), xhtml("<p>zero</p>")},
+                        {QStringLiteral("OEBPS/s9998.xhtml"), xhtml("<p>last</p>")}},
+                       spine);
+    const ImportedDocument document = importDocument(QUrl::fromLocalFile(many));
+    EXPECT_EQ(document.sections(), (QStringList{QStringLiteral("dash"), QStringLiteral("zero"),
+                                                QStringLiteral("last")}));
+
+    // A chapter larger than any entry is read: the import fails before expanding it.
+    QFile zeros(folder + QStringLiteral("/OEBPS/zeros.xhtml"));
+    QDir().mkpath(folder + QStringLiteral("/OEBPS"));
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(zeros.resize(ZipArchive::entrySizeLimit + 4096));
+    zeros.close();
+    const QString huge = test::makeEPUB(folder + "/huge.epub", QStringLiteral("Huge"),
+                                        {{QStringLiteral("OEBPS/a.xhtml"), xhtml("<p>a</p>")}},
+                                        {QStringLiteral("a.xhtml"), QStringLiteral("zeros.xhtml")});
+    QProcess add;
+    add.setWorkingDirectory(folder);
+    add.start(QStringLiteral("/usr/bin/zip"),
+              {QStringLiteral("-q"), huge, QStringLiteral("OEBPS/zeros.xhtml")});
+    ASSERT_TRUE(add.waitForFinished(120000));
+    QFile::remove(zeros.fileName());
+    try {
+        importDocument(QUrl::fromLocalFile(huge));
+        FAIL() << "imported a book with an oversized chapter";
+    } catch (const DocumentImportError& error) {
+        EXPECT_EQ(error, DocumentImportError::unreadable(QStringLiteral("huge.epub")));
+    }
 }
 
 TEST(DocumentImport, BrokenArchivesAreUnreadable) {

@@ -85,17 +85,24 @@ QString makeEPUB(const QString& folder, const QString& name, const QList<QByteAr
     const QString staging = folder + QLatin1Char('/') + name + QStringLiteral(".d");
     writeFile(staging + "/mimetype", "application/epub+zip");
     writeFile(staging + "/META-INF/container.xml",
-              "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"content.opf\"/>"
-              "</rootfiles></container>");
+              "<?xml version=\"1.0\"?><container version=\"1.0\" "
+              "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
+              "full-path=\"content.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles>"
+              "</container>");
     QByteArray manifest, itemrefs;
     for (qsizetype i = 0; i < spine.size(); ++i) {
         manifest += "<item id=\"i" + QByteArray::number(i) + "\" href=\"" + spine[i] +
                     "\" media-type=\"application/xhtml+xml\"/>";
         itemrefs += "<itemref idref=\"i" + QByteArray::number(i) + "\"/>";
     }
-    writeFile(staging + "/content.opf", "<package><metadata><dc:title>" + name.toUtf8() +
-                                            "</dc:title></metadata><manifest>" + manifest +
-                                            "</manifest><spine>" + itemrefs + "</spine></package>");
+    writeFile(
+        staging + "/content.opf",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package xmlns=\"http://www.idpf.org/2007/opf\" "
+        "version=\"3.0\" unique-identifier=\"id\"><metadata "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+        "<dc:identifier id=\"id\">bench</dc:identifier><dc:title>" +
+            name.toUtf8() + "</dc:title></metadata><manifest>" + manifest + "</manifest><spine>" +
+            itemrefs + "</spine></package>");
     QStringList names{QStringLiteral("mimetype"), QStringLiteral("META-INF/container.xml"),
                       QStringLiteral("content.opf")};
     for (const auto& [file, bytes] : files) {

@@ -197,10 +197,18 @@ QStringList splitIntoSections(const QString& text, int limit) {
 
     QStringList capped;
     for (const QString& section : sections) {
-        if (characterCount(section) > 2 * limit)
-            capped.append(packWords(section, 2 * limit));
-        else
+        if (characterCount(section) <= 2 * limit) {
             capped.append(section);
+            continue;
+        }
+        // Words are measured one by one, and a few joined sequences count as more characters than
+        // their parts did, so a chunk still over the cap is cut there.
+        for (const QString& chunk : packWords(section, 2 * limit)) {
+            if (characterCount(chunk) <= 2 * limit)
+                capped.append(chunk);
+            else
+                capped.append(characterPieces(chunk, 2 * limit));
+        }
     }
     return capped;
 }

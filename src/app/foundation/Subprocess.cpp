@@ -60,8 +60,9 @@ Subprocess::Result Subprocess::run(const QString& executable, const QStringList&
 
 Subprocess::Result Subprocess::runCapped(const QString& executable, const QStringList& arguments,
                                          qint64 maxOutputBytes, double timeoutSeconds) {
-    if (executable.isEmpty())
-        throw SubprocessLaunchError("no program given");
+    // The caller names the program it means; nothing is looked up.
+    if (executable.isEmpty() || !QFileInfo(executable).isAbsolute())
+        throw SubprocessLaunchError("a program is run by its absolute path");
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());

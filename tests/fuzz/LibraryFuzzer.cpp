@@ -33,9 +33,9 @@ void checkSections(const QString& text, int limit) {
     for (const QString& section : document.sections()) {
         require(!section.trimmed().isEmpty() || document.sections().size() == 1,
                 QStringLiteral("a blank section"));
-        require(zeto::characterCount(section) <= 2 * limit,
+        require(zeto::graphemeCount(section) <= 2 * limit,
                 QStringLiteral("a section of %1 characters for the limit %2: \"%3\"")
-                    .arg(zeto::characterCount(section))
+                    .arg(zeto::graphemeCount(section))
                     .arg(limit)
                     .arg(section.left(200)));
     }

@@ -13,13 +13,6 @@
 namespace zeto {
 namespace {
 
-// Covers are written where a person can look at them after the run.
-QString renderPath(const QString& name) {
-    const QString folder = QStringLiteral(ZETO_BINARY_DIR "/test-renders/library");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name;
-}
-
 QColor pixelAt(const QImage& image, qreal x, qreal y) {
     return image.pixelColor(int(x * image.devicePixelRatio()), int(y * image.devicePixelRatio()));
 }
@@ -57,8 +50,8 @@ TEST(DrawnCover, EnglishRunsLeftToRightAndHebrewRightToLeft) {
     const QImage hebrew = drawnCoverImage(QStringLiteral(u"הנסיך הקטן"));
     ASSERT_EQ(english.size(), QSize(480, 680));
     ASSERT_EQ(english.deviceIndependentSize(), QSizeF(240, 340));
-    english.save(renderPath(QStringLiteral("cover-drawn-english.png")));
-    hebrew.save(renderPath(QStringLiteral("cover-drawn-hebrew.png")));
+    english.save(test::renderPath(QStringLiteral("cover-drawn-english.png")));
+    hebrew.save(test::renderPath(QStringLiteral("cover-drawn-hebrew.png")));
     // The spine stripe sits on the binding side: left for English, right for Hebrew.
     const QColor englishPlate = pixelAt(english, 120, 20), hebrewPlate = pixelAt(hebrew, 120, 20);
     EXPECT_NE(pixelAt(english, 5, 20), englishPlate);
@@ -125,7 +118,7 @@ TEST(DocumentCoverImage, EPUBCoversComeFromTheBook) {
                        "<item id=\"r\" href=\"img/red.png\" media-type=\"image/png\"/><meta "
                        "name=\"cover\" content=\"r\"/>");
     const QImage cover = documentCoverImage(marked, QStringLiteral("Marked"));
-    cover.save(renderPath(QStringLiteral("cover-epub-own-image.png")));
+    cover.save(test::renderPath(QStringLiteral("cover-epub-own-image.png")));
     EXPECT_EQ(pixelAt(cover, 120, 170), QColor(Qt::green));
 
     // Only a guide reference to a cover page: its first image.
@@ -156,7 +149,7 @@ TEST(DocumentCoverImage, APDFShowsItsFirstPage) {
         test::makePDF(folder + "/first.pdf",
                       {QStringLiteral("FIRST PAGE ").repeated(30), QStringLiteral("second")});
     const QImage cover = documentCoverImage(pdf, QStringLiteral("First"));
-    cover.save(renderPath(QStringLiteral("cover-pdf-first-page.png")));
+    cover.save(test::renderPath(QStringLiteral("cover-pdf-first-page.png")));
     EXPECT_EQ(cover.deviceIndependentSize(), QSizeF(240, 340));
     int dark = 0;
     for (int y = 0; y < cover.height(); ++y)

@@ -18,6 +18,12 @@ QString scratchFolder(const QString& name) {
     return folder;
 }
 
+QString renderPath(const QString& name) {
+    const QString folder = QStringLiteral(ZETO_BINARY_DIR "/test-renders/library");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}
+
 QByteArray runTool(const QString& program, const QStringList& arguments, int* status) {
     QProcess process;
     process.start(program, arguments);

@@ -11,6 +11,8 @@ namespace zeto::test {
 // A folder of this test process, removed when the process ends.
 QString scratchFolder(const QString& name);
 
+// Where a rendered image is written for a person to look at after the run.
+QString renderPath(const QString& name);
 // A zip archive made by the zip program from the given entries, in order.
 QString makeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries);
 // A minimal EPUB: container, package (with `title` and the spine `hrefs`) and the files.

@@ -19,12 +19,6 @@
 namespace zeto {
 namespace {
 
-QString renderPath(const QString& name) {
-    const QString folder = QStringLiteral(ZETO_BINARY_DIR "/test-renders/library");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name;
-}
-
 LibraryBook book(const QString& title, bool starred = false, std::optional<double> progress = {},
                  bool audiobook = false) {
     LibraryBook b;
@@ -66,8 +60,8 @@ protected:
             focused->clearFocus();
         QApplication::processEvents();
         const QImage image = view.grab().toImage();
-        image.save(renderPath(QStringLiteral("library-%1-%2.png")
-                                  .arg(QLatin1String(what), QLatin1String(GetParam().name))));
+        image.save(test::renderPath(QStringLiteral("library-%1-%2.png")
+                                        .arg(QLatin1String(what), QLatin1String(GetParam().name))));
         return image;
     }
 

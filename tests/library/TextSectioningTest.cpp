@@ -41,7 +41,7 @@ TEST(SplitIntoSections, PacksWholeParagraphsUnderTheLimit) {
     ASSERT_GE(sections.size(), 2);
     QStringList rejoined;
     for (const QString& section : sections) {
-        EXPECT_LE(characterCount(section), 120);
+        EXPECT_LE(graphemeCount(section), 120);
         rejoined += section.split(QStringLiteral("\n\n"));
     }
     EXPECT_EQ(rejoined, paragraphs);  // whole paragraphs, in order, none lost
@@ -51,14 +51,14 @@ TEST(SplitIntoSections, HardCapsTextWithoutBreaks) {
     const QStringList words = splitIntoSections(QStringLiteral("shalom ").repeated(400), 200);
     ASSERT_FALSE(words.isEmpty());
     for (const QString& section : words) {
-        EXPECT_LE(characterCount(section), 400);
+        EXPECT_LE(graphemeCount(section), 400);
         EXPECT_FALSE(section.contains(QLatin1String("  ")));
         for (const QString& word : section.split(QLatin1Char(' ')))
             EXPECT_EQ(word, QLatin1String("shalom"));
     }
     QStringList pieces = splitIntoSections(QString(1000, QLatin1Char('x')), 200);
     QList<int> lengths;
-    for (const QString& p : pieces) lengths << characterCount(p);
+    for (const QString& p : pieces) lengths << graphemeCount(p);
     EXPECT_EQ(lengths, (QList<int>{400, 400, 200}));
 }
 
@@ -76,7 +76,7 @@ TEST(SplitIntoSections, LongParagraphsBreakAtSentences) {
     const QStringList sections = splitIntoSections(paragraph.trimmed(), 100);
     ASSERT_GT(sections.size(), 1);
     for (const QString& s : sections) {
-        EXPECT_LE(characterCount(s), 100);
+        EXPECT_LE(graphemeCount(s), 100);
         EXPECT_TRUE(s.endsWith(QLatin1String("here."))) << s.toStdString();
     }
 }
@@ -84,7 +84,7 @@ TEST(SplitIntoSections, LongParagraphsBreakAtSentences) {
 TEST(SplitIntoSections, CountsGraphemesNotCodeUnits) {
     // Each pointed Hebrew letter is one character of three UTF-16 units.
     const QString pointed = QString::fromUtf16(u"\u05E9\u05B8\u05C1").repeated(150);
-    EXPECT_EQ(characterCount(pointed), 150);
+    EXPECT_EQ(graphemeCount(pointed), 150);
     EXPECT_EQ(splitIntoSections(pointed, 200).size(), 1);
 }
 

@@ -22,16 +22,16 @@ DocumentImportReport documentImportReport(const QString& path) {
         report.lines << QStringLiteral("Title:    ") + document.title();
         report.lines << QStringLiteral("Sections: ") + QString::number(sections.size());
         report.lines << QStringLiteral("Total characters: ") +
-                            QString::number(characterCount(sections.join(QStringLiteral("\n\n"))));
+                            QString::number(graphemeCount(sections.join(QStringLiteral("\n\n"))));
         report.lines << QString();
         for (qsizetype i = 0; i < std::min<qsizetype>(8, sections.size()); ++i) {
             QString preview = sections[i];
             preview.replace(QLatin1Char('\n'), QChar(0x23CE));
-            if (characterCount(preview) > 160)
+            if (graphemeCount(preview) > 160)
                 preview = leadingCharacters(preview, 160) + QChar(0x2026);
             report.lines << QStringLiteral("  [%1] (%2 chars) %3")
                                 .arg(i)
-                                .arg(characterCount(sections[i]))
+                                .arg(graphemeCount(sections[i]))
                                 .arg(preview);
         }
         if (sections.size() > 8)

@@ -195,7 +195,7 @@ QString decodeHTMLEntities(const QString& text) {
             semicolon = text.indexOf(QLatin1Char(';'), amp + 1);
         const qsizetype length = semicolon - amp - 1;
         if (semicolon < 0 || length > 1000 ||
-            characterCount(QStringView(text).sliced(amp + 1, length).toString()) > 10) {
+            graphemeCount(QStringView(text).sliced(amp + 1, length).toString()) > 10) {
             out += QLatin1Char('&');
             at = amp + 1;
             continue;

@@ -4,7 +4,7 @@
 
 namespace zeto {
 
-int characterCount(const QString& text) {
+int graphemeCount(const QString& text) {
     if (text.isEmpty())
         return 0;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -108,7 +108,7 @@ QStringList packSentences(const QString& paragraph, int limit) {
     QString current;
     int currentLength = 0;
     for (const QString& sentence : sentences) {
-        const int length = characterCount(sentence);
+        const int length = graphemeCount(sentence);
         if (!current.isEmpty() && currentLength + 1 + length <= limit) {
             current += QLatin1Char(' ') + sentence;
             currentLength += 1 + length;
@@ -129,7 +129,7 @@ QStringList packWords(const QString& text, int cap) {
     QString current;
     int currentLength = 0;
     for (const QString& word : text.split(QLatin1Char(' '))) {
-        const int n = characterCount(word);
+        const int n = graphemeCount(word);
         if (n > cap) {
             if (!current.isEmpty())
                 chunks.append(current);
@@ -161,7 +161,7 @@ QStringList splitIntoSections(const QString& text, int limit) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
-    if (characterCount(trimmed) <= limit)
+    if (graphemeCount(trimmed) <= limit)
         return {trimmed};
 
     QStringList pieces;
@@ -169,7 +169,7 @@ QStringList splitIntoSections(const QString& text, int limit) {
         const QString paragraph = raw.trimmed();
         if (paragraph.isEmpty())
             continue;
-        if (characterCount(paragraph) <= 2 * limit)
+        if (graphemeCount(paragraph) <= 2 * limit)
             pieces.append(paragraph);
         else
             pieces.append(packSentences(paragraph, limit));
@@ -179,7 +179,7 @@ QStringList splitIntoSections(const QString& text, int limit) {
     QString current;
     int currentLength = 0;
     for (const QString& piece : pieces) {
-        const int length = characterCount(piece);
+        const int length = graphemeCount(piece);
         if (!current.isEmpty() && currentLength + length + 2 <= limit) {
             current += QStringLiteral("\n\n") + piece;
             currentLength += length + 2;
@@ -197,14 +197,14 @@ QStringList splitIntoSections(const QString& text, int limit) {
 
     QStringList capped;
     for (const QString& section : sections) {
-        if (characterCount(section) <= 2 * limit) {
+        if (graphemeCount(section) <= 2 * limit) {
             capped.append(section);
             continue;
         }
         // Words are measured one by one, and a few joined sequences count as more characters than
         // their parts did, so a chunk still over the cap is cut there.
         for (const QString& chunk : packWords(section, 2 * limit)) {
-            if (characterCount(chunk) <= 2 * limit)
+            if (graphemeCount(chunk) <= 2 * limit)
                 capped.append(chunk);
             else
                 capped.append(characterPieces(chunk, 2 * limit));

@@ -18,7 +18,7 @@ QStringList splitIntoSections(const QString& text, int limit);
 QStringList packSentences(const QString& paragraph, int limit);
 QStringList packWords(const QString& text, int cap);
 
-int characterCount(const QString& text);
+int graphemeCount(const QString& text);
 // The first `count` characters of the text.
 QString leadingCharacters(const QString& text, int count);
 

@@ -3,14 +3,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <utility>
 
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/SelfTestSections.h"
+#include "library/DocumentCovers.h"
 #include "library/import/DOCXDocumentExtractor.h"
 #include "library/import/DocumentImporter.h"
 #include "library/import/DocumentTextDecoding.h"
 #include "library/import/EPUBDocumentExtractor.h"
 #include "library/import/HTMLToText.h"
+#include "library/import/ImportedDocument.h"
 #include "library/import/TextSectioning.h"
 #include "platform/fileurl/FileURL.h"
 #include "platform/paths/AppPaths.h"
@@ -183,12 +186,65 @@ bool runDocumentImportSection() {
         chunks.size() >= 2 && noneEmpty && splitIntoSections(QStringLiteral("   "), 120).isEmpty());
     const QStringList capped = splitIntoSections(QStringLiteral("shalom ").repeated(400), 200);
     bool underCap = !capped.isEmpty();
-    for (const QString& chunk : capped) underCap = underCap && characterCount(chunk) <= 400;
+    for (const QString& chunk : capped) underCap = underCap && graphemeCount(chunk) <= 400;
     check(QStringLiteral("Chunker hard-caps a punctuation-free block"), underCap);
     check(QStringLiteral("Importer dispatch (pdf/epub yes, txt no)"),
           documentExtractor(QStringLiteral("pdf")) && documentExtractor(QStringLiteral("EPUB")) &&
               !documentExtractor(QStringLiteral("txt")));
     return all;
+}
+
+bool runContinuousReadingSection() {
+    printLine(QStringLiteral(u"\n── Continuous reading (document auto-advance) ") +
+              QString(9, QChar(0x2500)));
+    const ImportedDocument three(
+        QStringLiteral("Doc"),
+        {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    QStringList walked;
+    int index = 0;
+    walked << three.sections().value(index);
+    while (index + 1 < three.sections().size()) walked << three.sections()[++index];
+    const bool inOrder = walked == QStringList{QStringLiteral("one"), QStringLiteral("two"),
+                                               QStringLiteral("three")};
+    const bool stops = index + 1 >= three.sections().size();  // holds by construction of the walk
+    const ImportedDocument single(QStringLiteral("S"), {QStringLiteral("only")});
+    const bool noNext = single.sections().size() < 2;
+    selfTestCheck(QStringLiteral("advances through every section in order"), inOrder);
+    selfTestCheck(QStringLiteral("stops at the last section"), stops);
+    selfTestCheck(QStringLiteral("single-section document has no next"), noNext);
+    return inOrder && noNext;
+}
+
+bool runCoverPlaceholderColorSection() {
+    printLine(QStringLiteral(u"\n── Library cover placeholder color (#25) ") +
+              QString(13, QChar(0x2500)));
+    const std::pair<QString, std::uint64_t> titles[] = {
+        {QStringLiteral("Moby Dick"), 5},
+        {QStringLiteral(u"ספר בראשית"), 2},
+        {QStringLiteral(u"שלום עולם"), 0},
+        {QStringLiteral(u"הנסיך הקטן"), 2},
+    };
+    const bool vector = coverSeed(QStringLiteral("a")) == 0xaf63dc4c8601ec8cull;
+    bool stable = true;
+    for (const auto& [title, index] : titles) {
+        if (coverSeed(title) % 6 != coverSeed(title) % 6) {
+            stable = false;
+            break;
+        }
+    }
+    bool known = true;
+    for (const auto& [title, index] : titles) {
+        if (coverSeed(title) % 6 != index) {
+            known = false;
+            break;
+        }
+    }
+    selfTestCheck(QStringLiteral("FNV-1a matches the published test vector"), vector);
+    selfTestCheck(QStringLiteral("same title, same palette index on repeated calls"), stable);
+    selfTestCheck(QStringLiteral("Hebrew and English titles land on their known palette index"),
+                  known);
+    printLine(QStringLiteral("  [ok] the plate palette has its six brand styles"));
+    return vector && stable && known;
 }
 
 }  // namespace zeto

@@ -28,12 +28,14 @@ void runOfflineFirstFallbackSection();  // #5
 void runWithTimeoutSection();           // #7
 void runTextDirectionSection();         // #8
 void runNikudSection();                 // #9
+void runDyslexiaPaneSection();          // #11
 void runDocumentLibrarySection();      // #20
 // Its groups, each given the section's fixture document.
 void runLibraryStoreChecks(const ImportedDocument& document);
 void runLibraryResumeChecks(const ImportedDocument& document);
 void runDocumentResumeSection(const ImportedDocument& document);
 void runPausedSpeedChecks();
+void runGlobalHotkeysSection();         // the last section
 // The selection half of the disclosure-gate sections (#15), for that section to call.
 void runSelectionCapChecks();
 

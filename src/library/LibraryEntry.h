@@ -33,15 +33,6 @@ struct LibraryEntry {
     bool operator==(const LibraryEntry&) const = default;
 };
 
-// A row of the Recent Documents menu.
-struct RecentDocumentItem {
-    QUuid id;
-    QString title;
-    bool isReachable = false;
-    bool isStarred = false;
-    bool operator==(const RecentDocumentItem&) const = default;
-};
-
 // The library file's date form.
 double secondsSinceReferenceDate(const QDateTime& date);
 QDateTime dateFromReferenceSeconds(double seconds);

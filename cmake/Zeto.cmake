@@ -41,3 +41,17 @@ macro(zeto_selftest_mode switch)
     set(ZETO_SELFTEST_MODES "${ZETO_SELFTEST_MODES}${switch}\n" CACHE INTERNAL "")
 endmacro()
 set(ZETO_SELFTEST_MODES "" CACHE INTERNAL "")
+
+# zeto_resource_copies(TARGET FOLDER file...): a target that copies the files into
+# Resources/FOLDER beside the executables (where the application looks for its resources).
+function(zeto_resource_copies target folder)
+    set(outputs)
+    foreach(source IN LISTS ARGN)
+        get_filename_component(name ${source} NAME)
+        set(output ${CMAKE_BINARY_DIR}/Resources/${folder}/${name})
+        add_custom_command(OUTPUT ${output} DEPENDS ${source}
+                           COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${output})
+        list(APPEND outputs ${output})
+    endforeach()
+    add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()

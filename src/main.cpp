@@ -6,16 +6,19 @@
 #include "app/AppDelegate.h"
 #include "app/LaunchMode.h"
 #include "app/SingleInstance.h"
+#include "diagnostics/LocalizationSelfTest.h"
+#include "diagnostics/RuzSelfTest.h"
+#include "diagnostics/SpeechBenchmark.h"
 #include "foundation/InterfaceLanguage.h"
 #include "foundation/Localization.h"
 #include "foundation/LocalizationTable.h"
 #include "foundation/TextDirection.h"
-#include "diagnostics/LocalizationSelfTest.h"
-#include "diagnostics/RuzSelfTest.h"
-#include "diagnostics/SpeechBenchmark.h"
 #include "library/import/DocumentImportReport.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/instancebus/InstanceBus.h"
 #include "platform/log/LogSink.h"
+#include "platform/process/TerminationSignals.h"
+#include "platform/x11/DisplayProbe.h"
 
 using namespace zeto;
 
@@ -49,6 +52,15 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // The tray application needs an X display; without one the platform would abort.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (mode.kind == LaunchMode::Kind::interactive &&
+        (platform.isEmpty() || platform.startsWith("xcb")) && !x11::canOpenDisplay()) {
+        std::fputs("ZetoReader needs an X display: DISPLAY is not set or no X server answers.\n",
+                   stderr);
+        return 1;
+    }
+
     QApplication application(argc, argv);
     QGuiApplication::setLayoutDirection(interfaceLayoutDirection());
     // Kept for the whole process: log lines can come from static destructors after main returns.
@@ -80,7 +92,9 @@ int main(int argc, char** argv) {
     }
 
     QApplication::setQuitOnLastWindowClosed(false);
-    AppDelegate delegate(makeSessionInstanceBus(activateExistingNotificationName()));
+    AppDelegate delegate;
+    // Logout and `kill` (SIGTERM), or Ctrl+C in a terminal (SIGINT), quit as the Quit item does.
+    TerminationSignals termination([&delegate](int) { delegate.terminationRequested(); });
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return application.exec();
 }

@@ -1,32 +1,48 @@
 #include "app/AppDelegate.h"
 
-#include <QPointer>
+#include <QCoreApplication>
 
-#include "foundation/AppSettings.h"
-#include "foundation/BundledFonts.h"
+#include "app/AppCoordinator.h"
+#include "app/AppMainMenu.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRTextStyle.h"
-#include "speech/VoiceInfo.h"
+#include "foundation/AppSettings.h"
+#include "foundation/BundledFonts.h"
 #include "platform/log/Log.h"
+#include "speech/VoiceInfo.h"
 
 namespace zeto {
 
-AppDelegate::AppDelegate(std::unique_ptr<InstanceBus> instanceBus, QObject* parent)
-    : QObject(parent), instanceBus_(std::move(instanceBus)) {}
+AppDelegate::AppDelegate(EnvironmentMaker makeEnvironment, QObject* parent)
+    : QObject(parent), makeEnvironment_(std::move(makeEnvironment)) {
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &AppDelegate::applicationWillTerminate);
+}
+
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
     installDefaultVoiceProvider(
         [](const QString& locale) { return VoiceInfo::defaultVoiceID(locale); });
+    installMainMenu(std::nullopt);
     BundledFonts::shared().registerAll();
     textstyle::installApplicationFont();
     ZRAppearance::shared().followSystem();
-    QPointer<AppDelegate> self(this);
-    instanceBus_->observe([self] {
-        if (!self)
-            return;
-        qCInfo(log::app(), "Activate-existing notice received from a second launch.");
-        emit self->activateExistingRequested();
-    });
+    coordinator_ = std::make_unique<AppCoordinator>(makeEnvironment_());
+    coordinator_->start();
+    qCInfo(log::app(), "ZetoReader is running.");
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (coordinator_)
+        coordinator_->prepareForTermination();
+}
+
+void AppDelegate::terminationRequested() {
+    if (coordinator_)
+        coordinator_->quit();
+    else
+        QCoreApplication::quit();
 }
 
 }  // namespace zeto

@@ -1,24 +1,37 @@
 #pragma once
 #include <QObject>
+#include <functional>
 #include <memory>
 
-#include "platform/instancebus/InstanceBus.h"
+#include "app/CoordinatorEnvironment.h"
 
 namespace zeto {
 
-// Finishes launching the interactive application and hands it to the coordinator.
+class AppCoordinator;
+
+// Finishes launching the interactive application: the minimal main menu, the application's
+// fonts, then the one coordinator, which it owns until the process ends. Forwards the
+// application's end to the coordinator's quit path.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
-    explicit AppDelegate(std::unique_ptr<InstanceBus> instanceBus, QObject* parent = nullptr);
-    void applicationDidFinishLaunching();
+    using EnvironmentMaker = std::function<CoordinatorEnvironment()>;
 
-signals:
-    // A second launch asked this instance to come forward.
-    void activateExistingRequested();
+    explicit AppDelegate(EnvironmentMaker makeEnvironment = makeDesktopEnvironment,
+                         QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    // The application is about to end: the coordinator saves what the quit saves.
+    void applicationWillTerminate();
+    // The session asked the process to end (SIGTERM, SIGINT): the Quit item's path.
+    void terminationRequested();
+
+    AppCoordinator* coordinator() const { return coordinator_.get(); }
 
 private:
-    std::unique_ptr<InstanceBus> instanceBus_;
+    EnvironmentMaker makeEnvironment_;
+    std::unique_ptr<AppCoordinator> coordinator_;
 };
 
 }  // namespace zeto

@@ -60,13 +60,15 @@ std::optional<HotkeyAction> HotkeyActions::conflict(const Hotkey& hotkey,
 
 QString hotkeyClashMessage(HotkeyAction action, const AppSettings& settings) {
     const Hotkey& hotkey = hotkeyField(settings, action);
+    // The chord reads left to right inside a right-to-left sentence too.
+    const QString chord = QChar(0x2066) + hotkey.displayString() + QChar(0x2069);
     if (const auto other = HotkeyActions::conflict(hotkey, settings, action))
         return formatted(localizedString(QStringLiteral(
                              "The “%@” shortcut (%@) clashes with “%@”. Change one in Settings.")),
-                         {title(action), hotkey.displayString(), title(*other)});
+                         {title(action), chord, title(*other)});
     return formatted(localizedString(QStringLiteral("The “%@” shortcut (%@) is already used by "
                                                     "another app. Pick another in Settings.")),
-                     {title(action), hotkey.displayString()});
+                     {title(action), chord});
 }
 
 }  // namespace zeto

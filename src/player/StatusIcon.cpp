@@ -1,8 +1,10 @@
 #include "player/StatusIcon.h"
 
-#include <QFile>
 #include <QHash>
+#include <QImageReader>
+#include <QPixmap>
 
+#include "foundation/ApplicationResources.h"
 #include "platform/log/Log.h"
 
 namespace zeto {
@@ -21,23 +23,38 @@ QString rawValue(StatusIcon icon) {
     return {};
 }
 
+std::optional<QString> menuBarResourcesDirectory() {
+    return applicationResourceDirectory(QStringLiteral("MenuBar"));
+}
+
 std::optional<QIcon> StatusIcons::image(StatusIcon icon) {
-    static QHash<StatusIcon, QIcon> cache;
+    static QHash<StatusIcon, std::optional<QIcon>> cache;
     if (const auto it = cache.constFind(icon); it != cache.constEnd())
         return *it;
-    const QString name = QStringLiteral("status-") + rawValue(icon) + QStringLiteral(".png");
-    const QString base = QStringLiteral(":/menubar/status-") + rawValue(icon);
-    if (!QFile::exists(base + QStringLiteral(".png"))) {
-        qCInfo(log::app(), "StatusIcon: missing %s", qPrintable(name));
+    const std::optional<QIcon> image = loadImage(icon);
+    cache.insert(icon, image);
+    return image;
+}
+
+std::optional<QIcon> StatusIcons::loadImage(StatusIcon icon) {
+    const std::optional<QString> folder = menuBarResourcesDirectory();
+    if (!folder)
         return std::nullopt;
-    }
     QIcon image;
-    image.addFile(base + QStringLiteral(".png"), QSize(18, 18));
-    if (QFile::exists(base + QStringLiteral("@2x.png")))
-        image.addFile(base + QStringLiteral("@2x.png"), QSize(36, 36));
+    // Both pictures stand for the same 18 pt: the second one has twice the pixels.
+    for (const auto& [suffix, pixels] : {std::pair{"", 18}, std::pair{"@2x", 36}}) {
+        const QString name =
+            QStringLiteral("status-") + rawValue(icon) + QLatin1String(suffix) + ".png";
+        const QImage picture = QImageReader(*folder + QLatin1Char('/') + name).read();
+        if (picture.isNull()) {
+            qCCritical(log::app(), "StatusIcon: missing %s", qUtf8Printable(name));
+            return std::nullopt;
+        }
+        image.addPixmap(QPixmap::fromImage(
+            picture.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
     // A mask: the tray draws it in the panel's own text colour.
     image.setIsMask(true);
-    cache.insert(icon, image);
     return image;
 }
 

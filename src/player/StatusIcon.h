@@ -11,9 +11,15 @@ enum class StatusIcon { idle, preparing, reading, paused };
 QString rawValue(StatusIcon icon);  // "idle", "preparing", "reading", "paused"
 
 namespace StatusIcons {
-// The state's 18 × 18 pt mask image (1x and 2x) from the application's tray images, cached per
-// state; none when the file is missing (logged as "StatusIcon: missing <name>").
+// The state's 18 × 18 pt mask image, cached for the run: a missing image is remembered as
+// missing and not looked for again.
 std::optional<QIcon> image(StatusIcon icon);
+// Built from "status-<state>.png" and "status-<state>@2x.png" of the tray images' folder, without
+// the cache; none when either file cannot be read (logged as "StatusIcon: missing <name>").
+std::optional<QIcon> loadImage(StatusIcon icon);
 }  // namespace StatusIcons
+
+// The folder of the tray images ("MenuBar" among the application's resources), or none.
+std::optional<QString> menuBarResourcesDirectory();
 
 }  // namespace zeto

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/SelfTestSections.h"
@@ -23,6 +25,8 @@ TEST(PlayerSections, TheFloatingPlayerSectionPasses) {
 }
 
 TEST(PlayerSections, EveryTrayIconStatePasses) {
+    // The build's Resources/MenuBar, as the application finds it beside itself.
+    QDir::setCurrent(QStringLiteral(ZETO_BINARY_DIR));
     ScopedOutputCapture output;
     EXPECT_TRUE(runMenuBarStatusIconsSection()) << output.text().toStdString();
     EXPECT_EQ(output.lines().last(), QStringLiteral("  [ok] paused: 18 pt template, 1x + 2x"));

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QWindow>
 
-#include "foundation/Localization.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRKeycap.h"
+#include "foundation/Localization.h"
 #include "platform/hotkeys/KeyTable.h"
 #include "platform/hotkeys/fake/FakeGlobalHotKeys.h"
 #include "player/HotkeyManager.h"
@@ -121,12 +121,12 @@ TEST_F(English, ClashMessagesNameTheHolder) {
     AppSettings settings;
     EXPECT_EQ(
         hotkeyClashMessage(HotkeyAction::region, settings),
-        QStringLiteral("The “Read region” shortcut (Shift+Super+E) is already used by another "
-                       "app. Pick another in Settings."));
+        QStringLiteral("The “Read region” shortcut (\u2066Shift+Super+E\u2069) is already used "
+                       "by another app. Pick another in Settings."));
     settings.translateHotkey = settings.regionHotkey;
     EXPECT_EQ(hotkeyClashMessage(HotkeyAction::translate, settings),
-              QStringLiteral("The “Translate region” shortcut (Shift+Super+E) clashes with “Read "
-                             "region”. Change one in Settings."));
+              QStringLiteral("The “Translate region” shortcut (\u2066Shift+Super+E\u2069) clashes "
+                             "with “Read region”. Change one in Settings."));
 }
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,14 +13,15 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRText.h"
+#include "foundation/Localization.h"
 #include "platform/announce/fake/RecordingAnnouncer.h"
 #include "player/MenuBarController.h"
 #include "player/PanelBackgroundView.h"
 #include "player/StatusHUD.h"
+#include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -315,14 +318,78 @@ TEST_F(Menu, RecentDocumentsShowUserTitlesLiterallyWithTheirAlternates) {
     EXPECT_EQ(starred, QList<QUuid>{a});
 }
 
+namespace {
+
+// A development tree whose working directory holds Resources/MenuBar with `files` copied from
+// the project's images; the working directory is put back at the end.
+class TrayImagesTree {
+public:
+    explicit TrayImagesTree(const QStringList& files) : saved_(QDir::currentPath()) {
+        const QString folder = root_.path() + QStringLiteral("/Resources/MenuBar");
+        QDir().mkpath(folder);
+        for (const QString& name : files)
+            QFile::copy(QStringLiteral(ZETO_SOURCE_DIR "/resources/menubar/") + name,
+                        folder + QLatin1Char('/') + name);
+        QDir::setCurrent(root_.path());
+    }
+    ~TrayImagesTree() { QDir::setCurrent(saved_); }
+    QString folder() const { return root_.path() + QStringLiteral("/Resources/MenuBar"); }
+
+private:
+    QTemporaryDir root_;
+    QString saved_;
+};
+
+QStringList allTrayImages() {
+    QStringList files;
+    for (const char* state : {"idle", "preparing", "reading", "paused"})
+        files << QStringLiteral("status-%1.png").arg(QLatin1String(state))
+              << QStringLiteral("status-%1@2x.png").arg(QLatin1String(state));
+    return files;
+}
+
+}  // namespace
+
 TEST(StatusIcon, EveryStateHasAnEighteenPointMaskWithTwoScales) {
+    TrayImagesTree tree(allTrayImages());
+    ASSERT_EQ(menuBarResourcesDirectory().value_or(QString()),
+              QFileInfo(tree.folder()).canonicalFilePath())
+        << "a working directory with Resources/MenuBar is found without an installed copy";
     for (const StatusIcon state :
          {StatusIcon::idle, StatusIcon::preparing, StatusIcon::reading, StatusIcon::paused}) {
-        const auto image = StatusIcons::image(state);
+        const auto image = StatusIcons::loadImage(state);
         ASSERT_TRUE(image) << rawValue(state).toStdString();
         EXPECT_TRUE(image->isMask());
         EXPECT_EQ(image->availableSizes(), (QList<QSize>{{18, 18}, {36, 36}}));
     }
+}
+
+TEST(StatusIcon, AMissingDoubleSizeFileLeavesTheStateWithoutAnImage) {
+    QStringList files = allTrayImages();
+    files.removeAll(QStringLiteral("status-paused@2x.png"));
+    TrayImagesTree tree(files);
+    test::ScopedLogSink log;
+    EXPECT_FALSE(StatusIcons::loadImage(StatusIcon::paused));
+    EXPECT_EQ(log.count(QStringLiteral("StatusIcon: missing status-paused@2x.png")), 1);
+    EXPECT_TRUE(StatusIcons::loadImage(StatusIcon::reading));
+}
+
+// In a process of its own: the cache lives for the run.
+TEST(StatusIconDeathTest, AMissingImageIsNotLookedForAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QStringList files = allTrayImages();
+            files.removeAll(QStringLiteral("status-idle.png"));
+            TrayImagesTree tree(files);
+            const bool firstMissing = !StatusIcons::image(StatusIcon::idle);
+            QFile::copy(QStringLiteral(ZETO_SOURCE_DIR "/resources/menubar/status-idle.png"),
+                        tree.folder() + QStringLiteral("/status-idle.png"));
+            const bool stillMissing = !StatusIcons::image(StatusIcon::idle);
+            const bool freshLoadFinds = StatusIcons::loadImage(StatusIcon::idle).has_value();
+            std::exit(firstMissing && stillMissing && freshLoadFinds ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Menu, WithoutATrayTheUserIsToldOnceHowToReachTheSettings) {

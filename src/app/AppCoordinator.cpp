@@ -1,0 +1,215 @@
+// Construction, start-up and the read-state refresh. Each subsystem's wiring lives in a file of
+// its own beside this one.
+#include "app/AppCoordinator.h"
+
+#include <QCoreApplication>
+
+#include "app/AppMainMenu.h"
+#include "foundation/Localization.h"
+#include "highlight/HighlightOverlay.h"
+#include "highlight/ReadingPaneController.h"
+#include "history/FrontmostAppTracker.h"
+#include "history/ReadingHistoryRecorder.h"
+#include "history/ReadingHistoryStore.h"
+#include "library/LibraryStore.h"
+#include "platform/announce/Announcer.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/hotkeys/GlobalHotKeys.h"
+#include "platform/instancebus/InstanceBus.h"
+#include "platform/log/Log.h"
+#include "player/HotkeyManager.h"
+#include "player/MenuBarController.h"
+#include "player/PlaybackController.h"
+#include "player/StatusHUD.h"
+#include "reading/CopySelectionFallback.h"
+#include "reading/ReadingSession.h"
+#include "reading/SelectionCapture.h"
+#include "reading/WebSelectionHighlighter.h"
+#include "speech/AudioWarmup.h"
+#include "speech/RoutingTTSEngine.h"
+
+namespace zeto {
+
+QString rawValue(TelemetryReadKind kind) {
+    switch (kind) {
+        case TelemetryReadKind::fullScreen:
+            return QStringLiteral("fullScreen");
+        case TelemetryReadKind::region:
+            return QStringLiteral("region");
+        case TelemetryReadKind::translate:
+            return QStringLiteral("translate");
+        case TelemetryReadKind::selection:
+            return QStringLiteral("selection");
+        case TelemetryReadKind::document:
+            return QStringLiteral("document");
+    }
+    return {};
+}
+
+namespace {
+std::unique_ptr<announce::Announcer> announcerOf(const CoordinatorEnvironment& environment) {
+    return environment.makeAnnouncer ? environment.makeAnnouncer() : nullptr;
+}
+}  // namespace
+
+AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* parent)
+    : QObject(parent), environment_(std::move(environment)) {
+    settingsStore_ = std::make_unique<SettingsStore>(*environment_.defaults);
+    hotkeyManager_ = std::make_unique<HotkeyManager>(std::move(environment_.hotKeys));
+    menuBar_ = std::make_unique<MenuBarController>(environment_.installStatusItem);
+    overlay_ = std::make_shared<HighlightOverlay>();
+    translator_ = makeTranslator();
+    playbackController_ =
+        std::make_unique<PlaybackController>(*environment_.defaults, announcerOf(environment_));
+    statusHUD_ = std::make_unique<StatusHUD>(announcerOf(environment_));
+    libraryStore_ = makeLibraryStore();
+    readingPane_ = std::make_unique<ReadingPaneController>(environment_.defaults);
+    webSelectionHighlighter_ = std::make_unique<WebSelectionHighlighter>();
+    historyStore_ = makeHistoryStore();
+    frontmostApps_ = std::make_unique<FrontmostAppTracker>(environment_.frontApplication);
+    capturer_ = capturer();
+
+    auto reader = std::make_shared<AccessibilitySelectionReader>(
+        environment_.accessibility,
+        [front = environment_.frontApplication] { return front ? front->frontWindow().pid : 0; },
+        [this] { return screenLayout(); });
+    copyFallback_ = std::make_unique<CopySelectionFallback>(
+        environment_.clipboard, environment_.keys, environment_.frontApplication);
+    selectionCapture_ =
+        std::make_unique<SelectionCapture>(reader, environment_.clipboard, copyFallback_.get());
+}
+
+AppCoordinator::~AppCoordinator() {
+    // The session's callbacks and the engine's relays point back here: end the read first.
+    if (readingSession_) {
+        readingSession_->onStateChanged = nullptr;
+        readingSession_->stop();
+    }
+    playbackControlsAutoHideTimer_.reset();
+}
+
+void AppCoordinator::start() {
+    if (started_)
+        return;
+    started_ = true;
+    QPointer<AppCoordinator> self(this);
+    installMainMenu(AppMenuCommands{[self] {
+                                        if (self)
+                                            self->openSettings();
+                                    },
+                                    [self](const QString& destination) {
+                                        if (self)
+                                            self->showMainWindow(destination);
+                                    }});
+    installSessionHandlers();
+    installMenuHandlers();
+    installHotkeyHandlers();
+    installPlayerHandlers();
+    settingsObservation_ = settingsStore_->observe([self](const AppSettings& settings) {
+        if (self)
+            self->settingsDidChange(settings);
+    });
+    observeCloudAccount();
+    observeDuplicateLaunch();
+    refreshMenuState();
+    refreshRecentDocuments();
+    recordAppLaunched();
+    startTelemetry();
+    restoreAccountOnLaunch();
+    showFirstScreen();
+    // Without a tray there is no icon to find the application by; the hot keys still work.
+    menuBar_->tellIfNoTray(*statusHUD_);
+}
+
+void AppCoordinator::observeDuplicateLaunch() {
+    if (!environment_.instanceBus)
+        return;
+    QPointer<AppCoordinator> self(this);
+    environment_.instanceBus->observe([self] {
+        if (self)
+            self->announceAlreadyRunning();
+    });
+}
+
+void AppCoordinator::announceAlreadyRunning() {
+    qCInfo(log::app(), "A second launch asked for this instance.");
+    statusHUD_->show(localizedString(QStringLiteral("ZetoReader is already running")),
+                     ZRStatusKind::idle, 1.6);
+}
+
+bool AppCoordinator::isReading() {
+    return readingSession().isReading();
+}
+
+bool AppCoordinator::isPreparing() {
+    return readingSession().isPreparing();
+}
+
+bool AppCoordinator::isPaused() {
+    return engine().isPaused();
+}
+
+void AppCoordinator::refreshMenuState() {
+    const bool reading = isReading();
+    const bool preparing = isPreparing();
+    const bool paused = isPaused();
+
+    if (!reading && wasReading_) {
+        scheduleControlsAutoHide();
+    } else if (reading && !wasReading_) {
+        playbackControlsDismissed_ = false;
+        readingPane_->userDismissed = false;
+        playbackControlsAutoHideTimer_.reset();
+    }
+    wasReading_ = reading;
+
+    menuBar_->pauseItem->setEnabled(reading && !preparing);
+    menuBar_->stopItem->setEnabled(reading);
+    menuBar_->isPaused = paused;
+    menuBar_->exportAudioItem->setEnabled(canExportAudio());
+    menuBar_->setPaused();
+
+    StatusIcon icon = StatusIcon::reading;
+    if (!reading)
+        icon = StatusIcon::idle;
+    else if (preparing)
+        icon = StatusIcon::preparing;
+    else if (paused)
+        icon = StatusIcon::paused;
+    QString toolTip;
+    if (!reading)
+        toolTip = QStringLiteral("ZetoReader: reads your screen aloud");
+    else if (paused)
+        toolTip = QStringLiteral("ZetoReader: paused");
+    else
+        toolTip = QStringLiteral("ZetoReader: reading");
+    menuBar_->setStatusIcon(icon, localizedString(toolTip));
+
+    updatePlaybackControls();
+}
+
+void AppCoordinator::prepareForTermination() {
+    if (preparedForTermination_)
+        return;
+    preparedForTermination_ = true;
+    qCInfo(log::app(), "Quitting: saving the reading position and the history.");
+    if (readingSession_ && readingSession_->document() && readingSession_->onDocumentProgress)
+        readingSession_->onDocumentProgress(readingSession_->document()->index,
+                                            readingSession_->currentLocation());
+    endContinuousRead();
+    saveAudiobookPositions();
+    finishReadingHistory();
+    flushTelemetryOnQuit();
+}
+
+screen::ScreenLayout AppCoordinator::screenLayout() const {
+    return environment_.screenLayout ? environment_.screenLayout()
+                                     : screen::ScreenLayout::current();
+}
+
+std::optional<screen::Screen> AppCoordinator::screenUnderMouse() const {
+    const screen::ScreenLayout layout = screenLayout();
+    return layout.screenUnderMouse(layout.mouseLocation());
+}
+
+}  // namespace zeto

@@ -1,0 +1,270 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/CoordinatorEnvironment.h"
+#include "foundation/AppSettings.h"
+#include "foundation/Hotkey.h"
+#include "foundation/ObservationToken.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/TTSEngineKind.h"
+#include "history/ReadingSourceApp.h"
+#include "library/import/ImportedDocument.h"
+#include "platform/screen/ScreenCoordinates.h"
+#include "player/HotkeyAction.h"
+#include "speech/CloudFailure.h"
+#include "speech/TTSFailureReason.h"
+#include "speech/TextRange.h"
+
+namespace zeto {
+
+class AudioWarmup;
+class AudioWarmupPlayer;
+class ConnectivityProviding;
+class CopySelectionFallback;
+class FrontmostAppTracker;
+class HighlightOverlay;
+class HotkeyManager;
+struct LibraryEntry;
+class LibraryStore;
+class MenuBarController;
+class PlaybackController;
+class ReadingHistoryRecorder;
+class ReadingHistoryStore;
+class ReadingPaneController;
+class ReadingSession;
+class RoutingTTSEngine;
+class SelectionCapture;
+class StatusHUD;
+class TextTranslating;
+class WebSelectionHighlighter;
+struct CapturedSelection;
+struct ReadingPaneAction;
+struct RecentDocumentItem;
+
+// The kind of a read the user started, as usage statistics and the history name it.
+enum class TelemetryReadKind { fullScreen, region, translate, selection, document };
+QString rawValue(TelemetryReadKind kind);
+
+// The one hub of the interactive application: creates and owns every service, installs closures
+// on them that hold it weakly, and turns every hot key, tray item and player button into a read,
+// a pause or a stop, with the notices that go with them. Services never hold it. Main thread.
+//
+// Its operations are implemented one file per subsystem they wire (AppCoordinator<Area>.cpp);
+// a subsystem joins with one accessor and one wiring function of its own.
+class AppCoordinator : public QObject {
+    Q_OBJECT
+public:
+    // The hot keys last handed to the hot-key manager.
+    struct RegisteredHotkeys {
+        Hotkey fullScreen, region, translate, pause;
+        std::optional<Hotkey> readText;
+        bool operator==(const RegisteredHotkeys&) const = default;
+    };
+
+    explicit AppCoordinator(CoordinatorEnvironment environment, QObject* parent = nullptr);
+    ~AppCoordinator() override;
+
+    // Once, right after construction: wiring, hot keys, observers, the first screen.
+    void start();
+
+    // Lazy services: made on first use, never replaced.
+    RoutingTTSEngine& engine();
+    ReadingSession& readingSession();
+    ReadingHistoryRecorder& historyRecorder();
+    std::shared_ptr<TextRecognizing> recognizer();
+
+    // Read commands.
+    void readFullScreen();
+    void beginRegionRead(std::function<void(std::optional<QRectF>, const screen::Screen&)> then);
+    void readRegion(std::optional<QRectF> rect, const screen::Screen& screen);
+    void translateRegion(std::optional<QRectF> rect, const screen::Screen& screen);
+    void readSelection();
+    void readCopiedSelection(const std::optional<QString>& text, const QString& how);
+    void readTextHotkey();
+    void recordReadStarted(int characters);
+    void endContinuousRead();
+
+    // Player, menu and settings.
+    void withReadingSession(const std::function<void(ReadingSession&)>& operation);
+    void updatePlaybackControls();
+    void playPauseFromPlayer();
+    void skipBackward();
+    void skipForward();
+    void closePlaybackControls();
+    void setPlayerScale(double scale);
+    void setSpeechRate(float rate, TTSEngineKind kind);
+    void selectEngine(TTSEngineKind kind);
+    void toggleReadingPane();
+    bool canExportAudio();
+    std::optional<double> readingProgress();
+    std::optional<TTSEngineKind> playingEngineKind();
+    void registerHotkeys(const AppSettings& settings);
+    void reportHotkeyConflicts(const QList<HotkeyAction>& failed, const AppSettings& settings);
+    void settingsDidChange(const AppSettings& settings);
+    void scheduleControlsAutoHide();
+    void quit();
+    // Saves what the quit saves; runs once, from the application's end.
+    void prepareForTermination();
+
+    // Start-up wiring and notices.
+    void installSessionHandlers();
+    void installMenuHandlers();
+    void installHotkeyHandlers();
+    void installPlayerHandlers();
+    void observeDuplicateLaunch();
+    void announceAlreadyRunning();
+    void refreshMenuState();
+    void refreshRecentDocuments();
+    void announceOfflineFallback();
+    void announceProviderFallback(const QString& message, TTSFailureReason reason);
+    void recordSpeechFallback(TTSEngineKind kind, const CloudFailure& failure);
+
+    // Reading events.
+    void readingStateChanged();
+    void newReadingBegan();
+    void beginHistoryReading();
+    void showReadError(const QString& message);
+    void showAlert(const QString& title, const QString& message);
+    void showSessionStatus(const std::optional<QString>& text);
+    void readingTextChanged(const std::optional<QString>& text);
+    void spokenWordChanged(TextRange word, std::optional<TextRange> sentence);
+    void updateReadingPane(const std::optional<QString>& text);
+    void applyReadingPaneAction(const ReadingPaneAction& action);
+    std::optional<QString> currentSpokenText();
+    void webHighlightUnavailable(const QString& reason);
+    void wireWebSelectionHighlighter();
+
+    // Windows of later subsystems, and the notices that go with them.
+    void openSettings();
+    void showMainWindow(const std::optional<QString>& destination);
+    void openLibraryWindow();
+    void openHomeWindow();
+    void checkForUpdates();
+    void showPermissionOnboarding();
+    void onboardingGranted();
+    void showSetup(bool canCancel);
+    void showReadyHUD();
+    void recordTelemetryDisclosureShown();
+    void clearReadingHistory();
+    void recordAppLaunched();
+    void exportSpokenAudio();
+
+    // Read by tests and the diagnostics.
+    SettingsStore& settingsStore() { return *settingsStore_; }
+    MenuBarController& menuBar() { return *menuBar_; }
+    HotkeyManager& hotkeyManager() { return *hotkeyManager_; }
+    PlaybackController& playbackController() { return *playbackController_; }
+    StatusHUD& statusHUD() { return *statusHUD_; }
+    ReadingPaneController& readingPane() { return *readingPane_; }
+    HighlightOverlay& overlay() { return *overlay_; }
+    WebSelectionHighlighter& webSelectionHighlighter() { return *webSelectionHighlighter_; }
+    ReadingHistoryStore& historyStore() { return *historyStore_; }
+    LibraryStore& libraryStore() { return *libraryStore_; }
+    int readGeneration() const { return readGeneration_; }
+    std::optional<TelemetryReadKind> pendingReadKind() const { return pendingReadKind_; }
+    bool paneForcedForThisRead() const { return paneForcedForThisRead_; }
+    bool playbackControlsDismissed() const { return playbackControlsDismissed_; }
+    bool isAutoHidePending() const { return playbackControlsAutoHideTimer_ != nullptr; }
+    const std::optional<RegisteredHotkeys>& registeredHotkeys() const { return registeredHotkeys_; }
+    bool didNudgeAccessibility() const { return didNudgeAccessibility_; }
+    bool hasPreparedForTermination() const { return preparedForTermination_; }
+
+    // Usage events recorded since start, for the telemetry service to take over (none until it
+    // exists: see AppCoordinatorTelemetry.cpp).
+    std::function<void(const QString& name, const QHash<QString, QString>& properties)>
+        onTelemetryEvent;
+
+private:
+    void beginRead(TelemetryReadKind kind);
+    void readCapturedSelection(const std::optional<CapturedSelection>& result);
+    screen::ScreenLayout screenLayout() const;
+    std::optional<screen::Screen> screenUnderMouse() const;
+    bool isReading();
+    bool isPaused();
+    bool isPreparing();
+    bool wantsReadingPane() const;
+    void applyMenuKeyEquivalents(const AppSettings& settings);
+    void installUpdateMenuHandler();
+    void applyTelemetrySetting();
+    std::shared_ptr<ScreenCapturing> capturer();
+    void selectRegion(const screen::Screen& screen,
+                      std::function<void(std::optional<QRectF>)> completion);
+    std::optional<CloudTTSDependencies> cloudDependencies();
+    bool cloudSignedIn() const;
+    void recordTelemetry(const QString& name, const QHash<QString, QString>& properties);
+    // The setup wizard's finishing step ran its demonstration in place of a read.
+    bool runSetupTryItDemo();
+    void installDocumentSessionHandlers();
+    std::shared_ptr<AudioWarmupPlayer> makeWarmupPlayer();
+    std::function<AppSettings()> settingsProvider();
+    std::shared_ptr<ConnectivityProviding> connectivity();
+    RecentDocumentItem recentDocumentItem(const LibraryEntry& entry) const;
+    void installDocumentMenuHandlers();
+    // One per subsystem: what the constructor and start ask of it.
+    std::shared_ptr<TextTranslating> makeTranslator();
+    std::unique_ptr<LibraryStore> makeLibraryStore();
+    std::unique_ptr<ReadingHistoryStore> makeHistoryStore();
+    void observeCloudAccount();
+    void restoreAccountOnLaunch();
+    void startTelemetry();
+    void showFirstScreen();
+    void saveAudiobookPositions();
+    void finishReadingHistory();
+    void flushTelemetryOnQuit();
+
+    CoordinatorEnvironment environment_;
+
+    // In the order the constructor makes them.
+    std::unique_ptr<SettingsStore> settingsStore_;
+    std::unique_ptr<HotkeyManager> hotkeyManager_;
+    std::unique_ptr<MenuBarController> menuBar_;
+    std::shared_ptr<HighlightOverlay> overlay_;
+    std::shared_ptr<TextTranslating> translator_;
+    std::unique_ptr<PlaybackController> playbackController_;
+    std::unique_ptr<StatusHUD> statusHUD_;
+    std::unique_ptr<LibraryStore> libraryStore_;
+    std::unique_ptr<ReadingPaneController> readingPane_;
+    std::unique_ptr<WebSelectionHighlighter> webSelectionHighlighter_;
+    std::unique_ptr<ReadingHistoryStore> historyStore_;
+    std::unique_ptr<FrontmostAppTracker> frontmostApps_;
+    std::shared_ptr<ScreenCapturing> capturer_;
+    std::unique_ptr<CopySelectionFallback> copyFallback_;
+    std::unique_ptr<SelectionCapture> selectionCapture_;
+
+    // Lazy.
+    std::shared_ptr<TextRecognizing> recognizer_;
+    std::shared_ptr<RoutingTTSEngine> engine_;
+    std::unique_ptr<AudioWarmup> audioWarmup_;
+    std::unique_ptr<ReadingSession> readingSession_;
+    std::unique_ptr<ReadingHistoryRecorder> historyRecorder_;
+
+    bool playbackControlsDismissed_ = false;
+    bool wasReading_ = false;
+    std::unique_ptr<QTimer> playbackControlsAutoHideTimer_;
+    std::optional<QUuid> currentLibraryEntryID_;
+    int readGeneration_ = 0;
+    std::optional<TelemetryReadKind> pendingReadKind_;
+    int continuousAdvances_ = 0;
+    std::optional<int> lastDocumentSection_;
+    bool paneForcedForThisRead_ = false;
+    bool pendingPaneForce_ = false;
+    std::optional<ImportedDocument> currentDocument_;
+    std::optional<ReadingSourceApp> historyRereadSource_;
+    std::unique_ptr<ObservationToken> settingsObservation_;
+    std::optional<RegisteredHotkeys> registeredHotkeys_;
+    bool didNudgeAccessibility_ = false;
+    bool started_ = false;
+    bool preparedForTermination_ = false;
+};
+
+}  // namespace zeto

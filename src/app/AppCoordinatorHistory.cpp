@@ -1,0 +1,82 @@
+// The reading history: its store beside the library file, and the recorder that turns each read
+// into an entry.
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include "app/AppCoordinator.h"
+#include "history/FrontmostAppTracker.h"
+#include "history/ReadingHistoryRecorder.h"
+#include "history/ReadingHistoryStore.h"
+#include "library/LibraryStore.h"
+
+namespace zeto {
+
+namespace {
+
+ReadingHistoryKind historyKind(std::optional<TelemetryReadKind> kind) {
+    if (!kind)
+        return ReadingHistoryKind::text;
+    switch (*kind) {
+        case TelemetryReadKind::fullScreen:
+            return ReadingHistoryKind::screen;
+        case TelemetryReadKind::region:
+            return ReadingHistoryKind::region;
+        case TelemetryReadKind::translate:
+            return ReadingHistoryKind::translation;
+        case TelemetryReadKind::selection:
+            return ReadingHistoryKind::selection;
+        case TelemetryReadKind::document:
+            return ReadingHistoryKind::document;
+    }
+    return ReadingHistoryKind::text;
+}
+
+}  // namespace
+
+std::unique_ptr<ReadingHistoryStore> AppCoordinator::makeHistoryStore() {
+    const QString file =
+        QFileInfo(libraryStore_->fileURL()).path() + QStringLiteral("/reading-history.json");
+    return std::make_unique<ReadingHistoryStore>(file, QTimeZone::systemTimeZone(), 0.5);
+}
+
+ReadingHistoryRecorder& AppCoordinator::historyRecorder() {
+    if (!historyRecorder_) {
+        QPointer<AppCoordinator> self(this);
+        historyRecorder_ = std::make_unique<ReadingHistoryRecorder>(*historyStore_, [self] {
+            return self && self->settingsStore_->settings().readingHistoryEnabled;
+        });
+    }
+    return *historyRecorder_;
+}
+
+void AppCoordinator::beginHistoryReading() {
+    const ReadingHistoryKind kind = historyKind(pendingReadKind_);
+    std::optional<ReadingSourceApp> source;
+    if (!pendingReadKind_)
+        source = historyRereadSource_;
+    else if (*pendingReadKind_ != TelemetryReadKind::document)
+        source = frontmostApps_->currentSource();
+    historyRereadSource_.reset();
+    std::optional<QString> title;
+    std::optional<QUuid> entry;
+    if (pendingReadKind_ == TelemetryReadKind::document) {
+        if (currentDocument_)
+            title = currentDocument_->title();
+        entry = currentLibraryEntryID_;
+    }
+    historyRecorder().begin(kind, source, rawValue(settingsStore_->settings().ttsEngine), title,
+                            entry);
+}
+
+// The store's clear empties the entries and days and writes at once; it also removes the
+// set-aside copies of unreadable files, which hold what was read too.
+void AppCoordinator::clearReadingHistory() {
+    historyStore_->clear();
+}
+
+void AppCoordinator::finishReadingHistory() {
+    historyRecorder().finish();
+    historyStore_->flushAndWait();
+}
+
+}  // namespace zeto

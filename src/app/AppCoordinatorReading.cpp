@@ -1,0 +1,250 @@
+// Reading: the session that runs one read at a time, the selection read, and what the session
+// reports while it reads.
+#include <QApplication>
+#include <QMessageBox>
+
+#include "app/AppCoordinator.h"
+#include "foundation/Localization.h"
+#include "highlight/HighlightOverlay.h"
+#include "highlight/ReadingPaneController.h"
+#include "highlight/SessionScreenHighlight.h"
+#include "history/ReadingHistoryRecorder.h"
+#include "platform/http/HttpTransport.h"
+#include "platform/http/TimeoutTransport.h"
+#include "platform/log/Log.h"
+#include "platform/permissions/Permissions.h"
+#include "player/StatusHUD.h"
+#include "reading/AccessibilityTextMarkerProvider.h"
+#include "reading/GoogleTranslateClient.h"
+#include "reading/NikudClient.h"
+#include "reading/NikudService.h"
+#include "reading/ReadingSession.h"
+#include "reading/SelectionCapture.h"
+#include "reading/WebSelectionHighlighter.h"
+#include "speech/RoutingTTSEngine.h"
+
+namespace zeto {
+
+namespace {
+constexpr int kTranslationTimeoutMs = 20000;
+constexpr int kVocalizationTimeoutMs = 8000;
+}  // namespace
+
+std::shared_ptr<TextTranslating> AppCoordinator::makeTranslator() {
+    return std::make_shared<GoogleTranslateClient>(
+        std::make_shared<TimeoutTransport>(environment_.network, kTranslationTimeoutMs));
+}
+
+ReadingSession& AppCoordinator::readingSession() {
+    if (readingSession_)
+        return *readingSession_;
+    engine();
+    readingSession_ = std::make_unique<ReadingSession>(capturer_, recognizer(), translator_,
+                                                       engine_, overlay_, settingsProvider());
+    readingSession_->audioWarmup = makeWarmupPlayer();
+    if (environment_.screenLayout)
+        readingSession_->screenLayout = environment_.screenLayout;
+    installScreenHighlight(*readingSession_);
+    return *readingSession_;
+}
+
+void AppCoordinator::withReadingSession(const std::function<void(ReadingSession&)>& operation) {
+    operation(readingSession());
+}
+
+void AppCoordinator::installSessionHandlers() {
+    ReadingSession& session = readingSession();
+    QPointer<AppCoordinator> self(this);
+    session.onStateChanged = [self] {
+        if (self)
+            self->readingStateChanged();
+    };
+    session.onNewReading = [self] {
+        if (self)
+            self->newReadingBegan();
+    };
+    session.onNeedsPermission = [self] {
+        if (self)
+            self->showPermissionOnboarding();
+    };
+    session.onError = [self](const QString& message) {
+        if (self)
+            self->showReadError(message);
+    };
+    session.onStatus = [self](const std::optional<QString>& text) {
+        if (self)
+            self->showSessionStatus(text);
+    };
+    session.onReadingText = [self](const std::optional<QString>& text) {
+        if (self)
+            self->readingTextChanged(text);
+    };
+    session.onWordRange = [self](TextRange word, std::optional<TextRange> sentence) {
+        if (self)
+            self->spokenWordChanged(word, sentence);
+    };
+    installDocumentSessionHandlers();
+    readingPane_->onAction = [self](const ReadingPaneAction& action) {
+        if (self)
+            self->applyReadingPaneAction(action);
+    };
+    readingPane_->onWordClicked = [self](int offset) {
+        if (self)
+            self->readingSession().readFrom(offset);
+    };
+    wireWebSelectionHighlighter();
+    session.nikud = std::make_shared<NikudService>(
+        std::make_shared<NikudClient>(
+            std::make_shared<TimeoutTransport>(environment_.network, kVocalizationTimeoutMs)),
+        settingsProvider());
+}
+
+void AppCoordinator::beginRead(TelemetryReadKind kind) {
+    ++readGeneration_;
+    currentDocument_.reset();
+    endContinuousRead();
+    pendingReadKind_ = kind;
+}
+
+void AppCoordinator::readSelection() {
+    if (!environment_.permissions->isAccessibilityTrusted()) {
+        statusHUD_->show(
+            localizedString(QStringLiteral(
+                "Reading selected text needs Accessibility permission (then relaunch).")),
+            ZRStatusKind::idle, 3.5);
+        if (!didNudgeAccessibility_) {
+            didNudgeAccessibility_ = true;
+            environment_.permissions->requestAccessibility();
+        }
+        return;
+    }
+    QPointer<AppCoordinator> self(this);
+    // The accessibility reader answers at once; the PRIMARY selection and the Copy keystroke
+    // stand in when it has no text (the keystroke answers later).
+    selectionCapture_->read([self](std::optional<CapturedSelection> result) {
+        if (self)
+            self->readCapturedSelection(result);
+    });
+}
+
+void AppCoordinator::readCapturedSelection(const std::optional<CapturedSelection>& result) {
+    if (!result) {
+        readCopiedSelection(std::nullopt, {});
+        return;
+    }
+    if (result->source == SelectionSource::primary) {
+        readCopiedSelection(result->selection.text, QStringLiteral("PRIMARY selection"));
+        return;
+    }
+    if (result->source == SelectionSource::copy) {
+        readCopiedSelection(result->selection.text, QStringLiteral("copied with ⌘C"));
+        return;
+    }
+    const AXSelection& selection = result->selection;
+    beginRead(TelemetryReadKind::selection);
+    const QList<Word> words = selection.words.value_or(QList<Word>{});
+    std::optional<screen::Screen> screen;
+    if (!words.isEmpty())
+        for (const screen::Screen& candidate : screenLayout().screens())
+            if (candidate.frame.intersects(words.first().bounds)) {
+                screen = candidate;
+                break;
+            }
+    const SelectionHighlightRoute route = selectionHighlightRoute(
+        /*copied=*/false, !words.isEmpty(), selection.element != nullptr);
+    pendingPaneForce_ = route == SelectionHighlightRoute::readingPane;
+    readingSession().readText(*selection.text, words, screen);
+    if (route == SelectionHighlightRoute::textMarkers) {
+        const auto bus = environment_.accessibility;
+        const auto element = selection.element;
+        QPointer<AppCoordinator> self(this);
+        webSelectionHighlighter_->begin(*selection.text, [bus, element,
+                                                          layout = environment_.screenLayout] {
+            return std::shared_ptr<TextMarkerProvider>(AccessibilityTextMarkerProvider::make(
+                bus, element,
+                layout ? layout
+                       : std::function<screen::ScreenLayout()>(&screen::ScreenLayout::current)));
+        });
+    } else {
+        qCInfo(log::highlight(), "Selection highlight: %s", qUtf8Printable(rawValue(route)));
+    }
+}
+
+void AppCoordinator::readCopiedSelection(const std::optional<QString>& text, const QString& how) {
+    if (text && !text->trimmed().isEmpty()) {
+        beginRead(TelemetryReadKind::selection);
+        pendingPaneForce_ = true;
+        qCInfo(log::highlight(), "Selection highlight: readingPane (%s)", qUtf8Printable(how));
+        readingSession().readText(*text, {}, std::nullopt);
+        return;
+    }
+    statusHUD_->show(
+        localizedString(QStringLiteral("Nothing selected. Select text with the mouse first.")),
+        ZRStatusKind::idle, 1.4);
+}
+
+void AppCoordinator::readTextHotkey() {
+    if (runSetupTryItDemo())
+        return;
+    readSelection();
+}
+
+void AppCoordinator::readingStateChanged() {
+    refreshMenuState();
+    ReadingSession& session = readingSession();
+    historyRecorder().updatePlayback(session.isReading(), isPaused() || session.isPreparing());
+}
+
+void AppCoordinator::newReadingBegan() {
+    webSelectionHighlighter_->cancel();
+    paneForcedForThisRead_ = pendingPaneForce_;
+    pendingPaneForce_ = false;
+    engine().spokenLog().reset();
+    beginHistoryReading();
+    readingPane_->userDismissed = false;
+}
+
+void AppCoordinator::showReadError(const QString& message) {
+    showAlert(localizedString(QStringLiteral("Couldn't Read the Screen")), message);
+}
+
+void AppCoordinator::showAlert(const QString& title, const QString& message) {
+    QMessageBox alert(QMessageBox::Information, title, title, QMessageBox::NoButton);
+    alert.setInformativeText(message);
+    alert.addButton(localizedString(QStringLiteral("OK")), QMessageBox::AcceptRole);
+    alert.activateWindow();
+    alert.exec();
+}
+
+void AppCoordinator::showSessionStatus(const std::optional<QString>& text) {
+    if (text)
+        statusHUD_->present(*text, ZRStatusKind::working);
+    else
+        statusHUD_->host().hide();
+}
+
+void AppCoordinator::readingTextChanged(const std::optional<QString>& text) {
+    if (!text) {
+        webSelectionHighlighter_->cancel();
+    } else {
+        historyRecorder().beginSection(*text);
+        recordReadStarted(int(text->size()));
+    }
+    updateReadingPane(text);
+}
+
+void AppCoordinator::spokenWordChanged(TextRange word, std::optional<TextRange> sentence) {
+    historyRecorder().noteSpokenRange(word);
+    webSelectionHighlighter_->wordDidChange(word);
+    if (wantsReadingPane())
+        readingPane_->highlight(word, sentence);
+}
+
+std::optional<QString> AppCoordinator::currentSpokenText() {
+    ReadingSession& session = readingSession();
+    if (session.isReading() && !session.isPreparing())
+        return session.currentText().string;
+    return std::nullopt;
+}
+
+}  // namespace zeto

@@ -1,0 +1,39 @@
+#include "app/CoordinatorEnvironment.h"
+
+#include <QCoreApplication>
+
+#include "app/SingleInstance.h"
+#include "platform/accessibility/AccessibilityBus.h"
+#include "platform/announce/Announcer.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/hotkeys/GlobalHotKeys.h"
+#include "platform/http/HttpTransport.h"
+#include "platform/instancebus/InstanceBus.h"
+#include "platform/permissions/Permissions.h"
+#include "platform/x11/linux/XcbDesktop.h"
+
+namespace zeto {
+
+CoordinatorEnvironment makeDesktopEnvironment() {
+    CoordinatorEnvironment environment;
+    environment.defaults = makeStandardDefaults();
+    environment.hotKeys = hotkeys::makeX11GlobalHotKeys();
+    environment.installStatusItem = true;
+    environment.permissions = permissions::makeDesktopPermissions();
+    environment.accessibility = accessibility::makeDesktopAccessibilityBus();
+    auto desktop = std::make_shared<x11::XcbDesktop>();
+    environment.clipboard = desktop;
+    environment.keys = desktop;
+    environment.frontApplication = desktop;
+    environment.instanceBus = makeSessionInstanceBus(activateExistingNotificationName());
+    environment.network = makeNetworkHttpTransport();
+    environment.makeAnnouncer = [] { return announce::makeAccessibilityAnnouncer(); };
+    // Later, on the main loop: the quit path must not run inside the handler that asked for it.
+    environment.terminate = [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+    };
+    return environment;
+}
+
+}  // namespace zeto

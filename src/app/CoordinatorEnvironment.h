@@ -1,0 +1,78 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "foundation/AppSettings.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/hotkeys/GlobalHotKeys.h"
+#include "platform/instancebus/InstanceBus.h"
+#include "platform/screen/ScreenCoordinates.h"
+#include "reading/ScreenCapturing.h"
+#include "speech/CloudTTSDependencies.h"
+
+namespace zeto {
+
+class Defaults;
+class HttpTransport;
+class TTSEngineRegistry;
+namespace accessibility {
+class AccessibilityBus;
+}
+namespace announce {
+class Announcer;
+}
+namespace permissions {
+class Permissions;
+}
+namespace x11 {
+class Clipboard;
+class FrontApplication;
+class KeySynthesizer;
+}  // namespace x11
+
+// Everything the coordinator takes from the desktop it runs on. The running application gets the
+// desktop's own (`makeDesktopEnvironment`); tests hand in doubles.
+struct CoordinatorEnvironment {
+    using RegistryMaker = std::function<std::shared_ptr<TTSEngineRegistry>(
+        std::function<AppSettings()> settingsProvider,
+        const std::optional<CloudTTSDependencies>& cloud)>;
+
+    // The user defaults every setting lives in.
+    std::shared_ptr<Defaults> defaults;
+    std::unique_ptr<hotkeys::GlobalHotKeys> hotKeys;
+    // Whether the menu gets an icon in the desktop's tray.
+    bool installStatusItem = true;
+    std::shared_ptr<permissions::Permissions> permissions;
+    std::shared_ptr<accessibility::AccessibilityBus> accessibility;
+    std::shared_ptr<x11::Clipboard> clipboard;
+    std::shared_ptr<x11::KeySynthesizer> keys;
+    std::shared_ptr<x11::FrontApplication> frontApplication;
+    // The second launch's notice.
+    std::unique_ptr<InstanceBus> instanceBus;
+    // The screens in global coordinates; the application's own when empty.
+    std::function<screen::ScreenLayout()> screenLayout;
+    // The translation and vowel-point services' network.
+    std::shared_ptr<HttpTransport> network;
+    AudioOutputKind audioOutput = AudioOutputKind::automatic;
+    // The speech engines a read chooses from; the standard registry when empty.
+    RegistryMaker makeEngineRegistry;
+    // Screen capture, the local recogniser and the rectangle picker of full-screen and region
+    // reads; the recognition subsystem's own when empty.
+    std::shared_ptr<ScreenCapturing> capturer;
+    std::function<std::shared_ptr<TextRecognizing>()> makeLocalRecognizer;
+    std::function<void(const screen::Screen&, std::function<void(std::optional<QRectF>)>)>
+        selectRegion;
+    // Tells assistive technology about status changes; none says nothing.
+    std::function<std::unique_ptr<announce::Announcer>()> makeAnnouncer;
+    // Ends the application; its quit path (`prepareForTermination`) runs from there.
+    std::function<void()> terminate;
+    // "library.json" (the history file lies beside it); the standard place when empty.
+    QString libraryFileURL;
+};
+
+// The desktop of this session: X11 through xcb, the accessibility bus, the session bus.
+CoordinatorEnvironment makeDesktopEnvironment();
+
+}  // namespace zeto

@@ -1,0 +1,492 @@
+// The coordinator over doubles of the desktop: the read commands and their routes, the notices,
+// the player's visibility, the settings it pushes, the history it records and the quit.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "app/AppCoordinator.h"
+#include "diagnostics/ReadingSessionRig.h"
+#include "foundation/Localization.h"
+#include "highlight/ReadingPaneController.h"
+#include "history/ReadingHistoryStore.h"
+#include "platform/accessibility/fake/FakeAccessibilityBus.h"
+#include "platform/defaults/fake/MemoryDefaults.h"
+#include "platform/hotkeys/fake/FakeGlobalHotKeys.h"
+#include "platform/instancebus/fake/LoopbackInstanceBus.h"
+#include "platform/permissions/fake/FakePermissions.h"
+#include "platform/x11/fake/FakeClipboard.h"
+#include "platform/x11/fake/FakeFrontApplication.h"
+#include "platform/x11/fake/FakeKeySynthesizer.h"
+#include "player/HotkeyManager.h"
+#include "player/MenuBarController.h"
+#include "player/PlaybackController.h"
+#include "player/StatusHUD.h"
+#include "reading/ReadingSession.h"
+#include "reading/WebSelectionHighlighter.h"
+#include "speech/RoutingTTSEngine.h"
+#include "speech/TTSEngineRegistry.h"
+#include "support/ScopedLogSink.h"
+#include "support/TestEnvironment.h"
+
+using namespace zeto;
+
+namespace {
+
+const QRectF kDesktop(0, 0, 1280, 800);
+
+// Captures return a fixed image; recognition gives fixed words.
+class FixedCapturer final : public ScreenCapturing {
+public:
+    std::atomic<int> displays{0};
+    std::atomic<int> rects{0};
+    QRectF lastRect;
+    CaptureResult captureDisplay(std::optional<std::uint32_t>) override {
+        ++displays;
+        return result(kDesktop);
+    }
+    CaptureResult capture(const QRectF& rect, std::optional<std::uint32_t>) override {
+        ++rects;
+        lastRect = rect;
+        return result(rect);
+    }
+
+private:
+    static CaptureResult result(const QRectF& rect) {
+        QImage image(64, 32, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return CaptureResult{image, rect, 0, QSizeF(64, 32)};
+    }
+};
+
+class FixedRecognizer final : public TextRecognizing {
+public:
+    QString engineName() const override { return QStringLiteral("fixed"); }
+    RecognizedText recognize(const CaptureResult&) override {
+        return RecognizedText{QStringLiteral("Recognized words here."), {}};
+    }
+};
+
+struct Rig {
+    std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
+    hotkeys::FakeGlobalHotKeys* hotKeys = nullptr;
+    std::shared_ptr<permissions::FakePermissions> permissions =
+        std::make_shared<permissions::FakePermissions>();
+    std::shared_ptr<accessibility::FakeAccessibilityBus> bus =
+        std::make_shared<accessibility::FakeAccessibilityBus>();
+    std::shared_ptr<x11::FakeClipboard> clipboard = std::make_shared<x11::FakeClipboard>();
+    std::shared_ptr<x11::FakeKeySynthesizer> keys = std::make_shared<x11::FakeKeySynthesizer>();
+    std::shared_ptr<x11::FakeFrontApplication> front =
+        std::make_shared<x11::FakeFrontApplication>();
+    LoopbackInstanceBus* instanceBus = nullptr;
+    std::shared_ptr<RigEngine> voice = std::make_shared<RigEngine>(QStringLiteral("apple"));
+    std::shared_ptr<FixedCapturer> capturer = std::make_shared<FixedCapturer>();
+    std::optional<QRectF> regionAnswer;
+    int regionSelections = 0;
+    int terminations = 0;
+    QList<std::pair<QString, QHash<QString, QString>>> events;
+    std::unique_ptr<AppCoordinator> app;
+
+    explicit Rig(const std::function<void(AppSettings&)>& settings = {}) {
+        // Where the tray images are: Resources/MenuBar of the build.
+        QDir::setCurrent(QStringLiteral(ZETO_BINARY_DIR));
+        AppSettings initial = AppSettings::defaults();
+        if (settings)
+            settings(initial);
+        SettingsStore::save(initial, *defaults);
+        CoordinatorEnvironment environment;
+        environment.defaults = defaults;
+        auto fakeKeys = std::make_unique<hotkeys::FakeGlobalHotKeys>();
+        hotKeys = fakeKeys.get();
+        environment.hotKeys = std::move(fakeKeys);
+        environment.installStatusItem = true;  // there is no tray host: nothing shows
+        environment.permissions = permissions;
+        environment.accessibility = bus;
+        environment.clipboard = clipboard;
+        environment.keys = keys;
+        environment.frontApplication = front;
+        auto loopback = std::make_unique<LoopbackInstanceBus>();
+        instanceBus = loopback.get();
+        environment.instanceBus = std::move(loopback);
+        environment.screenLayout = [] { return screen::ScreenLayout({kDesktop}, 0); };
+        environment.audioOutput = AudioOutputKind::clockedNull;
+        auto engine = voice;
+        environment.makeEngineRegistry = [engine](auto, const auto&) {
+            return std::make_shared<TTSEngineRegistry>(
+                TTSProviderDescriptor{TTSEngineKind::apple, engine, false,
+                                      [](const AppSettings&) { return true; }},
+                QList<TTSProviderDescriptor>{});
+        };
+        environment.capturer = capturer;
+        environment.makeLocalRecognizer = [] { return std::make_shared<FixedRecognizer>(); };
+        environment.selectRegion = [this](const screen::Screen&,
+                                          std::function<void(std::optional<QRectF>)> done) {
+            ++regionSelections;
+            done(regionAnswer);
+        };
+        environment.terminate = [this] { ++terminations; };
+        environment.libraryFileURL =
+            test::privateRoot() + QStringLiteral("/app-%1/library.json").arg(++instances());
+        app = std::make_unique<AppCoordinator>(std::move(environment));
+        app->onTelemetryEvent = [this](const QString& name, const QHash<QString, QString>& p) {
+            events.append({name, p});
+        };
+        app->start();
+    }
+
+    static int& instances() {
+        static int n = 0;
+        return n;
+    }
+
+    // A focused text field whose selection covers all of `text`; with `boxed`, each range has a
+    // box inside the field.
+    void select(const QString& text, bool boxed) {
+        auto element = std::make_shared<accessibility::FakeElement>();
+        element->text = text;
+        element->selection = accessibility::CharRange{0, text.size()};
+        element->frame = QRectF(100, 100, 800, 200);
+        if (boxed)
+            element->boxes = [](accessibility::CharRange r) {
+                return std::optional<QRectF>(QRectF(110 + 8 * r.start, 120, 8 * r.length(), 18));
+            };
+        bus->focused = element;
+    }
+
+    QString toast() { return app->statusHUD().model().message(); }
+    QList<QHash<QString, QString>> eventsNamed(const QString& name) const {
+        QList<QHash<QString, QString>> out;
+        for (const auto& [n, p] : events)
+            if (n == name)
+                out.append(p);
+        return out;
+    }
+    QString spokenText() const {
+        if (voice->spoken.isEmpty())
+            return {};
+        QString text;
+        for (const SpeechRun& run : voice->spoken.last()) text += run.text;
+        return text;
+    }
+};
+
+class English : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = Localization::shared().language;
+        Localization::shared().language = AppLanguage::english;
+    }
+    void TearDown() override { Localization::shared().language = saved_; }
+
+private:
+    AppLanguage saved_ = AppLanguage::hebrew;
+};
+
+using Coordinator = English;
+
+}  // namespace
+
+TEST_F(Coordinator, SelectionRoutesFollowWhatTheSelectionGave) {
+    struct Case {
+        const char* name;
+        bool boxed;
+        bool viaPrimary;
+        bool paneForced;
+        bool walk;
+        const char* routeLine;
+    };
+    for (const Case& row :
+         {Case{"word boxes", true, false, false, false, "Selection highlight: wordBoxes"},
+          Case{"text markers", false, false, false, true, nullptr},
+          Case{"PRIMARY, no geometry", false, true, true, false,
+               "Selection highlight: readingPane (PRIMARY selection)"}}) {
+        SCOPED_TRACE(row.name);
+        Rig rig([](AppSettings& s) { s.readingPaneEnabled = false; });
+        const QString text = QStringLiteral("Read this aloud please.");
+        if (row.viaPrimary)
+            rig.clipboard->primary = text;
+        else
+            rig.select(text, row.boxed);
+        const int walks = rig.app->webSelectionHighlighter().generation();
+        test::ScopedLogSink log;
+        rig.app->readSelection();
+        EXPECT_EQ(rig.spokenText(), text);
+        EXPECT_EQ(rig.app->readGeneration(), 1);
+        EXPECT_EQ(rig.app->paneForcedForThisRead(), row.paneForced);
+        EXPECT_EQ(rig.app->readingPane().window()->isVisible(), row.paneForced)
+            << "the pane shows only when the read has no geometry (it is off in the settings)";
+        // Every new reading cancels the walk; the marker route then starts one of its own.
+        EXPECT_EQ(rig.app->webSelectionHighlighter().generation() - walks, row.walk ? 2 : 1);
+        if (row.routeLine)
+            EXPECT_EQ(log.count(QString::fromUtf8(row.routeLine)), 1);
+        else
+            EXPECT_EQ(log.count(QStringLiteral("Selection highlight: wordBoxes")) +
+                          log.count(QStringLiteral("Selection highlight: textMarkers")),
+                      0)
+                << "the marker route logs no route line of its own";
+        EXPECT_EQ(rig.keys->copies, 0) << "no keystroke while a selection was found without it";
+    }
+}
+
+TEST_F(Coordinator, NothingSelectedShowsTheToastAndStartsNoRead) {
+    Rig rig;
+    rig.clipboard->onPoll = [](x11::FakeClipboard& c) {
+        // The Copy keystroke copies only white space.
+        c.contents = {{{"UTF8_STRING", QByteArray(" \n\t ")}}};
+        ++c.changes;
+    };
+    rig.app->readSelection();
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.toast().isEmpty(); }, 5000));
+    EXPECT_EQ(rig.toast(), QStringLiteral("Nothing selected. Select text with the mouse first."));
+    EXPECT_EQ(rig.keys->copies, 1);
+    EXPECT_EQ(rig.app->readGeneration(), 0);
+    EXPECT_TRUE(rig.voice->spoken.isEmpty());
+}
+
+TEST_F(Coordinator, WithoutAccessibilityTheToastComesEveryTimeThePromptOnce) {
+    Rig rig;
+    rig.permissions->accessibility = false;
+    rig.select(QStringLiteral("Never read."), true);
+    for (int press = 0; press < 2; ++press) {
+        rig.app->statusHUD().model().setMessage({});
+        rig.app->readTextHotkey();
+        EXPECT_EQ(rig.toast(),
+                  QStringLiteral(
+                      "Reading selected text needs Accessibility permission (then relaunch)."));
+    }
+    EXPECT_EQ(rig.permissions->accessibilityPrompts, 1);
+    EXPECT_TRUE(rig.voice->spoken.isEmpty());
+}
+
+TEST_F(Coordinator, ReadStartedIsRecordedOncePerReadWithItsKindAndLengthBucket) {
+    Rig rig;
+    const auto launched = rig.eventsNamed(QStringLiteral("app_launched"));
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(launched[0].value(QStringLiteral("ui_language")), QStringLiteral("he"));
+    EXPECT_EQ(launched[0].value(QStringLiteral("engine")), QStringLiteral("apple"));
+    EXPECT_EQ(launched[0].value(QStringLiteral("ocr_engine")), QStringLiteral("onDevice"));
+    EXPECT_EQ(launched[0].value(QStringLiteral("reading_pane")), QStringLiteral("true"));
+    EXPECT_EQ(launched[0].size(), 7);
+
+    struct Case {
+        int length;
+        const char* bucket;
+    };
+    for (const Case& row : {Case{99, "1-99"}, Case{100, "100-499"}, Case{100000, "100000+"}}) {
+        SCOPED_TRACE(row.length);
+        rig.events.clear();
+        rig.select(QString(row.length, QLatin1Char('a')), false);
+        rig.app->readSelection();
+        // The same read speaking a second text records nothing more.
+        rig.app->readingTextChanged(QStringLiteral("another text of the same read"));
+        const auto started = rig.eventsNamed(QStringLiteral("read_started"));
+        ASSERT_EQ(started.size(), 1);
+        EXPECT_EQ(started[0].value(QStringLiteral("kind")), QStringLiteral("selection"));
+        EXPECT_EQ(started[0].value(QStringLiteral("engine")), QStringLiteral("apple"));
+        EXPECT_EQ(started[0].value(QStringLiteral("characters")), QString::fromLatin1(row.bucket));
+    }
+}
+
+TEST_F(Coordinator, CaptureReadsGoThroughTheCapturerAndRecognizer) {
+    Rig rig;
+    rig.app->readFullScreen();
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.voice->spoken.isEmpty(); }, 10000));
+    EXPECT_EQ(rig.capturer->displays, 1);
+    EXPECT_EQ(rig.spokenText(), QStringLiteral("Recognized words here."));
+    EXPECT_EQ(rig.eventsNamed(QStringLiteral("read_started")).value(0).value("kind"),
+              QStringLiteral("fullScreen"));
+
+    // A cancelled selection starts nothing; a rectangle is captured as chosen.
+    rig.app->menuBar().onReadRegion();
+    EXPECT_EQ(rig.regionSelections, 1);
+    EXPECT_EQ(rig.app->readGeneration(), 1);
+    rig.regionAnswer = QRectF(10, 20, 300, 40);
+    rig.app->menuBar().onReadRegion();
+    ASSERT_TRUE(test::waitUntil([&] { return rig.capturer->rects == 1; }, 10000));
+    EXPECT_EQ(rig.capturer->lastRect, QRectF(10, 20, 300, 40));
+    EXPECT_EQ(rig.app->readGeneration(), 2);
+
+    // Without Screen Recording no capture starts.
+    rig.permissions->screenRecording = false;
+    rig.app->readFullScreen();
+    rig.app->menuBar().onTranslateRegion();
+    EXPECT_EQ(rig.app->readGeneration(), 2);
+    EXPECT_EQ(rig.regionSelections, 2);
+}
+
+TEST_F(Coordinator, TheTrayAndThePlayerFollowTheReadState) {
+    Rig rig;
+    MenuBarController& menu = rig.app->menuBar();
+    EXPECT_EQ(menu.statusImage(), StatusIcon::idle);
+    EXPECT_EQ(menu.statusToolTip(), QStringLiteral("ZetoReader: reads your screen aloud"));
+    EXPECT_FALSE(menu.pauseItem->isEnabled());
+    EXPECT_FALSE(rig.app->playbackController().isShown());
+
+    rig.select(QStringLiteral("One sentence. And another one."), true);
+    rig.app->readSelection();
+    EXPECT_EQ(menu.statusImage(), StatusIcon::reading);
+    EXPECT_EQ(menu.statusToolTip(), QStringLiteral("ZetoReader: reading"));
+    EXPECT_TRUE(menu.pauseItem->isEnabled());
+    EXPECT_TRUE(menu.stopItem->isEnabled());
+    EXPECT_TRUE(rig.app->playbackController().isShown());
+
+    rig.app->hotkeyManager().fire(HotkeyManager::pauseID);
+    EXPECT_TRUE(rig.voice->paused);
+    EXPECT_EQ(menu.statusImage(), StatusIcon::paused);
+    EXPECT_EQ(menu.statusToolTip(), QStringLiteral("ZetoReader: paused"));
+    EXPECT_TRUE(menu.pauseItem->text().startsWith(QStringLiteral("Resume")));
+
+    menu.onStop();
+    EXPECT_EQ(menu.statusImage(), StatusIcon::idle);
+    EXPECT_FALSE(rig.app->playbackController().isShown())
+        << "while reading only: the player goes with the read";
+    EXPECT_FALSE(rig.app->isAutoHidePending());
+}
+
+TEST_F(Coordinator, AnAlwaysShownPlayerHidesFiveSecondsAfterTheRead) {
+    Rig rig([](AppSettings& s) {
+        s.playbackControls = PlaybackControlsMode::always;
+        s.playbackControlsAutoHide = true;
+    });
+    EXPECT_TRUE(rig.app->playbackController().isShown());
+    rig.select(QStringLiteral("Short."), true);
+    rig.app->readSelection();
+    rig.voice->finish();
+    EXPECT_TRUE(rig.app->isAutoHidePending());
+    EXPECT_TRUE(rig.app->playbackController().isShown());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.app->playbackController().isShown(); }, 8000));
+    EXPECT_GE(clock.elapsed(), 4500);
+    EXPECT_TRUE(rig.app->playbackControlsDismissed());
+
+    // The next read brings it back and forgets the dismissal.
+    rig.app->readSelection();
+    EXPECT_TRUE(rig.app->playbackController().isShown());
+    EXPECT_FALSE(rig.app->playbackControlsDismissed());
+
+    // Closed by the user, it stays away while this read runs, and the read stops.
+    rig.app->playbackController().onClose();
+    EXPECT_FALSE(rig.app->readingSession().isReading());
+    rig.app->updatePlaybackControls();
+    EXPECT_FALSE(rig.app->playbackController().isShown());
+}
+
+TEST_F(Coordinator, HotKeysAreRegisteredAgainOnlyWhenTheyChange) {
+    Rig rig;
+    const int registrations = rig.hotKeys->registrations;
+    EXPECT_GT(registrations, 0);
+    ASSERT_TRUE(rig.app->registeredHotkeys());
+    rig.app->settingsStore().update([](AppSettings& s) { s.highlightColorHex = "#33AA55"; });
+    EXPECT_EQ(rig.hotKeys->registrations, registrations) << "a colour change keeps the grabs";
+    rig.app->settingsStore().update([](AppSettings& s) {
+        s.pauseHotkey = Hotkey{49, Hotkey::controlKey | Hotkey::shiftKey};
+    });
+    EXPECT_GT(rig.hotKeys->registrations, registrations);
+    EXPECT_TRUE(
+        rig.hotKeys->holds(rig.hotKeys->grabs.last().keyCode, rig.hotKeys->grabs.last().modifiers));
+
+    AppCoordinator::RegisteredHotkeys a{{1, 2}, {3, 4}, {5, 6}, {7, 8}, Hotkey{9, 10}};
+    AppCoordinator::RegisteredHotkeys b = a;
+    b.readText.reset();
+    EXPECT_NE(a, b) << "absent and present read-text keys differ";
+}
+
+TEST_F(Coordinator, AChordThatCannotBeGrabbedIsReportedWithItsAction) {
+    Rig rig;
+    const Hotkey region = rig.app->settingsStore().settings().regionHotkey;
+    const QString chord = QChar(0x2066) + region.displayString() + QChar(0x2069);
+    rig.hotKeys->taken.append({region.keyCode, region.carbonModifiers});
+    // Registered again because the pause chord changed: the region chord is held elsewhere.
+    rig.app->settingsStore().update([](AppSettings& s) {
+        s.pauseHotkey = Hotkey{49, Hotkey::controlKey | Hotkey::shiftKey};
+    });
+    EXPECT_EQ(rig.toast(), QStringLiteral("The “Read region” shortcut (%1) is already used by "
+                                          "another app. Pick another in Settings.")
+                               .arg(chord));
+    // Two actions on one chord: the first that failed names the other.
+    rig.app->settingsStore().update([](AppSettings& s) { s.translateHotkey = s.regionHotkey; });
+    EXPECT_EQ(rig.toast(), QStringLiteral("The “Read region” shortcut (%1) clashes with "
+                                          "“Translate region”. Change one in Settings.")
+                               .arg(chord));
+}
+
+TEST_F(Coordinator, ASecondLaunchShowsTheAlreadyRunningToast) {
+    Rig rig;
+    rig.instanceBus->post();
+    EXPECT_EQ(rig.toast(), QStringLiteral("ZetoReader is already running"));
+    EXPECT_EQ(rig.app->statusHUD().model().kind(), ZRStatusKind::idle);
+}
+
+TEST_F(Coordinator, ThePaneToolbarStepsThroughTheFontSizes) {
+    struct Case {
+        double from;
+        bool larger;
+        double to;
+    };
+    Rig rig;
+    for (const Case& row : {Case{18, false, 18}, Case{44, true, 44}, Case{24, true, 26},
+                            Case{24, false, 22}, Case{26.4, true, 30}, Case{26, false, 22}}) {
+        SCOPED_TRACE(row.from);
+        rig.app->settingsStore().update([&](AppSettings& s) { s.readingPaneFontSize = row.from; });
+        rig.app->applyReadingPaneAction(row.larger ? ReadingPaneAction::larger()
+                                                   : ReadingPaneAction::smaller());
+        EXPECT_DOUBLE_EQ(rig.app->settingsStore().settings().readingPaneFontSize, row.to);
+    }
+    rig.app->readingPane().onAction(ReadingPaneAction::dyslexia(true));
+    EXPECT_TRUE(rig.app->settingsStore().settings().dyslexiaModeEnabled);
+}
+
+TEST_F(Coordinator, AForcedPaneLastsOneRead) {
+    Rig rig([](AppSettings& s) { s.readingPaneEnabled = false; });
+    rig.clipboard->primary = QStringLiteral("Only text, no boxes.");
+    rig.app->readSelection();
+    EXPECT_TRUE(rig.app->readingPane().window()->isVisible());
+    rig.voice->emitWord(TextRange{5, 4});
+    EXPECT_EQ(rig.app->readingPane().wordRange(), (TextRange{5, 4}));
+
+    rig.clipboard->primary.reset();
+    rig.select(QStringLiteral("Boxed words this time."), true);
+    rig.app->readSelection();
+    EXPECT_FALSE(rig.app->paneForcedForThisRead());
+    EXPECT_FALSE(rig.app->readingPane().window()->isVisible());
+}
+
+TEST_F(Coordinator, QuittingWhileReadingRecordsTheReadInTheHistoryFile) {
+    Rig rig;
+    rig.front->activate(x11::RunningApplication{4242, QStringLiteral("org.example.Editor"),
+                                                QStringLiteral("Text Editor")});
+    rig.select(QStringLiteral("Quit while this is read aloud."), true);
+    rig.app->readSelection();
+    rig.voice->emitWord(TextRange{0, 4});
+    rig.voice->emitWord(TextRange{5, 5});
+    rig.app->menuBar().onQuit();
+    EXPECT_EQ(rig.terminations, 1) << "the Quit item asks the application to end";
+    rig.app->prepareForTermination();
+    rig.app->prepareForTermination();
+    const QString file = rig.app->historyStore().fileURL().value_or(QString());
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << file.toStdString();
+    const QJsonArray entries = QJsonDocument::fromJson(saved.readAll())["entries"].toArray();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0]["kind"].toString(), QStringLiteral("selection"));
+    EXPECT_EQ(entries[0]["sourceAppName"].toString(), QStringLiteral("Text Editor"));
+    EXPECT_EQ(entries[0]["wordsHeard"].toInt(), 2);
+}
+
+TEST_F(Coordinator, ASecondHotKeyMidReadStartsANewGenerationWithOneVoice) {
+    Rig rig;
+    rig.select(QStringLiteral("The first selection is long enough to be cut."), true);
+    rig.app->hotkeyManager().fire(HotkeyManager::readTextID);
+    rig.voice->emitWord(TextRange{0, 3});
+    rig.select(QStringLiteral("A second one."), true);
+    const int stops = rig.voice->stops;
+    rig.app->hotkeyManager().fire(HotkeyManager::readTextID);
+    EXPECT_EQ(rig.app->readGeneration(), 2);
+    EXPECT_GT(rig.voice->stops, stops) << "the first read was stopped before the second spoke";
+    EXPECT_EQ(rig.spokenText(), QStringLiteral("A second one."));
+    EXPECT_EQ(rig.eventsNamed(QStringLiteral("read_started")).size(), 2);
+}

@@ -187,6 +187,7 @@ public:
 private:
     void beginRead(TelemetryReadKind kind);
     void readCapturedSelection(const std::optional<CapturedSelection>& result);
+    void whenKeysReleased(std::function<void()> then, int waitedMs = 0);
     screen::ScreenLayout screenLayout() const;
     std::optional<screen::Screen> screenUnderMouse() const;
     bool isReading();

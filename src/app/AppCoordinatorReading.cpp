@@ -13,6 +13,7 @@
 #include "platform/http/TimeoutTransport.h"
 #include "platform/log/Log.h"
 #include "platform/permissions/Permissions.h"
+#include "platform/x11/KeySynthesizer.h"
 #include "player/StatusHUD.h"
 #include "reading/AccessibilityTextMarkerProvider.h"
 #include "reading/GoogleTranslateClient.h"
@@ -28,6 +29,9 @@ namespace zeto {
 namespace {
 constexpr int kTranslationTimeoutMs = 20000;
 constexpr int kVocalizationTimeoutMs = 8000;
+// How long a held chord may delay a selection read, and how often it is looked at.
+constexpr int kKeyReleaseWaitMs = 1000;
+constexpr int kKeyReleasePollMs = 10;
 }  // namespace
 
 std::shared_ptr<TextTranslating> AppCoordinator::makeTranslator() {
@@ -119,11 +123,26 @@ void AppCoordinator::readSelection() {
         return;
     }
     QPointer<AppCoordinator> self(this);
-    // The accessibility reader answers at once; the PRIMARY selection and the Copy keystroke
-    // stand in when it has no text (the keystroke answers later).
-    selectionCapture_->read([self](std::optional<CapturedSelection> result) {
-        if (self)
-            self->readCapturedSelection(result);
+    // While the hot key's chord is held our grab has the keyboard, and a GTK application then
+    // reports no focused text. The accessibility reader answers at once; the PRIMARY selection and
+    // the Copy keystroke stand in when it has no text (the keystroke answers later).
+    whenKeysReleased([self] {
+        if (!self)
+            return;
+        self->selectionCapture_->read([self](std::optional<CapturedSelection> result) {
+            if (self)
+                self->readCapturedSelection(result);
+        });
+    });
+}
+
+void AppCoordinator::whenKeysReleased(std::function<void()> then, int waitedMs) {
+    if (!environment_.keys || !environment_.keys->anyKeyHeld() || waitedMs >= kKeyReleaseWaitMs) {
+        then();
+        return;
+    }
+    QTimer::singleShot(kKeyReleasePollMs, this, [this, then = std::move(then), waitedMs] {
+        whenKeysReleased(then, waitedMs + kKeyReleasePollMs);
     });
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
@@ -30,6 +32,35 @@ TEST(PlayerSections, EveryTrayIconStatePasses) {
     ScopedOutputCapture output;
     EXPECT_TRUE(runMenuBarStatusIconsSection()) << output.text().toStdString();
     EXPECT_EQ(output.lines().last(), QStringLiteral("  [ok] paused: 18 pt template, 1x + 2x"));
+}
+
+// In a process of its own, whose tray-image cache starts empty: only the double-size picture of
+// the paused state is there, so that state fails and the others pass.
+TEST(PlayerSectionsDeathTest, AStateWithOnlyItsDoubleSizePictureFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir root;
+            const QString folder = root.path() + QStringLiteral("/Resources/MenuBar");
+            QDir().mkpath(folder);
+            for (const char* state : {"idle", "preparing", "reading", "paused"})
+                for (const char* suffix : {"", "@2x"}) {
+                    const QString name = QStringLiteral("status-%1%2.png")
+                                             .arg(QLatin1String(state), QLatin1String(suffix));
+                    if (name != QStringLiteral("status-paused.png"))
+                        QFile::copy(QStringLiteral(ZETO_SOURCE_DIR "/resources/menubar/") + name,
+                                    folder + QLatin1Char('/') + name);
+                }
+            QDir::setCurrent(root.path());
+            ScopedOutputCapture output;
+            const bool verdict = runMenuBarStatusIconsSection();
+            const QStringList lines = output.lines();
+            const bool shown =
+                lines.contains(QStringLiteral("  [ok] reading: 18 pt template, 1x + 2x")) &&
+                lines.contains(QStringLiteral("  [FAIL] paused: 18 pt template, 1x + 2x"));
+            std::exit(!verdict && shown ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PlayerSections, TheGlobalHotkeysSectionCountsOnlyPasses) {

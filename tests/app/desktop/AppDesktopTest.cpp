@@ -1,0 +1,373 @@
+// The real `zetoreader` on the test desktop, driven from outside: its tray, a second launch,
+// selection reads from Qt and GTK windows with the hot key, the reading pane, the notices and
+// the quit. Each test owns the display, so they run one at a time and only on the test desktop.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <csignal>
+#include <numeric>
+
+#include "app/desktop/DesktopDriver.h"
+#include "support/TestDesktop.h"
+#include "support/TestEnvironment.h"
+
+using namespace zeto;
+using namespace zeto::test;
+
+namespace {
+
+const QString kShots = QStringLiteral(ZETO_BINARY_DIR "/renders/app");
+// The default chords (Super+Shift+...).
+const QString kReadSelection = QStringLiteral("super+shift+s");
+const QString kPause = QStringLiteral("super+shift+space");
+// Where the tray host puts our icon: its only icon, at the right end of the top edge.
+const QPoint kTrayIcon(1268, 12);
+
+QString activeWindow() {
+    return QString::fromLatin1(
+        run(QStringLiteral("xdotool"), {"getactivewindow"}).value_or(QByteArray()).trimmed());
+}
+
+// The tray menu's frame while it is open.
+std::optional<QRect> trayMenu(RunningApp& app) {
+    for (const auto& [title, frame] : app.windows())
+        if (frame.height() > 200 && frame.top() < 40)
+            return frame;
+    return std::nullopt;
+}
+
+// Opens the tray menu from its icon; its frame, or none when it did not open.
+std::optional<QRect> openTrayMenu(RunningApp& app) {
+    xdotool({"mousemove", QString::number(kTrayIcon.x()), QString::number(kTrayIcon.y()), "click",
+             "1"});
+    std::optional<QRect> menu;
+    waitUntil([&] { return (menu = trayMenu(app)).has_value(); }, 5000);
+    return menu;
+}
+
+// Chooses an item of the open menu with the keyboard, counting up from the last one (Quit).
+void chooseFromTheEnd(int stepsUp) {
+    QStringList keys{QStringLiteral("key")};
+    for (int i = 0; i < stepsUp; ++i) keys << QStringLiteral("Up");
+    keys << QStringLiteral("Return");
+    xdotool(keys);
+}
+
+struct ReadCase {
+    const char* name;
+    const char* text;
+    bool gtk;
+};
+
+void PrintTo(const ReadCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SelectionRead : public ::testing::TestWithParam<ReadCase> {};
+
+}  // namespace
+
+TEST(AppDesktop, StartsInTheTrayWithItsMenuAndQuitsFromIt) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    ASSERT_TRUE(tray.isUp()) << "the tray host (trayer) did not come up";
+    RunningApp app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    EXPECT_EQ(app.count(QStringLiteral("This desktop has no tray")), 0);
+    const QImage idle = screenshot(kShots + QStringLiteral("/tray-idle.png"));
+    EXPECT_GT(litPixels(idle, QRect(kTrayIcon - QPoint(9, 9), QSize(18, 18))), 20)
+        << "the tray shows the icon";
+
+    const std::optional<QRect> menu = openTrayMenu(app);
+    ASSERT_TRUE(menu) << "no menu opened from the tray icon";
+    const QImage opened = screenshot(kShots + QStringLiteral("/tray-menu.png"));
+    EXPECT_GT(litPixels(opened, *menu), menu->width() * menu->height() / 2);
+
+    // The last item quits.
+    chooseFromTheEnd(1);
+    EXPECT_EQ(app.waitForExit(), 0);
+    EXPECT_TRUE(app.log().contains(QStringLiteral("Quitting: saving")));
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+TEST(AppDesktop, ASecondLaunchShowsTheRunningOnesToastAndEnds) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    RunningApp app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    QProcess second;
+    second.setProcessEnvironment(app.environment());
+    second.start(QStringLiteral(ZETO_ZETOREADER), {});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("ZetoReader is already running."));
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("A second launch asked for this instance.")));
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("ZetoReader is already running")));
+    const QImage shot = screenshot(kShots + QStringLiteral("/already-running.png"));
+    EXPECT_GT(litPixels(shot, QRect(440, 0, 400, 120)), 500) << "the toast near the top";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+}
+
+TEST_P(SelectionRead, TheHotKeySpeaksMarksTheWordsAndThePlayerFollows) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    const ReadCase& row = GetParam();
+    TrayHost tray;
+    // The pane off, so the marks are the overlay's over the window's own text.
+    RunningApp app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    SelectionWindow window(QString::fromUtf8(row.text), row.gtk);
+    ASSERT_TRUE(window.waitReady());
+    ASSERT_TRUE(waitUntil([] { return !activeWindow().isEmpty(); }, 5000));
+    const QString focused = activeWindow();
+    const QList<QRect> words = window.wordBoxes();
+    ASSERT_GE(words.size(), 4);
+    const QRect line =
+        std::accumulate(words.begin(), words.end(), QRect(), [](QRect a, const QRect& b) {
+            return a.united(b);
+        }).adjusted(-6, -6, 6, 6);
+
+    MonitorRecording monitor;
+    ASSERT_TRUE(monitor.isRecording());
+    ASSERT_TRUE(monitor.waitForSilence(200, 5000));
+    const qint64 pressed = monitor.frames();
+    xdotool({"key", kReadSelection});
+    const std::optional<qint64> sound = monitor.waitForSound(pressed, 3000);
+    ASSERT_TRUE(sound) << app.log().toStdString();
+    EXPECT_LE(*sound - pressed, MonitorRecording::kRate) << "the first sound within a second";
+    EXPECT_TRUE(app.log().contains(QStringLiteral("Selection highlight: wordBoxes")));
+
+    // The mark follows the words: two moments, two places.
+    std::optional<QRect> first, later;
+    ASSERT_TRUE(
+        waitUntil([&] { return (first = highlightRing(screenshot(), line)).has_value(); }, 3000));
+    screenshot(kShots + QStringLiteral("/%1-first.png").arg(row.name));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            later = highlightRing(screenshot(), line);
+            return later && later->left() != first->left();
+        },
+        5000))
+        << "the mark stayed on one word";
+    screenshot(kShots + QStringLiteral("/%1-later.png").arg(row.name));
+
+    // The player is up and the window the user works in kept the focus.
+    bool player = false;
+    for (const auto& [title, frame] : app.windows())
+        player = player || (frame.top() > 500 && frame.width() > 200);
+    EXPECT_TRUE(player) << "the floating player shows near the bottom";
+    EXPECT_EQ(activeWindow(), focused);
+
+    // Pause silences it; the same chord goes on.
+    xdotool({"key", kPause});
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("pause (apple)")));
+    EXPECT_TRUE(monitor.waitForSilence(400, 3000));
+    const qint64 resumed = monitor.frames();
+    xdotool({"key", kPause});
+    EXPECT_TRUE(monitor.waitForSound(resumed, 3000)) << "resumed";
+
+    // Stop from the tray menu: Quit is last, Settings before it, then Stop Reading.
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheEnd(3);
+    EXPECT_TRUE(monitor.waitForSilence(600, 5000)) << "stopped";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.top() > 500 && frame.width() > 200)
+                    return false;
+            return true;
+        },
+        5000))
+        << "the player went with the read";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppDesktop, SelectionRead,
+    ::testing::Values(ReadCase{"QtEnglish",
+                               "Reading aloud marks every word of this sentence on the screen.",
+                               false},
+                      ReadCase{"QtHebrew", "הקריאה בקול מסמנת כל מילה במשפט הזה על המסך.", false},
+                      ReadCase{"GtkEnglish",
+                               "Reading aloud marks every word of this sentence on the screen.",
+                               true},
+                      ReadCase{"GtkHebrew", "הקריאה בקול מסמנת כל מילה במשפט הזה על המסך.", true}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST(AppDesktop, ASecondHotKeyMidReadStartsTheReadAgainWithOneVoice) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    RunningApp app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    ASSERT_TRUE(app.start());
+    SelectionWindow window(
+        QStringLiteral("A long sentence that is still being read when the key comes again, "
+                       "so the second press starts the read over."),
+        false);
+    ASSERT_TRUE(window.waitReady());
+    MonitorRecording monitor;
+    xdotool({"key", kReadSelection});
+    ASSERT_TRUE(monitor.waitForSound(0, 3000));
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs=")));
+    xdotool({"key", kReadSelection});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs="), 5000, 2));
+    const QString log = app.log();
+    const qsizetype secondSpeak = log.lastIndexOf(QStringLiteral("speak runs="));
+    const qsizetype stopBefore = log.lastIndexOf(QStringLiteral("stop (apple)"), secondSpeak);
+    const qsizetype firstSpeak = log.indexOf(QStringLiteral("speak runs="));
+    EXPECT_GT(stopBefore, firstSpeak) << "the first read was stopped before the second spoke";
+    EXPECT_EQ(app.count(QStringLiteral("Selection via AX:")), 2);
+    EXPECT_TRUE(monitor.waitForSound(monitor.frames(), 3000)) << "the new read speaks";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+}
+
+TEST(AppDesktop, ATextWithoutGeometryIsReadInThePaneWithItsWordsMarked) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    // The pane is off in the settings: a read without word boxes shows it all the same.
+    RunningApp app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    ASSERT_TRUE(app.start());
+    // Only the PRIMARY selection holds text: no window offers it on the accessibility bus.
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"), {"-selection", "primary", "-loops", "0"});
+    owner.write("The reading pane shows this text and marks each word as it is spoken.");
+    owner.closeWriteChannel();
+    ASSERT_TRUE(waitUntil(
+        [] {
+            return run(QStringLiteral("xclip"), {"-o", "-selection", "primary"})
+                .value_or(QByteArray())
+                .startsWith("The reading pane");
+        },
+        5000));
+    MonitorRecording monitor;
+    xdotool({"key", kReadSelection});
+    ASSERT_TRUE(monitor.waitForSound(0, 3000));
+    EXPECT_TRUE(app.log().contains(QStringLiteral("Selection highlight: readingPane (PRIMARY")));
+    std::optional<QRect> pane;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (title == QStringLiteral("Reading pane"))
+                    pane = frame;
+            return pane.has_value();
+        },
+        5000))
+        << "the pane opened";
+    std::optional<QRect> first, later;
+    ASSERT_TRUE(
+        waitUntil([&] { return (first = paneWordFill(screenshot(), *pane)).has_value(); }, 3000));
+    screenshot(kShots + QStringLiteral("/pane-first.png"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            later = paneWordFill(screenshot(), *pane);
+            return later && later->center() != first->center();
+        },
+        5000))
+        << "the pane's mark stayed on one word";
+    screenshot(kShots + QStringLiteral("/pane-later.png"));
+    owner.kill();
+    owner.waitForFinished(3000);
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+}
+
+TEST(AppDesktop, NothingSelectedSaysSoAndReadsNothing) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    RunningApp app;
+    ASSERT_TRUE(app.start());
+    // No window has the focus, PRIMARY is empty, and the Copy keystroke copies nothing.
+    run(QStringLiteral("xclip"), {"-i", "-selection", "primary", "/dev/null"});
+    MonitorRecording monitor;
+    xdotool({"key", kReadSelection});
+    ASSERT_TRUE(
+        app.waitForLog(QStringLiteral("Nothing selected. Select text with the mouse first."), 5000))
+        << app.log().toStdString();
+    const QImage shot = screenshot(kShots + QStringLiteral("/nothing-selected.png"));
+    EXPECT_GT(litPixels(shot, QRect(340, 0, 600, 120)), 500) << "the toast near the top";
+    EXPECT_FALSE(monitor.waitForSound(0, 1000)) << "nothing is read";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+}
+
+TEST(AppDesktop, WithoutAccessibilityTheToastComesEachTimeThePromptOnce) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    struct Restore {
+        ~Restore() { setAccessibilityEnabled(true); }
+    } restore;
+    TrayHost tray;
+    RunningApp app;
+    ASSERT_TRUE(app.start());
+    SelectionWindow window(QStringLiteral("Selected but not readable."), false);
+    ASSERT_TRUE(window.waitReady());
+    const QString toast =
+        QStringLiteral("Reading selected text needs Accessibility permission (then relaunch).");
+    const QString prompt = QStringLiteral("Accessibility: asked the desktop to switch the bus on.");
+
+    setAccessibilityEnabled(false);
+    ASSERT_FALSE(accessibilityEnabled());
+    xdotool({"key", kReadSelection});
+    ASSERT_TRUE(app.waitForLog(toast)) << app.log().toStdString();
+    screenshot(kShots + QStringLiteral("/accessibility-off.png"));
+    EXPECT_TRUE(app.waitForLog(prompt));
+    EXPECT_TRUE(accessibilityEnabled()) << "the one prompt switched the bus on";
+
+    setAccessibilityEnabled(false);
+    xdotool({"key", kReadSelection});
+    ASSERT_TRUE(app.waitForLog(toast, 5000, 2));
+    EXPECT_EQ(app.count(prompt), 1);
+    EXPECT_FALSE(accessibilityEnabled()) << "no second prompt in one run";
+    EXPECT_EQ(app.count(QStringLiteral("speak runs=")), 0);
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+}
+
+TEST(AppDesktop, QuittingWhileReadingSavesTheHistoryAndEndsCleanly) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    for (const bool fromTheTray : {true, false}) {
+        SCOPED_TRACE(fromTheTray ? "the tray's Quit item" : "SIGTERM");
+        TrayHost tray;
+        RunningApp app([](AppSettings& s) { s.readingPaneEnabled = false; });
+        ASSERT_TRUE(app.start());
+        SelectionWindow window(
+            QStringLiteral("Quitting while this sentence is read keeps it in the history."), false);
+        ASSERT_TRUE(window.waitReady());
+        MonitorRecording monitor;
+        xdotool({"key", kReadSelection});
+        ASSERT_TRUE(monitor.waitForSound(0, 3000));
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("First moveHighlight")));
+        std::optional<int> status;
+        if (fromTheTray) {
+            ASSERT_TRUE(openTrayMenu(app));
+            chooseFromTheEnd(1);
+            status = app.waitForExit();
+        } else {
+            status = app.stop(SIGTERM);
+        }
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+        QFile history(app.dataFolder() + QStringLiteral("/reading-history.json"));
+        ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+        const QJsonArray entries =
+            QJsonDocument::fromJson(history.readAll())[QStringLiteral("entries")].toArray();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0][QStringLiteral("kind")].toString(), QStringLiteral("selection"));
+        EXPECT_GE(entries[0][QStringLiteral("wordsHeard")].toInt(), 1);
+    }
+}
+
+TEST(AppDesktop, WithoutADisplayItSaysSoAndEnds) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("HOME", privateRoot() + QStringLiteral("/no-display"));
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(ZETO_ZETOREADER), {});
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "no abort, no core dump";
+    EXPECT_EQ(app.exitCode(), 1);
+    const QList<QByteArray> lines = app.readAllStandardError().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("ZetoReader needs an X display"));
+}

@@ -1,0 +1,124 @@
+#pragma once
+// Drives the real application on the test desktop from outside, as a user would: starts
+// `zetoreader`, presses keys with xdotool, listens to the null sink's monitor and takes
+// screenshots of the X display.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
+#include "foundation/AppSettings.h"
+
+namespace zeto::test {
+
+// Runs a program to its end; its standard output, or none when it failed.
+std::optional<QByteArray> run(const QString& program, const QStringList& arguments,
+                              int timeoutMs = 10000);
+void xdotool(const QStringList& arguments);
+// The whole X display now.
+QImage screenshot(const QString& savedAs = {});
+// The accessibility bus's switch (org.a11y.Status IsEnabled).
+bool accessibilityEnabled();
+void setAccessibilityEnabled(bool enabled);
+
+// The freedesktop tray host (trayer) along the top edge, for the test's lifetime.
+class TrayHost {
+public:
+    TrayHost();
+    ~TrayHost();
+    bool isUp() const { return up_; }
+
+private:
+    QProcess process_;
+    bool up_ = false;
+};
+
+// One run of the application with settings of its own, in a home of its own.
+class RunningApp {
+public:
+    // `settings` adjusts the defaults before the start (English interface unless changed).
+    explicit RunningApp(const std::function<void(AppSettings&)>& settings = {});
+    ~RunningApp();
+
+    // Starts and waits until the application says it runs; false when it did not.
+    bool start();
+    // Every line the application logged so far.
+    QString log();
+    int count(const QString& text);
+    bool waitForLog(const QString& text, int timeoutMs = 10000, int occurrences = 1);
+    // Sends a signal and waits for the end: the exit code, or none when it did not end.
+    std::optional<int> stop(int signal);
+    std::optional<int> waitForExit(int timeoutMs = 15000);
+    // Whatever a sanitizer printed.
+    bool sanitizerReported();
+    qint64 pid() const { return process_.processId(); }
+    QString home() const { return home_.path(); }
+    QString dataFolder() const;
+    // The environment it runs in, for a second launch.
+    QProcessEnvironment environment() const { return process_.processEnvironment(); }
+    // The visible windows of the application: title and geometry.
+    QList<std::pair<QString, QRect>> windows();
+
+private:
+    QTemporaryDir home_;
+    QProcess process_;
+    QByteArray output_;
+};
+
+// The null sink's monitor, recorded from construction on.
+class MonitorRecording {
+public:
+    static constexpr int kRate = 48000;
+    MonitorRecording();
+    ~MonitorRecording();
+    bool isRecording() const { return process_.state() == QProcess::Running; }
+
+    // Frames recorded so far.
+    qint64 frames();
+    // The first frame at or after `from` louder than the threshold, or none.
+    std::optional<qint64> firstSoundFrom(qint64 from);
+    // Waits until sound arrives after `from`; the frame, or none by the deadline.
+    std::optional<qint64> waitForSound(qint64 from, int timeoutMs);
+    // Whether the last `ms` of what has been recorded hold no sound.
+    bool silentFor(int ms);
+    // Waits for `ms` of silence, up to the deadline.
+    bool waitForSilence(int ms, int timeoutMs);
+    // The recording as it is, 16-bit stereo.
+    QByteArray samples();
+
+private:
+    void drain();
+    QProcess process_;
+    QByteArray samples_;
+};
+
+// The selection windows of tests/reading/helper: a Qt or a GTK text field at 100,100 with its
+// text selected, accessible on the bus.
+class SelectionWindow {
+public:
+    SelectionWindow(const QString& text, bool gtk);
+    ~SelectionWindow();
+    bool waitReady();
+    // The boxes of the selected words, root coordinates, in the order of the text.
+    QList<QRect> wordBoxes() const;
+
+private:
+    QProcess process_;
+    QByteArray output_;
+};
+
+// Where the overlay's ring stands around a word inside `area` of a screenshot: the box of the
+// columns holding a vertical run of the highlight's colour; none when there is no ring.
+std::optional<QRect> highlightRing(const QImage& shot, const QRect& area);
+// The bounding box of the strongly yellow fill of the reading pane's spoken word.
+std::optional<QRect> paneWordFill(const QImage& shot, const QRect& area);
+// Pixels in `area` that are not the empty desktop's black.
+int litPixels(const QImage& shot, const QRect& area);
+
+}  // namespace zeto::test

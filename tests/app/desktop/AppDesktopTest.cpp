@@ -10,7 +10,7 @@
 #include <csignal>
 #include <numeric>
 
-#include "app/desktop/DesktopDriver.h"
+#include "support/DesktopDriver.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -18,6 +18,19 @@ using namespace zeto;
 using namespace zeto::test;
 
 namespace {
+
+// The application and the selection windows under test.
+struct App : RunningApp {
+    explicit App(const std::function<void(AppSettings&)>& settings = {})
+        : RunningApp(QStringLiteral(ZETO_ZETOREADER), settings) {}
+};
+struct Window : SelectionWindow {
+    Window(const QString& text, bool gtk)
+        : SelectionWindow(
+              gtk ? QStringLiteral(ZETO_SOURCE_DIR "/tests/reading/helper/gtk_selection_window.py")
+                  : QStringLiteral(ZETO_SELECTION_WINDOW),
+              text, gtk) {}
+};
 
 const QString kShots = QStringLiteral(ZETO_BINARY_DIR "/renders/app");
 // The default chords (Super+Shift+...).
@@ -74,7 +87,7 @@ TEST(AppDesktop, StartsInTheTrayWithItsMenuAndQuitsFromIt) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
     ASSERT_TRUE(tray.isUp()) << "the tray host (trayer) did not come up";
-    RunningApp app;
+    App app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     EXPECT_EQ(app.count(QStringLiteral("This desktop has no tray")), 0);
     const QImage idle = screenshot(kShots + QStringLiteral("/tray-idle.png"));
@@ -96,7 +109,7 @@ TEST(AppDesktop, StartsInTheTrayWithItsMenuAndQuitsFromIt) {
 TEST(AppDesktop, ASecondLaunchShowsTheRunningOnesToastAndEnds) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
-    RunningApp app;
+    App app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     QProcess second;
     second.setProcessEnvironment(app.environment());
@@ -116,9 +129,9 @@ TEST_P(SelectionRead, TheHotKeySpeaksMarksTheWordsAndThePlayerFollows) {
     const ReadCase& row = GetParam();
     TrayHost tray;
     // The pane off, so the marks are the overlay's over the window's own text.
-    RunningApp app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    App app([](AppSettings& s) { s.readingPaneEnabled = false; });
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    SelectionWindow window(QString::fromUtf8(row.text), row.gtk);
+    Window window(QString::fromUtf8(row.text), row.gtk);
     ASSERT_TRUE(window.waitReady());
     ASSERT_TRUE(waitUntil([] { return !activeWindow().isEmpty(); }, 5000));
     const QString focused = activeWindow();
@@ -200,9 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AppDesktop, ASecondHotKeyMidReadStartsTheReadAgainWithOneVoice) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
-    RunningApp app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    App app([](AppSettings& s) { s.readingPaneEnabled = false; });
     ASSERT_TRUE(app.start());
-    SelectionWindow window(
+    Window window(
         QStringLiteral("A long sentence that is still being read when the key comes again, "
                        "so the second press starts the read over."),
         false);
@@ -227,7 +240,7 @@ TEST(AppDesktop, ATextWithoutGeometryIsReadInThePaneWithItsWordsMarked) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
     // The pane is off in the settings: a read without word boxes shows it all the same.
-    RunningApp app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    App app([](AppSettings& s) { s.readingPaneEnabled = false; });
     ASSERT_TRUE(app.start());
     // Only the PRIMARY selection holds text: no window offers it on the accessibility bus.
     QProcess owner;
@@ -275,7 +288,7 @@ TEST(AppDesktop, ATextWithoutGeometryIsReadInThePaneWithItsWordsMarked) {
 TEST(AppDesktop, NothingSelectedSaysSoAndReadsNothing) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
-    RunningApp app;
+    App app;
     ASSERT_TRUE(app.start());
     // No window has the focus, PRIMARY is empty, and the Copy keystroke copies nothing.
     run(QStringLiteral("xclip"), {"-i", "-selection", "primary", "/dev/null"});
@@ -296,9 +309,9 @@ TEST(AppDesktop, WithoutAccessibilityTheToastComesEachTimeThePromptOnce) {
         ~Restore() { setAccessibilityEnabled(true); }
     } restore;
     TrayHost tray;
-    RunningApp app;
+    App app;
     ASSERT_TRUE(app.start());
-    SelectionWindow window(QStringLiteral("Selected but not readable."), false);
+    Window window(QStringLiteral("Selected but not readable."), false);
     ASSERT_TRUE(window.waitReady());
     const QString toast =
         QStringLiteral("Reading selected text needs Accessibility permission (then relaunch).");
@@ -326,9 +339,9 @@ TEST(AppDesktop, QuittingWhileReadingSavesTheHistoryAndEndsCleanly) {
     for (const bool fromTheTray : {true, false}) {
         SCOPED_TRACE(fromTheTray ? "the tray's Quit item" : "SIGTERM");
         TrayHost tray;
-        RunningApp app([](AppSettings& s) { s.readingPaneEnabled = false; });
+        App app([](AppSettings& s) { s.readingPaneEnabled = false; });
         ASSERT_TRUE(app.start());
-        SelectionWindow window(
+        Window window(
             QStringLiteral("Quitting while this sentence is read keeps it in the history."), false);
         ASSERT_TRUE(window.waitReady());
         MonitorRecording monitor;

@@ -1,4 +1,4 @@
-#include "app/desktop/DesktopDriver.h"
+#include "support/DesktopDriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,9 +30,10 @@ void xdotool(const QStringList& arguments) {
 }
 
 QImage screenshot(const QString& savedAs) {
+    static QTemporaryDir folder;  // private to this process
     static int shots = 0;
     const QString path =
-        savedAs.isEmpty() ? privateRoot() + QStringLiteral("/shot-%1.png").arg(++shots) : savedAs;
+        savedAs.isEmpty() ? folder.path() + QStringLiteral("/shot-%1.png").arg(++shots) : savedAs;
     QDir().mkpath(QFileInfo(path).path());
     run(QStringLiteral("ffmpeg"),
         {"-loglevel", "error", "-f", "x11grab", "-video_size", "1280x800", "-i",
@@ -80,7 +81,7 @@ TrayHost::~TrayHost() {
     }
 }
 
-RunningApp::RunningApp(const std::function<void(AppSettings&)>& settings) {
+RunningApp::RunningApp(const QString& program, const std::function<void(AppSettings&)>& settings) {
     const QString config = home_.path() + QStringLiteral("/.config");
     AppSettings initial = AppSettings::defaults();
     initial.uiLanguage = AppLanguage::english;
@@ -102,7 +103,7 @@ RunningApp::RunningApp(const std::function<void(AppSettings&)>& settings) {
     env.insert("ASAN_OPTIONS", "detect_leaks=0:halt_on_error=1");
     env.insert("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1");
     process_.setProcessEnvironment(env);
-    process_.setProgram(QStringLiteral(ZETO_ZETOREADER));
+    process_.setProgram(program);
     process_.setProcessChannelMode(QProcess::MergedChannels);
 }
 
@@ -244,7 +245,7 @@ bool MonitorRecording::waitForSilence(int ms, int timeoutMs) {
     return waitUntil([&] { return silentFor(ms); }, timeoutMs);
 }
 
-SelectionWindow::SelectionWindow(const QString& text, bool gtk) {
+SelectionWindow::SelectionWindow(const QString& program, const QString& text, bool gtk) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("NO_AT_BRIDGE");
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -253,11 +254,9 @@ SelectionWindow::SelectionWindow(const QString& text, bool gtk) {
     process_.setProcessEnvironment(env);
     if (gtk) {
         const int codePoints = int(text.toUcs4().size());
-        process_.start("/usr/bin/python3",
-                       {ZETO_SOURCE_DIR "/tests/reading/helper/gtk_selection_window.py", text, "0",
-                        QString::number(codePoints)});
+        process_.start("/usr/bin/python3", {program, text, "0", QString::number(codePoints)});
     } else {
-        process_.start(ZETO_SELECTION_WINDOW, {text, "0", QString::number(text.size())});
+        process_.start(program, {text, "0", QString::number(text.size())});
     }
 }
 

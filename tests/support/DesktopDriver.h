@@ -42,8 +42,10 @@ private:
 // One run of the application with settings of its own, in a home of its own.
 class RunningApp {
 public:
-    // `settings` adjusts the defaults before the start (English interface unless changed).
-    explicit RunningApp(const std::function<void(AppSettings&)>& settings = {});
+    // `program` is the application's executable; `settings` adjusts the defaults before the
+    // start (English interface unless changed).
+    explicit RunningApp(const QString& program,
+                        const std::function<void(AppSettings&)>& settings = {});
     ~RunningApp();
 
     // Starts and waits until the application says it runs; false when it did not.
@@ -99,10 +101,11 @@ private:
 };
 
 // The selection windows of tests/reading/helper: a Qt or a GTK text field at 100,100 with its
-// text selected, accessible on the bus.
+// text selected, accessible on the bus. `program`: the Qt window's executable, or the GTK
+// window's Python script.
 class SelectionWindow {
 public:
-    SelectionWindow(const QString& text, bool gtk);
+    SelectionWindow(const QString& program, const QString& text, bool gtk);
     ~SelectionWindow();
     bool waitReady();
     // The boxes of the selected words, root coordinates, in the order of the text.

@@ -132,7 +132,7 @@ void AppCoordinator::observeDuplicateLaunch() {
 }
 
 void AppCoordinator::announceAlreadyRunning() {
-    qCInfo(log::app(), "A second launch asked for this instance.");
+    qCInfo(log::app(), "Activate-existing notice received from a second launch.");
     statusHUD_->show(localizedString(QStringLiteral("ZetoReader is already running")),
                      ZRStatusKind::idle, 1.6);
 }

@@ -117,7 +117,8 @@ TEST(AppDesktop, ASecondLaunchShowsTheRunningOnesToastAndEnds) {
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardError().contains("ZetoReader is already running."));
-    ASSERT_TRUE(app.waitForLog(QStringLiteral("A second launch asked for this instance.")));
+    ASSERT_TRUE(
+        app.waitForLog(QStringLiteral("Activate-existing notice received from a second launch.")));
     EXPECT_TRUE(app.waitForLog(QStringLiteral("ZetoReader is already running")));
     const QImage shot = screenshot(kShots + QStringLiteral("/already-running.png"));
     EXPECT_GT(litPixels(shot, QRect(440, 0, 400, 120)), 500) << "the toast near the top";
@@ -357,6 +358,7 @@ TEST(AppDesktop, QuittingWhileReadingSavesTheHistoryAndEndsCleanly) {
             status = app.stop(SIGTERM);
         }
         EXPECT_EQ(status, 0);
+        EXPECT_EQ(app.count(QStringLiteral("Quitting: saving")), 1) << "the quit path runs once";
         EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
         QFile history(app.dataFolder() + QStringLiteral("/reading-history.json"));
         ASSERT_TRUE(history.open(QIODevice::ReadOnly));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BuildSettings.h"
+
 #include "app/AppDelegate.h"
 #include "app/LaunchMode.h"
 #include "app/SingleInstance.h"
@@ -13,8 +15,10 @@
 #include "diagnostics/LocalizationSelfTest.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/SpeechBenchmark.h"
+#include "platform/crash/FatalSignalHandler.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/log/LogSink.h"
+#include "telemetry/CrashReportReader.h"
 
 using namespace zeto;
 
@@ -69,6 +73,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "This mode is not available in this build.\n");
             return 1;
     }
+
+    // Only a user's own run leaves crash reports; the next launch harvests them.
+    installFatalSignalHandler(diagnosticReportsFolder(), "ZetoReader", build::bundleIdentifier);
 
     if (!acquireSingleInstanceLock(singleInstanceLockURL())) {
         makeSessionInstanceBus(activateExistingNotificationName())->post();

@@ -52,6 +52,8 @@ class StandInProxy::Server : public QTcpServer {
 public:
     mutable QMutex mutex;
     Responder speech;
+    QList<QPair<QByteArray, Responder>> routes;
+    QHash<QByteArray, int> routeCounts;
     QList<QByteArray> features;
     int healthStatus = 200;
     QList<Request> seen;
@@ -64,6 +66,13 @@ public:
             return;
         QMutexLocker lock(&mutex);
         sentAt.insert(speech, std::chrono::steady_clock::now());
+    }
+
+    const QPair<QByteArray, Responder>* routeFor(const QByteArray& path) const {
+        for (const auto& route : routes)
+            if (path.endsWith(route.first))
+                return &route;
+        return nullptr;
     }
 
     Server() {
@@ -120,6 +129,8 @@ private:
             } else if (request.path.endsWith("/tts") && speech) {
                 speechIndex = speechCount++;
                 reply = speech(request, speechIndex);
+            } else if (const auto* route = routeFor(request.path)) {
+                reply = route->second(request, routeCounts[route->first]++);
             } else {
                 reply = Reply::json(404, R"({"error":"not_found"})");
             }
@@ -197,6 +208,12 @@ void StandInProxy::setSpeech(Responder responder) {
     server_->speech = std::move(responder);
     server_->speechCount = 0;
     server_->sentAt.clear();
+}
+
+void StandInProxy::setRoute(const QByteArray& pathSuffix, Responder responder) {
+    QMutexLocker lock(&server_->mutex);
+    server_->routes.removeIf([&](const auto& route) { return route.first == pathSuffix; });
+    server_->routes.append({pathSuffix, std::move(responder)});
 }
 
 void StandInProxy::setHealth(const QList<QByteArray>& features, int status) {

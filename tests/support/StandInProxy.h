@@ -47,6 +47,9 @@ public:
     QUrl baseURL() const;
     // Answers POST /tts; `index` counts the speech requests from 0.
     void setSpeech(Responder responder);
+    // Answers every request whose path ends with `pathSuffix` (another service played by the same
+    // server); `index` counts that route's requests from 0.
+    void setRoute(const QByteArray& pathSuffix, Responder responder);
     // Answers GET /healthz with 200 and these features (or `status` when not 200).
     void setHealth(const QList<QByteArray>& features, int status = 200);
     QList<Request> requests() const;

@@ -30,6 +30,11 @@ int runAll() {
     runWithTimeoutSection();
     runTextDirectionSection();
     runNikudSection();
+    runPrivacyDisclosureSection();
+    runTelemetrySection();
+    runTelemetryContractSection();
+    runDisclosureGateSections();
+    runTelemetryOwnershipSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +
               QStringLiteral(" Ruz self-test: ") + QString::number(passed) +

@@ -24,6 +24,17 @@ void runOfflineFirstFallbackSection();  // #5
 void runWithTimeoutSection();           // #7
 void runTextDirectionSection();         // #8
 void runNikudSection();                 // #9
+void runPrivacyDisclosureSection();     // #10
+void runTelemetrySection();             // #13
+void runTelemetryContractSection();     // #14
+void runDisclosureGateSections();       // #15
+void runTelemetryOwnershipSection();    // #17
+// The groups of the telemetry section, in its order.
+void runTelemetryWireContractChecks();
+void runCrashReportChecks();
+void runTelemetrySpoolChecks();
+void runTelemetrySpoolRaceChecks();
+void runTelemetryConsentChecks();
 // The selection half of the disclosure-gate sections (#15), for that section to call.
 void runSelectionCapChecks();
 

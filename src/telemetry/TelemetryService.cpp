@@ -44,8 +44,8 @@ TelemetryService::TelemetryService(std::shared_ptr<TelemetryQueue> queue,
                                    QString osVersion, bool isDiagnosticMode,
                                    std::function<std::optional<QString>()> currentOwner,
                                    std::function<bool()> isEnabled)
-    : crashSource{diagnosticReportsFolder(), QDir::homePath(), currentLoginName(),
-                  QStringLiteral("ZetoReader"), QString::fromUtf8(build::bundleIdentifier)},
+    : crashSource{QString(), QDir::homePath(), currentLoginName(), QStringLiteral("ZetoReader"),
+                  QString::fromUtf8(build::bundleIdentifier)},
       queue_(std::move(queue)),
       uploader_(std::move(uploader)),
       connectivity_(std::move(connectivity)),
@@ -248,9 +248,12 @@ void TelemetryService::flushOnQuit() {
 void TelemetryService::harvestCrashes() {
     // The settings store is read here, on the main thread; the files are read on the pool.
     const double mark = defaults_->number(crashHighWaterKey());
+    CrashSource source = crashSource;
+    if (source.folder.isEmpty())
+        source.folder = diagnosticReportsFolder();
     QThreadPool::globalInstance()->start(
         [mark, anchor = Anchor(anchor_), queue = queue_, owner = currentOwner_(),
-         source = crashSource] { collectCrashes(mark, anchor, queue, owner, source); });
+         source = std::move(source)] { collectCrashes(mark, anchor, queue, owner, source); });
 }
 
 void TelemetryService::collectCrashes(double mark, Anchor anchor,

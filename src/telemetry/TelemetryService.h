@@ -30,7 +30,7 @@ public:
 
     // Where the harvest looks for this application's crash reports, and what it scrubs out.
     struct CrashSource {
-        QString folder;
+        QString folder;  // empty: diagnosticReportsFolder(), looked up only when harvesting
         QString home;
         QString userName;
         QString appName;

@@ -31,10 +31,12 @@ int runAll() {
     runTextDirectionSection();
     runNikudSection();
     runPrivacyDisclosureSection();
+    runDyslexiaPaneSection();
     runTelemetrySection();
     runTelemetryContractSection();
     runDisclosureGateSections();
     runTelemetryOwnershipSection();
+    runGlobalHotkeysSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +
               QStringLiteral(" Ruz self-test: ") + QString::number(passed) +

@@ -25,10 +25,12 @@ void runWithTimeoutSection();           // #7
 void runTextDirectionSection();         // #8
 void runNikudSection();                 // #9
 void runPrivacyDisclosureSection();     // #10
+void runDyslexiaPaneSection();          // #11
 void runTelemetrySection();             // #13
 void runTelemetryContractSection();     // #14
 void runDisclosureGateSections();       // #15
 void runTelemetryOwnershipSection();    // #17
+void runGlobalHotkeysSection();         // the last section
 // The groups of the telemetry section, in its order.
 void runTelemetryWireContractChecks();
 void runCrashReportChecks();

@@ -30,7 +30,8 @@ struct TelemetrySpool {
     void removeRows(const QSet<QString>& eventIDs, const QSet<QString>& crashIDs);
     void clear();
 
-    // {"events": [...], "crashes": [...]}, compact.
+    // {"events": [...], "crashes": [...]}, compact; every date is a row's "timestamp", seconds
+    // since 1970 as a JSON number.
     QByteArray toJson() const;
     // Both keys are required and every row must decode.
     static std::optional<TelemetrySpool> fromJson(const QByteArray& json);

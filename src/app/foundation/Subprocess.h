@@ -28,9 +28,11 @@ public:
     // input is fed, so a program that writes before it reads cannot stall. Without input the
     // program reads an empty standard input. Throws SubprocessLaunchError when the program cannot
     // start, and TimeoutError (after killing the program) when it outlives `timeoutSeconds`.
+    // `environment` ("NAME=value") is added to the program's inherited environment.
     static Result run(const QString& executable, const QStringList& arguments,
                       const std::optional<QByteArray>& input = std::nullopt,
-                      std::optional<double> timeoutSeconds = std::nullopt);
+                      std::optional<double> timeoutSeconds = std::nullopt,
+                      const QStringList& environment = {});
 };
 
 }  // namespace zeto

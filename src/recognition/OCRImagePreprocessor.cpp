@@ -31,13 +31,16 @@ void inSlices(int count, Body body) {
 }
 
 // Opaque on white, so a transparent area reads as paper.
+// Pixel for pixel, whatever device pixel ratio the capture carries.
 QImage onWhite(const QImage& image) {
     if (!image.hasAlphaChannel())
         return image;
+    QImage source = image;
+    source.setDevicePixelRatio(1.0);
     QImage flat(image.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
     QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
+    painter.drawImage(0, 0, source);
     return flat;
 }
 

@@ -34,6 +34,19 @@ TEST(OCRImagePreprocessor, UpscaleResamplesOnlyAbove1Point01AndNeverShrinks) {
     EXPECT_GT(qGray(grey.pixel(1, 0)), 220);
 }
 
+TEST(OCRImagePreprocessor, ATranslucentHighResolutionCaptureStaysPixelForPixel) {
+    QImage capture(200, 140, QImage::Format_ARGB32_Premultiplied);
+    capture.fill(Qt::transparent);
+    capture.setPixel(150, 100, qRgba(0, 0, 0, 255));
+    capture.setDevicePixelRatio(2.0);
+    const QImage grey = OCRImagePreprocessor().upscale(capture, 1.0);
+    ASSERT_EQ(grey.size(), QSize(200, 140));
+    EXPECT_EQ(qGray(grey.pixel(150, 100)), 0);
+    EXPECT_EQ(qGray(grey.pixel(75, 50)), 255);  // transparency reads as paper
+    const auto pixels = OCRImagePreprocessor::greyPixels(capture);
+    EXPECT_EQ((*pixels)[100 * 200 + 150], 0);
+}
+
 TEST(OCRImagePreprocessor, LanczosKeepsAnEdgeSharpAndFlatAreasFlat) {
     QImage source = greyImage(20, 20);
     QPainter(&source).fillRect(0, 0, 10, 20, Qt::black);

@@ -12,6 +12,7 @@
 #include "app/foundation/TextDirection.h"
 #include "diagnostics/LocalizationSelfTest.h"
 #include "diagnostics/RuzSelfTest.h"
+#include "diagnostics/SelfTestRunner.h"
 #include "diagnostics/SpeechBenchmark.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/log/LogSink.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
 
     using Kind = LaunchMode::Kind;
     switch (mode.kind) {
+        case Kind::selfTest:
+            runSelfTest();
         case Kind::ruzSelfTest:
             RuzSelfTest::run();
         case Kind::localizationSelfTest:

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "diagnostics/ConsoleOutput.h"
+#include "diagnostics/RuzSpeechFallbackChecks.h"
 
 namespace zeto::RuzSelfTest {
 
@@ -27,9 +28,13 @@ int runAll() {
     runKeychainSection();
     runPremiumVoicesSection();
     runOfflineFirstFallbackSection();
+    runFallbackTextRecognizerSection();
     runWithTimeoutSection();
     runTextDirectionSection();
     runNikudSection();
+    // The end of the telemetry contract section, until that section exists.
+    runSpeechFallbackReportChecks();
+    runRecognitionFallbackReportChecks();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +
               QStringLiteral(" Ruz self-test: ") + QString::number(passed) +

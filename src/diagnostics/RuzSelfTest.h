@@ -19,11 +19,15 @@ int runAll();
 
 // The sections, in the runner's order (each prints its own banner).
 void runKeychainSection();
-void runPremiumVoicesSection();         // #4
-void runOfflineFirstFallbackSection();  // #5
-void runWithTimeoutSection();           // #7
-void runTextDirectionSection();         // #8
-void runNikudSection();                 // #9
+void runPremiumVoicesSection();           // #4
+void runOfflineFirstFallbackSection();    // #5
+void runFallbackTextRecognizerSection();  // #6
+void runWithTimeoutSection();             // #7
+void runTextDirectionSection();           // #8
+void runNikudSection();                   // #9
+// The recognition half of the cloud fallback reporting checks, which end the telemetry contract
+// section (#14) with the speech half.
+void runRecognitionFallbackReportChecks();
 // The selection half of the disclosure-gate sections (#15), for that section to call.
 void runSelectionCapChecks();
 

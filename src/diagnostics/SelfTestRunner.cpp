@@ -6,6 +6,7 @@
 
 #include "diagnostics/AwaitSynchronously.h"
 #include "diagnostics/ConsoleOutput.h"
+#include "diagnostics/OCRStripsSection.h"
 #include "diagnostics/ReadingPipelineSections.h"
 #include "diagnostics/SelfTestSections.h"
 #include "diagnostics/StreamingSpeechSelfTest.h"
@@ -87,7 +88,7 @@ QList<SelfTestSection> selfTestSections() {
         checked(QStringLiteral("voice-routing scenarios"), runVoiceRoutingScenarios),
         // reading history (history)
         checked(QStringLiteral("streamed cloud speech"), StreamingSpeechSelfTest::run),
-        // large-capture recognition strips (recognition)
+        checked(QStringLiteral("large-capture recognition strips"), runOCRStripsSection),
         checked(QStringLiteral("voice personas"), runVoicePersonasSection),
         // permission assistant (permissions)
         // audiobook MP3 join (audiobooks)

@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/AppDelegate.h"
 #include "app/LaunchMode.h"
@@ -16,6 +17,7 @@
 #include "diagnostics/SpeechBenchmark.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/log/LogSink.h"
+#include "recognition/OCRBench.h"
 
 using namespace zeto;
 
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
             dumpLocalizationKeys();
         case Kind::benchTTS:
             runSpeechBenchmark(mode.arguments);
+        case Kind::ocrBench:
+            std::exit(runOCRBench(mode.arguments));
         case Kind::interactive:
             break;
         default:

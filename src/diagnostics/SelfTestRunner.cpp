@@ -7,6 +7,7 @@
 #include "diagnostics/AwaitSynchronously.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/OCRStripsSection.h"
+#include "diagnostics/ReadingHistorySelfTest.h"
 #include "diagnostics/ReadingPipelineSections.h"
 #include "diagnostics/SelfTestSections.h"
 #include "diagnostics/StreamingSpeechSelfTest.h"
@@ -86,7 +87,7 @@ QList<SelfTestSection> selfTestSections() {
         checked(QStringLiteral("selection-highlight scenarios"), runSelectionHighlightScenarios),
         // floating player (player): until it exists, the scenarios that end it run here
         checked(QStringLiteral("voice-routing scenarios"), runVoiceRoutingScenarios),
-        // reading history (history)
+        checked(QStringLiteral("reading history"), ReadingHistorySelfTest::run),
         checked(QStringLiteral("streamed cloud speech"), StreamingSpeechSelfTest::run),
         checked(QStringLiteral("large-capture recognition strips"), runOCRStripsSection),
         checked(QStringLiteral("voice personas"), runVoicePersonasSection),

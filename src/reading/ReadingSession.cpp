@@ -9,9 +9,12 @@
 #include "app/foundation/Localization.h"
 #include "platform/log/Log.h"
 #include "reading/TextWords.h"
+#include "reading/TranslateError.h"
+#include "speech/CancellationError.h"
 #include "speech/NetworkWaitProbe.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/SpeechRunBuilders.h"
+#include "speech/VoiceInfo.h"
 
 namespace zeto {
 
@@ -31,9 +34,12 @@ void onMain(QPointer<ReadingSession> self, std::function<void(ReadingSession&)> 
         Qt::QueuedConnection);
 }
 
+// What the user is told: our own errors' fixed message in the interface language.
 QString describe(const std::exception& e) {
     if (auto* c = dynamic_cast<const CaptureError*>(&e))
         return c->localizedDescription();
+    if (auto* t = dynamic_cast<const TranslateError*>(&e))
+        return t->localizedDescription();
     return QString::fromStdString(e.what());
 }
 
@@ -132,7 +138,7 @@ std::optional<screen::Screen> ReadingSession::mouseScreen() const {
         return screenUnderMouse();
     const screen::ScreenLayout layout =
         screenLayout ? screenLayout() : screen::ScreenLayout::current();
-    return layout.primaryScreen();
+    return layout.screenUnderMouse(layout.mouseLocation());
 }
 
 void ReadingSession::setCurrentText(const RecognizedText& text) {
@@ -264,13 +270,9 @@ void ReadingSession::speak(int location) {
     QList<SpeechRun> runs;
     if (isTranslatedRead_) {
         runs.append(SpeechRun{remaining, translatedVoice_, location, TextScript::neutral});
-    } else if (settings.bilingualEnabled) {
-        runs = splitByScript(remaining, settings.hebrewVoiceID, settings.englishVoiceID);
-        for (SpeechRun& run : runs) run.globalOffset += location;
     } else {
-        const QString voice =
-            settings.singleVoiceID.value_or(settings.englishVoiceID.value_or(QString()));
-        runs.append(SpeechRun{remaining, VoiceID{voice}, location, TextScript::neutral});
+        runs = speechRuns(remaining, settings);
+        for (SpeechRun& run : runs) run.globalOffset += location;
     }
     engine_->speakRuns(runs, settings.speechRate);
 }
@@ -635,6 +637,8 @@ void ReadingSession::runAcquisition(
         try {
             work(task, self);
             return;
+        } catch (const CancellationError&) {
+            return;  // whoever cancelled it has already set the state
         } catch (const CaptureError& e) {
             permission = e.permissionDenied();
             message = e.localizedDescription();
@@ -643,9 +647,10 @@ void ReadingSession::runAcquisition(
         }
         if (task->cancelled)
             return;
-        // Only the newest read may fail: an older one's late failure is dropped.
-        onMain(self, [generation, permission, message](ReadingSession& s) {
-            if (generation != s.readGeneration_)
+        // Only the newest read may fail: an older one's late failure is dropped, also when the
+        // read that replaced it (a text read) raised no generation.
+        onMain(self, [task, generation, permission, message](ReadingSession& s) {
+            if (task->cancelled || generation != s.readGeneration_)
                 return;
             permission ? s.failForPermission() : s.failWithError(message);
         });
@@ -664,8 +669,9 @@ void ReadingSession::readRegion(CaptureOperation capture) {
         if (task->cancelled)
             return;
         if (service && service->applies(recognized.string)) {
-            onMain(self, [](ReadingSession& s) {
-                s.status(localizedString(QStringLiteral(u"Adding nikud…")));
+            onMain(self, [task](ReadingSession& s) {
+                if (!task->cancelled)
+                    s.status(localizedString(QStringLiteral(u"Adding nikud…")));
             });
             const QString vocalized = service->vocalize(recognized.string);
             if (task->cancelled)
@@ -708,15 +714,17 @@ void ReadingSession::translateRegion(const QRectF& rect,
         const RecognizedText recognized = recognizer->recognize(captured);
         if (task->cancelled)
             return;
-        onMain(self, [](ReadingSession& s) {
-            s.status(localizedString(QStringLiteral(u"Translating…")));
+        onMain(self, [task](ReadingSession& s) {
+            if (!task->cancelled)
+                s.status(localizedString(QStringLiteral(u"Translating…")));
         });
         QString text = translator->translate(recognized.string, target);
         if (task->cancelled)
             return;
         if (service && service->applies(text)) {
-            onMain(self, [](ReadingSession& s) {
-                s.status(localizedString(QStringLiteral(u"Adding nikud…")));
+            onMain(self, [task](ReadingSession& s) {
+                if (!task->cancelled)
+                    s.status(localizedString(QStringLiteral(u"Adding nikud…")));
             });
             text = service->vocalize(text);
             if (task->cancelled)
@@ -771,23 +779,19 @@ void ReadingSession::speakTranslation(const QString& text) {
     stateChanged();
 }
 
-VoiceID ReadingSession::translationVoice(const QString& target) const {
+std::optional<VoiceID> ReadingSession::translationVoice(const QString& target) const {
     const QString prefix = target.left(2).toLower();
-    auto fallback = [this](const QString& language) {
-        if (defaultVoiceID)
-            return defaultVoiceID(language);
-        if (language == QLatin1String("he"))
-            return VoiceID{QStringLiteral("he-IL")};
-        if (language == QLatin1String("en"))
-            return VoiceID{QStringLiteral("en-US")};
-        return VoiceID{language};
-    };
     const AppSettings settings = settingsProvider_();
+    std::optional<QString> chosen;
     if (prefix == QLatin1String("he"))
-        return settings.hebrewVoiceID ? VoiceID{*settings.hebrewVoiceID} : fallback("he");
-    if (prefix == QLatin1String("en"))
-        return settings.englishVoiceID ? VoiceID{*settings.englishVoiceID} : fallback("en");
-    return fallback(prefix);
+        chosen = settings.hebrewVoiceID;
+    else if (prefix == QLatin1String("en"))
+        chosen = settings.englishVoiceID;
+    if (!chosen)
+        chosen = VoiceInfo::defaultVoiceID(prefix);
+    if (!chosen)
+        return std::nullopt;
+    return VoiceID{*chosen};
 }
 
 void ReadingSession::failForPermission() {

@@ -68,8 +68,6 @@ public:
     // Highlight colours for a colour and an appearance; a plain derivation by default.
     std::function<HighlightPalette(const QString& hex, const QString& appearance)> paletteFor;
     std::function<QString()> appearanceName;
-    // The platform voice for a language code.
-    std::function<VoiceID(const QString& language)> defaultVoiceID;
 
     // Reads.
     void readText(const QString& text, const QList<Word>& words,
@@ -105,7 +103,8 @@ public:
 
     static QList<int> sentenceStartOffsets(const QString& text);
     std::optional<TextRange> sentenceRange(int offset) const;
-    VoiceID translationVoice(const QString& target) const;
+    // The voice a translation into `target` is spoken with; none when no voice speaks it.
+    std::optional<VoiceID> translationVoice(const QString& target) const;
 
 private:
     struct Task;

@@ -22,7 +22,18 @@ QString VisionTextRecognizer::engineName() const {
 }
 
 RecognizedText VisionTextRecognizer::recognize(const CaptureResult& capture) {
-    return queue_.sync([this, capture] { return performRecognition(capture); });
+    RecognizedText text;
+    std::exception_ptr error;
+    queue_.sync([&] {
+        try {
+            text = performRecognition(capture);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    if (error)
+        std::rethrow_exception(error);
+    return text;
 }
 
 QStringList VisionTextRecognizer::recognitionLanguages(TextRecognizerBackend& backend) {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/log/LogSink.h"
-#include "platform/log/fake/RecordingLogSink.h"
 #include "platform/x11/fake/FakeClipboard.h"
 #include "platform/x11/fake/FakeFrontApplication.h"
 #include "platform/x11/fake/FakeKeySynthesizer.h"
 #include "reading/CopySelectionFallback.h"
+#include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -49,11 +48,10 @@ TEST(CopySelectionFallback, CopyLandingLateIsFoundByALaterPoll) {
         if (++polls == 7)
             c.copy("late");
     };
-    RecordingLogSink sink;
-    installLogSink(&sink);
+    test::ScopedLogSink sink;
     rig.run();
     ASSERT_TRUE(test::waitUntil([&] { return rig.done; }, 5000));
-    installLogSink(nullptr);
+    sink.release();
     EXPECT_EQ(rig.result, QString("late"));
     EXPECT_EQ(sink.count("(10 polls left)"), 1);
     EXPECT_TRUE(rig.clipboard->contents.isEmpty());  // it was empty before

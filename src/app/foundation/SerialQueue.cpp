@@ -1,19 +1,31 @@
 #include "app/foundation/SerialQueue.h"
 
+#include <QSemaphore>
+
 namespace zeto {
 
-SerialQueue::SerialQueue(QString label) : label_(std::move(label)) {
+SerialQueue::SerialQueue(const QString& label) : label_(label) {
+    pool_.setObjectName(label);
     pool_.setMaxThreadCount(1);
     pool_.setExpiryTimeout(-1);
-    pool_.setObjectName(label_);
 }
 
 SerialQueue::~SerialQueue() {
     pool_.waitForDone();
 }
 
-void SerialQueue::async(std::function<void()> work) {
-    pool_.start(std::move(work));
+void SerialQueue::async(std::function<void()> task) {
+    pool_.start(std::move(task));
+}
+
+void SerialQueue::sync(const std::function<void()>& task) {
+    QSemaphore done;
+    pool_.start([&] {
+        if (task)
+            task();
+        done.release();
+    });
+    done.acquire();
 }
 
 }  // namespace zeto

@@ -2,34 +2,23 @@
 #include <QString>
 #include <QThreadPool>
 #include <functional>
-#include <future>
-#include <memory>
-#include <type_traits>
 
 namespace zeto {
 
-// Work items run one after another, in the order given, on one thread that lives as long as the
-// queue (so state kept per thread, such as an engine instance, stays with the queue).
+// Work that must run off the main thread one task after another, in submission order.
 class SerialQueue {
 public:
-    explicit SerialQueue(QString label);
-    ~SerialQueue();  // lets the queued work finish
+    explicit SerialQueue(const QString& label);
+    // Waits for the tasks already submitted.
+    ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     QString label() const { return label_; }
-    void async(std::function<void()> work);
-
-    // Runs `work` on the queue and blocks the caller until it has returned; its error is
-    // rethrown. Never call it from the queue's own thread.
-    template <typename Work>
-    auto sync(Work work) -> std::invoke_result_t<Work> {
-        using T = std::invoke_result_t<Work>;
-        auto task = std::make_shared<std::packaged_task<T()>>(std::move(work));
-        std::future<T> result = task->get_future();
-        async([task] { (*task)(); });
-        return result.get();
-    }
+    void async(std::function<void()> task);
+    // Runs `task` (nothing when empty) after every task submitted before it, and returns once it
+    // has run. Never call it from a task of the same queue.
+    void sync(const std::function<void()>& task = {});
 
 private:
     QString label_;

@@ -61,13 +61,17 @@ qint64 HttpExchange::queuedBytes() const {
 
 void HttpExchange::waitLocked(std::unique_lock<std::mutex>& lock, const CancelFlag* cancel,
                               const std::function<bool()>& ready) {
-    while (!ready() && !cancelled_) {
+    // The caller's flag is read before readiness, so a flag raised before the wait always wins,
+    // however fast the answer came.
+    while (!cancelled_) {
         if (cancel && cancel->isCancelled()) {
             lock.unlock();
             this->cancel();
             lock.lock();
             break;
         }
+        if (ready())
+            break;
         changed_.wait_for(lock, kCancelPoll);
     }
 }

@@ -1,4 +1,6 @@
-// Against the real desktop of the test run: Xvfb, a window manager and the accessibility bus.
+// Against the real desktop of the test run: Xvfb, a window manager and the accessibility bus. These
+// tests own the display (its selections, clipboard, focus and synthetic keys), so each runs only on
+// the private test desktop.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -16,16 +18,12 @@
 #include "reading/AccessibilitySelectionReader.h"
 #include "reading/CopySelectionFallback.h"
 #include "reading/SelectionCapture.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
 
 namespace {
-
-bool haveDesktop() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") &&
-           !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-}
 
 // The selection window, a separate Qt (or GTK) program on the real X display with accessibility on.
 class SelectionWindow {
@@ -53,13 +51,16 @@ public:
         process.kill();
         process.waitForFinished(5000);
     }
+    // Gives up at once when the window's program ends without getting ready.
     bool waitReady() {
-        return test::waitUntil(
+        test::waitUntil(
             [&] {
                 output += process.readAllStandardOutput();
-                return output.contains("ready\n");
+                return output.contains("ready\n") || process.state() == QProcess::NotRunning;
             },
             15000);
+        output += process.readAllStandardOutput();
+        return output.contains("ready\n");
     }
     // "box START END X Y W H" lines: root coordinates of each selected word.
     QList<std::pair<TextRange, QRectF>> boxes() const {
@@ -115,8 +116,7 @@ void PrintTo(const LineCase& row, std::ostream* os) {
 class SelectionDesktopLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(SelectionDesktopLines, WordBoxesMatchTheWindowsGeometry) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     const LineCase& row = GetParam();
     Desktop desktop;
     ASSERT_TRUE(desktop.x->isConnected());
@@ -176,15 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // GTK counts offsets in code points: an emoji before the selection shifts them against UTF-16.
 TEST(SelectionDesktop, GtkOffsetsBecomeUtf16) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
-    if (!QFile::exists("/usr/bin/python3"))
-        GTEST_SKIP() << "no python3 for the GTK window";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    ASSERT_TRUE(QFile::exists("/usr/bin/python3")) << "no python3 for the GTK window";
     Desktop desktop;
     const QString text = QString::fromUtf8("A😀B Hello שלום world");
     SelectionWindow window(text, 4, 14, {}, true);  // "Hello שלום" in code points
-    if (!window.waitReady())
-        GTEST_SKIP() << "no GTK: " << window.process.readAllStandardError().constData();
+    ASSERT_TRUE(window.waitReady())
+        << "no GTK window: " << window.process.readAllStandardError().constData();
     const AXSelection selection = desktop.readSelectionOf(window.pid());
     ASSERT_TRUE(selection.text.has_value());
     EXPECT_EQ(*selection.text, QString::fromUtf8("Hello שלום"));
@@ -205,8 +203,7 @@ TEST(SelectionDesktop, GtkOffsetsBecomeUtf16) {
 }
 
 TEST(SelectionDesktop, ProbePrintsTheReadAsJson) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     const QString text = QString::fromUtf8("Probe this שלום text");
     SelectionWindow window(text, 0, 15);  // "Probe this שלום"
     ASSERT_TRUE(window.waitReady());
@@ -233,8 +230,7 @@ TEST(SelectionDesktop, ProbePrintsTheReadAsJson) {
 }
 
 TEST(SelectionDesktop, PrimaryIsReadWithoutAKeystroke) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Desktop desktop;
     QProcess owner;
     owner.start("xclip", {"-quiet", "-selection", "primary"});
@@ -265,8 +261,7 @@ TEST(SelectionDesktop, PrimaryIsReadWithoutAKeystroke) {
 }
 
 TEST(SelectionDesktop, NoKeystrokeIntoATerminalWindow) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Desktop desktop;
     SelectionWindow terminal("ls -la", 0, 6, "xterm");
     ASSERT_TRUE(terminal.waitReady());
@@ -288,8 +283,7 @@ TEST(SelectionDesktop, NoKeystrokeIntoATerminalWindow) {
 }
 
 TEST(SelectionDesktop, CopyKeystrokeCopiesAndRestoresTheClipboard) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Desktop desktop;
     // Something of ours on the clipboard first, to be put back afterwards.
     desktop.x->restore({{{"UTF8_STRING", "before"}}});
@@ -310,8 +304,7 @@ TEST(SelectionDesktop, CopyKeystrokeCopiesAndRestoresTheClipboard) {
 }
 
 TEST(SelectionDesktop, AFrozenApplicationCostsABoundedWait) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Desktop desktop;
     SelectionWindow window("frozen text here", 0, 6);
     ASSERT_TRUE(window.waitReady());

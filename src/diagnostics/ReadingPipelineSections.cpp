@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "diagnostics/ConsoleOutput.h"
-#include "platform/screen/ScreenCoordinates.h"
+#include "diagnostics/SelfTestSections.h"
 #include "reading/RecognizedText.h"
 #include "reading/TextWords.h"
 #include "speech/SpeechRunBuilders.h"
@@ -45,17 +45,6 @@ QString quoted(const QString& text) {
 }
 
 }  // namespace
-
-QString formatRect(const QRectF& r) {
-    return QString::asprintf("(%.0f, %.0f, ", r.x(), r.y()) + QString::asprintf("%.0f", r.width()) +
-           QChar(0x00D7) + QString::asprintf("%.0f)", r.height());
-}
-
-bool rectsNearlyEqual(const QRectF& a, const QRectF& b, double tolerance) {
-    return std::abs(a.x() - b.x()) < tolerance && std::abs(a.y() - b.y()) < tolerance &&
-           std::abs(a.width() - b.width()) < tolerance &&
-           std::abs(a.height() - b.height()) < tolerance;
-}
 
 void runRecognizedTextSection(const QString& text) {
     printLine(QStringLiteral(u"── Recognised text (reading order) ") + rule(20));
@@ -124,29 +113,6 @@ bool runHighlightSequenceSection(const QString& text, const QList<Word>& words) 
     if (actual != expected)
         printLine(QStringLiteral("  expected: ") + expected.join(separator));
     return actual == expected;
-}
-
-bool runCoordinateMathSection() {
-    printLine(QStringLiteral(u"\n── Coordinate math (offset capture rect) ") + rule(14));
-    const QRectF rect(320, 145, 640, 400);
-    const QRectF expected(608, 325, 64, 40);
-    const double tolerance = 0.5;
-
-    const QRectF capture = screen::flipped(rect, screen::ScreenLayout::current().primaryHeight());
-    const QRectF back = screen::flipped(capture, screen::ScreenLayout::current().primaryHeight());
-    const bool roundTrip = rectsNearlyEqual(back, rect, tolerance);
-
-    const QRectF box(rect.x() + 0.45 * rect.width(), rect.y() + 0.45 * rect.height(),
-                     0.1 * rect.width(), 0.1 * rect.height());
-    const bool normalized = rectsNearlyEqual(box, expected, tolerance);
-
-    const auto verdict = [](bool ok) { return ok ? QStringLiteral("ok") : QStringLiteral("FAIL"); };
-    printLine(QStringLiteral(u"  global⇄X11 round-trip: ") + verdict(roundTrip) + QLatin1Char(' ') +
-              formatRect(back));
-    printLine(QStringLiteral(u"  normalized→global:     ") + verdict(normalized) +
-              QLatin1Char(' ') + formatRect(box) + QStringLiteral(" (expected ") +
-              formatRect(expected) + QLatin1Char(')'));
-    return roundTrip && normalized;
 }
 
 }  // namespace zeto

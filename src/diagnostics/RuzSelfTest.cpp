@@ -32,9 +32,11 @@ int runAll() {
     runWithTimeoutSection();
     runTextDirectionSection();
     runNikudSection();
+    runDyslexiaPaneSection();
     // The end of the telemetry contract section, until that section exists.
     runSpeechFallbackReportChecks();
     runRecognitionFallbackReportChecks();
+    runGlobalHotkeysSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +
               QStringLiteral(" Ruz self-test: ") + QString::number(passed) +

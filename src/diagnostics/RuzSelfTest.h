@@ -25,9 +25,11 @@ void runFallbackTextRecognizerSection();  // #6
 void runWithTimeoutSection();             // #7
 void runTextDirectionSection();           // #8
 void runNikudSection();                   // #9
+void runDyslexiaPaneSection();            // #11
 // The recognition half of the cloud fallback reporting checks, which end the telemetry contract
 // section (#14) with the speech half.
 void runRecognitionFallbackReportChecks();
+void runGlobalHotkeysSection();  // the last section
 // The selection half of the disclosure-gate sections (#15), for that section to call.
 void runSelectionCapChecks();
 

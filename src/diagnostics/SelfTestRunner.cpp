@@ -80,13 +80,11 @@ QList<SelfTestSection> selfTestSections() {
         // save what was heard (audiobooks)
         checked(QStringLiteral("cloud-voice highlight estimate"), runCloudHighlightEstimateSection),
         // library cover placeholder colour (library)
-        // menu-bar status icons (application shell)
+        checked(QStringLiteral("menu-bar status icons"), runMenuBarStatusIconsSection),
         checked(QStringLiteral("speed readouts"), runSpeedReadoutsSection),
         checked(QStringLiteral("design-kit contrast"), runDesignKitContrastSection),
-        // highlight policy (highlight): until it exists, the scenarios that end it run here
-        checked(QStringLiteral("selection-highlight scenarios"), runSelectionHighlightScenarios),
-        // floating player (player): until it exists, the scenarios that end it run here
-        checked(QStringLiteral("voice-routing scenarios"), runVoiceRoutingScenarios),
+        checked(QStringLiteral("highlight policy"), runHighlightPolicySection),
+        checked(QStringLiteral("floating player"), runFloatingPlayerSection),
         checked(QStringLiteral("reading history"), ReadingHistorySelfTest::run),
         checked(QStringLiteral("streamed cloud speech"), StreamingSpeechSelfTest::run),
         checked(QStringLiteral("large-capture recognition strips"), runOCRStripsSection),

@@ -12,7 +12,7 @@
 #include "app/foundation/Localization.h"
 #include "designkit/ZRColor.h"
 #include "platform/announce/Announcer.h"
-#include "platform/capture/Compositor.h"
+#include "platform/x11/CompositorWatch.h"
 
 namespace zeto {
 namespace {
@@ -272,7 +272,7 @@ void RegionSelector::select(const screen::Screen& screen, const screen::ScreenLa
     finish(std::nullopt);
     completion_ = std::move(completion);
 
-    auto* view = new RegionSelectionView(compositingManagerRunning());
+    auto* view = new RegionSelectionView(x11::makeDesktopCompositorWatch()->isCompositing());
     view->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                          Qt::X11BypassWindowManagerHint);
     view->setAttribute(Qt::WA_DeleteOnClose);

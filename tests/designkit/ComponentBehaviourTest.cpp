@@ -147,6 +147,15 @@ TEST_F(English, shortcutKeysAndSpokenLabels) {
         {"⌘ K", {QStringLiteral("⌘"), QStringLiteral("K")}, "Command K"},
         {"⌘ ⇧K", {QStringLiteral("⌘"), QStringLiteral("⇧K")}, "Command ⇧K"},
         {"A⌘", {QStringLiteral("A⌘")}, "A⌘"},
+        // This desktop's display strings: names joined by "+", the key last.
+        {"Shift+Super+S",
+         {QStringLiteral("Shift"), QStringLiteral("Super"), QStringLiteral("S")},
+         "Shift Super S"},
+        {"Ctrl+Alt+Keypad +",
+         {QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("Keypad +")},
+         "Control Alt Keypad +"},
+        {"F13", {QStringLiteral("F13")}, "F13"},
+        {"Shift", {QStringLiteral("Shift")}, "Shift"},
     };
     for (const auto& c : cases) {
         const QString combination = QString::fromUtf8(c.combination);

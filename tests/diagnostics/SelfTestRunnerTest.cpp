@@ -219,15 +219,4 @@ TEST(ReadingPipelineSections, BoundaryMappingWidensTheFirstWordFromZero) {
               QStringLiteral(u"  spoke range 0+5 → matched \"one\" (expected \"one\")"));
 }
 
-TEST(CoordinateMathSection, PassesWithTheRoundTripAndTheExpectedBox) {
-    ScopedOutputCapture out;
-    EXPECT_TRUE(runCoordinateMathSection());
-    EXPECT_EQ(out.lines().last(),
-              QStringLiteral(
-                  u"  normalized→global:     ok (608, 325, 64×40) (expected (608, 325, 64×40))"));
-    EXPECT_TRUE(out.lines()[2].endsWith(QStringLiteral(u"ok (320, 145, 640×400)")));
-    EXPECT_FALSE(rectsNearlyEqual(QRectF(0, 0, 10, 10), QRectF(0.5, 0, 10, 10), 0.5));
-    EXPECT_TRUE(rectsNearlyEqual(QRectF(0, 0, 10, 10), QRectF(0.49, 0, 10, 10), 0.5));
-}
-
 }  // namespace

@@ -15,6 +15,7 @@
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/SelfTestRunner.h"
 #include "diagnostics/SpeechBenchmark.h"
+#include "library/import/DocumentImportReport.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/log/LogSink.h"
 #include "recognition/OCRBench.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
             runSpeechBenchmark(mode.arguments);
         case Kind::ocrBench:
             std::exit(runOCRBench(mode.arguments));
+        case Kind::extract:
+            runDocumentImportDiagnostic(mode.arguments.value(0));
         case Kind::interactive:
             break;
         default:

@@ -33,6 +33,7 @@ int runAll() {
     runTextDirectionSection();
     runNikudSection();
     runDyslexiaPaneSection();
+    runDocumentLibrarySection();
     // The end of the telemetry contract section, until that section exists.
     runSpeechFallbackReportChecks();
     runRecognitionFallbackReportChecks();

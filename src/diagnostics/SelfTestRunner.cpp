@@ -74,12 +74,12 @@ QList<SelfTestSection> selfTestSections() {
         checked(QStringLiteral("coordinate math"), runCoordinateMathSection),
         checked(QStringLiteral("quote neutralization"), runQuoteNeutralizationSection),
         checked(QStringLiteral("single-instance lock"), runSingleInstanceLockSection),
-        // document import, with the drop-to-convert checks (library)
-        // continuous reading (library)
+        checked(QStringLiteral("document import"), runDocumentImportSection),
+        checked(QStringLiteral("continuous reading"), runContinuousReadingSection),
         // save reading as audio (audiobooks)
         // save what was heard (audiobooks)
         checked(QStringLiteral("cloud-voice highlight estimate"), runCloudHighlightEstimateSection),
-        // library cover placeholder colour (library)
+        checked(QStringLiteral("library cover placeholder colour"), runCoverPlaceholderColorSection),
         checked(QStringLiteral("menu-bar status icons"), runMenuBarStatusIconsSection),
         checked(QStringLiteral("speed readouts"), runSpeedReadoutsSection),
         checked(QStringLiteral("design-kit contrast"), runDesignKitContrastSection),

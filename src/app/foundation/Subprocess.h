@@ -15,6 +15,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The program wrote more to its standard output than the caller allows; it has been killed.
+class SubprocessOutputLimitError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The only way outside programs are run: an argument vector, never a shell.
 class Subprocess {
 public:
@@ -33,6 +39,12 @@ public:
                       const std::optional<QByteArray>& input = std::nullopt,
                       std::optional<double> timeoutSeconds = std::nullopt,
                       const QStringList& environment = {});
+
+    // `run` without standard input for a program whose output may be far larger than the caller
+    // can hold: once standard output passes `maxOutputBytes` the program is killed and
+    // SubprocessOutputLimitError raised, so no more than that is ever kept.
+    static Result runCapped(const QString& executable, const QStringList& arguments,
+                            qint64 maxOutputBytes, double timeoutSeconds);
 };
 
 }  // namespace zeto

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "diagnostics/ConsoleOutput.h"
+#include "diagnostics/RuzSpeechFallbackChecks.h"
 
 namespace zeto::RuzSelfTest {
 
@@ -27,11 +28,13 @@ int runAll() {
     runKeychainSection();
     runPremiumVoicesSection();
     runOfflineFirstFallbackSection();
+    runFallbackTextRecognizerSection();
     runWithTimeoutSection();
     runTextDirectionSection();
     runNikudSection();
     runPrivacyDisclosureSection();
     runDyslexiaPaneSection();
+    runDocumentLibrarySection();
     runTelemetrySection();
     runTelemetryContractSection();
     runDisclosureGateSections();

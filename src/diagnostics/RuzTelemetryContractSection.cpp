@@ -1,11 +1,14 @@
 // "Pricing-signal telemetry (contract v1)": how every failed cloud request is classified, what
 // the fallback event carries and how often it is sent, and the real clients over stubbed sessions.
+#include "app/foundation/Localization.h"
 #include "app/foundation/TimeoutError.h"
 #include "diagnostics/CaptureLog.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/RuzSpeechFallbackChecks.h"
 #include "diagnostics/RuzStubSessions.h"
+#include "recognition/OCRError.h"
+#include "recognition/ProxyOCRClient.h"
 #include "speech/CancellationError.h"
 #include "speech/CloudFailureTaxonomy.h"
 #include "speech/CloudTTSEngine.h"
@@ -19,6 +22,7 @@ namespace {
 
 using Cause = CloudFailure::Cause;
 using TTSError = ProxyTTSClient::ProxyTTSError;
+using OCRClientError = ProxyOCRClient::ProxyOCRError;
 
 template <class E>
 std::exception_ptr error(const E& e) {
@@ -31,6 +35,17 @@ std::exception_ptr transportError(TransportError::Code code) {
 
 bool is(const CloudFailure& failure, Cause cause, std::optional<int> status = std::nullopt) {
     return failure.cause == cause && failure.httpStatus == status;
+}
+
+// Whether an error carries its own cloud failure.
+bool describesItself(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const CloudFailureDescribing&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
 }
 
 bool allNamesInClosedSet(const QStringList& names) {
@@ -88,6 +103,8 @@ void checkFailureClassification() {
     check(QStringLiteral(u"offline / DNS / TLS / reset → network, no status"), connections);
     check(QStringLiteral("a cancelled request is not a network failure"),
           is(classifyCloudFailure(transportError(TransportError::Code::cancelled)), Cause::other));
+    check(QStringLiteral(u"a non-transport error → other"),
+          is(classifyCloudFailure(error(OCRError::noText())), Cause::other));
     check(QStringLiteral(u"a raw transport timeout → timeout"),
           is(cloudFailureFromError(timedOut), Cause::timeout));
 }
@@ -114,14 +131,37 @@ void checkClientErrorDescriptions() {
     check(QStringLiteral("tts with no token reports the token's own cause"),
           is(describeCloudFailure(error(TTSError::notSignedIn({Cause::unauthorized, {}}))),
              Cause::unauthorized));
+    check(
+        QStringLiteral("ocr unauthorized, provider error and server 500 carry 401, 502 and 500"),
+        is(describeCloudFailure(error(OCRClientError::unauthorized())), Cause::unauthorized, 401) &&
+            is(describeCloudFailure(error(OCRClientError::providerError())), Cause::providerError,
+               502) &&
+            is(describeCloudFailure(error(OCRClientError::server(500))), Cause::providerError,
+               500));
+    check(QStringLiteral(u"an OCR 200 that isn't `{ text }` → other/200, never provider_error"),
+          is(describeCloudFailure(error(OCRClientError::malformedResponse())), Cause::other, 200));
+    check(QStringLiteral("ocr network / timeout / no token"),
+          is(describeCloudFailure(error(OCRClientError::network(x))), Cause::network) &&
+              is(describeCloudFailure(error(OCRClientError::timeout(x))), Cause::timeout) &&
+              is(describeCloudFailure(error(OCRClientError::notSignedIn({Cause::network, {}}))),
+                 Cause::network));
+    check(QStringLiteral("only proxy request failures classify themselves (a blank page does not)"),
+          !describesItself(error(OCRError::noText())) &&
+              describesItself(error(OCRClientError::server(503))));
     check(QStringLiteral(u"…'sign in again' when no token could be had"),
           ttsFailureReason(error(TTSError::notSignedIn({Cause::other, {}}))) ==
               TTSFailureReason::signInAgain);
     check(QStringLiteral(u"…and nothing specific for a timeout"),
           ttsFailureReason(error(TTSError::timeout(x))) == TTSFailureReason::other);
-    check(
-        QStringLiteral("a timeout reads exactly like a network problem"),
-        TTSError::timeout(x).localizedDescription() == TTSError::network(x).localizedDescription());
+    check(QStringLiteral("a timeout reads exactly like a network problem"),
+          TTSError::timeout(x).localizedDescription() ==
+                  TTSError::network(x).localizedDescription() &&
+              OCRClientError::timeout(x).localizedDescription() ==
+                  OCRClientError::network(x).localizedDescription());
+    const QString failed = localizedString(QStringLiteral("The recognition service failed."));
+    check(QStringLiteral("a malformed OCR answer reads exactly like a provider failure"),
+          OCRClientError::malformedResponse().localizedDescription() == failed &&
+              OCRClientError::providerError().localizedDescription() == failed);
 }
 
 void checkFallbackPayloadContract() {
@@ -208,47 +248,79 @@ void checkFallbackRecorder() {
                                          {QStringLiteral("cause"), QStringLiteral("network")}}}});
     check(QStringLiteral("a cancelled OCR read is not reported"),
           !cloudFailureOf(error(CancellationError())));
+    check(QStringLiteral("a blank page or an unencodable image is not a failed request"),
+          !cloudFailureOf(error(OCRError::noText())) &&
+              !cloudFailureOf(error(OCRError::requestFailed(QStringLiteral("encode")))));
+    const std::optional<CloudFailure> proxyFailure =
+        cloudFailureOf(error(OCRClientError::server(503)));
+    check(QStringLiteral("a proxy failure is reported as itself"),
+          proxyFailure && is(*proxyFailure, Cause::providerError, 503));
     check(QStringLiteral("every name the recorder ever captured is in the server's closed set"),
           allNamesInClosedSet(log.everyName));
 }
 
+// What the real client under test ended with: its cloud failure, or none when it succeeded.
+std::optional<std::optional<CloudFailure>> failureOf(const std::function<void()>& request) {
+    try {
+        request();
+        return std::nullopt;
+    } catch (...) {
+        return cloudFailureOf(std::current_exception());
+    }
+}
+
 void checkStubbedProxyFailures() {
+    enum class Client { speech, recognition };
     struct Case {
         StubHttpTransport::Answer answer;
-        ProxyTTSTier tier;
+        Client client;
         Cause cause;
         std::optional<int> status;
         QString label;
     };
     const QList<Case> cases = {
         {StubHttpTransport::Hang{},
-         ProxyTTSTier::best,
+         Client::speech,
          Cause::timeout,
          {},
          QStringLiteral("a /tts request that never answers times out as cause timeout, no status")},
-        {StubHttpTransport::Respond{403, {}}, ProxyTTSTier::best, Cause::unauthorized, 403,
+        {StubHttpTransport::Hang{},
+         Client::recognition,
+         Cause::timeout,
+         {},
+         QStringLiteral("a /ocr request that never answers times out as cause timeout, no status")},
+        {StubHttpTransport::Respond{403, {}}, Client::speech, Cause::unauthorized, 403,
          QStringLiteral(u"/tts 403 → unauthorized/403")},
-        {StubHttpTransport::Respond{429, {}}, ProxyTTSTier::best, Cause::rateLimited, 429,
+        {StubHttpTransport::Respond{429, {}}, Client::speech, Cause::rateLimited, 429,
          QStringLiteral(u"/tts 429 → rate_limited/429")},
+        {StubHttpTransport::Respond{503, {}}, Client::recognition, Cause::providerError, 503,
+         QStringLiteral(u"/ocr 503 → provider_error/503")},
+        {StubHttpTransport::Respond{200, "{}"}, Client::recognition, Cause::other, 200,
+         QStringLiteral(u"/ocr 200 without text → other/200")},
         {StubHttpTransport::Fail{TransportError::Code::notConnectedToInternet},
-         ProxyTTSTier::best,
+         Client::speech,
          Cause::network,
          {},
          QStringLiteral(u"/tts offline → network, no status")},
     };
+    const QUrl placeholder(QStringLiteral("https://proxy.zetoreader.invalid/"));
+    const auto token = [] { return QStringLiteral("selftest-access-token"); };
     for (const Case& c : cases) {
         const std::shared_ptr<StubHttpTransport> session = makeStubbedSession(0.5, c.answer);
-        const ProxyTTSClient client{QUrl(QStringLiteral("https://proxy.zetoreader.invalid/")),
-                                    [] { return QStringLiteral("selftest-access-token"); }, session,
-                                    std::make_shared<ProxyStreamingTransport>(session)};
-        bool ok = false;
-        try {
-            client.synthesize(QStringLiteral("hello"), c.tier, std::nullopt);
-        } catch (...) {
-            const std::optional<CloudFailure> failure = cloudFailureOf(std::current_exception());
-            ok = failure && is(*failure, c.cause, c.status);
-        }
-        check(c.label, ok);
+        std::function<void()> request;
+        if (c.client == Client::speech)
+            request = [&] {
+                const ProxyTTSClient client{placeholder, token, session,
+                                            std::make_shared<ProxyStreamingTransport>(session)};
+                client.synthesize(QStringLiteral("hello"), ProxyTTSTier::best, std::nullopt);
+            };
+        else
+            request = [&] {
+                const ProxyOCRClient client{placeholder, token, session};
+                client.recognize(QByteArray(1, char(0x89)));
+            };
+        const std::optional<std::optional<CloudFailure>> failure = failureOf(request);
+        check(c.label, failure && *failure && is(**failure, c.cause, c.status));
     }
 }
 
@@ -263,6 +335,7 @@ void runTelemetryContractSection() {
     checkFallbackRecorder();
     checkStubbedProxyFailures();
     runSpeechFallbackReportChecks();
+    runRecognitionFallbackReportChecks();
 }
 
 }  // namespace zeto::RuzSelfTest

@@ -25,7 +25,7 @@ TEST(RuzTelemetrySections, PassWithTheirBanners) {
         {&RuzSelfTest::runPrivacyDisclosureSection, QStringLiteral(u"\n• Privacy disclosure copy"),
          15},
         {&RuzSelfTest::runTelemetryContractSection,
-         QStringLiteral(u"\n• Pricing-signal telemetry (contract v1)"), 42},
+         QStringLiteral(u"\n• Pricing-signal telemetry (contract v1)"), 57},
         {&RuzSelfTest::runDisclosureGateSections, QStringLiteral(u"\n• Telemetry disclosure gate"),
          32},
         {&RuzSelfTest::runTelemetryOwnershipSection,

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "account/FeedbackModel.h"
@@ -74,6 +75,8 @@ FeedbackSettingsView::FeedbackSettingsView(FeedbackModel* model, QWidget* parent
     message_->setPlaceholderText(text("What's on your mind?"));
     message_->setMinimumHeight(120);
     message_->setTabChangesFocus(true);
+    QTextOption paragraphs = message_->document()->defaultTextOption();
+    message_->document()->setDefaultTextOption(applyInterfaceDirection(paragraphs));
     applyFormInputStyle(message_);
     form->addRow(new WideRow(message_));
     layout->addWidget(form);

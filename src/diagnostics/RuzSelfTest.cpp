@@ -30,6 +30,7 @@ int runAll() {
     runWithTimeoutSection();
     runTextDirectionSection();
     runNikudSection();
+    runAccountSessionSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +
               QStringLiteral(" Ruz self-test: ") + QString::number(passed) +

@@ -21,6 +21,10 @@ TEST(RuzReadingSections, PassWithTheirBanners) {
          QStringLiteral(u"\n• Text direction (RTL-aware polish)"), 12},
         {&RuzSelfTest::runNikudSection, QStringLiteral(u"\n• Nikud (#12)"), 13},
         {&RuzSelfTest::runSelectionCapChecks, QStringLiteral(u"\n• Selection highlight cap"), 11},
+        {&RuzSelfTest::runAccountSessionSection, QStringLiteral(u"\n• Account session (1.3.2)"),
+         32},
+        {&RuzSelfTest::runFeedbackFallbackChecks, QStringLiteral(u"\n• Feedback fallback address"),
+         6},
     };
     for (const Section& s : sections) {
         SCOPED_TRACE(s.banner.toStdString());

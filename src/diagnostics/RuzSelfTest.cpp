@@ -30,7 +30,9 @@ int runAll() {
     runWithTimeoutSection();
     runTextDirectionSection();
     runNikudSection();
+    runDyslexiaPaneSection();
     runAccountSessionSection();
+    runGlobalHotkeysSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +
               QStringLiteral(" Ruz self-test: ") + QString::number(passed) +

@@ -24,7 +24,9 @@ void runOfflineFirstFallbackSection();  // #5
 void runWithTimeoutSection();           // #7
 void runTextDirectionSection();         // #8
 void runNikudSection();                 // #9
+void runDyslexiaPaneSection();          // #11
 void runAccountSessionSection();        // #16
+void runGlobalHotkeysSection();         // the last section
 // The selection and feedback parts of the disclosure-gate sections (#15), for that entry to call.
 void runSelectionCapChecks();
 void runFeedbackFallbackChecks();

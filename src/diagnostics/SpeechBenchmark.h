@@ -14,6 +14,10 @@ namespace zeto {
 QString measureStreamedFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>& runs);
 QString measureLegacyFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>& runs);
 
+// ZETO_BENCH_SPEED as a decimal number in the C locale (the whole value, no leading space); 1.0
+// when absent or not a number.
+double benchmarkSpeed();
+
 // A JSON string literal.
 QString jsonString(const QString& text);
 

@@ -122,7 +122,9 @@ TEST_F(StreamedRead, PlaysBeforeTheDownloadEndsWordsInOrderOneFinish) {
     read.speak();
     ASSERT_TRUE(test::waitUntil([&] { return read.finishes > 0; }, 20000));
     ASSERT_TRUE(read.firstAudio);
-    EXPECT_LT(*read.firstAudio, proxy.lastSpeechSentAt());
+    // Before even the first piece had fully arrived, not merely before the last one.
+    ASSERT_TRUE(proxy.speechSentAt(0));
+    EXPECT_LT(*read.firstAudio, *proxy.speechSentAt(0));
     QList<int> expected;
     for (const ProxyStreamPlan::Piece& piece : plan)
         for (const TextRange& word : piece.words) expected << word.location;

@@ -126,30 +126,30 @@ private:
             if (!gate->open_) {
                 const std::function<void()> earlier = gate->flush_;
                 QPointer<Server> self(this);
-                gate->flush_ = [self, guard, reply, request, earlier] {
+                gate->flush_ = [self, guard, reply, request, index, earlier] {
                     if (earlier)
                         earlier();
                     if (!self)
                         return;
-                    QMetaObject::invokeMethod(self, [self, guard, reply, request] {
+                    QMetaObject::invokeMethod(self, [self, guard, reply, request, index] {
                         if (self && guard)
-                            self->write(guard, reply, request);
+                            self->write(guard, reply, request, index);
                     });
                 };
                 return;
             }
         }
-        write(socket, reply, request);
+        write(socket, reply, request, index);
     }
 
-    void write(QTcpSocket* socket, const Reply& reply, const Request& request) {
+    void write(QTcpSocket* socket, const Reply& reply, const Request& request, int index) {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\n";
         for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
         head += "Connection: close\r\n";
         if (reply.chunkSize > 0 && reply.cutAfter < 0) {
             head += "Transfer-Encoding: chunked\r\n\r\n";
             socket->write(head);
-            sendChunks(socket, reply.body, reply.chunkSize, reply.chunkDelayMs, request);
+            sendChunks(socket, reply.body, reply.chunkSize, reply.chunkDelayMs, request, index);
             return;
         }
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
@@ -161,16 +161,16 @@ private:
             return;
         }
         socket->write(reply.body);
-        noteSent(request);
+        noteSent(request, index);
         socket->disconnectFromHost();
     }
 
     void sendChunks(QTcpSocket* socket, QByteArray rest, int size, int delayMs,
-                    const Request& request) {
+                    const Request& request, int index) {
         QPointer<QTcpSocket> guard(socket);
         if (rest.isEmpty()) {
             socket->write("0\r\n\r\n");
-            noteSent(request);
+            noteSent(request, index);
             socket->disconnectFromHost();
             return;
         }
@@ -178,15 +178,15 @@ private:
         socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
         socket->flush();
         rest.remove(0, piece.size());
-        QTimer::singleShot(delayMs, socket, [this, guard, rest, size, delayMs, request] {
+        QTimer::singleShot(delayMs, socket, [this, guard, rest, size, delayMs, request, index] {
             if (guard)
-                sendChunks(guard, rest, size, delayMs, request);
+                sendChunks(guard, rest, size, delayMs, request, index);
         });
     }
 
-    void noteSent(const Request& request) {
+    void noteSent(const Request& request, int index) {
         if (sent_)
-            sent_(request);
+            sent_(request, index);
     }
 
     Handler handler_;

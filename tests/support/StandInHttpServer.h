@@ -58,8 +58,8 @@ public:
     };
     // Called on the server's thread for every request; `index` counts requests from 0.
     using Handler = std::function<Reply(const Request& request, int index)>;
-    // Called on the server's thread once the last byte of an answer went out.
-    using SentHandler = std::function<void(const Request& request)>;
+    // Called on the server's thread once the last byte of the answer to request `index` went out.
+    using SentHandler = std::function<void(const Request& request, int index)>;
 
     explicit StandInHttpServer(Handler handler, SentHandler sent = nullptr);
     ~StandInHttpServer();

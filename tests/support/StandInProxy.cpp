@@ -1,6 +1,7 @@
 #include "support/StandInProxy.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -36,7 +37,8 @@ struct StandInProxy::State {
     int healthStatus = 200;
     QList<Request> seen;
     int speechCount = 0;
-    std::chrono::steady_clock::time_point lastSent;
+    QHash<int, int> speechIndexOf;                             // by the server's request index
+    QHash<int, std::chrono::steady_clock::time_point> sentAt;  // by speech index
 };
 
 namespace {
@@ -49,7 +51,8 @@ bool isSpeech(const StandInHttpServer::Request& request) {
 
 StandInProxy::StandInProxy() : state_(std::make_shared<State>()) {
     const std::shared_ptr<State> state = state_;
-    auto answer = [state](const StandInHttpServer::Request& raw, int) -> StandInHttpServer::Reply {
+    auto answer = [state](const StandInHttpServer::Request& raw,
+                          int index) -> StandInHttpServer::Reply {
         Request request;
         static_cast<StandInHttpServer::Request&>(request) = raw;
         request.path = raw.target;
@@ -62,15 +65,17 @@ StandInProxy::StandInProxy() : state_(std::make_shared<State>()) {
             return Reply::json(state->healthStatus,
                                QJsonDocument(QJsonObject{{"features", list}}).toJson());
         }
-        if (isSpeech(raw) && state->speech)
+        if (isSpeech(raw) && state->speech) {
+            state->speechIndexOf.insert(index, state->speechCount);
             return state->speech(request, state->speechCount++);
+        }
         return Reply::json(404, R"({"error":"not_found"})");
     };
-    auto sent = [state](const StandInHttpServer::Request& raw) {
-        if (!isSpeech(raw))
-            return;
+    auto sent = [state](const StandInHttpServer::Request&, int index) {
         QMutexLocker lock(&state->mutex);
-        state->lastSent = std::chrono::steady_clock::now();
+        if (state->speechIndexOf.contains(index))
+            state->sentAt.insert(state->speechIndexOf.value(index),
+                                 std::chrono::steady_clock::now());
     };
     server_ = std::make_unique<StandInHttpServer>(answer, sent);
 }
@@ -85,6 +90,8 @@ void StandInProxy::setSpeech(Responder responder) {
     QMutexLocker lock(&state_->mutex);
     state_->speech = std::move(responder);
     state_->speechCount = 0;
+    state_->speechIndexOf.clear();
+    state_->sentAt.clear();
 }
 
 void StandInProxy::setHealth(const QList<QByteArray>& features, int status) {
@@ -98,9 +105,11 @@ QList<StandInProxy::Request> StandInProxy::requests() const {
     return state_->seen;
 }
 
-std::chrono::steady_clock::time_point StandInProxy::lastSpeechSentAt() const {
+std::optional<std::chrono::steady_clock::time_point> StandInProxy::speechSentAt(int index) const {
     QMutexLocker lock(&state_->mutex);
-    return state_->lastSent;
+    if (!state_->sentAt.contains(index))
+        return std::nullopt;
+    return state_->sentAt.value(index);
 }
 
 QList<StandInProxy::Request> StandInProxy::speechRequests() const {

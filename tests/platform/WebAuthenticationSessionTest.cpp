@@ -38,7 +38,7 @@ TEST(WebAuthenticationSession, TakesOnlyTheCallbackItWaitsFor) {
     WebAuthenticationSession session(opener);
     EXPECT_FALSE(session.deliverCallback(ours));  // nobody waits yet
     std::future<Outcome> signingIn = waitFor(session);
-    ASSERT_TRUE(test::waitUntil([&] { return session.isWaiting(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !opener->opened().isEmpty(); }));
     EXPECT_EQ(opener->opened(), QList<QUrl>{page});
     EXPECT_FALSE(
         session.deliverCallback(QUrl(QStringLiteral("zetoreader://auth-callback?state=x"))));

@@ -31,6 +31,7 @@ int runAll() {
     runTextDirectionSection();
     runNikudSection();
     runDyslexiaPaneSection();
+    runDocumentLibrarySection();
     runAccountSessionSection();
     runGlobalHotkeysSection();
 

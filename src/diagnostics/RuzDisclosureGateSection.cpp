@@ -2,6 +2,7 @@
 // deletes what was held, a diagnostic run never counts as having shown it; and the copy that
 // discloses telemetry says it is linked to the account, never that it is anonymous.
 #include "BuildSettings.h"
+#include "app/UpdateReminders.h"
 #include "app/foundation/Localization.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RunLoopWaits.h"
@@ -157,6 +158,11 @@ void runDisclosureGateSections() {
     runDisclosureBehaviourChecks();
     runDisclosureWordingChecks();
     runSelectionCapChecks();
+    runFeedbackFallbackChecks();
+    printLine(QStringLiteral(u"\n• Update reminders"));
+    const auto reminders = std::make_unique<UpdateReminders>();
+    check(QStringLiteral("scheduled update alerts use the update framework's gentle reminders"),
+          reminders->supportsGentleScheduledUpdateReminders());
 }
 
 }  // namespace zeto::RuzSelfTest

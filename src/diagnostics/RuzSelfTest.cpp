@@ -38,6 +38,7 @@ int runAll() {
     runTelemetrySection();
     runTelemetryContractSection();
     runDisclosureGateSections();
+    runAccountSessionSection();
     runTelemetryOwnershipSection();
     runGlobalHotkeysSection();
 

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+#include "speech/CloudFailure.h"
 
 namespace zeto {
 class ImportedDocument;
@@ -51,7 +54,12 @@ void runTelemetryConsentChecks();
 // The recognition half of the cloud fallback reporting checks, which end the telemetry contract
 // section (#14) with the speech half.
 void runRecognitionFallbackReportChecks();
-// The selection half of the disclosure-gate sections (#15), for that section to call.
+void runAccountSessionSection();  // #16
+// The account section's refresh that timed out on its stubbed transport, as the cloud-failure
+// taxonomy classifies what it threw (none when it did not fail).
+std::optional<CloudFailure> timedOutRefreshFailure();
+// The selection and feedback parts of the disclosure-gate sections (#15), for that entry to call.
 void runSelectionCapChecks();
+void runFeedbackFallbackChecks();
 
 }  // namespace zeto::RuzSelfTest

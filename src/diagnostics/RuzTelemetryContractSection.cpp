@@ -1,5 +1,6 @@
 // "Pricing-signal telemetry (contract v1)": how every failed cloud request is classified, what
 // the fallback event carries and how often it is sent, and the real clients over stubbed sessions.
+#include "account/SupabaseAuthError.h"
 #include "app/foundation/Localization.h"
 #include "app/foundation/TimeoutError.h"
 #include "diagnostics/CaptureLog.h"
@@ -105,8 +106,21 @@ void checkFailureClassification() {
           is(classifyCloudFailure(transportError(TransportError::Code::cancelled)), Cause::other));
     check(QStringLiteral(u"a non-transport error → other"),
           is(classifyCloudFailure(error(OCRError::noText())), Cause::other));
+    check(QStringLiteral(u"a refresh the auth server refused → unauthorized, no status"),
+          is(cloudFailureFromError(error(SupabaseAuthError::invalidCredentials())),
+             Cause::unauthorized));
+    check(QStringLiteral(u"an unreachable auth server → network"),
+          is(cloudFailureFromError(error(SupabaseAuthError::network(QStringLiteral("x")))),
+             Cause::network));
     check(QStringLiteral(u"a raw transport timeout → timeout"),
           is(cloudFailureFromError(timedOut), Cause::timeout));
+    const std::optional<CloudFailure> refresh = timedOutRefreshFailure();
+    check(QStringLiteral(u"a refresh that timed out (real client, stubbed transport) → timeout"),
+          refresh && is(*refresh, Cause::timeout));
+    check(
+        QStringLiteral(u"no session at all → other"),
+        is(cloudFailureFromError(error(SupabaseAuthError::server(QStringLiteral("not signed in")))),
+           Cause::other));
 }
 
 void checkClientErrorDescriptions() {
@@ -322,6 +336,16 @@ void checkStubbedProxyFailures() {
         const std::optional<std::optional<CloudFailure>> failure = failureOf(request);
         check(c.label, failure && *failure && is(**failure, c.cause, c.status));
     }
+    const std::shared_ptr<StubHttpTransport> session =
+        makeStubbedSession(0.5, StubHttpTransport::Respond{200, {}});
+    const ProxyTTSClient signedOut{
+        placeholder, []() -> QString { throw SupabaseAuthError::invalidCredentials(); }, session,
+        std::make_shared<ProxyStreamingTransport>(session)};
+    const std::optional<std::optional<CloudFailure>> failure = failureOf(
+        [&] { signedOut.synthesize(QStringLiteral("hello"), ProxyTTSTier::medium, std::nullopt); });
+    check(
+        QStringLiteral(u"no access token → unauthorized, no status, and /tts is never called"),
+        failure && *failure && is(**failure, Cause::unauthorized) && session->requestCount() == 0);
 }
 
 }  // namespace

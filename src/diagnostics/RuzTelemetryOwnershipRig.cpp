@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "BuildSettings.h"
+#include "account/SupabaseAuthError.h"
+#include "diagnostics/AwaitSynchronously.h"
 #include "diagnostics/RuzSpeechFakes.h"
 #include "diagnostics/RuzTelemetryFixtures.h"
 #include "platform/http/fake/StubHttpTransport.h"
@@ -16,6 +18,8 @@ namespace zeto::RuzSelfTest {
 namespace {
 
 const QUrl kTelemetryPlaceholder(QStringLiteral("https://telemetry.zetoreader.invalid/"));
+const QUrl kAuthPlaceholder(QStringLiteral("https://auth.zetoreader.invalid/"));
+const QString kFixtureEmail = QStringLiteral("reader@example.com");
 
 struct StubState {
     QMutex lock;
@@ -26,16 +30,6 @@ struct StubState {
 
 StubState& state() {
     static StubState shared;
-    return shared;
-}
-
-struct FixtureTokens {
-    QMutex lock;
-    QHash<QString, std::optional<QString>> subjects;
-};
-
-FixtureTokens& fixtureTokens() {
-    static FixtureTokens shared;
     return shared;
 }
 
@@ -85,7 +79,7 @@ std::function<QString()> TokenScript::provider() {
         QMutexLocker locker(&lock_);
         ++count_;
         if (!token_)
-            throw std::runtime_error("not signed in");
+            throw SupabaseAuthError::notSignedIn();
         return *token_;
     };
 }
@@ -137,20 +131,50 @@ QString makeFixtureAccessToken(const std::optional<QString>& sub) {
     if (sub)
         claims.insert(QStringLiteral("sub"), *sub);
     // Object keys come out sorted, so a subject always gives the same text.
-    const QString token = QString::fromLatin1(
-        base64url(header) + '.' + base64url(QJsonDocument(claims).toJson(QJsonDocument::Compact)) +
-        ".c2VsZnRlc3Qt");
-    QMutexLocker locker(&fixtureTokens().lock);
-    fixtureTokens().subjects.insert(token, sub && !sub->isEmpty() ? sub : std::nullopt);
-    return token;
+    return QString::fromLatin1(base64url(header) + '.' +
+                               base64url(QJsonDocument(claims).toJson(QJsonDocument::Compact)) +
+                               ".c2VsZnRlc3Qt");
 }
 
-std::optional<QString> fixtureTokenSubject(const QString& token) {
-    QMutexLocker locker(&fixtureTokens().lock);
-    const auto it = fixtureTokens().subjects.constFind(token);
-    if (it == fixtureTokens().subjects.constEnd())
-        return std::nullopt;
-    return *it;
+SupabaseSession makeFixtureSession(const QString& userID, bool expired) {
+    return {makeFixtureAccessToken(userID), QStringLiteral("refresh-") + userID,
+            QDateTime::currentDateTimeUtc().addSecs(expired ? -3600 : 3600), userID, kFixtureEmail};
+}
+
+void OwnershipAccountRig::signIn(const QString& userID) {
+    const std::shared_ptr<CloudSessionService> service = sessionService;
+    const SupabaseSession session = makeFixtureSession(userID);
+    try {
+        awaitSynchronously([service, session] { service->store(session); });
+    } catch (...) {
+    }
+}
+
+void OwnershipAccountRig::signOut() {
+    const std::shared_ptr<CloudAccount> signedIn = account;
+    try {
+        awaitSynchronously([signedIn] { signedIn->signOut(); });
+    } catch (...) {
+    }
+}
+
+OwnershipAccountRig makeOwnershipAccountRig(const QString& spoolFile, const QString& userID,
+                                            bool expired) {
+    OwnershipAccountRig rig;
+    rig.secrets = std::make_shared<InMemorySecretStore>();
+    rig.secrets->set(QString::fromUtf8(makeFixtureSession(userID, expired).encoded()),
+                     QString::fromLatin1(SupabaseSession::secretKey));
+    const SupabaseAuthClient auth{kAuthPlaceholder, QStringLiteral("selftest-key"),
+                                  OwnerStub::makeSession()};
+    rig.sessionService = std::make_shared<CloudSessionService>(auth, rig.secrets);
+    rig.account = std::make_shared<CloudAccount>(
+        rig.sessionService, std::make_shared<CloudAccountState>(true, kFixtureEmail), rig.secrets);
+    rig.queue = std::make_shared<TelemetryQueue>(spoolFile);
+    const std::shared_ptr<SubjectMirror> mirror = rig.sessionService->subjectMirror();
+    rig.telemetry =
+        makeOwnershipService(rig.queue, makeOwnerStubUploader(accountTokenProvider(rig.account)),
+                             true, [mirror] { return mirror->subject(); });
+    return rig;
 }
 
 std::shared_ptr<Defaults> makeOwnershipDefaults(bool disclosureShown) {
@@ -168,13 +192,11 @@ std::unique_ptr<TelemetryService> makeOwnershipService(
     std::shared_ptr<TelemetryQueue> queue, std::optional<TelemetryUploader> uploader,
     bool disclosureShown, std::function<std::optional<QString>()> currentOwner,
     std::function<bool()> isEnabled) {
-    auto service = std::make_unique<TelemetryService>(
+    return std::make_unique<TelemetryService>(
         std::move(queue), std::move(uploader), std::make_shared<StubOnline>(),
         std::make_shared<InMemorySecretStore>(), makeOwnershipDefaults(disclosureShown),
         QString::fromUtf8(build::version), telemetryOSVersion(), false, std::move(currentOwner),
         std::move(isEnabled));
-    service->tokenSubject = fixtureTokenSubject;
-    return service;
 }
 
 }  // namespace zeto::RuzSelfTest

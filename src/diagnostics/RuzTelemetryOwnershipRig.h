@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "account/CloudAccount.h"
+#include "account/CloudSessionService.h"
+#include "account/SupabaseSession.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/http/HttpTransport.h"
 #include "telemetry/TelemetryService.h"
@@ -55,8 +58,27 @@ QStringList collectIDs(const std::optional<QJsonObject>& object, const QString& 
 // A token in the shape of a JWT whose claims hold `sub` when given; the same text for the same
 // subject every time. Nothing verifies it.
 QString makeFixtureAccessToken(const std::optional<QString>& sub);
-// The subject a fixture token was made for (none for any other text, or an empty subject).
-std::optional<QString> fixtureTokenSubject(const QString& token);
+// The signed-in session of a fixture user: the fixture token, "refresh-" and the id, an hour to go
+// (or an hour past when `expired`).
+SupabaseSession makeFixtureSession(const QString& userID, bool expired = false);
+
+// The real account over the stub's auth branch, with a spool and a service that stamps rows with
+// the session's subject and uploads with the account's token.
+struct OwnershipAccountRig {
+    std::shared_ptr<InMemorySecretStore> secrets;
+    std::shared_ptr<CloudSessionService> sessionService;
+    std::shared_ptr<CloudAccount> account;
+    std::shared_ptr<TelemetryQueue> queue;
+    std::unique_ptr<TelemetryService> telemetry;
+
+    std::optional<QString> subject() const { return sessionService->subjectMirror()->subject(); }
+    // Both blocking steps run on a thread of their own while the run loop turns; their outcome is
+    // not looked at.
+    void signIn(const QString& userID);
+    void signOut();
+};
+OwnershipAccountRig makeOwnershipAccountRig(const QString& spoolFile, const QString& userID,
+                                            bool expired);
 
 // A private defaults suite, with the disclosure marked shown when asked.
 std::shared_ptr<Defaults> makeOwnershipDefaults(bool disclosureShown);

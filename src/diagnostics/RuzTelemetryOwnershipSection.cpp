@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include "account/SubjectMirror.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RunLoopWaits.h"
 #include "diagnostics/RuzSelfTest.h"
@@ -48,6 +49,25 @@ TelemetryCrash fixtureCrash(TelemetryCrash::Kind crashKind, const QString& signa
 QString lastEventID(const TelemetryQueue& queue) {
     const QList<TelemetryEvent> events = queue.storage().events;
     return events.isEmpty() ? QString() : events.last().id;
+}
+
+bool sentNone(const QString& id) {
+    const QList<OwnerStub::Sent> sent = OwnerStub::sent();
+    return std::none_of(sent.cbegin(), sent.cend(), [&](const OwnerStub::Sent& upload) {
+        return upload.eventIDs.contains(id);
+    });
+}
+
+void checkOwnerDerivation() {
+    const SupabaseSession sessionOfB = makeFixtureSession(kUserB);
+    check(QStringLiteral("the owner is the access token's JWT sub"),
+          jwtSubject(makeFixtureAccessToken(kUserA)) == kUserA &&
+              jwtSubject(sessionOfB.accessToken) == kUserB);
+    check(QStringLiteral(u"no sub, an empty sub, or a token that is not a JWT → no owner"),
+          !jwtSubject(makeFixtureAccessToken(std::nullopt)) &&
+              !jwtSubject(makeFixtureAccessToken(QString())) &&
+              !jwtSubject(QStringLiteral("fixture")) &&
+              !jwtSubject(QStringLiteral("eyJhbGciOiJIUzI1NiJ9.%%%not-base64%%%.c2VsZnRlc3Qt")));
 }
 
 void runTaggingScenario(const QString& folder) {
@@ -170,6 +190,76 @@ void runOpaqueTokenScenario(const QString& folder) {
               left.first().id == ofA.id);
 }
 
+void runSignOutScenario(const QString& folder) {
+    OwnerStub::reset();
+    OwnershipAccountRig rig =
+        makeOwnershipAccountRig(folder + QStringLiteral("/signout.json"), kUserA, false);
+    TelemetryService& service = *rig.telemetry;
+    check(QStringLiteral("the signed-in sub is known from launch, loaded with the stored session"),
+          rig.subject() == kUserA);
+    service.record(QStringLiteral("read_started"), kind(QStringLiteral("region")));
+    const QString r1 = lastEventID(*rig.queue);
+    rig.signOut();
+    check(QStringLiteral("signing out clears the sub at once"), !rig.subject());
+    service.record(QStringLiteral("read_started"), kind(QStringLiteral("fullScreen")));
+    const QString r2 = lastEventID(*rig.queue);
+    service.flush();
+    settle(300);
+    check(QStringLiteral("after sign-out nothing is sent, and A's row is kept with A's tag"),
+          OwnerStub::sent().isEmpty() &&
+              ownersOf(*rig.queue) == QList<std::optional<QString>>{kUserA, std::nullopt});
+    rig.signIn(kUserA);
+    service.flush();
+    waitUntil([&] { return rig.queue->rowCount() == 0; });
+    QList<OwnerStub::Sent> sent = OwnerStub::sent();
+    check(QStringLiteral("when A signs back in, A's held row goes up with A's token, with the "
+                         "ownerless one"),
+          sent.size() == 1 && sent.first().authorization == bearer(kUserA) &&
+              sent.first().eventIDs == QStringList{r1, r2});
+    service.record(QStringLiteral("read_started"), kind(QStringLiteral("region")));
+    const QString r3 = lastEventID(*rig.queue);
+    rig.signOut();
+    rig.signIn(kUserB);
+    service.record(QStringLiteral("read_started"), kind(QStringLiteral("document")));
+    const QString r4 = lastEventID(*rig.queue);
+    service.flush();
+    waitUntil([&] { return rig.queue->rowCount() == 0; });
+    sent = OwnerStub::sent();
+    check(QStringLiteral("if B signs in first, B's flush carries only B's row, with B's token"),
+          sent.size() == 2 && sent[1].authorization == bearer(kUserB) &&
+              sent[1].eventIDs == QStringList{r4});
+    check(QStringLiteral(u"…and A's held row is deleted, never sent as B's"),
+          rig.queue->rowCount() == 0 && sentNone(r3));
+}
+
+void runRevocationScenario(const QString& folder) {
+    OwnerStub::reset({{400, R"({"code":400,"error_code":"refresh_token_not_found","msg":"Invalid )"
+                            R"(Refresh Token: Refresh Token Not Found"})"}});
+    OwnershipAccountRig rig =
+        makeOwnershipAccountRig(folder + QStringLiteral("/revoked.json"), kUserA, true);
+    TelemetryService& service = *rig.telemetry;
+    service.record(QStringLiteral("read_started"), kind(QStringLiteral("region")));
+    const QString r1 = lastEventID(*rig.queue);
+    service.flush();
+    waitUntil([&] { return !rig.subject(); });
+    settle(300);
+    check(QStringLiteral("a revoked refresh token ends A's session, and nothing is uploaded"),
+          OwnerStub::sent().isEmpty() && OwnerStub::authRequestCount() == 1 && !rig.subject());
+    service.record(QStringLiteral("read_started"), kind(QStringLiteral("fullScreen")));
+    const QString r2 = lastEventID(*rig.queue);
+    check(QStringLiteral("A reads on, signed out: A's row keeps its tag, the new one has none"),
+          ownersOf(*rig.queue) == QList<std::optional<QString>>{kUserA, std::nullopt});
+    rig.signIn(kUserB);
+    service.flush();
+    waitUntil([&] { return rig.queue->rowCount() == 0; });
+    const QList<OwnerStub::Sent> sent = OwnerStub::sent();
+    check(QStringLiteral("B's first flush carries only the ownerless row, with B's token"),
+          sent.size() == 1 && sent.first().authorization == bearer(kUserB) &&
+              sent.first().eventIDs == QStringList{r2});
+    check(QStringLiteral(u"…and A's row from before the revocation is deleted, never sent as B's"),
+          rig.queue->rowCount() == 0 && sentNone(r1));
+}
+
 void runLegacySpoolScenario(const QString& folder) {
     const QString spool = folder + QStringLiteral("/legacy.json");
     {
@@ -238,9 +328,12 @@ void runOptOutScenario(const QString& folder) {
 void runTelemetryOwnershipSection() {
     printLine(QStringLiteral(u"\n• Telemetry ownership (1.3.2)"));
     const QString folder = makeScratchFolder(QStringLiteral("zetoreader-owner-"));
+    checkOwnerDerivation();
     runTaggingScenario(folder);
     runDisclosureAndSwitchScenario(folder);
     runOpaqueTokenScenario(folder);
+    runSignOutScenario(folder);
+    runRevocationScenario(folder);
     runLegacySpoolScenario(folder);
     runOptOutScenario(folder);
     removeFixtureFile(folder);

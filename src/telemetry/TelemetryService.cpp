@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "BuildSettings.h"
+#include "account/SubjectMirror.h"
 #include "platform/crash/LoginName.h"
 #include "platform/log/Log.h"
 #include "telemetry/CrashReportReader.h"
@@ -44,7 +45,8 @@ TelemetryService::TelemetryService(std::shared_ptr<TelemetryQueue> queue,
                                    QString osVersion, bool isDiagnosticMode,
                                    std::function<std::optional<QString>()> currentOwner,
                                    std::function<bool()> isEnabled)
-    : crashSource{QString(), QDir::homePath(), currentLoginName(), QStringLiteral("ZetoReader"),
+    : tokenSubject(jwtSubject),
+      crashSource{QString(), QDir::homePath(), currentLoginName(), QStringLiteral("ZetoReader"),
                   QString::fromUtf8(build::bundleIdentifier)},
       queue_(std::move(queue)),
       uploader_(std::move(uploader)),
@@ -216,9 +218,7 @@ QString TelemetryService::installID() {
     const QString minted = newTelemetryID();
     secrets_->set(minted, installIDKey());
     // Without a lasting keyring the id still serves the whole run, never one per batch.
-    auto* keychain = dynamic_cast<KeychainSecretStore*>(secrets_.get());
-    const bool lasting = !keychain || keychain->keychain().isPersistent();
-    if (!lasting || secrets_->get(installIDKey()) != minted) {
+    if (!secrets_->survivesRelaunch() || secrets_->get(installIDKey()) != minted) {
         runInstallID_ = minted;
         qCDebug(log::app(), "Telemetry install id kept for this run only: no lasting keyring.");
     }

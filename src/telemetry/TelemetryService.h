@@ -48,8 +48,8 @@ public:
     TelemetryService(const TelemetryService&) = delete;
     TelemetryService& operator=(const TelemetryService&) = delete;
 
-    // The account's user id in an access token (its "sub" claim), installed by whoever builds the
-    // service. Unset, no upload has an owner, so only ownerless rows are ever sent.
+    // The account's user id in an access token: its "sub" claim (jwtSubject). Unset, no upload has
+    // an owner, so only ownerless rows are ever sent.
     std::function<std::optional<QString>(const QString& token)> tokenSubject;
     // This application's reports in the application folder, the user's home and login name.
     CrashSource crashSource;

@@ -25,11 +25,11 @@ TEST(RuzTelemetrySections, PassWithTheirBanners) {
         {&RuzSelfTest::runPrivacyDisclosureSection, QStringLiteral(u"\n• Privacy disclosure copy"),
          15},
         {&RuzSelfTest::runTelemetryContractSection,
-         QStringLiteral(u"\n• Pricing-signal telemetry (contract v1)"), 57},
+         QStringLiteral(u"\n• Pricing-signal telemetry (contract v1)"), 62},
         {&RuzSelfTest::runDisclosureGateSections, QStringLiteral(u"\n• Telemetry disclosure gate"),
-         32},
+         39},
         {&RuzSelfTest::runTelemetryOwnershipSection,
-         QStringLiteral(u"\n• Telemetry ownership (1.3.2)"), 17},
+         QStringLiteral(u"\n• Telemetry ownership (1.3.2)"), 29},
     };
     for (const Section& s : sections) {
         SCOPED_TRACE(s.banner.toStdString());

@@ -1,25 +1,35 @@
 #pragma once
-#include <QByteArray>
 #include <QList>
+#include <QMutex>
 #include <QUrl>
+#include <memory>
 
-#include "support/StandInProxy.h"
+#include "support/StandInHttpServer.h"
 
 namespace zeto::test {
 
-// The product website on 127.0.0.1: POST "api/telemetry" answers 200 {"ok":true} unless told
-// otherwise, and every request is kept.
+// Plays the website's telemetry endpoint (POST "api/telemetry"): 200 {"ok":true} unless told
+// otherwise, and every upload is kept.
 class StandInWebsite {
 public:
-    StandInWebsite();
+    using Request = StandInHttpServer::Request;
+    using Reply = StandInHttpServer::Reply;
+    // `index` counts the uploads from 0.
+    using Responder = std::function<Reply(const Request& request, int index)>;
 
-    QUrl baseURL() const { return server_.baseURL(); }
-    // `index` counts the telemetry uploads from 0.
-    void setTelemetry(StandInProxy::Responder responder);
-    QList<StandInProxy::Request> telemetryRequests() const;
+    StandInWebsite();
+    QUrl baseURL() const { return server_->baseURL(); }
+    void setTelemetry(Responder responder);
+    QList<Request> telemetryRequests() const;
 
 private:
-    StandInProxy server_;
+    struct State {
+        QMutex mutex;
+        Responder telemetry;
+        QList<Request> uploads;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::unique_ptr<StandInHttpServer> server_;
 };
 
 }  // namespace zeto::test

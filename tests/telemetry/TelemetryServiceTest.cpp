@@ -165,7 +165,7 @@ TEST_F(ServiceTest, TheBodyMatchesTheWireContractFieldByField) {
     service->flush();
     ASSERT_TRUE(test::waitUntil([&] { return queue->rowCount() == 0; }));
     ASSERT_EQ(site.telemetryRequests().size(), 1);
-    const test::StandInProxy::Request upload = site.telemetryRequests().first();
+    const test::StandInWebsite::Request upload = site.telemetryRequests().first();
     EXPECT_EQ(upload.header("Authorization"), "Bearer token-a");
     const QJsonObject body = upload.json();
     EXPECT_EQ(body.keys(), (QStringList{"appVersion", "crashes", "events", "installId", "osVersion",
@@ -247,8 +247,8 @@ TEST_F(ServiceTest, TheAnswerDecidesWhetherTheBatchStays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         queue->mutate([](TelemetrySpool& spool) { spool.clear(); });
-        site.setTelemetry([status = c.status](const test::StandInProxy::Request&, int) {
-            return test::StandInProxy::Reply::json(status, "{}");
+        site.setTelemetry([status = c.status](const test::StandInWebsite::Request&, int) {
+            return test::StandInWebsite::Reply::json(status, QByteArray("{}"));
         });
         const QString id = record(*service);
         const auto before = site.telemetryRequests().size();
@@ -288,8 +288,8 @@ TEST_F(ServiceTest, AFlushStartsNothingWhenItMayNot) {
     online->online = true;
 
     // While one upload hangs, another flush does nothing.
-    site.setTelemetry([](const test::StandInProxy::Request&, int) {
-        test::StandInProxy::Reply reply;
+    site.setTelemetry([](const test::StandInWebsite::Request&, int) {
+        test::StandInWebsite::Reply reply;
         reply.hang = true;
         return reply;
     });

@@ -40,9 +40,9 @@ TEST(TelemetryUploader, PostsTheBatchWithTheTokenAndNothingElse) {
     const TelemetryBatch batch = oneEventBatch();
     EXPECT_FALSE(uploadResult(uploader, batch));
     ASSERT_EQ(site.telemetryRequests().size(), 1);
-    const test::StandInProxy::Request request = site.telemetryRequests().first();
+    const test::StandInWebsite::Request request = site.telemetryRequests().first();
     EXPECT_EQ(request.method, "POST");
-    EXPECT_EQ(request.path, "/api/telemetry");
+    EXPECT_EQ(request.path(), "/api/telemetry");
     EXPECT_EQ(request.header("Authorization"), "Bearer token-a");
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.json(), buildTelemetryPayload(batch));
@@ -74,8 +74,8 @@ TEST(TelemetryUploader, AnswersMapToTheirErrors) {
     const TelemetryUploader uploader{site.baseURL(), nullptr, makeNetworkHttpTransport()};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        site.setTelemetry([status = c.status](const test::StandInProxy::Request&, int) {
-            return test::StandInProxy::Reply::json(status, "{}");
+        site.setTelemetry([status = c.status](const test::StandInWebsite::Request&, int) {
+            return test::StandInWebsite::Reply::json(status, QByteArray("{}"));
         });
         const std::optional<UploadError> error = uploadResult(uploader, oneEventBatch());
         ASSERT_EQ(error.has_value(), c.error.has_value());

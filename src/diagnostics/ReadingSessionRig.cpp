@@ -1,5 +1,7 @@
 #include "diagnostics/ReadingSessionRig.h"
 
+#include "highlight/SessionScreenHighlight.h"
+
 #include "reading/TextWords.h"
 #include "speech/CancellationError.h"
 #include "speech/ConnectivityProviding.h"
@@ -107,6 +109,7 @@ ReadingSessionRig::ReadingSessionRig(TTSEngineKind kind)
     session = std::make_unique<ReadingSession>(
         std::make_shared<RigCapturer>(), std::make_shared<RigRecognizer>(),
         std::make_shared<RigTranslator>(), router, overlay, provider);
+    installScreenHighlight(*session);
     *settingsBox_ = [this] { return settings; };
     session->onWordRange = [this](TextRange r, std::optional<TextRange>) { wordRanges.append(r); };
     session->onNewReading = [this] { events.append(QStringLiteral("newReading")); };

@@ -47,19 +47,6 @@ int utf16Length(const QString& s) {
     return int(s.size());
 }
 
-HighlightPalette derivedPalette(const QString& hex) {
-    QColor base(hex.trimmed());
-    if (!base.isValid())
-        base = QColor(0xFF, 0xD6, 0x0A);
-    HighlightPalette p;
-    p.sentence = base;
-    p.sentence.setAlphaF(0.22f);
-    p.word = base;
-    p.word.setAlphaF(0.55f);
-    p.wordRing = base.darker(140);
-    p.wordInk = QColor(Qt::black);
-    return p;
-}
 }  // namespace
 
 ReadingSession::ReadingSession(std::shared_ptr<ScreenCapturing> capturer,
@@ -333,7 +320,7 @@ void ReadingSession::handleError(const QString& message) {
 // ---- highlight
 
 void ReadingSession::moveHighlight(TextRange word, std::optional<TextRange> sentence) {
-    if (currentText_.words.isEmpty())
+    if (currentText_.words.isEmpty() || !makeWordBoxLayout || !paletteFor)
         return;
     int end = 0;
     for (const Word& w : currentText_.words) end = std::max(end, w.range.end());
@@ -344,13 +331,13 @@ void ReadingSession::moveHighlight(TextRange word, std::optional<TextRange> sent
     ScreenHighlightState state =
         screenHighlight_
             ? *screenHighlight_
-            : ScreenHighlightState{SessionHighlightLayout(currentText_.words), std::nullopt, {}};
-    const std::optional<int> index = state.layout.wordIndex(word);
+            : ScreenHighlightState{makeWordBoxLayout(currentText_.words), std::nullopt, {}};
+    const std::optional<int> index = state.layout->wordIndex(word);
     if (!index) {
         screenHighlight_ = state;
         return;
     }
-    const std::optional<QRectF> rect = state.layout.wordRect(*index);
+    const std::optional<QRectF> rect = state.layout->wordRect(*index);
     if (!rect) {
         overlay_->clearBoxes();
         if (!hasLoggedEmptyWordBounds_) {
@@ -364,7 +351,7 @@ void ReadingSession::moveHighlight(TextRange word, std::optional<TextRange> sent
     }
     if (sentence && sentence != state.sentence) {
         state.sentence = sentence;
-        state.sentenceRects = state.layout.sentenceRects(*sentence);
+        state.sentenceRects = state.layout->sentenceRects(*sentence);
     }
     if (!hasLoggedFirstMoveHighlight_) {
         hasLoggedFirstMoveHighlight_ = true;
@@ -377,7 +364,7 @@ void ReadingSession::moveHighlight(TextRange word, std::optional<TextRange> sent
     }
     const HighlightPalette palette = screenPaletteFor();
     overlay_->moveHighlight(*rect, state.sentenceRects, palette.sentence, palette.word,
-                            palette.wordRing);
+                            palette.wordRing.value_or(QColor()));
     screenHighlight_ = state;
 }
 
@@ -387,7 +374,7 @@ HighlightPalette ReadingSession::screenPaletteFor() {
     const QString key = hex + QLatin1Char('|') + appearance;
     if (screenPalette_ && screenPalette_->first == key)
         return screenPalette_->second;
-    const HighlightPalette palette = paletteFor ? paletteFor(hex, appearance) : derivedPalette(hex);
+    const HighlightPalette palette = paletteFor(hex, appearance);
     screenPalette_ = std::make_pair(key, palette);
     return palette;
 }

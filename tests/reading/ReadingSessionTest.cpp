@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include "app/foundation/Localization.h"
+#include "highlight/SessionScreenHighlight.h"
 #include "reading/ReadingSession.h"
 #include "reading/TranslateError.h"
 #include "speech/CancellationError.h"
@@ -152,6 +153,7 @@ struct Rig {
     QList<std::pair<int, int>> progress;
     int finished = 0;
     Rig() {
+        installScreenHighlight(session);
         session.screenUnderMouse = [] { return screen::Screen{"s", QRectF(0, 0, 1000, 800), 1}; };
         session.screenForDisplay = [this](std::uint32_t display) {
             displaysAsked.append(display);

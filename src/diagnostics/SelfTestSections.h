@@ -15,6 +15,10 @@ bool runVoiceRoutingScenarios();
 bool runDesignKitContrastSection();
 bool runQuoteNeutralizationSection();
 bool runSpeedReadoutsSection();
+// The audio sections: saving a reading, saving what was heard, joining audiobook chapters.
+bool runSaveReadingAsAudioSection();
+bool runSaveWhatWasHeardSection();
+bool runAudiobookJoinSection();
 bool runMenuBarStatusIconsSection();
 // The floating player: speed round trips, anchor snapping, the fade of floating cards, the
 // player's hit testing, then the voice-routing scenarios.

@@ -6,6 +6,7 @@
 #include "designkit/ZRFocusRing.h"
 #include "designkit/ZRPaint.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,36 @@ namespace {
 constexpr double trackHeight = 6;
 constexpr double knobSide = 16;
 
+// One adjustable element: its value in words, increment and decrement step 15 s.
+class ScrubberAccessible : public QAccessibleWidget {
+public:
+    explicit ScrubberAccessible(AudiobookScrubber* scrubber)
+        : QAccessibleWidget(scrubber, QAccessible::Slider) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return scrubber()->accessibleValue();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
+    void doAction(const QString& name) override {
+        if (name == increaseAction())
+            scrubber()->adjust(AudiobookPlayerModel::skipStep);
+        else if (name == decreaseAction())
+            scrubber()->adjust(-AudiobookPlayerModel::skipStep);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    AudiobookScrubber* scrubber() const { return static_cast<AudiobookScrubber*>(widget()); }
+};
+
+QAccessibleInterface* scrubberAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("zeto::AudiobookScrubber") && object && object->isWidgetType())
+        return new ScrubberAccessible(static_cast<AudiobookScrubber*>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 AudiobookScrubber::AudiobookScrubber(AudiobookPlayerModel* model, AudiobookPlayerActions actions,
@@ -29,6 +60,11 @@ AudiobookScrubber::AudiobookScrubber(AudiobookPlayerModel* model, AudiobookPlaye
     // The time axis never mirrors.
     setLayoutDirection(Qt::LeftToRight);
     setFocusPolicy(Qt::StrongFocus);
+    static const bool installed = [] {
+        QAccessible::installFactory(scrubberAccessible);
+        return true;
+    }();
+    (void)installed;
     setAccessibleName(localizedString(QStringLiteral("Playback position")));
     ring_ = new ZRFocusRing(
         this, [this] { return std::pair<ZRShape, QRectF>(ZRShape::capsule(), QRectF(rect())); });
@@ -122,6 +158,11 @@ void AudiobookScrubber::mouseReleaseEvent(QMouseEvent* event) {
     update();
     if (actions_.seek)
         actions_.seek(time);
+}
+
+void AudiobookScrubber::adjust(double seconds) {
+    if (isEnabled() && actions_.skip)
+        actions_.skip(seconds);
 }
 
 void AudiobookScrubber::keyPressEvent(QKeyEvent* event) {

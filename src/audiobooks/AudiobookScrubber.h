@@ -27,6 +27,8 @@ public:
     double timeAt(double x) const;
     // The left edges of the chapter ticks.
     QList<double> tickPositions() const;
+    // What assistive technologies' increment and decrement do: a skip by the seconds.
+    void adjust(double seconds);
     // "%@ of %@" with the position and the length in words.
     QString accessibleValue() const;
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -274,6 +275,24 @@ TEST(AudiobookScrubber, TicksAndDragsOnALeftToRightAxis) {
     EXPECT_DOUBLE_EQ(scrubber.timeAt(-20), 0);
     EXPECT_DOUBLE_EQ(scrubber.timeAt(15), 90);
     EXPECT_DOUBLE_EQ(scrubber.timeAt(400), 1800);
+}
+
+TEST(AudiobookScrubber, AssistiveTechnologiesReadThePositionAndStepIt) {
+    InterfaceLanguage english(AppLanguage::english);
+    AudiobookPlayerModel model(QStringLiteral("B"), QImage(), {}, 3725, 65, false, 1.0, true);
+    QList<double> skips;
+    AudiobookPlayerActions actions = AudiobookPlayerActions::none();
+    actions.skip = [&](double s) { skips.append(s); };
+    AudiobookScrubber scrubber(&model, actions);
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&scrubber);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("Playback position"));
+    EXPECT_EQ(element->text(QAccessible::Value),
+              QStringLiteral("1 minute, 5 seconds of 1 hour, 2 minutes, 5 seconds"));
+    ASSERT_NE(element->actionInterface(), nullptr);
+    element->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    element->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(skips, (QList<double>{15, -15}));
 }
 
 // Offscreen renders of the window's content, Hebrew and English, light and dark.

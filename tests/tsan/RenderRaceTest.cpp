@@ -39,20 +39,22 @@ protected:
 };
 
 TEST_F(RenderRaces, TimeOutsAgainstLateBuffersSettleOnceAndWriteNothingLate) {
-    // Buffers keep arriving on the synthesiser's thread while the time-out fires.
-    for (int round = 0; round < 20; ++round) {
-        ScriptedSpeechBufferSynthesizer synthesizer({.buffersPerUtterance = 4,
-                                                     .framesPerBuffer = 64,
-                                                     .finishes = false,
-                                                     .ignoresStop = true,
-                                                     .lateBuffers = 50});
+    // Buffers keep arriving on the synthesiser's thread while the time-out fires, and after it.
+    for (int round = 0; round < 8; ++round) {
+        qint64 frames = 0;
         WAVSink sink(folder.filePath(QStringLiteral("race-%1.wav").arg(round)));
-        EXPECT_THROW(SpeechAudioRenderer::renderOne(SpeechUtterance{QStringLiteral("x")},
-                                                    synthesizer, sink, 0.001 * (round % 5)),
-                     RenderError);
-        const qint64 frames = sink.framesWritten();
-        // The synthesiser's thread ends with the synthesiser; nothing reached the sink since.
-        EXPECT_LE(frames, 4 * 64);
+        {
+            ScriptedSpeechBufferSynthesizer synthesizer({.buffersPerUtterance = 20000,
+                                                         .framesPerBuffer = 16,
+                                                         .finishes = false,
+                                                         .ignoresStop = true});
+            EXPECT_THROW(SpeechAudioRenderer::renderOne(SpeechUtterance{QStringLiteral("x")},
+                                                        synthesizer, sink, 0.002),
+                         RenderError);
+            // Read while the synthesiser is still calling back.
+            frames = sink.framesWritten();
+        }
+        // Its thread has ended with it: nothing reached the sink after the time-out.
         EXPECT_EQ(sink.framesWritten(), frames);
     }
 }

@@ -13,6 +13,7 @@
 #include "diagnostics/LocalizationSelfTest.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/SpeechBenchmark.h"
+#include "library/import/DocumentImportReport.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/log/LogSink.h"
 
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
             dumpLocalizationKeys();
         case Kind::benchTTS:
             runSpeechBenchmark(mode.arguments);
+        case Kind::extract:
+            runDocumentImportDiagnostic(mode.arguments.value(0));
         case Kind::interactive:
             break;
         default:

@@ -31,6 +31,7 @@ int runAll() {
     runTextDirectionSection();
     runNikudSection();
     runDyslexiaPaneSection();
+    runDocumentLibrarySection();
     runGlobalHotkeysSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +

@@ -2,6 +2,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace zeto {
+class ImportedDocument;
+}
+
 // The extended console self-test: counted checks over a fixed list of sections.
 namespace zeto::RuzSelfTest {
 
@@ -25,6 +29,12 @@ void runWithTimeoutSection();           // #7
 void runTextDirectionSection();         // #8
 void runNikudSection();                 // #9
 void runDyslexiaPaneSection();          // #11
+void runDocumentLibrarySection();      // #20
+// Its groups, each given the section's fixture document.
+void runLibraryStoreChecks(const ImportedDocument& document);
+void runLibraryResumeChecks(const ImportedDocument& document);
+void runDocumentResumeSection(const ImportedDocument& document);
+void runPausedSpeedChecks();
 void runGlobalHotkeysSection();         // the last section
 // The selection half of the disclosure-gate sections (#15), for that section to call.
 void runSelectionCapChecks();

@@ -15,6 +15,11 @@ bool runVoiceRoutingScenarios();
 bool runDesignKitContrastSection();
 bool runQuoteNeutralizationSection();
 bool runSpeedReadoutsSection();
+// Document import with the drop-to-convert checks (one combined line).
+bool runDocumentImportSection();
+bool runDropToConvertChecks();
+bool runContinuousReadingSection();
+bool runCoverPlaceholderColorSection();
 // The audio sections: saving a reading, saving what was heard, joining audiobook chapters.
 bool runSaveReadingAsAudioSection();
 bool runSaveWhatWasHeardSection();

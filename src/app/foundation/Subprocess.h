@@ -15,6 +15,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The program wrote more to its standard output than the caller allows; it has been killed.
+class SubprocessOutputLimitError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The only way outside programs are run: an argument vector, never a shell.
 class Subprocess {
 public:
@@ -31,6 +37,12 @@ public:
     static Result run(const QString& executable, const QStringList& arguments,
                       const std::optional<QByteArray>& input = std::nullopt,
                       std::optional<double> timeoutSeconds = std::nullopt);
+
+    // `run` without standard input for a program whose output may be far larger than the caller
+    // can hold: once standard output passes `maxOutputBytes` the program is killed and
+    // SubprocessOutputLimitError raised, so no more than that is ever kept.
+    static Result runCapped(const QString& executable, const QStringList& arguments,
+                            qint64 maxOutputBytes, double timeoutSeconds);
 };
 
 }  // namespace zeto

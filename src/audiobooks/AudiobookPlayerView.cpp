@@ -14,6 +14,7 @@
 #include "designkit/ZRSpeedControl.h"
 #include "designkit/ZRStatus.h"
 #include "designkit/ZRText.h"
+#include "library/LibraryWrappedTitle.h"
 #include "speech/SpeedFormat.h"
 
 #include <QEvent>
@@ -142,10 +143,9 @@ AudiobookPlayerView::AudiobookPlayerView(AudiobookPlayerModel* model,
     // 2. Title and chapter line.
     auto* titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(4);
-    auto* title = new ZRText(model->title(), ZRTextStyle::title, ZRColor::ink, this);
-    title->setWraps(true);
-    title->setAlignment(Qt::AlignHCenter);
-    title->setMaximumHeight(2 * textstyle::lineHeight(ZRTextStyle::title) + 4);
+    auto* title = new LibraryWrappedTitle(model->title(), ZRTextStyle::title, 2, Qt::AlignHCenter,
+                                          false, this);
+    title->setColor(ZRColor::ink);
     title->setAccessibleDescription(QStringLiteral("heading"));
     titleBlock->addWidget(title);
     if (model->hasChapters()) {

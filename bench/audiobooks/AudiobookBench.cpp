@@ -1,10 +1,11 @@
-// zeto_bench_audiobooks convert TEXT OUT.mp3: the text's paragraphs, packed into sections of at
-//     most 2,200 characters, converted with the on-device voice into one audiobook.
+// zeto_bench_audiobooks convert TEXT OUT.mp3: the text cut into document sections, as an import
+//     cuts it, converted with the on-device voice into one audiobook.
 // zeto_bench_audiobooks join OUT.mp3 IN.mp3...: the files joined behind one header frame.
 // run.sh times both against the programs a user would run instead.
 #include "app/foundation/AppSettings.h"
 #include "audiobooks/AudiobookRendering.h"
 #include "audiobooks/MP3StreamWriter.h"
+#include "library/import/TextSectioning.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,26 +15,13 @@
 
 namespace {
 
-QStringList sections(const QString& text) {
-    QStringList out;
-    QString current;
-    for (const QString& sentence : text.split(QStringLiteral(". "), Qt::SkipEmptyParts)) {
-        if (current.size() + sentence.size() + 2 > 2200 && !current.isEmpty()) {
-            out << current;
-            current.clear();
-        }
-        current += sentence + QStringLiteral(". ");
-    }
-    if (!current.trimmed().isEmpty())
-        out << current;
-    return out;
-}
-
 int convert(const QString& textPath, const QString& out) {
     QFile file(textPath);
     if (!file.open(QIODevice::ReadOnly))
         return 2;
-    const QStringList parts = sections(QString::fromUtf8(file.readAll()));
+    const QStringList parts =
+        zeto::splitIntoSections(zeto::normalizeExtractedText(QString::fromUtf8(file.readAll())),
+                                zeto::documentSectionLimit);
     zeto::AppSettings settings = zeto::AppSettings::defaults();
     settings.bilingualEnabled = false;
     const auto chapters = zeto::renderAudiobook(parts, std::nullopt, settings, nullptr, out, {});

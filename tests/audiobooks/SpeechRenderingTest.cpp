@@ -57,8 +57,8 @@ TEST_F(ScriptedRendering, ASynthesizerThatNeverFinishesTimesOutAndNothingLateIsW
     QElapsedTimer clock;
     clock.start();
     try {
-        SpeechAudioRenderer::renderOne(SpeechUtterance{QStringLiteral("words")}, synthesizer, sink,
-                                       0.3);
+        SpeechAudioRenderer::renderOne(SpeechUtterance{.text = QStringLiteral("words")},
+                                       synthesizer, sink, 0.3);
         ADD_FAILURE() << "a render without an end returned";
     } catch (const RenderError& error) {
         EXPECT_EQ(error.kind(), RenderError::Kind::timedOut);
@@ -75,8 +75,8 @@ TEST_F(ScriptedRendering, AFailedSynthesisProducedNoAudio) {
     ScriptedSpeechBufferSynthesizer synthesizer({.fails = true});
     WAVSink sink(path(QStringLiteral("fail.wav")));
     try {
-        SpeechAudioRenderer::renderOne(SpeechUtterance{QStringLiteral("words")}, synthesizer, sink,
-                                       5);
+        SpeechAudioRenderer::renderOne(SpeechUtterance{.text = QStringLiteral("words")},
+                                       synthesizer, sink, 5);
         ADD_FAILURE() << "a failed synthesis succeeded";
     } catch (const RenderError& error) {
         EXPECT_EQ(error.kind(), RenderError::Kind::producedNoAudio);

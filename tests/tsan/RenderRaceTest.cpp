@@ -48,9 +48,10 @@ TEST_F(RenderRaces, TimeOutsAgainstLateBuffersSettleOnceAndWriteNothingLate) {
                                                          .framesPerBuffer = 16,
                                                          .finishes = false,
                                                          .ignoresStop = true});
-            EXPECT_THROW(SpeechAudioRenderer::renderOne(SpeechUtterance{QStringLiteral("x")},
-                                                        synthesizer, sink, 0.002),
-                         RenderError);
+            EXPECT_THROW(
+                SpeechAudioRenderer::renderOne(SpeechUtterance{.text = QStringLiteral("x")},
+                                               synthesizer, sink, 0.002),
+                RenderError);
             // Read while the synthesiser is still calling back.
             frames = sink.framesWritten();
         }

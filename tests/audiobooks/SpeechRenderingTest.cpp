@@ -14,6 +14,12 @@
 namespace zeto {
 namespace {
 
+SpeechUtterance spoken(const QString& text) {
+    SpeechUtterance utterance;
+    utterance.text = text;
+    return utterance;
+}
+
 using SpeechAudioRenderer::RenderError;
 
 SpeechRun run(const QString& text, TextScript script = TextScript::latin,
@@ -57,8 +63,7 @@ TEST_F(ScriptedRendering, ASynthesizerThatNeverFinishesTimesOutAndNothingLateIsW
     QElapsedTimer clock;
     clock.start();
     try {
-        SpeechAudioRenderer::renderOne(SpeechUtterance{.text = QStringLiteral("words")},
-                                       synthesizer, sink, 0.3);
+        SpeechAudioRenderer::renderOne(spoken(QStringLiteral("words")), synthesizer, sink, 0.3);
         ADD_FAILURE() << "a render without an end returned";
     } catch (const RenderError& error) {
         EXPECT_EQ(error.kind(), RenderError::Kind::timedOut);
@@ -75,8 +80,7 @@ TEST_F(ScriptedRendering, AFailedSynthesisProducedNoAudio) {
     ScriptedSpeechBufferSynthesizer synthesizer({.fails = true});
     WAVSink sink(path(QStringLiteral("fail.wav")));
     try {
-        SpeechAudioRenderer::renderOne(SpeechUtterance{.text = QStringLiteral("words")},
-                                       synthesizer, sink, 5);
+        SpeechAudioRenderer::renderOne(spoken(QStringLiteral("words")), synthesizer, sink, 5);
         ADD_FAILURE() << "a failed synthesis succeeded";
     } catch (const RenderError& error) {
         EXPECT_EQ(error.kind(), RenderError::Kind::producedNoAudio);

@@ -19,6 +19,12 @@
 namespace zeto {
 namespace {
 
+SpeechUtterance spoken(const QString& text) {
+    SpeechUtterance utterance;
+    utterance.text = text;
+    return utterance;
+}
+
 using SpeechAudioRenderer::RenderError;
 
 class RenderRaces : public ::testing::Test {
@@ -48,10 +54,9 @@ TEST_F(RenderRaces, TimeOutsAgainstLateBuffersSettleOnceAndWriteNothingLate) {
                                                          .framesPerBuffer = 16,
                                                          .finishes = false,
                                                          .ignoresStop = true});
-            EXPECT_THROW(
-                SpeechAudioRenderer::renderOne(SpeechUtterance{.text = QStringLiteral("x")},
-                                               synthesizer, sink, 0.002),
-                RenderError);
+            EXPECT_THROW(SpeechAudioRenderer::renderOne(spoken(QStringLiteral("x")), synthesizer,
+                                                        sink, 0.002),
+                         RenderError);
             // Read while the synthesiser is still calling back.
             frames = sink.framesWritten();
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include "audiobooks/AudioTask.h"
 #include "diagnostics/ConsoleOutput.h"
+#include "diagnostics/SelfTestRunner.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

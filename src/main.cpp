@@ -2,23 +2,30 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+
+#include "BuildSettings.h"
 
 #include "app/AppDelegate.h"
 #include "app/LaunchMode.h"
 #include "app/SingleInstance.h"
 #include "diagnostics/LocalizationSelfTest.h"
 #include "diagnostics/RuzSelfTest.h"
+#include "diagnostics/SelfTestRunner.h"
 #include "diagnostics/SpeechBenchmark.h"
 #include "foundation/InterfaceLanguage.h"
 #include "foundation/Localization.h"
 #include "foundation/LocalizationTable.h"
 #include "foundation/TextDirection.h"
 #include "library/import/DocumentImportReport.h"
+#include "platform/crash/FatalSignalHandler.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/instancebus/InstanceBus.h"
 #include "platform/log/LogSink.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/x11/DisplayProbe.h"
+#include "recognition/OCRBench.h"
+#include "telemetry/CrashReportReader.h"
 
 using namespace zeto;
 
@@ -68,6 +75,8 @@ int main(int argc, char** argv) {
 
     using Kind = LaunchMode::Kind;
     switch (mode.kind) {
+        case Kind::selfTest:
+            runSelfTest();
         case Kind::ruzSelfTest:
             RuzSelfTest::run();
         case Kind::localizationSelfTest:
@@ -76,6 +85,8 @@ int main(int argc, char** argv) {
             dumpLocalizationKeys();
         case Kind::benchTTS:
             runSpeechBenchmark(mode.arguments);
+        case Kind::ocrBench:
+            std::exit(runOCRBench(mode.arguments));
         case Kind::extract:
             runDocumentImportDiagnostic(mode.arguments.value(0));
         case Kind::interactive:
@@ -85,8 +96,15 @@ int main(int argc, char** argv) {
             return 1;
     }
 
+    // Only a user's own run leaves crash reports; the next launch harvests them.
+    installFatalSignalHandler(diagnosticReportsFolder(), "ZetoReader", build::bundleIdentifier);
+
     if (!acquireSingleInstanceLock(singleInstanceLockURL())) {
-        makeSessionInstanceBus(activateExistingNotificationName())->post();
+        const auto bus = makeSessionInstanceBus(activateExistingNotificationName());
+        // A browser handing back a sign-in: the running instance takes it, nothing comes forward.
+        if (const std::optional<QString> url = launchURLArgument(arguments))
+            return bus->postURL(*url) ? 0 : 1;
+        bus->post();
         std::fputs("ZetoReader is already running.\n", stderr);
         return 0;
     }

@@ -25,26 +25,11 @@
 #include "reading/ReadingSession.h"
 #include "reading/SelectionCapture.h"
 #include "reading/WebSelectionHighlighter.h"
+#include "recognition/RegionSelector.h"
 #include "speech/AudioWarmup.h"
 #include "speech/RoutingTTSEngine.h"
 
 namespace zeto {
-
-QString rawValue(TelemetryReadKind kind) {
-    switch (kind) {
-        case TelemetryReadKind::fullScreen:
-            return QStringLiteral("fullScreen");
-        case TelemetryReadKind::region:
-            return QStringLiteral("region");
-        case TelemetryReadKind::translate:
-            return QStringLiteral("translate");
-        case TelemetryReadKind::selection:
-            return QStringLiteral("selection");
-        case TelemetryReadKind::document:
-            return QStringLiteral("document");
-    }
-    return {};
-}
 
 namespace {
 std::unique_ptr<announce::Announcer> announcerOf(const CoordinatorEnvironment& environment) {
@@ -57,6 +42,9 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
     settingsStore_ = std::make_unique<SettingsStore>(*environment_.defaults);
     hotkeyManager_ = std::make_unique<HotkeyManager>(std::move(environment_.hotKeys));
     menuBar_ = std::make_unique<MenuBarController>(environment_.installStatusItem);
+    regionSelector_ = std::make_unique<RegionSelector>();
+    if (environment_.makeAnnouncer)
+        regionSelector_->setAnnouncer(environment_.makeAnnouncer());
     overlay_ = std::make_shared<HighlightOverlay>();
     translator_ = makeTranslator();
     playbackController_ =

@@ -24,10 +24,13 @@
 #include "speech/CloudFailure.h"
 #include "speech/TTSFailureReason.h"
 #include "speech/TextRange.h"
+#include "telemetry/TelemetryReadKind.h"
 
 namespace zeto {
 
 class AudioWarmup;
+class NetworkBoundRecognizer;
+class RegionSelector;
 class AudioWarmupPlayer;
 class ConnectivityProviding;
 class CopySelectionFallback;
@@ -50,10 +53,6 @@ class WebSelectionHighlighter;
 struct CapturedSelection;
 struct ReadingPaneAction;
 struct RecentDocumentItem;
-
-// The kind of a read the user started, as usage statistics and the history name it.
-enum class TelemetryReadKind { fullScreen, region, translate, selection, document };
-QString rawValue(TelemetryReadKind kind);
 
 // The one hub of the interactive application: creates and owns every service, installs closures
 // on them that hold it weakly, and turns every hot key, tray item and player button into a read,
@@ -201,6 +200,8 @@ private:
     void selectRegion(const screen::Screen& screen,
                       std::function<void(std::optional<QRectF>)> completion);
     std::optional<CloudTTSDependencies> cloudDependencies();
+    std::shared_ptr<NetworkBoundRecognizer> makeHostedRecognizer();
+    void recognitionFellBack(const std::exception_ptr& error);
     bool cloudSignedIn() const;
     void recordTelemetry(const QString& name, const QHash<QString, QString>& properties);
     // The setup wizard's finishing step ran its demonstration in place of a read.
@@ -239,6 +240,7 @@ private:
     std::unique_ptr<ReadingHistoryStore> historyStore_;
     std::unique_ptr<FrontmostAppTracker> frontmostApps_;
     std::shared_ptr<ScreenCapturing> capturer_;
+    std::unique_ptr<RegionSelector> regionSelector_;
     std::unique_ptr<CopySelectionFallback> copyFallback_;
     std::unique_ptr<SelectionCapture> selectionCapture_;
 

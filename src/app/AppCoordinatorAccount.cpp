@@ -1,7 +1,12 @@
-// The cloud account, network reachability and the update service. Seams until they are built:
-// nobody is signed in, so the cloud voices and hosted recognition are not offered; the network
-// counts as reachable; there is no updater, so the menu has no update item.
+// The cloud account, network reachability and the update service. The account's coordinator
+// wiring is a seam until it is built: nobody is signed in, so the cloud voices and hosted
+// recognition are not offered; the network counts as reachable; there is no updater, so the menu
+// has no update item. A browser's sign-in callback is handed to the waiting sign-in already.
+#include <QUrl>
+
 #include "app/AppCoordinator.h"
+#include "platform/log/Log.h"
+#include "platform/webauth/WebAuthenticationSession.h"
 #include "player/MenuBarController.h"
 #include "speech/ConnectivityProviding.h"
 
@@ -20,7 +25,17 @@ std::shared_ptr<ConnectivityProviding> AppCoordinator::connectivity() {
     return online;
 }
 
-void AppCoordinator::observeCloudAccount() {}
+void AppCoordinator::observeCloudAccount() {
+    // A browser's sign-in callback reaches us through a second launch; the waiting sign-in
+    // takes it.
+    if (!environment_.instanceBus)
+        return;
+    environment_.instanceBus->observeURLs([](const QString& url) {
+        qCInfo(log::app(), "Sign-in callback received from a second launch.");
+        if (!systemWebAuthenticationSession()->deliverCallback(QUrl(url)))
+            qCInfo(log::app(), "No sign-in is waiting for that callback; ignored.");
+    });
+}
 
 void AppCoordinator::restoreAccountOnLaunch() {}
 

@@ -1,54 +1,63 @@
 // Recognition: full-screen, region and translated reads, their capturer, the recogniser chain and
 // the rectangle picker.
+#include <QCoreApplication>
+
 #include "app/AppCoordinator.h"
 #include "platform/permissions/Permissions.h"
 #include "platform/screen/ScreenGeometry.h"
 #include "reading/ReadingSession.h"
+#include "recognition/LocalTextRecognizerFactory.h"
+#include "recognition/RegionSelector.h"
+#include "recognition/ScreenCaptureKitCapturer.h"
+#include "recognition/SettingsDrivenTextRecognizer.h"
 
 namespace zeto {
 
-namespace {
-
-// Stands in until the recognition subsystem is built: every capture is refused with a reason.
-class UnbuiltCapturer final : public ScreenCapturing {
-public:
-    CaptureResult captureDisplay(std::optional<std::uint32_t>) override { refuse(); }
-    CaptureResult capture(const QRectF&, std::optional<std::uint32_t>) override { refuse(); }
-
-private:
-    [[noreturn]] static void refuse() {
-        throw CaptureError(false, QStringLiteral("Screen capture is not built yet."));
-    }
-};
-
-class UnbuiltRecognizer final : public TextRecognizing {
-public:
-    QString engineName() const override { return QStringLiteral("none"); }
-    RecognizedText recognize(const CaptureResult&) override { return {}; }
-};
-
-}  // namespace
-
 std::shared_ptr<ScreenCapturing> AppCoordinator::capturer() {
     if (!capturer_)
-        capturer_ =
-            environment_.capturer ? environment_.capturer : std::make_shared<UnbuiltCapturer>();
+        capturer_ = environment_.capturer ? environment_.capturer
+                                          : std::make_shared<ScreenCaptureKitCapturer>();
     return capturer_;
 }
 
 std::shared_ptr<TextRecognizing> AppCoordinator::recognizer() {
-    if (!recognizer_)
-        recognizer_ = environment_.makeLocalRecognizer ? environment_.makeLocalRecognizer()
-                                                       : std::make_shared<UnbuiltRecognizer>();
+    if (recognizer_)
+        return recognizer_;
+    QPointer<AppCoordinator> self(this);
+    recognizer_ = std::make_shared<SettingsDrivenTextRecognizer>(
+        environment_.makeLocalRecognizer ? environment_.makeLocalRecognizer()
+                                         : makeLocalTextRecognizer(),
+        settingsProvider(),
+        [self]() -> std::shared_ptr<NetworkBoundRecognizer> {
+            return self ? self->makeHostedRecognizer() : nullptr;
+        },
+        [self](const std::exception_ptr& error) {
+            // On the recognition queue: the record waits for the main thread.
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, error] {
+                    if (self)
+                        self->recognitionFellBack(error);
+                },
+                Qt::QueuedConnection);
+        });
     return recognizer_;
+}
+
+// Hosted recognition needs a signed-in account, which is not wired yet: local engines only.
+std::shared_ptr<NetworkBoundRecognizer> AppCoordinator::makeHostedRecognizer() {
+    if (!cloudSignedIn())
+        return nullptr;
+    return nullptr;
 }
 
 void AppCoordinator::selectRegion(const screen::Screen& screen,
                                   std::function<void(std::optional<QRectF>)> completion) {
-    if (environment_.selectRegion)
+    if (environment_.selectRegion) {
         environment_.selectRegion(screen, std::move(completion));
-    else
-        completion(std::nullopt);
+        return;
+    }
+    regionSelector_->select(screen, screenLayout(), std::move(completion));
 }
 
 void AppCoordinator::readFullScreen() {

@@ -71,6 +71,7 @@ void AppCoordinator::startTelemetry() {}
 void AppCoordinator::applyTelemetrySetting() {}
 void AppCoordinator::recordTelemetryDisclosureShown() {}
 void AppCoordinator::recordSpeechFallback(TTSEngineKind, const CloudFailure&) {}
+void AppCoordinator::recognitionFellBack(const std::exception_ptr&) {}
 void AppCoordinator::flushTelemetryOnQuit() {}
 
 }  // namespace zeto

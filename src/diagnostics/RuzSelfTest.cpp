@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "diagnostics/ConsoleOutput.h"
+#include "diagnostics/RuzSpeechFallbackChecks.h"
 
 namespace zeto::RuzSelfTest {
 
@@ -27,11 +28,18 @@ int runAll() {
     runKeychainSection();
     runPremiumVoicesSection();
     runOfflineFirstFallbackSection();
+    runFallbackTextRecognizerSection();
     runWithTimeoutSection();
     runTextDirectionSection();
     runNikudSection();
+    runPrivacyDisclosureSection();
     runDyslexiaPaneSection();
     runDocumentLibrarySection();
+    runTelemetrySection();
+    runTelemetryContractSection();
+    runDisclosureGateSections();
+    runAccountSessionSection();
+    runTelemetryOwnershipSection();
     runGlobalHotkeysSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +

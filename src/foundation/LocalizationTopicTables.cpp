@@ -236,6 +236,7 @@ const QList<LocalizationTopicTable>& localizationTopicTables() {
             {QStringLiteral(u"Automatic nikud"), QStringLiteral(u"ניקוד אוטומטי")},
             {QStringLiteral(u"Sign in for the cloud voices and premium OCR."), QStringLiteral(u"היכנסו כדי להשתמש בקולות הענן ובזיהוי הפרימיום.")},
             {QStringLiteral(u"Your session expired. Sign out, then sign in again."), QStringLiteral(u"פג תוקף ההתחברות. יש לצאת מהחשבון ולהיכנס שוב.")},
+            {QStringLiteral(u"There is no keyring to keep your sign-in, so you will have to sign in again after ZetoReader restarts."), QStringLiteral(u"אין במחשב הזה מאגר סיסמאות לשמירת הכניסה, ולכן יהיה צורך להיכנס שוב אחרי ש‑ZetoReader יופעל מחדש.")},
         }},
         {QStringLiteral("Screen-recording prompt, progress and status messages, open and save panels, coordinator alerts"), {
             {QStringLiteral(u"Enable Screen Reading"), QStringLiteral(u"הפעלת קריאת המסך")},
@@ -493,6 +494,15 @@ const QList<LocalizationTopicTable>& localizationTopicTables() {
             {QStringLiteral(u"%@ of %@"), QStringLiteral(u"%@ מתוך %@")},
             {QStringLiteral(u"Playback speed, normal"), QStringLiteral(u"מהירות ההשמעה, רגילה")},
             {QStringLiteral(u"Playback speed, %@ times"), QStringLiteral(u"מהירות ההשמעה, פי %@")},
+            {QStringLiteral(u"1 hour"), QStringLiteral(u"שעה אחת")},
+            {QStringLiteral(u"2 hours"), QStringLiteral(u"שעתיים")},
+            {QStringLiteral(u"%d hours"), QStringLiteral(u"%d שעות")},
+            {QStringLiteral(u"1 minute"), QStringLiteral(u"דקה אחת")},
+            {QStringLiteral(u"2 minutes"), QStringLiteral(u"שתי דקות")},
+            {QStringLiteral(u"%d minutes"), QStringLiteral(u"%d דקות")},
+            {QStringLiteral(u"1 second"), QStringLiteral(u"שנייה אחת")},
+            {QStringLiteral(u"2 seconds"), QStringLiteral(u"שתי שניות")},
+            {QStringLiteral(u"%d seconds"), QStringLiteral(u"%d שניות")},
         }},
         {QStringLiteral("Feedback form"), {
             {QStringLiteral(u"Feedback"), QStringLiteral(u"משוב")},

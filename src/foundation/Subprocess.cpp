@@ -22,7 +22,8 @@ int waitMilliseconds(std::optional<double> seconds) {
 
 Subprocess::Result Subprocess::run(const QString& executable, const QStringList& arguments,
                                    const std::optional<QByteArray>& input,
-                                   std::optional<double> timeoutSeconds) {
+                                   std::optional<double> timeoutSeconds,
+                                   const QStringList& environment) {
     if (executable.isEmpty())
         throw SubprocessLaunchError("no program given");
     // A path, never a name looked up on PATH.
@@ -30,6 +31,15 @@ Subprocess::Result Subprocess::run(const QString& executable, const QStringList&
 
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment) {
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                env.insert(entry.left(eq), entry.mid(eq + 1));
+        }
+        process.setProcessEnvironment(env);
+    }
     if (!input)
         process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments, QIODevice::ReadWrite);

@@ -13,17 +13,6 @@
 
 namespace zeto::test {
 
-QByteArray StandInProxy::Request::header(const QByteArray& name) const {
-    for (const auto& [key, value] : headers)
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    return {};
-}
-
-QJsonObject StandInProxy::Request::json() const {
-    return QJsonDocument::fromJson(body).object();
-}
-
 StandInProxy::Reply StandInProxy::Reply::json(int status, const QByteArray& body) {
     Reply reply;
     reply.status = status;
@@ -76,31 +65,11 @@ private:
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             *buffer += socket->readAll();
-            const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
-            if (headEnd < 0)
+            const std::optional<Request> request = ServedRequest::take(*buffer);
+            if (!request)
                 return;
-            const QList<QByteArray> lines = buffer->left(headEnd).split('\n');
-            Request request;
-            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-            request.method = first.value(0);
-            request.path = first.value(1);
-            qsizetype length = 0;
-            for (int i = 1; i < lines.size(); ++i) {
-                const qsizetype colon = lines[i].indexOf(':');
-                if (colon < 0)
-                    continue;
-                const QByteArray name = lines[i].left(colon).trimmed();
-                const QByteArray value = lines[i].mid(colon + 1).trimmed();
-                request.headers.push_back({name, value});
-                if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-                    length = value.toLongLong();
-            }
-            if (buffer->size() < headEnd + 4 + length)
-                return;
-            request.body = buffer->mid(headEnd + 4, length);
-            buffer->clear();
             socket->disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-            answer(socket, request);
+            answer(socket, *request);
         });
     }
 

@@ -9,20 +9,15 @@
 #include <chrono>
 #include <functional>
 
+#include "support/ServedRequest.h"
+
 namespace zeto::test {
 
 // A small HTTP server on 127.0.0.1 that plays the speech proxy, on a thread of its own, so that
 // blocking clients on the main thread can talk to it.
 class StandInProxy {
 public:
-    struct Request {
-        QByteArray method;
-        QByteArray path;
-        QList<QPair<QByteArray, QByteArray>> headers;
-        QByteArray body;
-        QByteArray header(const QByteArray& name) const;
-        QJsonObject json() const;
-    };
+    using Request = ServedRequest;
     struct Reply {
         int status = 200;
         QByteArray body;

@@ -1,6 +1,6 @@
 #include "app/foundation/Subprocess.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QProcess>
 #include <cmath>
 #include <limits>
@@ -11,8 +11,8 @@ namespace {
 int waitMilliseconds(std::optional<double> seconds) {
     if (!seconds)
         return -1;
-    const double ms = std::ceil(std::max(0.0, *seconds) * 1000.0);
-    if (!std::isfinite(ms) || ms >= std::numeric_limits<int>::max())
+    const double ms = std::ceil(*seconds * 1000.0);
+    if (ms >= std::numeric_limits<int>::max())
         return -1;
     return static_cast<int>(ms);
 }
@@ -21,17 +21,46 @@ int waitMilliseconds(std::optional<double> seconds) {
 
 Subprocess::Result Subprocess::run(const QString& executable, const QStringList& arguments,
                                    const std::optional<QByteArray>& input,
-                                   std::optional<double> timeoutSeconds) {
+                                   std::optional<double> timeoutSeconds, qint64 outputLimit) {
     if (executable.isEmpty())
         throw SubprocessLaunchError("no program given");
-    // A path, never a name looked up on PATH.
-    const QString program = QFileInfo(executable).absoluteFilePath();
+    // A bare name would be looked up in the working folder or on PATH, where anyone may have
+    // put a program of that name.
+    if (!QDir::isAbsolutePath(executable))
+        throw SubprocessLaunchError(
+            QStringLiteral("%1: not an absolute path").arg(executable).toStdString());
+    if (timeoutSeconds && !(std::isfinite(*timeoutSeconds) && *timeoutSeconds > 0))
+        throw SubprocessLaunchError(QStringLiteral("%1: the time-out must be a positive number of "
+                                                   "seconds, not %2")
+                                        .arg(executable)
+                                        .arg(*timeoutSeconds)
+                                        .toStdString());
 
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     if (!input)
         process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments, QIODevice::ReadWrite);
+
+    Result result;
+    bool overLimit = false;
+    // Called as each piece is read, inside the waits below, so an output never grows past the
+    // limit by more than one read.
+    auto take = [&](const QByteArray& data, QByteArray& into) {
+        if (overLimit || data.isEmpty())
+            return;
+        if (into.size() + data.size() > outputLimit) {
+            overLimit = true;
+            process.kill();
+            return;
+        }
+        into += data;
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardOutput,
+                     [&] { take(process.readAllStandardOutput(), result.standardOutput); });
+    QObject::connect(&process, &QProcess::readyReadStandardError,
+                     [&] { take(process.readAllStandardError(), result.standardError); });
+
+    process.start(executable, arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
         throw SubprocessLaunchError(
             QStringLiteral("%1: %2").arg(executable, process.errorString()).toStdString());
@@ -47,13 +76,18 @@ Subprocess::Result Subprocess::run(const QString& executable, const QStringList&
     if (!finished && process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(-1);
-        throw TimeoutError(timeoutSeconds.value_or(0));
+        if (!overLimit)
+            throw TimeoutError(timeoutSeconds.value_or(0));
     }
-
-    Result result;
+    take(process.readAllStandardOutput(), result.standardOutput);
+    take(process.readAllStandardError(), result.standardError);
+    if (overLimit)
+        throw SubprocessOutputLimitError(QStringLiteral("%1: an output passed %2 bytes")
+                                             .arg(executable)
+                                             .arg(outputLimit)
+                                             .toStdString());
+    result.signalled = process.exitStatus() == QProcess::CrashExit;
     result.status = process.exitCode();
-    result.standardOutput = process.readAllStandardOutput();
-    result.standardError = process.readAllStandardError();
     return result;
 }
 

@@ -9,8 +9,15 @@
 
 namespace zeto {
 
-// The program could not be started (missing, not executable...).
+// The program could not be started (missing, not executable, not an absolute path...), or it was
+// asked for with a time-out that is not a positive number of seconds.
 class SubprocessLaunchError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The program wrote more to one of its outputs than the caller allowed; it was killed.
+class SubprocessOutputLimitError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -18,19 +25,28 @@ public:
 // The only way outside programs are run: an argument vector, never a shell.
 class Subprocess {
 public:
+    // What one output may hold unless the caller says otherwise (an archive entry larger than
+    // this is not read).
+    static constexpr qint64 kOutputLimit = 256LL * 1024 * 1024;
+
     struct Result {
-        int status = 0;  // the exit code, or the signal that ended the program
+        int status = 0;  // the exit code, or the number of the signal that ended the program
+        bool signalled = false;  // ended by a signal (a crash or a kill), not by exiting
         QByteArray standardOutput;
         QByteArray standardError;
     };
 
-    // Blocks the calling thread until the program has exited; both outputs are drained while the
-    // input is fed, so a program that writes before it reads cannot stall. Without input the
-    // program reads an empty standard input. Throws SubprocessLaunchError when the program cannot
-    // start, and TimeoutError (after killing the program) when it outlives `timeoutSeconds`.
+    // Runs the program at `executable`, an absolute path (finding a program is the caller's
+    // business). Blocks the calling thread until the program has exited; both outputs are drained
+    // while the input is fed, so a program that writes before it reads cannot stall. Without
+    // input the program reads an empty standard input. Throws SubprocessLaunchError when the
+    // program cannot start, TimeoutError (after killing the program) when it outlives
+    // `timeoutSeconds`, and SubprocessOutputLimitError (after killing it) when one of its outputs
+    // passes `outputLimit` bytes.
     static Result run(const QString& executable, const QStringList& arguments,
                       const std::optional<QByteArray>& input = std::nullopt,
-                      std::optional<double> timeoutSeconds = std::nullopt);
+                      std::optional<double> timeoutSeconds = std::nullopt,
+                      qint64 outputLimit = kOutputLimit);
 };
 
 }  // namespace zeto

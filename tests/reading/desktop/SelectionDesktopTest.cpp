@@ -16,87 +16,16 @@
 #include "reading/AccessibilitySelectionReader.h"
 #include "reading/CopySelectionFallback.h"
 #include "reading/SelectionCapture.h"
+#include "reading/desktop/DesktopFixture.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
 
 namespace {
 
-bool haveDesktop() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") &&
-           !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-}
-
-// The selection window, a separate Qt (or GTK) program on the real X display with accessibility on.
-class SelectionWindow {
-public:
-    SelectionWindow(const QString& text, int start, int end, const QString& resourceName = {},
-                    bool gtk = false) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("NO_AT_BRIDGE");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        env.insert("QT_ACCESSIBILITY", "1");
-        if (!resourceName.isEmpty())
-            env.insert("RESOURCE_NAME", resourceName);
-        process.setProcessEnvironment(env);
-        const QStringList args{text, QString::number(start), QString::number(end)};
-        if (gtk)
-            process.start(
-                "/usr/bin/python3",
-                QStringList{ZETO_SOURCE_DIR "/tests/reading/helper/gtk_selection_window.py"} +
-                    args);
-        else
-            process.start(ZETO_SELECTION_WINDOW, args);
-    }
-    ~SelectionWindow() {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    bool waitReady() {
-        return test::waitUntil(
-            [&] {
-                output += process.readAllStandardOutput();
-                return output.contains("ready\n");
-            },
-            15000);
-    }
-    // "box START END X Y W H" lines: root coordinates of each selected word.
-    QList<std::pair<TextRange, QRectF>> boxes() const {
-        QList<std::pair<TextRange, QRectF>> out;
-        for (const QByteArray& line : output.split('\n')) {
-            const QList<QByteArray> f = line.split(' ');
-            if (f.size() == 7 && f[0] == "box")
-                out.append({TextRange{f[1].toInt(), f[2].toInt() - f[1].toInt()},
-                            QRectF(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt())});
-        }
-        return out;
-    }
-    qint64 pid() const { return process.processId(); }
-    QProcess process;
-    QByteArray output;
-};
-
-struct Desktop {
-    std::shared_ptr<x11::XcbDesktop> x = std::make_shared<x11::XcbDesktop>();
-    std::shared_ptr<accessibility::AccessibilityBus> bus =
-        accessibility::makeDesktopAccessibilityBus(800);
-    screen::ScreenLayout layout() const { return screen::ScreenLayout({x->rootGeometry()}, 0); }
-
-    // Reads the selection of the application with `pid` until it answers with text, or times out.
-    AXSelection readSelectionOf(qint64 pid) const {
-        AccessibilitySelectionReader reader(
-            bus, [pid] { return pid; }, [this] { return layout(); });
-        AXSelection selection;
-        test::waitUntil(
-            [&] {
-                selection = reader.readAXSelection();
-                return selection.text.has_value();
-            },
-            15000);
-        return selection;
-    }
-};
+using test::Desktop;
+using test::haveDesktop;
+using test::SelectionWindow;
 
 // A selection and the words it holds, left to right as drawn: the pairs (a, b) say word a is
 // drawn left of word b.

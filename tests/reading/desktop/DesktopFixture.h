@@ -8,6 +8,7 @@
 #include "platform/accessibility/AccessibilityBus.h"
 #include "platform/x11/linux/XcbDesktop.h"
 #include "reading/AccessibilitySelectionReader.h"
+#include "reading/CopySelectionFallback.h"
 #include "support/TestEnvironment.h"
 
 namespace zeto::test {
@@ -87,5 +88,20 @@ struct Desktop {
         return selection;
     }
 };
+
+// Copies the selection of `window` with the Copy keystroke; what the fallback handed on.
+inline std::optional<QString> copyFrom(Desktop& desktop, SelectionWindow& window) {
+    if (!test::waitUntil([&] { return desktop.x->frontWindow().pid == window.pid(); }, 10000))
+        return QStringLiteral("(the window never came to the front)");
+    CopySelectionFallback copy(desktop.x, desktop.x, desktop.x);
+    bool done = false;
+    std::optional<QString> text;
+    copy.copySelectionWithCommandC([&](std::optional<QString> t) {
+        text = t;
+        done = true;
+    });
+    test::waitUntil([&] { return done; }, 10000);
+    return text;
+}
 
 }  // namespace zeto::test

@@ -224,17 +224,7 @@ TEST(SelectionDesktop, CopyKeystrokeCopiesAndRestoresTheClipboard) {
     desktop.x->restore({{{"UTF8_STRING", "before"}}});
     SelectionWindow window("copy me please", 0, 7);
     ASSERT_TRUE(window.waitReady());
-    ASSERT_TRUE(
-        test::waitUntil([&] { return desktop.x->frontWindow().pid == window.pid(); }, 10000));
-    CopySelectionFallback copy(desktop.x, desktop.x, desktop.x);
-    bool done = false;
-    std::optional<QString> text;
-    copy.copySelectionWithCommandC([&](std::optional<QString> t) {
-        text = t;
-        done = true;
-    });
-    ASSERT_TRUE(test::waitUntil([&] { return done; }, 5000));
-    EXPECT_EQ(text, QString("copy me"));
+    EXPECT_EQ(test::copyFrom(desktop, window), QString("copy me"));
     EXPECT_EQ(desktop.x->text(), QString("before"));
 }
 

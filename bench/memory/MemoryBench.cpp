@@ -12,8 +12,9 @@
 //                 snapshot's byte budget plus one read above the baseline
 // Without an argument every scenario runs, each in a child process.
 #include "platform/http/HttpTransport.h"
-#include "platform/speech/linux/EspeakSpeechSynthesizer.h"
+#include "platform/speech/SpeechSynthesizer.h"
 #include "platform/x11/linux/XcbDesktop.h"
+#include "speech/AppleTTSEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,11 +24,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
-#include <atomic>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -61,55 +59,39 @@ void spin(int ms) {
 
 // ---- speech
 
-class Counter : public zeto::SpeechSynthesizerDelegate {
-public:
-    std::mutex mutex;
-    int words = 0, finishes = 0, cancels = 0, lastLocation = -1;
-    bool inOrder = true;
-    void didStart(const zeto::SpeechUtterancePtr&) override {}
-    void willSpeakRange(const zeto::SpeechUtterancePtr&, int location, int) override {
-        std::lock_guard lock(mutex);
-        ++words;
-        inOrder = inOrder && location > lastLocation;
-        lastLocation = location;
-    }
-    void didFinish(const zeto::SpeechUtterancePtr&) override {
-        std::lock_guard lock(mutex);
-        ++finishes;
-    }
-    void didCancel(const zeto::SpeechUtterancePtr&) override {
-        std::lock_guard lock(mutex);
-        ++cancels;
-    }
-    void didFail(const zeto::SpeechUtterancePtr&) override {}
-};
-
 int speech() {
     QString text;
     for (int i = 0; text.size() < 5'000'000; ++i)
         text += QStringLiteral("The quick brown fox jumps over the lazy dog, time %1. ").arg(i);
-    const double baseline = peakResidentMiB();
-    zeto::EspeakSpeechSynthesizer synthesizer(zeto::AudioOutputKind::clockedNull);
-    Counter counter;
-    synthesizer.setDelegate(&counter);
-    auto utterance = std::make_shared<zeto::SpeechUtterance>();
-    utterance->text = text;
-    synthesizer.speak(utterance);
+    const double withText = peakResidentMiB();
+    zeto::AppleTTSEngine engine(zeto::makeSpeechSynthesizer(zeto::AudioOutputKind::clockedNull));
+    int words = 0, finishes = 0, errors = 0, last = -1;
+    bool inOrder = true;
+    engine.onWordBoundary = [&](zeto::TextRange range, double) {
+        ++words;
+        inOrder = inOrder && range.location > last;
+        last = range.location;
+    };
+    engine.onFinish = [&] { ++finishes; };
+    engine.onError = [&](const QString&) { ++errors; };
+    engine.speak(text, std::nullopt, zeto::SpeechSynthesizer::defaultSpeechRate);
     spin(20000);
     QElapsedTimer clock;
     clock.start();
-    synthesizer.stopSpeakingImmediately();
+    engine.stop();
     const qint64 stopMs = clock.elapsed();
-    synthesizer.setDelegate(nullptr);
-    std::lock_guard lock(counter.mutex);
+    const bool stopped = !engine.isSpeaking();
+    spin(500);
     return report("speech", 0, 200,
-                  QStringLiteral("%1 words heard %2, %3 finish, stop took %4 ms (baseline "
-                                 "with the text %5 MiB)")
-                      .arg(counter.words)
-                      .arg(counter.inOrder ? "in order" : "OUT OF ORDER")
-                      .arg(counter.finishes)
+                  QStringLiteral("%1 words heard in 20 s %2, %3 finish, %4 errors, stop %5 in %6 "
+                                 "ms (the text alone: %7 MiB)")
+                      .arg(words)
+                      .arg(inOrder ? "in order" : "OUT OF ORDER")
+                      .arg(finishes)
+                      .arg(errors)
+                      .arg(stopped ? "ended it" : "DID NOT END IT")
                       .arg(stopMs)
-                      .arg(baseline, 0, 'f', 1));
+                      .arg(withText, 0, 'f', 1));
 }
 
 // ---- http
@@ -138,21 +120,28 @@ public:
     }
 };
 
+// The server runs in a process of its own, so that its buffers are not counted.
+int serveEndless() {
+    EndlessServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    std::printf("%d\n", int(server.serverPort()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
 int http(bool stalled) {
-    QThread thread;
-    auto* server = new EndlessServer;
-    server->moveToThread(&thread);
-    thread.start();
-    std::atomic<quint16> port = 0;
-    QMetaObject::invokeMethod(server, [server, &port] {
-        server->listen(QHostAddress::LocalHost, 0);
-        port = server->serverPort();
-    });
-    while (!port) std::this_thread::yield();
+    QProcess server;
+    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("serve-endless")});
+    if (!server.waitForReadyRead(10000))
+        return 2;
+    const int port = server.readLine().trimmed().toInt();
     const double baseline = peakResidentMiB();
     auto transport = zeto::makeNetworkHttpTransport();
     zeto::HttpRequest request;
+    request.method = "POST";  // as the speech requests are
     request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/tts").arg(port));
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = R"({"text":"endless"})";
     request.maxBodyBytes = 48LL * 1024 * 1024;
     auto exchange = transport->start(request);
     QString outcome = QStringLiteral("no error");
@@ -168,9 +157,8 @@ int http(bool stalled) {
         outcome = error.description();
     }
     transport.reset();
-    QMetaObject::invokeMethod(server, [server] { server->deleteLater(); });
-    thread.quit();
-    thread.wait();
+    server.kill();
+    server.waitForFinished();
     return report(
         stalled ? "http-stalled" : "http-reading", baseline, 48.25,
         QStringLiteral("%1 MiB handed on, then \"%2\"").arg(got / MiB, 0, 'f', 1).arg(outcome));
@@ -223,6 +211,8 @@ int main(int argc, char** argv) {
         return http(false);
     if (scenario == QLatin1String("clipboard"))
         return clipboard();
+    if (scenario == QLatin1String("serve-endless"))
+        return serveEndless();
     int failed = 0;
     for (const char* each : {"speech", "http-stalled", "http-reading", "clipboard"}) {
         QProcess child;

@@ -40,7 +40,8 @@ ScriptedServer::Connection firstConnection(const ScriptedServer& server) {
 struct EndlessCase {
     const char* name;
     Answer answer;
-    bool consumerStops;  // takes one piece, then reads nothing until the transfer is over
+    bool consumerStops;  // takes one piece, then reads nothing for a while
+    bool post = true;    // a request with a body, as the speech requests are
 };
 
 void PrintTo(const EndlessCase& c, std::ostream* os) {
@@ -65,6 +66,8 @@ TEST_P(EndlessAnswers, EndAtTheCapWithoutBeingHeld) {
     server.setResponder([](const auto&, int) { return GetParam().answer; });
     auto transport = makeNetworkHttpTransport();
     HttpRequest request = get(server.url(QStringLiteral("/tts")), 20000);
+    request.method = GetParam().post ? "POST" : "GET";
+    request.body = GetParam().post ? "{}" : "";
     request.maxBodyBytes = 8 * MiB;
     auto exchange = transport->start(request);
     ASSERT_EQ(exchange->awaitResponse().status, 200);
@@ -73,15 +76,10 @@ TEST_P(EndlessAnswers, EndAtTheCapWithoutBeingHeld) {
     qint64 got = 0;
     if (GetParam().consumerStops) {
         ASSERT_TRUE(exchange->nextChunk());
-        // The client hangs up once the cap is reached; a client that kept buffering would go on
-        // taking the endless answer.
-        ASSERT_TRUE(test::waitUntil(
-            [&] {
-                const auto c = firstConnection(server);
-                return c.closedByClient || c.bodyBytesTaken > 256 * MiB;
-            },
-            60000));
-        EXPECT_TRUE(firstConnection(server).closedByClient);
+        // While the consumer is away the client takes what its buffers hold and no more (or
+        // hangs up at the cap); one that kept reading would take the endless answer.
+        EXPECT_FALSE(test::waitUntil(
+            [&] { return firstConnection(server).bodyBytesTaken > 24 * MiB; }, 2000));
     }
     failure = failureOf([&] {
         while (auto chunk = exchange->nextChunk()) got += chunk->size();
@@ -90,6 +88,7 @@ TEST_P(EndlessAnswers, EndAtTheCapWithoutBeingHeld) {
     EXPECT_LE(got, 8 * MiB);
     // What the client took beyond the cap sat in the sockets' own buffers at most.
     EXPECT_LT(firstConnection(server).bodyBytesTaken, 24 * MiB);
+    EXPECT_TRUE(test::waitUntil([&] { return firstConnection(server).closedByClient; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,30 +98,28 @@ INSTANTIATE_TEST_SUITE_P(
         EndlessCase{"chunkedConsumerReads", Answer::pattern(-1, true), false},
         EndlessCase{"closeDelimitedConsumerStops", closeDelimited(), true},
         EndlessCase{"tenGigabytesAnnouncedConsumerStops", announced(10'000 * MiB), true},
-        EndlessCase{"tenGigabytesAnnouncedConsumerReads", announced(10'000 * MiB), false}),
+        EndlessCase{"tenGigabytesAnnouncedConsumerReads", announced(10'000 * MiB), false},
+        EndlessCase{"getConsumerStops", Answer::pattern(-1, true), true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A consumer far behind stops the reading (at 4 MiB queued) without losing a byte, and its
-// slowness is not the server's idleness: the time-outs wait while it catches up.
+// slowness is not the server's idleness: neither time-out runs while it catches up.
 TEST(NetworkHttpTransport, ASlowConsumerOfALargeBodyGetsEveryByte) {
     ScriptedServer server;
     Answer answer = Answer::pattern(12 * MiB);
-    answer.pieceDelayMs = 10;  // about 6 MiB/s: the transfer outlasts both time-outs
+    answer.pieceDelayMs = 5;
     server.setResponder([&](const auto&, int) { return answer; });
     auto transport = makeNetworkHttpTransport();
     HttpRequest request = get(server.url(QStringLiteral("/big")), 300);
-    request.totalTimeoutMs = 1500;
+    request.method = "POST";
+    request.body = "{}";
+    request.totalTimeoutMs = 3000;
     auto exchange = transport->start(request);
     ASSERT_EQ(exchange->awaitResponse().status, 200);
     QByteArray body = *exchange->nextChunk();
-    // Away until the server has handed over everything or the client hung up.
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            const auto c = firstConnection(server);
-            return c.sentAll || c.closedByClient;
-        },
-        30000));
-    EXPECT_FALSE(firstConnection(server).closedByClient);
+    ASSERT_TRUE(test::waitUntil([&] { return exchange->queuedBytes() >= 4 * MiB; }, 20000));
+    // Away for longer than either time-out: the client must not hang up meanwhile.
+    EXPECT_FALSE(test::waitUntil([&] { return firstConnection(server).closedByClient; }, 3500));
     EXPECT_LE(exchange->queuedBytes(), 4 * MiB + 256 * 1024);
     EXPECT_EQ(failureOf([&] {
                   while (auto chunk = exchange->nextChunk()) body += *chunk;

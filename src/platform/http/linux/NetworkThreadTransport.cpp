@@ -70,9 +70,9 @@ struct WorkerLink {
     void post(F&& work);
 };
 
-// One reply read into its exchange, on the network thread. Qt's HTTP backend keeps filling its own
-// buffer whatever its read buffer size says, so the size cap counts what Qt holds as well as what
-// was handed on, and reading stops (with both time-outs) while the consumer is far behind.
+// One reply read into its exchange, on the network thread, in slices. Reading stops (and both
+// time-outs with it) while the consumer is far behind; Qt's read buffer then holds the socket back.
+// The size cap counts what Qt holds as well as what was handed on, in case Qt buffers anyway.
 class Transfer : public QObject {
 public:
     Transfer(QNetworkReply* reply, std::shared_ptr<HttpExchange> exchange,
@@ -89,6 +89,13 @@ public:
         connect(&overall_, &QTimer::timeout, this,
                 [this] { fail(TransportError::Code::timedOut); });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            // Qt tells its HTTP thread the read buffer's size only once the request is under
+            // way, which for a request with a body is after it was sent: the first setting is
+            // lost, and without it Qt reads the socket as fast as the server writes.
+            if (!throttled_) {
+                throttled_ = true;
+                reply_->setReadBufferSize(kReadSlice);
+            }
             deliverHead();
             if (!paused_)
                 idle_.start();
@@ -225,6 +232,7 @@ private:
     QTimer idle_;
     QTimer overall_;
     bool paused_ = false;
+    bool throttled_ = false;
     bool finished_ = false;
     bool ended_ = false;
 };

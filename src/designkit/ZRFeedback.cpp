@@ -11,33 +11,11 @@
 #include "designkit/ZRButton.h"
 #include "designkit/ZRPaint.h"
 #include "designkit/ZRSymbol.h"
+#include "designkit/ZRSymbolView.h"
 #include "designkit/ZRText.h"
 #include "designkit/ZRTextStyle.h"
 
 namespace zeto {
-namespace {
-
-// Draws a symbol the size of a display-style glyph.
-class SymbolView : public QWidget {
-public:
-    SymbolView(const QString& symbol, int side, ZRColor color, QWidget* parent)
-        : QWidget(parent), symbol_(symbol), color_(color) {
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        zrsymbol::paint(painter, QRectF(rect()), symbol_, zrcolor::color(color_));
-    }
-
-private:
-    QString symbol_;
-    ZRColor color_;
-};
-
-}  // namespace
-
 ZRBadge::ZRBadge(const QString& text, ZRBadgeTone tone, std::optional<QString> symbol,
                  QWidget* parent)
     : QWidget(parent), text_(text), tone_(tone), symbol_(std::move(symbol)) {
@@ -141,7 +119,8 @@ ZREmptyState::ZREmptyState(const QString& symbol, const QString& title,
     stack->setContentsMargins(32, 32, 32, 32);
     stack->setSpacing(12);
     const int side = static_cast<int>(std::round(textstyle::pixelSize(ZRTextStyle::display) * 1.3));
-    stack->addWidget(new SymbolView(symbol, side, ZRColor::inkTertiary, this), 0, Qt::AlignHCenter);
+    stack->addWidget(new ZRSymbolView(symbol, side, ZRColor::inkTertiary, this), 0,
+                     Qt::AlignHCenter);
     auto* titleText =
         new ZRText(withDirectionMark(title), ZRTextStyle::headline, ZRColor::ink, this);
     titleText->setAlignment(Qt::AlignHCenter);

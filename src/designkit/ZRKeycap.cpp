@@ -28,6 +28,11 @@ const QHash<QString, std::function<QString()>>& modifierNames() {
         {QString(QChar(0x2325)), [] { return localizedString(QStringLiteral("Option")); }},
         {QString(QChar(0x21E7)), [] { return localizedString(QStringLiteral("Shift")); }},
         {QString(QChar(0x2318)), [] { return localizedString(QStringLiteral("Command")); }},
+        // This desktop's names, as a chord's display string writes them before a "+".
+        {QStringLiteral("Ctrl"), [] { return localizedString(QStringLiteral("Control")); }},
+        {QStringLiteral("Alt"), [] { return localizedString(QStringLiteral("Alt")); }},
+        {QStringLiteral("Shift"), [] { return localizedString(QStringLiteral("Shift")); }},
+        {QStringLiteral("Super"), [] { return localizedString(QStringLiteral("Super")); }},
     };
     return names;
 }
@@ -94,7 +99,17 @@ ZRShortcutView::ZRShortcutView(const QString& combination, bool isLit, QWidget* 
 QStringList ZRShortcutView::keys(const QString& combination) {
     QStringList labels;
     QString rest = combination;
-    while (!rest.isEmpty()) {
+    // "Shift+Super+S": leading modifier names each followed by "+", then the key ("Keypad +").
+    for (qsizetype plus = rest.indexOf(QLatin1Char('+')); plus > 0;
+         plus = rest.indexOf(QLatin1Char('+'))) {
+        const QString name = rest.left(plus);
+        if (!modifierNames().contains(name) || name.size() == 1)
+            break;
+        labels.append(name);
+        rest.remove(0, plus + 1);
+    }
+    const bool joined = !labels.isEmpty();
+    while (!joined && !rest.isEmpty()) {
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, rest);
         const qsizetype end = finder.toNextBoundary();
         const QString first = rest.left(end);

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyle>
 #include <QTextLayout>
 #include <cmath>
 #include <limits>
@@ -197,7 +198,9 @@ void ZRClampedText::paintEvent(QPaintEvent*) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(layoutDirection());
-    option.setAlignment(Qt::AlignLeading);
+    // A text layout takes alignments literally: the leading edge of a right-to-left text is
+    // its right edge.
+    option.setAlignment(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading));
     layout.setTextOption(option);
     const qreal spacing = QFontMetricsF(font()).lineSpacing();
     layout.beginLayout();

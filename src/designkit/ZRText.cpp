@@ -34,7 +34,10 @@ void ZRText::setSystemColor(SystemColor color) {
 
 void ZRText::setWraps(bool wraps) {
     setWordWrap(wraps);
-    setSizePolicy(wraps ? QSizePolicy::Preferred : QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // A wrapping text grows in height as its width shrinks: layouts must ask it.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(wraps);
+    setSizePolicy(policy);
 }
 
 void ZRText::applyColor() {

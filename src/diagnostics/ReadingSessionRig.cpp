@@ -1,19 +1,23 @@
 #include "diagnostics/ReadingSessionRig.h"
 
+#include "highlight/SessionScreenHighlight.h"
+
 #include "reading/TextWords.h"
+#include "speech/CancellationError.h"
 #include "speech/ConnectivityProviding.h"
 #include "speech/TTSEngineRegistry.h"
 
 namespace zeto {
 
 namespace {
+// No scenario captures: a capture is a cancelled task.
 class RigCapturer : public ScreenCapturing {
 public:
     CaptureResult captureDisplay(std::optional<std::uint32_t>) override {
-        throw CaptureError(false, QStringLiteral("no capture in the rig"));
+        throw CancellationError();
     }
     CaptureResult capture(const QRectF&, std::optional<std::uint32_t>) override {
-        throw CaptureError(false, QStringLiteral("no capture in the rig"));
+        throw CancellationError();
     }
 };
 class RigRecognizer : public TextRecognizing {
@@ -49,6 +53,7 @@ void RigEngine::pause() {
 }
 
 void RigEngine::stop() {
+    ++stops;
     speaking = false;
     paused = false;
 }
@@ -89,7 +94,8 @@ void RigOverlay::moveHighlight(const QRectF& word, const QList<QRectF>&, const Q
 }
 
 ReadingSessionRig::ReadingSessionRig(TTSEngineKind kind)
-    : settingsBox_(std::make_shared<std::function<AppSettings()>>([] { return AppSettings{}; })) {
+    : settings(AppSettings::defaults()),
+      settingsBox_(std::make_shared<std::function<AppSettings()>>(&AppSettings::defaults)) {
     settings.ttsEngine = kind;
     settings.bilingualEnabled = false;
     auto always = [](const AppSettings&) { return true; };
@@ -103,6 +109,7 @@ ReadingSessionRig::ReadingSessionRig(TTSEngineKind kind)
     session = std::make_unique<ReadingSession>(
         std::make_shared<RigCapturer>(), std::make_shared<RigRecognizer>(),
         std::make_shared<RigTranslator>(), router, overlay, provider);
+    installScreenHighlight(*session);
     *settingsBox_ = [this] { return settings; };
     session->onWordRange = [this](TextRange r, std::optional<TextRange>) { wordRanges.append(r); };
     session->onNewReading = [this] { events.append(QStringLiteral("newReading")); };
@@ -115,7 +122,7 @@ ReadingSessionRig::ReadingSessionRig(TTSEngineKind kind)
 ReadingSessionRig::~ReadingSessionRig() {
     // The session's callbacks point into this rig: let them go first.
     session.reset();
-    *settingsBox_ = [] { return AppSettings{}; };
+    *settingsBox_ = &AppSettings::defaults;
 }
 
 QList<std::shared_ptr<RigEngine>> ReadingSessionRig::speakingEngines() const {

@@ -23,6 +23,7 @@ public:
     bool paused = false;
     std::optional<QString> failNextSpeak;
     QList<QList<SpeechRun>> spoken;
+    int stops = 0;
 
     bool isSpeaking() const override { return speaking; }
     bool isPaused() const override { return paused; }

@@ -1,9 +1,9 @@
 #include <QSemaphore>
 #include <QThreadPool>
-#include <atomic>
 
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
+#include "diagnostics/RuzSharedFakes.h"
 #include "reading/NikudClient.h"
 #include "reading/NikudError.h"
 #include "reading/NikudSegmenter.h"
@@ -13,20 +13,6 @@
 namespace zeto::RuzSelfTest {
 
 namespace {
-
-// The vocaliser stand-in: a transform of the text, or an error.
-class FakeNikud : public NikudVocalizing {
-public:
-    explicit FakeNikud(bool shouldThrow) : shouldThrow(shouldThrow) {}
-    bool shouldThrow;
-    std::atomic_int calls{0};
-    QString vocalize(const QString& text) override {
-        ++calls;
-        if (shouldThrow)
-            throw NikudError::network(QStringLiteral("offline"));
-        return text + QChar(0x05B8);
-    }
-};
 
 QString parsed(const QByteArray& body) {
     try {
@@ -38,14 +24,14 @@ QString parsed(const QByteArray& body) {
 
 // Runs the vocalisation as an asynchronous task and waits for its result.
 QString vocalizedOnTask(const NikudService& service, const QString& text) {
-    QString box;
+    NikudSyncBox<QString> box;
     QSemaphore done;
     QThreadPool::globalInstance()->start([&] {
-        box = service.vocalize(text);
+        box.value = service.vocalize(text);
         done.release();
     });
     done.acquire();
-    return box;
+    return box.value.value_or(QString());
 }
 
 }  // namespace
@@ -94,7 +80,7 @@ void runNikudSection() {
     check(QStringLiteral("pure non-Hebrew stays one non-Hebrew segment"), noneHebrew);
 
     auto settingsWith = [](bool on) {
-        AppSettings s;
+        AppSettings s = AppSettings::defaults();
         s.nikudEnabled = on;
         return s;
     };
@@ -106,7 +92,8 @@ void runNikudSection() {
     check(QStringLiteral("gate: enabled with Hebrew → true"),
           gate(true, QStringLiteral(u"שלום עולם")));
 
-    auto pointing = std::make_shared<FakeNikud>(false);
+    auto pointing = std::make_shared<FakeNikud>(
+        [](const QString& text) { return text + QChar(0x05B8); }, false);
     const NikudService service(pointing, [=] { return settingsWith(true); });
     const QString input = QStringLiteral(u"A שלום B");
     check(QStringLiteral("vocalize keeps non-Hebrew, points Hebrew"),
@@ -114,7 +101,7 @@ void runNikudSection() {
               QStringLiteral(u"A שלום") + QChar(0x05B8) + QStringLiteral(" B"));
     check(QStringLiteral("vocalize called client per Hebrew segment"), pointing->calls == 1);
 
-    auto failing = std::make_shared<FakeNikud>(true);
+    auto failing = std::make_shared<FakeNikud>([](const QString& text) { return text; }, true);
     const NikudService broken(failing, [=] { return settingsWith(true); });
     check(QStringLiteral("client error → input unchanged"),
           vocalizedOnTask(broken, input) == input);

@@ -6,6 +6,7 @@
 #include "app/foundation/WithTimeout.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
+#include "diagnostics/RuzSharedFakes.h"
 #include "diagnostics/RuzSpeechFakes.h"
 
 namespace zeto::RuzSelfTest {
@@ -14,20 +15,20 @@ void runOfflineFirstFallbackSection() {
     printLine(QStringLiteral("\n• Offline-first proactive fallback (#4)"));
     for (bool online : {false, true}) {
         FakeRouter router = makeFakeRouter(online);
-        auto fellBack = std::make_shared<bool>(false);
-        router.engine->onOfflineFallback = [fellBack] { *fellBack = true; };
+        auto fellBack = std::make_shared<Box<bool>>(Box<bool>{false});
+        router.engine->onOfflineFallback = [fellBack] { fellBack->value = true; };
         router.engine->speak(QStringLiteral("hello"), VoiceID{QString()}, 0.5f);
         const bool cloudUsed = router.cloud->speakCount == 1 && router.onDevice->speakCount == 0;
         const bool localUsed = router.onDevice->speakCount == 1 && router.cloud->speakCount == 0;
         if (!online) {
             check(QStringLiteral("offline → on-device engine speaks, cloud never asked"),
                   localUsed);
-            check(QStringLiteral("offline → onOfflineFallback called"), *fellBack);
+            check(QStringLiteral("offline → onOfflineFallback called"), fellBack->value);
             check(QStringLiteral("offline → no network wait reported"),
                   !router.engine->willUseNetwork());
         } else {
             check(QStringLiteral("online → cloud provider used"), cloudUsed);
-            check(QStringLiteral("online → no callback"), !*fellBack);
+            check(QStringLiteral("online → no callback"), !fellBack->value);
             check(QStringLiteral("online → network wait reported"),
                   router.engine->willUseNetwork());
         }

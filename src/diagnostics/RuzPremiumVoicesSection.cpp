@@ -4,17 +4,9 @@
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "speech/PremiumVoiceCatalog.h"
+#include "speech/TTSEngineFactory.h"
 
 namespace zeto::RuzSelfTest {
-
-namespace {
-// The voice the settings give a tier for a script: its chosen voice through the catalogue.
-QString settingsVoice(const AppSettings& settings, ProxyTTSTier tier, TextScript script) {
-    return PremiumVoiceCatalog::resolve(
-        tier == ProxyTTSTier::best ? settings.premiumBestVoiceID : settings.premiumMediumVoiceID,
-        tier, script);
-}
-}  // namespace
 
 void runPremiumVoicesSection() {
     namespace Catalog = PremiumVoiceCatalog;
@@ -64,10 +56,10 @@ void runPremiumVoicesSection() {
         AppSettings chosen = AppSettings::defaults();
         chosen.premiumBestVoiceID = last;
         check(QStringLiteral("AppSettings routes the premium choice through the catalogue"),
-              settingsVoice(chosen, ProxyTTSTier::best, TextScript::hebrew) == last);
+              zeto::settingsVoice(chosen, ProxyTTSTier::best, TextScript::hebrew) == last);
         check(QStringLiteral("AppSettings falls back when the tier has no choice"),
-              settingsVoice(AppSettings::defaults(), ProxyTTSTier::medium, TextScript::hebrew) ==
-                  mediumDefault);
+              zeto::settingsVoice(AppSettings::defaults(), ProxyTTSTier::medium,
+                                  TextScript::hebrew) == mediumDefault);
     }
 }
 

@@ -1,3 +1,5 @@
+#include <QElapsedTimer>
+
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "platform/screen/ScreenCoordinates.h"
@@ -25,8 +27,10 @@ void runSelectionCapChecks() {
     const int start = 40;
     const qreal height = screen::ScreenLayout::current().primaryHeight();
     auto toGlobal = [height](const QRectF& r) { return screen::flipped(r, height); };
-    double t = 0;
-    auto realClock = [&t] { return t; };  // a clock that does not move: only the cap can end it
+    // The real clock, as a read uses it: a budget that ran out too early would cut these short.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    auto realClock = [&elapsed] { return elapsed.nsecsElapsed() / 1e9; };
 
     check(QStringLiteral("the cap is a named constant of 300 words"), Reader::kWordCap == 300);
 

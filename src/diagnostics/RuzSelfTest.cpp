@@ -30,6 +30,8 @@ int runAll() {
     runWithTimeoutSection();
     runTextDirectionSection();
     runNikudSection();
+    runDyslexiaPaneSection();
+    runGlobalHotkeysSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +
               QStringLiteral(" Ruz self-test: ") + QString::number(passed) +

@@ -24,6 +24,8 @@ void runOfflineFirstFallbackSection();  // #5
 void runWithTimeoutSection();           // #7
 void runTextDirectionSection();         // #8
 void runNikudSection();                 // #9
+void runDyslexiaPaneSection();          // #11
+void runGlobalHotkeysSection();         // the last section
 // The selection half of the disclosure-gate sections (#15), for that section to call.
 void runSelectionCapChecks();
 

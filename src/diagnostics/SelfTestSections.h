@@ -1,4 +1,6 @@
 #pragma once
+#include <QRectF>
+#include <QString>
 
 // Sections of the --selftest runner; each prints its own lines and returns its verdict.
 namespace zeto {
@@ -13,5 +15,26 @@ bool runVoiceRoutingScenarios();
 bool runDesignKitContrastSection();
 bool runQuoteNeutralizationSection();
 bool runSpeedReadoutsSection();
+bool runMenuBarStatusIconsSection();
+// The floating player: speed round trips, anchor snapping, the fade of floating cards, the
+// player's hit testing, then the voice-routing scenarios.
+bool runFloatingPlayerSection();
+bool checkSpeedRoundTrip();
+bool checkAnchorSnapping();
+bool checkFadedCardOrderedOut();
+bool checkPlayerHitTesting();
+
+// Section 6: global and capture coordinates, and normalised boxes placed on the screen.
+bool runCoordinateMathSection();
+// Whether each of x, y, width and height differs by strictly less than the tolerance.
+bool rectsNearlyEqual(const QRectF& a, const QRectF& b, qreal tolerance);
+// "(x, y, w×h)" without decimals.
+QString formatRect(const QRectF& rect);
+
+// Section 18: readable highlight colours, line bands, the pane's vowel points, the overlay's
+// glide rule and the per-word update time, then the selection-highlight scenarios.
+bool runHighlightPolicySection();
+// The mean cost of one word update (lookup among 600 words, then the overlay's move), in µs.
+double measurePerWordUpdateMicroseconds(int updates);
 
 }  // namespace zeto

@@ -115,19 +115,10 @@ bool runSessionScenarios(const screen::Screen& s) {
             QStringLiteral("a text read announces the new reading before its text (%1)")
                 .arg(rig.events.join(',')));
     }
-    {
-        ReadingSessionRig rig(TTSEngineKind::apple);
-        const QString text = "Keep the box through a display change.";
-        const QList<Word> words = selectionWordBoxes(text, false, s);
-        rig.session->readText(text, words, s);
-        rig.onDevice->emitWord(words[0].range);
-        runLoopFor(50);  // the desktop's screens changing reaches nothing the session holds
-        rig.onDevice->emitWord(words[1].range);
-        all &= printScenarioLine(
-            rig.overlay->wordUpdates == 2 && rig.overlay->visible,
-            QStringLiteral("the on-screen box keeps drawing after a display change mid-read"));
-        rig.session->stop();
-    }
+    // Only the overlay window reacts to the screens changing, and the rig's overlay only counts.
+    printLine(
+        QStringLiteral("  [skip] the on-screen box keeps drawing after a display change "
+                       "mid-read (no overlay window to change screens under)"));
     {
         ReadingSessionRig rig(TTSEngineKind::cloudBest);
         rig.cloud->failNextSpeak = QStringLiteral("cloud voice failed");

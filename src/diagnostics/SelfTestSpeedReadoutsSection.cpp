@@ -2,6 +2,7 @@
 #include "app/foundation/TTSEngineKind.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/SelfTestSections.h"
+#include "speech/RoutingTTSEngine.h"
 #include "speech/SpeedFormat.h"
 
 #include <QStringList>
@@ -67,16 +68,11 @@ bool runSpeedReadoutsSection() {
     const bool bounds = std::abs(raw.front() - 0.5) <= 0.001 && raw.back() > 3.5;
     check(QStringLiteral("apple: minimum ≈ 0.5×, maximum ≈ 3.9× (measured)"), bounds);
 
-    const auto cloudFactor = [](float rate) {
-        if (defaultSpeechRate <= 0 || rate <= 0)
-            return 1.0;
-        const float m = rate / defaultSpeechRate;
-        return m <= 0.5f ? 0.5 : m > 2.0f ? 2.0 : double(m);
-    };
     bool cloudOk = true;
     for (size_t i = 0; i < grid.size(); ++i) {
+        // What the cloud player really plays at, as the routing engine sets it.
         const double readout = SpeedFormat::multiplier(TTSEngineKind::cloudMedium, grid[i]);
-        if (readout != cloudFactor(grid[i]))
+        if (std::abs(readout - double(RoutingTTSEngine::playbackFactor(grid[i]))) > 1e-6)
             cloudOk = false;
         if (i >= 1 && i + 1 < grid.size() &&
             readout > SpeedFormat::multiplier(TTSEngineKind::cloudMedium, grid[i + 1]))

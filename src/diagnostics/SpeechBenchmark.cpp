@@ -8,9 +8,12 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <locale>
 #include <memory>
+#include <sstream>
 
 #include "app/foundation/ServiceEndpoints.h"
 #include "app/foundation/SpeechRate.h"
@@ -35,17 +38,23 @@ long long millisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
 }
 
-// The speed multiplier: a decimal number in the C locale that fills the whole value.
-double benchSpeed() {
-    const QByteArray raw = qgetenv("ZETO_BENCH_SPEED");
-    if (raw.isEmpty() || std::isspace(static_cast<unsigned char>(raw.front())))
+}  // namespace
+
+double benchmarkSpeed() {
+    const std::string raw = qgetenv("ZETO_BENCH_SPEED").toStdString();
+    if (raw.empty() || std::isspace(static_cast<unsigned char>(raw.front())))
         return 1.0;
-    char* end = nullptr;
-    const double value = std::strtod(raw.constData(), &end);
-    if (end != raw.constData() + raw.size() || !std::isfinite(value))
+    // The process runs in the user's locale; the variable is read in the C locale whatever it is.
+    std::istringstream stream(raw);
+    stream.imbue(std::locale::classic());
+    double value = 0;
+    stream >> std::noskipws >> value;
+    if (stream.fail() || stream.peek() != std::char_traits<char>::eof() || !std::isfinite(value))
         return 1.0;
     return value;
 }
+
+namespace {
 
 std::optional<QString> readUTF8(const QString& path) {
     QFile file(path);
@@ -106,7 +115,7 @@ QString measureStreamedFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>
     engine.onError = [error](const QString& message) { *error = message; };
     engine.onWordBoundary = [words](TextRange, double) { ++*words; };
     const Clock::time_point start = Clock::now();
-    engine.speakRuns(runs, float(benchSpeed() * defaultSpeechRate));
+    engine.speakRuns(runs, float(benchmarkSpeed() * defaultSpeechRate));
     const Clock::time_point deadline = start + std::chrono::milliseconds(firstAudioWaitMs);
     while (!*firstAudio && !*error && Clock::now() < deadline) spin(5);
     if (*error)
@@ -169,22 +178,22 @@ void runSpeechBenchmark(const QStringList& paths) {
     for (const QString& path : paths) {
         const std::optional<QString> text = readUTF8(path);
         if (!text) {
-            printOut(
-                QStringLiteral("{\"file\":%1,\"error\":\"unreadable\"}").arg(jsonString(path)));
+            printOut(QStringLiteral("{\"file\":") + jsonString(path) +
+                     QStringLiteral(",\"error\":\"unreadable\"}"));
             continue;
         }
         const QList<SpeechRun> runs =
             splitByScript(*text, QStringLiteral("he"), QStringLiteral("en"));
         const QString fragment = legacy ? measureLegacyFirstAudio(*engine, runs)
                                         : measureStreamedFirstAudio(*engine, runs);
-        printOut(
-            QStringLiteral("{\"file\":%1,\"chars\":%2,\"runs\":%3,\"mode\":%4,\"tier\":%5,%6}")
-                .arg(jsonString(QFileInfo(path).fileName()))
-                .arg(text->size())
-                .arg(runs.size())
-                .arg(jsonString(legacy ? QStringLiteral("legacy") : QStringLiteral("streamed")))
-                .arg(jsonString(rawValue(tier)))
-                .arg(fragment));
+        // Joined, not substituted: a file name may hold "%1".
+        printOut(QStringLiteral("{\"file\":") + jsonString(QFileInfo(path).fileName()) +
+                 QStringLiteral(",\"chars\":") + QString::number(text->size()) +
+                 QStringLiteral(",\"runs\":") + QString::number(runs.size()) +
+                 QStringLiteral(",\"mode\":") +
+                 jsonString(legacy ? QStringLiteral("legacy") : QStringLiteral("streamed")) +
+                 QStringLiteral(",\"tier\":") + jsonString(rawValue(tier)) + QLatin1Char(',') +
+                 fragment + QLatin1Char('}'));
     }
     std::exit(0);
 }

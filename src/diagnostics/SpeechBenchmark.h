@@ -16,6 +16,10 @@ QString measureStreamedFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>
                                   int firstAudioWaitMs = 120000);
 QString measureLegacyFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>& runs);
 
+// ZETO_BENCH_SPEED as a decimal number in the C locale (the whole value, no leading space); 1.0
+// when absent or not a number.
+double benchmarkSpeed();
+
 // A JSON string literal.
 QString jsonString(const QString& text);
 

@@ -130,6 +130,7 @@ bool checkPlayer(const QByteArray& sample) {
     };
     runLoopFor(0.8, watch);
     const qint64 stalledAt = player.currentFrame();
+    const bool startedBeforeTheRest = started;
     if (!player.enqueue(buffers.mid(first.next), &error)) {
         printLine(QStringLiteral("  [FAIL] player accepted audio (%1)").arg(error));
         return false;
@@ -139,14 +140,15 @@ bool checkPlayer(const QByteArray& sample) {
     clock.start();
     while (!finished && clock.elapsed() < 10000) runLoopFor(0.05, watch);
 
-    check(QStringLiteral("plays from the first quarter second, before the rest arrives"), started);
+    check(QStringLiteral("plays from the first quarter second, before the rest arrives"),
+          startedBeforeTheRest);
     check(QStringLiteral(
               "waits at the end of what arrived instead of running ahead (stalled at %1 of %2)")
               .arg(stalledAt)
               .arg(firstFrames),
           stalledAt <= firstFrames && neverAhead);
     check(QStringLiteral("finishes once everything appended has played"), finished);
-    if (!(started && finished && neverAhead && stalledAt <= firstFrames))
+    if (!(startedBeforeTheRest && finished && neverAhead && stalledAt <= firstFrames))
         return false;
     return checkPlayerGap(buffers, format);
 }

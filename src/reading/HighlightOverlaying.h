@@ -13,6 +13,7 @@ class HighlightOverlaying {
 public:
     virtual ~HighlightOverlaying() = default;
     virtual void present(const screen::Screen& screen) = 0;
+    // An invalid ring colour draws the word box without a border.
     virtual void moveHighlight(const QRectF& word, const QList<QRectF>& sentence,
                                const QColor& sentenceColor, const QColor& wordColor,
                                const QColor& wordRingColor) = 0;

@@ -9,9 +9,12 @@
 #include "app/foundation/Localization.h"
 #include "platform/log/Log.h"
 #include "reading/TextWords.h"
+#include "reading/TranslateError.h"
+#include "speech/CancellationError.h"
 #include "speech/NetworkWaitProbe.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/SpeechRunBuilders.h"
+#include "speech/VoiceInfo.h"
 
 namespace zeto {
 
@@ -31,9 +34,12 @@ void onMain(QPointer<ReadingSession> self, std::function<void(ReadingSession&)> 
         Qt::QueuedConnection);
 }
 
+// What the user is told: our own errors' fixed message in the interface language.
 QString describe(const std::exception& e) {
     if (auto* c = dynamic_cast<const CaptureError*>(&e))
         return c->localizedDescription();
+    if (auto* t = dynamic_cast<const TranslateError*>(&e))
+        return t->localizedDescription();
     return QString::fromStdString(e.what());
 }
 
@@ -41,19 +47,6 @@ int utf16Length(const QString& s) {
     return int(s.size());
 }
 
-HighlightPalette derivedPalette(const QString& hex) {
-    QColor base(hex.trimmed());
-    if (!base.isValid())
-        base = QColor(0xFF, 0xD6, 0x0A);
-    HighlightPalette p;
-    p.sentence = base;
-    p.sentence.setAlphaF(0.22f);
-    p.word = base;
-    p.word.setAlphaF(0.55f);
-    p.wordRing = base.darker(140);
-    p.wordInk = QColor(Qt::black);
-    return p;
-}
 }  // namespace
 
 ReadingSession::ReadingSession(std::shared_ptr<ScreenCapturing> capturer,
@@ -132,7 +125,7 @@ std::optional<screen::Screen> ReadingSession::mouseScreen() const {
         return screenUnderMouse();
     const screen::ScreenLayout layout =
         screenLayout ? screenLayout() : screen::ScreenLayout::current();
-    return layout.primaryScreen();
+    return layout.screenUnderMouse(layout.mouseLocation());
 }
 
 void ReadingSession::setCurrentText(const RecognizedText& text) {
@@ -264,13 +257,9 @@ void ReadingSession::speak(int location) {
     QList<SpeechRun> runs;
     if (isTranslatedRead_) {
         runs.append(SpeechRun{remaining, translatedVoice_, location, TextScript::neutral});
-    } else if (settings.bilingualEnabled) {
-        runs = splitByScript(remaining, settings.hebrewVoiceID, settings.englishVoiceID);
-        for (SpeechRun& run : runs) run.globalOffset += location;
     } else {
-        const QString voice =
-            settings.singleVoiceID.value_or(settings.englishVoiceID.value_or(QString()));
-        runs.append(SpeechRun{remaining, VoiceID{voice}, location, TextScript::neutral});
+        runs = speechRuns(remaining, settings);
+        for (SpeechRun& run : runs) run.globalOffset += location;
     }
     engine_->speakRuns(runs, settings.speechRate);
 }
@@ -331,7 +320,7 @@ void ReadingSession::handleError(const QString& message) {
 // ---- highlight
 
 void ReadingSession::moveHighlight(TextRange word, std::optional<TextRange> sentence) {
-    if (currentText_.words.isEmpty())
+    if (currentText_.words.isEmpty() || !makeWordBoxLayout || !paletteFor)
         return;
     int end = 0;
     for (const Word& w : currentText_.words) end = std::max(end, w.range.end());
@@ -342,13 +331,13 @@ void ReadingSession::moveHighlight(TextRange word, std::optional<TextRange> sent
     ScreenHighlightState state =
         screenHighlight_
             ? *screenHighlight_
-            : ScreenHighlightState{SessionHighlightLayout(currentText_.words), std::nullopt, {}};
-    const std::optional<int> index = state.layout.wordIndex(word);
+            : ScreenHighlightState{makeWordBoxLayout(currentText_.words), std::nullopt, {}};
+    const std::optional<int> index = state.layout->wordIndex(word);
     if (!index) {
         screenHighlight_ = state;
         return;
     }
-    const std::optional<QRectF> rect = state.layout.wordRect(*index);
+    const std::optional<QRectF> rect = state.layout->wordRect(*index);
     if (!rect) {
         overlay_->clearBoxes();
         if (!hasLoggedEmptyWordBounds_) {
@@ -362,7 +351,7 @@ void ReadingSession::moveHighlight(TextRange word, std::optional<TextRange> sent
     }
     if (sentence && sentence != state.sentence) {
         state.sentence = sentence;
-        state.sentenceRects = state.layout.sentenceRects(*sentence);
+        state.sentenceRects = state.layout->sentenceRects(*sentence);
     }
     if (!hasLoggedFirstMoveHighlight_) {
         hasLoggedFirstMoveHighlight_ = true;
@@ -375,7 +364,7 @@ void ReadingSession::moveHighlight(TextRange word, std::optional<TextRange> sent
     }
     const HighlightPalette palette = screenPaletteFor();
     overlay_->moveHighlight(*rect, state.sentenceRects, palette.sentence, palette.word,
-                            palette.wordRing);
+                            palette.wordRing.value_or(QColor()));
     screenHighlight_ = state;
 }
 
@@ -385,7 +374,7 @@ HighlightPalette ReadingSession::screenPaletteFor() {
     const QString key = hex + QLatin1Char('|') + appearance;
     if (screenPalette_ && screenPalette_->first == key)
         return screenPalette_->second;
-    const HighlightPalette palette = paletteFor ? paletteFor(hex, appearance) : derivedPalette(hex);
+    const HighlightPalette palette = paletteFor(hex, appearance);
     screenPalette_ = std::make_pair(key, palette);
     return palette;
 }
@@ -635,6 +624,8 @@ void ReadingSession::runAcquisition(
         try {
             work(task, self);
             return;
+        } catch (const CancellationError&) {
+            return;  // whoever cancelled it has already set the state
         } catch (const CaptureError& e) {
             permission = e.permissionDenied();
             message = e.localizedDescription();
@@ -643,9 +634,10 @@ void ReadingSession::runAcquisition(
         }
         if (task->cancelled)
             return;
-        // Only the newest read may fail: an older one's late failure is dropped.
-        onMain(self, [generation, permission, message](ReadingSession& s) {
-            if (generation != s.readGeneration_)
+        // Only the newest read may fail: an older one's late failure is dropped, also when the
+        // read that replaced it (a text read) raised no generation.
+        onMain(self, [task, generation, permission, message](ReadingSession& s) {
+            if (task->cancelled || generation != s.readGeneration_)
                 return;
             permission ? s.failForPermission() : s.failWithError(message);
         });
@@ -664,8 +656,9 @@ void ReadingSession::readRegion(CaptureOperation capture) {
         if (task->cancelled)
             return;
         if (service && service->applies(recognized.string)) {
-            onMain(self, [](ReadingSession& s) {
-                s.status(localizedString(QStringLiteral(u"Adding nikud…")));
+            onMain(self, [task](ReadingSession& s) {
+                if (!task->cancelled)
+                    s.status(localizedString(QStringLiteral(u"Adding nikud…")));
             });
             const QString vocalized = service->vocalize(recognized.string);
             if (task->cancelled)
@@ -708,15 +701,17 @@ void ReadingSession::translateRegion(const QRectF& rect,
         const RecognizedText recognized = recognizer->recognize(captured);
         if (task->cancelled)
             return;
-        onMain(self, [](ReadingSession& s) {
-            s.status(localizedString(QStringLiteral(u"Translating…")));
+        onMain(self, [task](ReadingSession& s) {
+            if (!task->cancelled)
+                s.status(localizedString(QStringLiteral(u"Translating…")));
         });
         QString text = translator->translate(recognized.string, target);
         if (task->cancelled)
             return;
         if (service && service->applies(text)) {
-            onMain(self, [](ReadingSession& s) {
-                s.status(localizedString(QStringLiteral(u"Adding nikud…")));
+            onMain(self, [task](ReadingSession& s) {
+                if (!task->cancelled)
+                    s.status(localizedString(QStringLiteral(u"Adding nikud…")));
             });
             text = service->vocalize(text);
             if (task->cancelled)
@@ -771,23 +766,19 @@ void ReadingSession::speakTranslation(const QString& text) {
     stateChanged();
 }
 
-VoiceID ReadingSession::translationVoice(const QString& target) const {
+std::optional<VoiceID> ReadingSession::translationVoice(const QString& target) const {
     const QString prefix = target.left(2).toLower();
-    auto fallback = [this](const QString& language) {
-        if (defaultVoiceID)
-            return defaultVoiceID(language);
-        if (language == QLatin1String("he"))
-            return VoiceID{QStringLiteral("he-IL")};
-        if (language == QLatin1String("en"))
-            return VoiceID{QStringLiteral("en-US")};
-        return VoiceID{language};
-    };
     const AppSettings settings = settingsProvider_();
+    std::optional<QString> chosen;
     if (prefix == QLatin1String("he"))
-        return settings.hebrewVoiceID ? VoiceID{*settings.hebrewVoiceID} : fallback("he");
-    if (prefix == QLatin1String("en"))
-        return settings.englishVoiceID ? VoiceID{*settings.englishVoiceID} : fallback("en");
-    return fallback(prefix);
+        chosen = settings.hebrewVoiceID;
+    else if (prefix == QLatin1String("en"))
+        chosen = settings.englishVoiceID;
+    if (!chosen)
+        chosen = VoiceInfo::defaultVoiceID(prefix);
+    if (!chosen)
+        return std::nullopt;
+    return VoiceID{*chosen};
 }
 
 void ReadingSession::failForPermission() {

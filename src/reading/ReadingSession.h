@@ -17,8 +17,8 @@
 #include "reading/NikudService.h"
 #include "reading/RecognizedText.h"
 #include "reading/ScreenCapturing.h"
-#include "reading/SessionHighlightLayout.h"
 #include "reading/TextTranslating.h"
+#include "reading/WordBoxLayout.h"
 #include "speech/TTSEngine.h"
 
 namespace zeto {
@@ -65,11 +65,12 @@ public:
     std::function<screen::ScreenLayout()> screenLayout;
     std::function<std::optional<screen::Screen>()> screenUnderMouse;
     std::function<std::optional<screen::Screen>(std::uint32_t)> screenForDisplay;
-    // Highlight colours for a colour and an appearance; a plain derivation by default.
+    // The on-screen highlight's layout of boxed words and its colours for a colour and an
+    // appearance (the highlight layer's, installed by the coordinator); without them a read moves
+    // no box.
+    WordBoxLayoutMaker makeWordBoxLayout;
     std::function<HighlightPalette(const QString& hex, const QString& appearance)> paletteFor;
     std::function<QString()> appearanceName;
-    // The platform voice for a language code.
-    std::function<VoiceID(const QString& language)> defaultVoiceID;
 
     // Reads.
     void readText(const QString& text, const QList<Word>& words,
@@ -105,7 +106,8 @@ public:
 
     static QList<int> sentenceStartOffsets(const QString& text);
     std::optional<TextRange> sentenceRange(int offset) const;
-    VoiceID translationVoice(const QString& target) const;
+    // The voice a translation into `target` is spoken with; none when no voice speaks it.
+    std::optional<VoiceID> translationVoice(const QString& target) const;
 
 private:
     struct Task;
@@ -151,7 +153,7 @@ private:
 
     RecognizedText currentText_;
     struct ScreenHighlightState {
-        SessionHighlightLayout layout;
+        std::shared_ptr<const WordBoxLayout> layout;
         std::optional<TextRange> sentence;
         QList<QRectF> sentenceRects;
     };

@@ -1,5 +1,7 @@
 #include "speech/SpeechRunBuilders.h"
 
+#include <QTextBoundaryFinder>
+
 #include "speech/SpeechTextChunking.h"
 
 namespace zeto {
@@ -42,6 +44,31 @@ QList<SpeechRun> splitByScript(const QString& text, const std::optional<QString>
         current += character;
     }
     close();
+    return runs;
+}
+
+QList<SpeechRun> speechRuns(const QString& text, const AppSettings& settings) {
+    if (settings.bilingualEnabled)
+        return splitByScript(text, settings.hebrewVoiceID, settings.englishVoiceID);
+    const QString voice =
+        settings.singleVoiceID.value_or(settings.englishVoiceID.value_or(QString()));
+    return {SpeechRun{text, VoiceID{voice}, 0, TextScript::neutral}};
+}
+
+QList<SpeechRun> sentenceRuns(const QString& text, const AppSettings& settings) {
+    QStringList sentences;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        const QString sentence = text.mid(start, end - start);
+        if (!sentence.trimmed().isEmpty())
+            sentences.append(sentence);
+        start = end;
+    }
+    if (sentences.isEmpty())
+        sentences.append(text);
+    QList<SpeechRun> runs;
+    for (const QString& sentence : sentences) runs += speechRuns(sentence, settings);
     return runs;
 }
 

@@ -61,6 +61,15 @@ bool StreamingAudioPlayer::enqueue(const QList<PcmBufferPtr>& buffers, QString* 
     }
     for (const auto& buffer : kept) {
         PcmBufferPtr converted = convertIfNeeded(buffer);
+        if (!converted) {
+            // What came before it stays queued; the caller hears of the rest.
+            if (error)
+                *error = QStringLiteral("The audio could not be converted to the output format.");
+            startIfBuffered();
+            return false;
+        }
+        if (converted->frameLength() == 0)
+            continue;  // the converter holds it until the next buffer
         pending_.append(Pending{appendedFrames_, converted});
         appendedFrames_ += converted->frameLength();
         if (hasStarted_ && !underrun_)
@@ -292,8 +301,7 @@ PcmBufferPtr StreamingAudioPlayer::convertIfNeeded(const PcmBufferPtr& buffer) {
         converter_.emplace(buffer->format, *format_);
     if (!converter_->isValid())
         return buffer;
-    PcmBufferPtr converted = converter_->convert(*buffer);
-    return converted && converted->frameLength() > 0 ? converted : buffer;
+    return converter_->convert(*buffer);
 }
 
 void StreamingAudioPlayer::handleConfigurationChange() {

@@ -73,6 +73,7 @@ private:
     void schedulePending(qint64 from);
     void reschedule(qint64 from);
     static PcmBufferPtr bufferTail(const PcmBuffer& buffer, qint64 offset);
+    // Null when the buffer cannot be converted.
     PcmBufferPtr convertIfNeeded(const PcmBufferPtr& buffer);
     double seconds(qint64 frames) const;
 

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "app/SingleInstance.h"
-#include "platform/log/LogSink.h"
-#include "platform/log/fake/RecordingLogSink.h"
+#include "support/ScopedLogSink.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -53,11 +53,10 @@ TEST(SingleInstanceLock, HeldWhileTakenAndNotInheritedByChildren) {
 }
 
 TEST(SingleInstanceLock, UnopenableFileAllowsLaunchAndLogsErrno) {
-    RecordingLogSink sink;
-    installLogSink(&sink);
+    test::ScopedLogSink sink;
     EXPECT_TRUE(
         acquireSingleInstanceLock(QStringLiteral("/nonexistent-folder-zeto/instance.lock")));
-    installLogSink(nullptr);
+    sink.release();
     EXPECT_EQ(sink.count(QStringLiteral(
                   "Single-instance: cannot open lock file (errno 2); allowing launch.")),
               1);
@@ -83,8 +82,7 @@ bool heldByAProcess(const QString& path) {
 class TwoLaunches : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            GTEST_SKIP() << "no session bus";
+        ZETO_SKIP_OUTSIDE_TEST_DESKTOP();  // the real application, on the session bus and display
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("HOME"), home_.path());
         env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));

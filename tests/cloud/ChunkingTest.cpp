@@ -45,3 +45,40 @@ TEST(SpeechRunBuilders, SplitByScriptKeepsOffsetsAndNeutralsJoinTheRunBefore) {
     EXPECT_EQ(wide[1].globalOffset, 5);
     EXPECT_TRUE(splitByScript("", "he", "en").isEmpty());
 }
+
+TEST(SpeechRunBuilders, SentenceAndSpeechRunsFollowTheVoiceSettings) {
+    AppSettings bilingual;
+    bilingual.bilingualEnabled = true;
+    bilingual.hebrewVoiceID = "he-voice";
+    bilingual.englishVoiceID = "en-voice";
+    AppSettings single = bilingual;
+    single.bilingualEnabled = false;
+    single.singleVoiceID = "one-voice";
+    AppSettings none;
+    none.bilingualEnabled = false;
+    const QString mixed = QStringLiteral("Hello world. שלום עולם.");
+
+    // Per sentence, each starting again at 0.
+    EXPECT_EQ(sentenceRuns(mixed, bilingual),
+              (QList<SpeechRun>{
+                  {"Hello world. ", VoiceID{"en-voice"}, 0, TextScript::latin},
+                  {QStringLiteral("שלום עולם."), VoiceID{"he-voice"}, 0, TextScript::hebrew}}));
+    EXPECT_EQ(sentenceRuns(mixed, single),
+              (QList<SpeechRun>{
+                  {"Hello world. ", VoiceID{"one-voice"}, 0, TextScript::neutral},
+                  {QStringLiteral("שלום עולם."), VoiceID{"one-voice"}, 0, TextScript::neutral}}));
+    // Blank sentences are dropped; a blank text is its own sentence.
+    EXPECT_EQ(sentenceRuns("One.\n\n   Two.", single).size(), 2);
+    EXPECT_EQ(sentenceRuns("  \n ", single),
+              (QList<SpeechRun>{{"  \n ", VoiceID{"one-voice"}, 0, TextScript::neutral}}));
+
+    // The whole text at once: split by script, or one run.
+    EXPECT_EQ(speechRuns(mixed, bilingual), splitByScript(mixed, "he-voice", "en-voice"));
+    EXPECT_EQ(speechRuns(mixed, single),
+              (QList<SpeechRun>{{mixed, VoiceID{"one-voice"}, 0, TextScript::neutral}}));
+    single.singleVoiceID.reset();
+    EXPECT_EQ(speechRuns(mixed, single).first().voice, VoiceID{"en-voice"});
+    // With no voice chosen, an empty identifier, not an absent one.
+    EXPECT_EQ(speechRuns(mixed, none).first().voice, VoiceID{QString()});
+    EXPECT_EQ(sentenceRuns(" ", none).first().voice, VoiceID{QString()});
+}

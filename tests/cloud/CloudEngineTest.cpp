@@ -6,8 +6,11 @@
 #include "speech/CancellationError.h"
 #include "speech/CloudTTSEngine.h"
 #include "speech/ProxyTTSEngine.h"
+#include "speech/RoutingTTSEngine.h"
 #include "speech/TTSEngineFactory.h"
+#include "support/PrivateSoundServer.h"
 #include "support/StandInProxy.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -18,8 +21,9 @@ namespace {
 // A cloud engine over fixed segments.
 class SegmentsEngine : public CloudTTSEngine {
 public:
-    explicit SegmentsEngine(QList<CloudAudioSegment> segments)
-        : CloudTTSEngine(AudioOutputKind::clockedNull), segments_(std::move(segments)) {
+    explicit SegmentsEngine(QList<CloudAudioSegment> segments,
+                            AudioOutputKind output = AudioOutputKind::clockedNull)
+        : CloudTTSEngine(output), segments_(std::move(segments)) {
         player().isMuted = true;
     }
     int produced = 0;
@@ -48,6 +52,36 @@ struct Events {
 };
 
 const QList<SpeechRun> kOneRun = {{"one two", std::nullopt, 0, TextScript::latin}};
+
+// Twelve words spread over the fixture's audio, one every 0.4 s or so.
+struct ManyWords {
+    QString text;
+    QList<TextRange> words;
+    ManyWords() {
+        for (int i = 0; i < 12; ++i) {
+            words.append(TextRange{int(text.size()), 4});
+            text += QStringLiteral("w%1  ").arg(i, 2, 10, QLatin1Char('0'));
+        }
+    }
+    QList<SpeechRun> runs() const { return {{text, std::nullopt, 0, TextScript::latin}}; }
+    QList<CloudAudioSegment> segments() const { return {{test::fixtureMP3(), words}}; }
+};
+
+int wordCount(const Events& events) {
+    return int(events.list.filter("word:").size());
+}
+
+// An on-device voice that keeps what it is asked to say.
+class RecordingOnDevice : public TTSEngine {
+public:
+    QList<QList<SpeechRun>> spoken;
+    bool isSpeaking() const override { return !spoken.isEmpty(); }
+    bool isPaused() const override { return false; }
+    void speakRuns(const QList<SpeechRun>& runs, float) override { spoken.append(runs); }
+    void pause() override {}
+    void resume() override {}
+    void stop() override {}
+};
 
 }  // namespace
 
@@ -103,6 +137,91 @@ TEST(CloudTTSEngine, StopSilencesTheReadAndRatesClamp) {
         EXPECT_FLOAT_EQ(engine->playbackRate(), factor);
         engine->stop();
     }
+}
+
+TEST(CloudTTSEngine, APausedReadHoldsItsWordsAndPlayHead) {
+    const ManyWords many;
+    auto engine = std::make_shared<SegmentsEngine>(many.segments());
+    Events events;
+    events.attach(*engine);
+    engine->speakRuns(many.runs(), defaultSpeechRate);
+    ASSERT_TRUE(test::waitUntil([&] { return wordCount(events) >= 2; }, 10000));
+    engine->pause();
+    EXPECT_TRUE(engine->isPaused());
+    const std::optional<double> heldAt = engine->playbackSeconds();
+    ASSERT_TRUE(heldAt.has_value());
+    const int wordsAtPause = wordCount(events);
+    EXPECT_FALSE(test::waitUntil(
+        [&] { return wordCount(events) != wordsAtPause || engine->playbackSeconds() != heldAt; },
+        400));
+    engine->resume();
+    EXPECT_FALSE(engine->isPaused());
+    ASSERT_TRUE(test::waitUntil([&] { return wordCount(events) > wordsAtPause; }, 5000));
+    EXPECT_GT(engine->playbackSeconds().value_or(0), *heldAt);
+    EXPECT_FALSE(events.list.contains("finish"));
+    engine->stop();
+}
+
+TEST(CloudTTSEngine, AnEngineDestroyedMidReadEndsItsDownloadQuietly) {
+    StandInProxy proxy;
+    const QByteArray audio = test::fixtureMP3();
+    proxy.setSpeech([&](const StandInProxy::Request&, int) {
+        return StandInProxy::Reply::streamed(audio, 1000, 50);  // about a second in all
+    });
+    auto engine = std::make_shared<ProxyTTSEngine>(
+        makeProxyTTSClient(proxy.baseURL(), [] { return QStringLiteral("t"); }),
+        [] { return ProxyTTSTier::medium; }, &ProxyTTSEngine::defaultProxyVoice,
+        AudioOutputKind::clockedNull);
+    engine->player().isMuted = true;
+    Events events;
+    events.attach(*engine);
+    const ManyWords many;
+    engine->speakRuns(many.runs(), defaultSpeechRate);
+    ASSERT_TRUE(test::waitUntil([&] { return events.list.contains("started"); }, 10000));
+    ASSERT_FALSE(proxy.speechSentAt(0).has_value());  // the download is under way
+    const QList<QString> before = events.list;
+    engine.reset();
+    // The download task finds the engine gone at its next step to the main thread and ends; under
+    // the sanitizer any touch of the dead engine would abort here.
+    test::waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(events.list, before);
+    EXPECT_FALSE(proxy.speechSentAt(0).has_value());  // it stopped taking the audio
+}
+
+TEST(CloudTTSEngine, LosingTheAudioOutputMidReadCarriesTheReadOnOnDevice) {
+    test::PrivateSoundServer server;
+    ZETO_NEEDS(server.waitUntilUp(), "pulseaudio");
+    server.use();
+    const ManyWords many;
+    auto cloud = std::make_shared<SegmentsEngine>(many.segments(), AudioOutputKind::soundServer);
+    auto onDevice = std::make_shared<RecordingOnDevice>();
+    AppSettings settings = AppSettings::defaults();
+    settings.ttsEngine = TTSEngineKind::cloudBest;
+    auto always = [](const AppSettings&) { return true; };
+    RoutingTTSEngine router(
+        std::make_shared<TTSEngineRegistry>(
+            TTSProviderDescriptor{TTSEngineKind::apple, onDevice, false, always},
+            QList<TTSProviderDescriptor>{{TTSEngineKind::cloudBest, cloud, true, always}}),
+        [&] { return settings; }, std::make_shared<AlwaysOnlineConnectivity>(), false);
+    QList<int> words;
+    QStringList fallbacks;
+    router.onWordBoundary = [&](TextRange r, double) { words.append(r.location); };
+    router.onProviderFallback = [&](const QString& m, TTSFailureReason) { fallbacks << m; };
+    router.speakRuns(many.runs(), defaultSpeechRate);
+    ASSERT_TRUE(test::waitUntil([&] { return words.size() >= 3; }, 10000));
+
+    // The sound server goes, the platform stops the output, and it cannot start again.
+    server.takeAway();
+    cloud->player().node().stopEngine();
+    cloud->player().handleConfigurationChange();
+    ASSERT_TRUE(test::waitUntil([&] { return !onDevice->spoken.isEmpty(); }, 5000));
+    const SpeechRun rest = onDevice->spoken.first().first();
+    // From where the listener was, not from the start and not past what was heard.
+    EXPECT_GE(rest.globalOffset, words[1]);
+    EXPECT_LE(rest.globalOffset, words.last() + 5);
+    EXPECT_EQ(rest.text, many.text.mid(rest.globalOffset));
+    ASSERT_EQ(fallbacks.size(), 1);
+    EXPECT_FALSE(cloud->isSpeaking());
 }
 
 TEST(CloudTTSEngine, WordTimingFollowsLengthAndOffsets) {

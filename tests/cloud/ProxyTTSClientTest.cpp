@@ -3,11 +3,10 @@
 #include <QJsonArray>
 
 #include "platform/http/TransportError.h"
-#include "platform/log/LogSink.h"
-#include "platform/log/fake/RecordingLogSink.h"
 #include "speech/CancellationError.h"
 #include "speech/CloudFailureTaxonomy.h"
 #include "speech/ProxyTTSClient.h"
+#include "support/ScopedLogSink.h"
 #include "support/StandInProxy.h"
 
 using namespace zeto;
@@ -81,8 +80,7 @@ TEST(ProxyTTSClient, AnswersMapToTheirErrors) {
             return StandInProxy::Reply::json(429, "{}");
         return StandInProxy::Reply::mp3(audio);
     });
-    RecordingLogSink sink;
-    installLogSink(&sink);
+    test::ScopedLogSink sink;
     const ProxyTTSClient client = clientFor(proxy.baseURL());
 
     EXPECT_EQ(client.synthesize("hello", ProxyTTSTier::medium, QStringLiteral("v")).mp3, audio);
@@ -127,7 +125,7 @@ TEST(ProxyTTSClient, AnswersMapToTheirErrors) {
     }
     EXPECT_EQ(Error::server(503).localizedDescription().contains("503"), true);
 
-    installLogSink(nullptr);
+    sink.release();
     for (const RecordingLogSink::Line& line : sink.lines())
         EXPECT_FALSE(line.message.contains(kToken)) << line.message.toStdString();
 }

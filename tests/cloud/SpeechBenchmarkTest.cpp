@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <clocale>
+#include <cstdlib>
 
 #include "diagnostics/SpeechBenchmark.h"
 #include "support/StandInProxy.h"
@@ -95,6 +98,58 @@ TEST(SpeechBenchmark, PrintsOneJsonLinePerInputAgainstTheStandInProxy) {
     EXPECT_EQ(line.value("tier"), "best");
     EXPECT_GE(line.value("first_audio_ms").toInt(-2), 0);
     EXPECT_GT(line.value("words_highlighted_in_4s").toInt(), 0);
+}
+
+TEST(SpeechBenchmark, EveryLineIsOneJsonObjectWhateverTheFileName) {
+    const QStringList names = {"b%6.txt", "a%2b.txt", "%1 %2 %3.txt"};
+    QStringList files;
+    for (const QString& name : names) files << writeFile(name, "hello");
+    const QString unreadable = writeFile("bad %1%6.txt", QByteArray("\xff\xfe", 2));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ZETO_BENCH_TOKEN", "t");
+    environment.insert("ZETO_BENCH_PROXY", "http://127.0.0.1:1");  // refused: an error fragment
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const BenchRun run = runBenchmark(environment, files + QStringList{unreadable});
+    EXPECT_EQ(run.status, 0) << run.errors.toStdString() << run.lines.join("\n").toStdString();
+    ASSERT_EQ(run.lines.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QJsonParseError error;
+        const QJsonObject line = QJsonDocument::fromJson(run.lines[i], &error).object();
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << run.lines[i].toStdString();
+        EXPECT_EQ(line.value("file").toString(), i < 3 ? names[i] : unreadable);
+        EXPECT_TRUE(line.contains("error")) << run.lines[i].toStdString();
+    }
+}
+
+// A comma-decimal locale of our own, made from the system's locale sources.
+static QByteArray commaDecimalLocale() {
+    const QString folder = test::privateRoot() + "/locales";
+    if (!QFile::exists(folder + "/de_DE.utf8")) {
+        QProcess localedef;
+        localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", folder + "/de_DE.utf8"});
+        localedef.waitForFinished(60000);
+    }
+    qputenv("LOCPATH", folder.toLocal8Bit());
+    return "de_DE.utf8";
+}
+
+TEST(SpeechBenchmark, TheSpeedIsReadInTheCLocaleWhateverTheUsersLocale) {
+    QDir().mkpath(test::privateRoot() + "/locales");
+    ASSERT_NE(std::setlocale(LC_NUMERIC, commaDecimalLocale().constData()), nullptr)
+        << "localedef could not build de_DE";
+    ASSERT_EQ(std::strtod("1,5", nullptr), 1.5);  // the locale is really in force
+    const struct {
+        const char* value;
+        double speed;
+    } cases[] = {{"1.5", 1.5},  {"2", 2.0},    {"1,5", 1.0}, {" 1.5", 1.0},
+                 {"1.5 ", 1.0}, {"fast", 1.0}, {"", 1.0}};
+    for (const auto& c : cases) {
+        qputenv("ZETO_BENCH_SPEED", c.value);
+        EXPECT_EQ(benchmarkSpeed(), c.speed) << c.value;
+    }
+    qunsetenv("ZETO_BENCH_SPEED");
+    std::setlocale(LC_NUMERIC, "C");
+    qunsetenv("LOCPATH");
 }
 
 TEST(SpeechBenchmark, JsonStringsAreEscaped) {

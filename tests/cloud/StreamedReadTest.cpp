@@ -7,13 +7,12 @@
 #include "app/foundation/Localization.h"
 #include "app/foundation/SpeechRate.h"
 #include "diagnostics/RuzSpeechFakes.h"
-#include "platform/log/LogSink.h"
-#include "platform/log/fake/RecordingLogSink.h"
 #include "speech/ProxyStreamPlan.h"
 #include "speech/ProxyTTSEngine.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/SpeechRunBuilders.h"
 #include "speech/TTSEngineFactory.h"
+#include "support/ScopedLogSink.h"
 #include "support/StandInProxy.h"
 #include "support/TestEnvironment.h"
 
@@ -98,16 +97,15 @@ protected:
         QLoggingCategory::setFilterRules(QStringLiteral("zetoreader.*=true"));
         language = Localization::shared().language;
         Localization::shared().language = AppLanguage::english;
-        installLogSink(&sink);
     }
     void TearDown() override {
         Localization::shared().language = language;
-        installLogSink(nullptr);
+        sink.release();
         for (const RecordingLogSink::Line& line : sink.lines())
             EXPECT_FALSE(line.message.contains(kToken)) << line.message.toStdString();
     }
     AppLanguage language = AppLanguage::hebrew;
-    RecordingLogSink sink;
+    test::ScopedLogSink sink;
     StandInProxy proxy;
     const QByteArray audio = test::fixtureMP3();
 };
@@ -124,7 +122,9 @@ TEST_F(StreamedRead, PlaysBeforeTheDownloadEndsWordsInOrderOneFinish) {
     read.speak();
     ASSERT_TRUE(test::waitUntil([&] { return read.finishes > 0; }, 20000));
     ASSERT_TRUE(read.firstAudio);
-    EXPECT_LT(*read.firstAudio, proxy.lastSpeechSentAt());
+    // Before even the first piece had fully arrived, not merely before the last one.
+    ASSERT_TRUE(proxy.speechSentAt(0));
+    EXPECT_LT(*read.firstAudio, *proxy.speechSentAt(0));
     QList<int> expected;
     for (const ProxyStreamPlan::Piece& piece : plan)
         for (const TextRange& word : piece.words) expected << word.location;

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -146,6 +147,15 @@ TEST_F(English, shortcutKeysAndSpokenLabels) {
         {"⌘ K", {QStringLiteral("⌘"), QStringLiteral("K")}, "Command K"},
         {"⌘ ⇧K", {QStringLiteral("⌘"), QStringLiteral("⇧K")}, "Command ⇧K"},
         {"A⌘", {QStringLiteral("A⌘")}, "A⌘"},
+        // This desktop's display strings: names joined by "+", the key last.
+        {"Shift+Super+S",
+         {QStringLiteral("Shift"), QStringLiteral("Super"), QStringLiteral("S")},
+         "Shift Super S"},
+        {"Ctrl+Alt+Keypad +",
+         {QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("Keypad +")},
+         "Control Alt Keypad +"},
+        {"F13", {QStringLiteral("F13")}, "F13"},
+        {"Shift", {QStringLiteral("Shift")}, "Shift"},
     };
     for (const auto& c : cases) {
         const QString combination = QString::fromUtf8(c.combination);
@@ -265,6 +275,26 @@ TEST(ZRLayoutHelpers, wrappingWidthAndFirstFitting) {
     EXPECT_EQ(fits.fitting()->choice(-1), 0);
     EXPECT_EQ(fits.accessibleName(), QStringLiteral("Short text"));
     EXPECT_EQ(fits.toolTip(), QStringLiteral("Short text"));
+}
+
+TEST(ZRClampedText, aRightToLeftTextStartsAtTheRightEdge) {
+    // Every line of the wrapped text, not only an elided last one.
+    for (const auto& [direction, inkOnRight] :
+         {std::pair{Qt::RightToLeft, true}, std::pair{Qt::LeftToRight, false}}) {
+        ZRClampedText text(QString::fromUtf8("שלום"), textstyle::font(ZRTextStyle::body), 2);
+        text.setLayoutDirection(direction);
+        text.resize(400, text.heightForWidth(400));
+        QImage image(text.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        text.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int left = 0, right = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    ++(x < image.width() / 2 ? left : right);
+        EXPECT_EQ(right > 0 && left == 0, inkOnRight) << left << " " << right;
+        EXPECT_EQ(left > 0 && right == 0, !inkOnRight) << left << " " << right;
+    }
 }
 
 TEST(ZRBrandMark, proportionsAtThirtySixPoints) {

@@ -2,6 +2,8 @@
 // "renders"), checks their sizes, and that a Hebrew right-to-left layout is mirrored.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -359,11 +361,15 @@ TEST(ComponentRender, hebrewRightToLeftLayoutIsMirrored) {
             // edge.
             const QRect titleRect =
                 row->titleText()->geometry().translated(row->mapTo(&host, QPoint()));
-            int inkedLeftmost = titleRect.right();
+            int inkedLeftmost = std::numeric_limits<int>::max();
+            int inked = 0;
             for (int x = titleRect.left(); x <= titleRect.right(); ++x)
                 for (int y = titleRect.top(); y <= titleRect.bottom(); ++y)
-                    if (image.pixelColor(x * 2, y * 2).lightness() < 100)
+                    if (image.pixelColor(x * 2, y * 2).lightness() < 100) {
                         inkedLeftmost = std::min(inkedLeftmost, x);
+                        ++inked;
+                    }
+            ASSERT_GT(inked, 0) << "the title drew nothing";
             EXPECT_GT(inkedLeftmost, titleRect.center().x());
         } else {
             EXPECT_LT(titleCentre, trailingCentre);

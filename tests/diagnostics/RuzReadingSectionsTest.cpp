@@ -20,6 +20,7 @@ TEST(RuzReadingSections, PassWithTheirBanners) {
         {&RuzSelfTest::runTextDirectionSection,
          QStringLiteral(u"\n• Text direction (RTL-aware polish)"), 12},
         {&RuzSelfTest::runNikudSection, QStringLiteral(u"\n• Nikud (#12)"), 13},
+        {&RuzSelfTest::runDyslexiaPaneSection, QStringLiteral(u"\n• Dyslexia reading pane"), 22},
         {&RuzSelfTest::runSelectionCapChecks, QStringLiteral(u"\n• Selection highlight cap"), 11},
     };
     for (const Section& s : sections) {

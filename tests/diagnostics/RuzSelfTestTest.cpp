@@ -2,6 +2,7 @@
 
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
+#include "support/TestDesktop.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@ TEST(RuzSelfTest, CheckLinesAndTallyAgree) {
 }
 
 TEST(RuzSelfTest, RunPrintsBannerFlavorSectionsAndTally) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();  // its keychain section writes to the real keyring
     // The counters are process-wide: earlier checks in this process count too.
     const std::int64_t passedBefore = RuzSelfTest::passed, failedBefore = RuzSelfTest::failed;
     ScopedOutputCapture out;

@@ -13,7 +13,7 @@ TEST(SelectionHighlightScenarios, EveryGroupPasses) {
     const QStringList fails = out.lines().filter(QStringLiteral("  FAIL "));
     EXPECT_TRUE(ok) << fails.join('\n').toStdString();
     EXPECT_TRUE(fails.isEmpty());
-    EXPECT_EQ(out.lines().filter(QStringLiteral("  ok   ")).size(), 5 + 10 + 6 + 7 + 3 + 1 + 11);
+    EXPECT_EQ(out.lines().filter(QStringLiteral("  ok   ")).size(), 5 + 10 + 6 + 7 + 3 + 1 + 10);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "diagnostics/FakeTextMarkerProvider.h"
+#include "reading/TextWords.h"
 #include "reading/WebSelectionHighlighter.h"
 #include "support/TestEnvironment.h"
 
@@ -110,9 +111,12 @@ TEST(WebSelectionHighlighter, CancelledWalkPublishesNothing) {
     ASSERT_TRUE(test::waitUntil([&] { return rig.page->wordEnds.load() >= 2; }, 5000));
     rig.highlighter.cancel();
     rig.page->gate.release();
-    rig.begin(std::make_shared<FakeTextMarkerProvider>("unrelated page", 0, 0, 400));
-    ASSERT_TRUE(test::waitUntil([&] { return !rig.unavailable.isEmpty(); }, 5000));
-    EXPECT_TRUE(rig.deliveries.isEmpty());  // the old job delivered nothing
+    // The held slice walks on over the spoken words; what it found must go nowhere.
+    const int spokenWords = int(textwords::wordRanges(kSpoken).size());
+    ASSERT_TRUE(test::waitUntil([&] { return rig.page->wordEnds.load() >= spokenWords; }, 5000));
+    EXPECT_FALSE(test::waitUntil(
+        [&] { return !rig.deliveries.isEmpty() || !rig.unavailable.isEmpty(); }, 500));
+    EXPECT_FALSE(rig.highlighter.hasJob());
 }
 
 TEST(WebSelectionHighlighter, WaitsForTheSpokenTextThenAligns) {

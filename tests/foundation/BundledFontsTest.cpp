@@ -8,8 +8,8 @@
 #include "app/foundation/AppSettings.h"
 #include "app/foundation/ApplicationResources.h"
 #include "app/foundation/BundledFonts.h"
-#include "platform/log/LogSink.h"
-#include "platform/log/fake/RecordingLogSink.h"
+#include "support/ScopedLogSink.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -17,13 +17,6 @@ using namespace zeto;
 namespace {
 
 const QString builtFonts = QStringLiteral(ZETO_BINARY_DIR "/Resources/Fonts");
-
-class LogScope {
-public:
-    LogScope() { installLogSink(&sink); }
-    ~LogScope() { installLogSink(nullptr); }
-    RecordingLogSink sink;
-};
 
 QString freshFolder() {
     const QString path = test::privateRoot() + QStringLiteral("/fonts-") +
@@ -58,15 +51,15 @@ TEST(BundledFonts, OnlyFontFilesRegisterAndOnlyOnce) {
     notes.write("not a font");
     notes.close();
 
-    LogScope log;
+    test::ScopedLogSink log;
     BundledFonts fonts([folder] { return std::optional<QString>(folder); });
     fonts.registerAll();
     EXPECT_EQ(fonts.registeredIds().size(), 1);
     ASSERT_EQ(fonts.descriptors().size(), 1);
     EXPECT_EQ(fonts.descriptors()[0].family, QStringLiteral("OpenDyslexic"));
-    EXPECT_EQ(log.sink.count("BundledFonts: registered 1 font file(s) from " + folder), 1);
+    EXPECT_EQ(log.count("BundledFonts: registered 1 font file(s) from " + folder), 1);
     fonts.registerAll();
-    EXPECT_EQ(log.sink.count(QStringLiteral("BundledFonts:")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("BundledFonts:")), 1);
 }
 
 TEST(BundledFonts, UnregistrableFileIsLoggedAndCounted) {
@@ -75,33 +68,32 @@ TEST(BundledFonts, UnregistrableFileIsLoggedAndCounted) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("no font data here");
     broken.close();
-    LogScope log;
+    test::ScopedLogSink log;
     BundledFonts fonts([folder] { return std::optional<QString>(folder); });
     fonts.registerAll();
-    EXPECT_EQ(log.sink.count(QStringLiteral("BundledFonts: could not register broken.ttf")), 1);
-    EXPECT_EQ(log.sink.count(QStringLiteral("registered 1 font file(s)")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("BundledFonts: could not register broken.ttf")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("registered 1 font file(s)")), 1);
     EXPECT_TRUE(fonts.descriptors().isEmpty());
     EXPECT_FALSE(fonts.hebrewCapableFont(12));
 }
 
 TEST(BundledFonts, NoFolderIsLoggedOnceOnly) {
-    LogScope log;
+    test::ScopedLogSink log;
     BundledFonts fonts([] { return std::optional<QString>(); });
     fonts.registerAll();
     fonts.registerAll();
     EXPECT_EQ(
-        log.sink.count(QStringLiteral(
+        log.count(QStringLiteral(
             "BundledFonts: no Fonts directory found — dyslexic faces fall back to system fonts")),
         1);
-    EXPECT_EQ(log.sink.lines().size(), 1);
+    EXPECT_EQ(log.lines().size(), 1);
     EXPECT_FALSE(fonts.hebrewCapableFont(12));
 }
 
 TEST(BundledFonts, HebrewCapableFaceIsFound) {
     const QString hebrew =
         QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf");
-    if (!QFile::exists(hebrew))
-        GTEST_SKIP() << "no Noto Sans Hebrew file";
+    ZETO_NEEDS(QFile::exists(hebrew), "the Noto Sans Hebrew file (fonts-noto-core)");
     const QString folder = freshFolder();
     ASSERT_TRUE(QFile::copy(builtFonts + QStringLiteral("/OpenDyslexic-Regular.otf"),
                             folder + QStringLiteral("/a-dyslexic.otf")));

@@ -5,6 +5,7 @@
 
 #include "app/foundation/SecretStore.h"
 #include "platform/keychain/fake/MemoryKeychain.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -83,12 +84,14 @@ TEST(InMemorySecretStore, KeepsEmptyStringsAndDeletesOnNothing) {
     EXPECT_EQ(store.get(QStringLiteral("k")), std::nullopt);
 }
 
-// The desktop's real Secret Service, as `./zeto test` starts it.
+// The desktop's real Secret Service, as `./zeto test` starts it, under a service of this test's
+// own: neither the application's items nor the self-test's are touched.
 TEST(SecretServiceKeychain, RoundTripsThroughTheRealServiceAndWritesNoFile) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     std::shared_ptr<Keychain> keychain = systemKeychain();
-    if (!keychain->isPersistent())
-        GTEST_SKIP() << "no Secret Service in this session";
-    KeychainSecretStore store(keychain);
+    ASSERT_TRUE(keychain->isPersistent()) << "the test desktop has no Secret Service";
+    KeychainSecretStore store(keychain,
+                              KeychainSecretStore::applicationService() + QStringLiteral(".test"));
     const QString key = QStringLiteral("test.roundtrip");
     const QString secret = QStringLiteral(u"t0ken-שלום-ZetoUniqueMarker");
     store.set(secret, key);

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioPlayerNode.h"
 
+#include "support/PrivateSoundServer.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +13,23 @@
 namespace zeto {
 namespace {
 
+// PULSE_SERVER for one test, as it was before afterwards.
+class PulseServerVariable {
+public:
+    explicit PulseServerVariable(const QByteArray& value) { qputenv("PULSE_SERVER", value); }
+    ~PulseServerVariable() {
+        if (saved_.isNull())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", saved_);
+    }
+
+private:
+    QByteArray saved_ = qgetenv("PULSE_SERVER");
+};
+
 TEST(AudioOutput, WithoutASoundServerTheClockedNullOutputTakesOverAtOnce) {
-    qputenv("PULSE_SERVER", "unix:/nonexistent/zeto-no-server");
+    PulseServerVariable noServer("unix:/nonexistent/zeto-no-server");
     AudioPlayerNode node;
     QElapsedTimer clock;
     clock.start();
@@ -45,6 +62,30 @@ TEST(AudioOutput, AStoppedNodeRestartsItsSampleTimeAndDropsItsCompletions) {
     node.play();
     ASSERT_TRUE(test::waitUntil([&] { return completions.load() == 10; }, 5000));
     EXPECT_EQ(node.sampleTime(), 2400);
+}
+
+TEST(AudioOutput, PlaybackOutlivesTheSoundServerGoingAway) {
+    test::PrivateSoundServer server;
+    ZETO_NEEDS(server.waitUntilUp(), "pulseaudio");
+    server.use();
+    AudioPlayerNode node(AudioOutputKind::soundServer);
+    ASSERT_TRUE(node.start(AudioFormat{24000, 1}));
+    std::atomic<bool> played = false, marked = false;
+    node.scheduleBuffer(PcmBuffer::make(AudioFormat{24000, 1}, 36000), [&] { played = true; });
+    node.scheduleMark([&] { marked = true; });
+    node.play();
+    ASSERT_TRUE(test::waitUntil([&] { return node.sampleTime().value_or(0) > 4800; }, 10000));
+
+    server.takeAway();
+    QElapsedTimer clock;
+    clock.start();
+    // The clock carries the read to its end, at real-time rate: the position keeps moving and
+    // the marks still come.
+    ASSERT_TRUE(test::waitUntil([&] { return played.load() && marked.load(); }, 10000));
+    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_EQ(node.sampleTime(), 36000);
+    EXPECT_TRUE(node.isRunning());
+    node.stopEngine();
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "platform/screen/ScreenCoordinates.h"
 
 using namespace zeto::screen;
@@ -64,6 +68,41 @@ TEST(ScreenLayout, ScreenFramesAndLookup) {
     EXPECT_EQ(layout.screenContaining(QPointF(0, 500))->frame, screens[1].frame);
     EXPECT_EQ(layout.screenFor(QRectF(-50, 10, 20, 20))->frame, screens[0].frame);
     EXPECT_FALSE(layout.screenFor(QRectF(5000, 5000, 10, 10)).has_value());
+}
+
+TEST(ScreenLayout, ScreenUnderTheMouse) {
+    // The primary on the right, a second screen on its left.
+    const ScreenLayout layout({QRectF(0, 0, 1280, 1440), QRectF(1280, 200, 1920, 1080)}, 1);
+    const QRectF left(-1280, -160, 1280, 1440), primary(0, 0, 1920, 1080);
+    const struct {
+        QPointF mouse;
+        QRectF screen;
+    } cases[] = {
+        {{-10, 700}, left},      {{100, 100}, primary},
+        {{0, 500}, primary},      // a left edge is inside
+        {{-1280, 0}, left},       // and so is a bottom edge
+        {{1920, 500}, primary},   // past every screen's right edge: the primary
+        {{-500, 1280}, primary},  // on the left screen's top edge: outside it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(layout.screenUnderMouse(c.mouse)->frame, c.screen)
+            << c.mouse.x() << "," << c.mouse.y();
+    EXPECT_FALSE(ScreenLayout().screenUnderMouse({0, 0}).has_value());
+}
+
+TEST(ScreenLayout, MouseLocationIsThePointerInGlobalCoordinates) {
+    // Moves the pointer: only on the offscreen platform's own.
+    ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+    const ScreenLayout layout({QRectF(0, 0, 1000, 800), QRectF(1000, 0, 1200, 900)}, 0);
+    QCursor::setPos(1100, 100);
+    EXPECT_EQ(layout.mouseLocation(), QPointF(1100, 700));
+    EXPECT_EQ(layout.screenUnderMouse(layout.mouseLocation())->frame,
+              QRectF(1000, -100, 1200, 900));
+    // The running application's own screens: the pointer is on one of them.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+    const auto current = screenUnderMouse();
+    ASSERT_TRUE(current.has_value());
+    EXPECT_TRUE(current->frame.contains(ScreenLayout::current().mouseLocation()));
 }
 
 TEST(ScreenLayout, EmptyLayoutHasZeroHeightAndNoScreen) {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/log/LogSink.h"
-#include "platform/log/fake/RecordingLogSink.h"
 #include "platform/x11/fake/FakeClipboard.h"
 #include "platform/x11/fake/FakeFrontApplication.h"
 #include "platform/x11/fake/FakeKeySynthesizer.h"
 #include "reading/CopySelectionFallback.h"
+#include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -13,9 +12,18 @@ using namespace zeto::x11;
 
 namespace {
 
+FrontWindow named(quint32 id, const char* instance, const char* cls) {
+    FrontWindow window;
+    window.window = id;
+    window.pid = 1;
+    window.wmInstance = QString::fromLatin1(instance);
+    window.wmClass = QString::fromLatin1(cls);
+    return window;
+}
+
 std::shared_ptr<FakeFrontApplication> editor() {
     auto front = std::make_shared<FakeFrontApplication>();
-    front->window = FrontWindow{5, 1, "gedit", "Gedit"};
+    front->window = named(5, "gedit", "Gedit");
     return front;
 }
 
@@ -58,11 +66,10 @@ TEST(CopySelectionFallback, CopyLandingLateIsFoundByALaterPoll) {
         if (++polls == 7)
             c.copy("late");
     };
-    RecordingLogSink sink;
-    installLogSink(&sink);
+    test::ScopedLogSink sink;
     rig.run();
     ASSERT_TRUE(test::waitUntil([&] { return rig.done; }, 5000));
-    installLogSink(nullptr);
+    sink.release();
     EXPECT_EQ(rig.result, QString("late"));
     EXPECT_EQ(sink.count("(10 polls left)"), 1);
     EXPECT_TRUE(rig.clipboard->contents.isEmpty());  // it was empty before
@@ -89,8 +96,8 @@ TEST(CopySelectionFallback, WaitsForHeldKeysAndNeverTypesIntoATerminal) {
     EXPECT_EQ(held.result, QString("x"));
 
     // A terminal, and windows that cannot be told apart from one, get no keystroke.
-    for (const FrontWindow& window : {FrontWindow{7, 1, "xterm", "XTerm"}, FrontWindow{},
-                                      FrontWindow{9, 1, QString(), QString()}}) {
+    for (const FrontWindow& window :
+         {named(7, "xterm", "XTerm"), FrontWindow{}, named(9, "", "")}) {
         SCOPED_TRACE(window.window);
         Rig refused;
         refused.front->window = window;

@@ -44,7 +44,8 @@ TEST_P(SelectionTextCap, HoldsForEverySource) {
     auto clipboard = std::make_shared<x11::FakeClipboard>();
     auto keys = std::make_shared<x11::FakeKeySynthesizer>();
     auto front = std::make_shared<x11::FakeFrontApplication>();
-    front->window = x11::FrontWindow{5, 1, "gedit", "Gedit"};
+    front->window.window = 5;
+    front->window.wmClass = QStringLiteral("Gedit");
     switch (c.source) {
         case SelectionSource::accessibility: {
             auto element = std::make_shared<accessibility::FakeElement>();

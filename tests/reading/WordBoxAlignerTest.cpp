@@ -41,6 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"alpha", "beta", "xyzzy", "gamma", "delta"},
                   {{{0, 5}, {0}}, {{6, 4}, {1}}, {{11, 5}, {3}}, {{17, 5}, {4}}}},
         AlignCase{"different", "completely unrelated", {"xyzzy", "qwvk"}, {}},
+        // Four of ten letters matched: less than half, so the word has no boxes.
+        AlignCase{"lessThanHalf", "abcdefghij zz", {"abcdxxxxxx", "zz"}, {{{11, 2}, {1}}}},
+        // Resynchronising would need 200 skipped on each side: beyond the limits, the words after
+        // it get nothing while the ones before keep theirs.
+        AlignCase{"beyondTheLookAhead",
+                  "hello " + QString(200, 'k') + " world",
+                  {"hello", QString(200, 'm'), "world"},
+                  {{{0, 5}, {0}}}},
         AlignCase{"empty", "", {"a"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

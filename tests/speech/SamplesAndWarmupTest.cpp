@@ -1,8 +1,7 @@
-#include "platform/log/LogSink.h"
-#include "platform/log/fake/RecordingLogSink.h"
 #include "speech/AudioWarmup.h"
 #include "speech/VoiceSamplePlayer.h"
 
+#include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -73,11 +72,10 @@ TEST_F(VoiceSamples, SamplesAreFoundInTheWorkingTreeAndPlayAtTheCloudFactor) {
 }
 
 TEST_F(VoiceSamples, ACorruptSampleLogsOnceAndLeavesNoPlayer) {
-    RecordingLogSink log;
-    installLogSink(&log);
+    test::ScopedLogSink log;
     VoiceSamplePlayer samples(AudioOutputKind::clockedNull);
     EXPECT_FALSE(samples.play(QStringLiteral("broken"), 0.5f));
-    installLogSink(nullptr);
+    log.release();
     EXPECT_EQ(log.count(QStringLiteral("Voice sample failed to load: broken.mp3")), 1);
     EXPECT_EQ(samples.player(), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "speech/AppleTTSEngine.h"
 
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,9 @@ private:
 };
 
 TEST(SoundServerSpeech, MixedTextIsHeardOnTheNullSinkMonitor) {
-    if (qEnvironmentVariableIsEmpty("ZETO_TEST_PULSE"))
-        GTEST_SKIP() << "needs the test desktop's PulseAudio (./zeto test)";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("ZETO_TEST_PULSE"))
+        << "the test desktop has no PulseAudio";
     MonitorRecorder recorder;
     ASSERT_TRUE(recorder.start());
     AppleTTSEngine engine(makeSpeechSynthesizer(AudioOutputKind::soundServer));

@@ -1,8 +1,7 @@
 #include "speech/StreamingAudioPlayer.h"
 
-#include "platform/log/LogSink.h"
-#include "platform/log/fake/RecordingLogSink.h"
 #include "platform/mp3/Mp3StreamDecoder.h"
+#include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +114,7 @@ TEST_F(StreamingAudioPlayerTest, ChunkedMp3WithAStallPlaysToOneFinishWithTheHead
     QFile file(test::fixture(QStringLiteral("speech-24k-mono.mp3")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    RecordingLogSink log;
-    installLogSink(&log);
+    test::ScopedLogSink log;
 
     Mp3StreamDecoder decoder;
     qsizetype fed = 0;
@@ -156,7 +154,7 @@ TEST_F(StreamingAudioPlayerTest, ChunkedMp3WithAStallPlaysToOneFinishWithTheHead
     feeder.start(20);
     ASSERT_TRUE(test::waitUntil([&] { return counts.finished > 0; }, 20000));
     feeder.stop();
-    installLogSink(nullptr);
+    log.release();
 
     EXPECT_TRUE(stallSeen);
     EXPECT_EQ(log.count(QStringLiteral("Cloud audio underrun at")), 1);
@@ -179,6 +177,33 @@ TEST_F(StreamingAudioPlayerTest, AnOutputChangeWhilePausedReschedulesWithoutPlay
     player.resume();
     player.endOfInput();
     ASSERT_TRUE(test::waitUntil([&] { return counts.finished == 1; }, 5000));
+}
+
+TEST_F(StreamingAudioPlayerTest, AudioAtAnotherRateIsConvertedWithoutLosingFrames) {
+    // The proxy's MP3 at 24 kHz, played on a 44.1 kHz output: one MP3 frame per buffer.
+    ASSERT_TRUE(player.configure(AudioFormat{44100, 1}));
+    const int buffers = 30;
+    for (int i = 0; i < buffers; ++i) {
+        auto frame = PcmBuffer::make(AudioFormat{sampleRate, 1}, 1152);
+        ASSERT_TRUE(player.enqueue({PcmBufferPtr(frame)}));
+    }
+    EXPECT_NEAR(double(player.appendedFrames()), buffers * 1152 * 44100.0 / sampleRate, 2.0);
+    player.endOfInput();
+    ASSERT_TRUE(test::waitUntil([&] { return counts.finished == 1; }, 10000));
+    EXPECT_EQ(player.currentFrame(), player.appendedFrames());
+}
+
+TEST_F(StreamingAudioPlayerTest, ABufferThatCannotBeConvertedIsReportedNotQueued) {
+    ASSERT_TRUE(player.configure(AudioFormat{44100, 1}));
+    ASSERT_TRUE(player.enqueue({tone(0.1)}));
+    const qint64 before = player.appendedFrames();
+    auto malformed = PcmBuffer::make(AudioFormat{sampleRate, 2}, 100);
+    malformed->channels.pop_back();  // says two channels, carries one
+    QString error;
+    EXPECT_FALSE(player.enqueue({tone(0.1), PcmBufferPtr(malformed), tone(0.1)}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    // The buffer before it stays queued; it and the one after it are not.
+    EXPECT_NEAR(double(player.appendedFrames() - before), 0.1 * 44100, 2.0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/StandInProxy.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -44,13 +45,14 @@ public:
     int healthStatus = 200;
     QList<Request> seen;
     int speechCount = 0;
-    std::chrono::steady_clock::time_point lastSent;
+    QHash<int, std::chrono::steady_clock::time_point> sentAt;
 
-    void noteSent(bool speech) {
-        if (!speech)
+    // `speech` is the speech request's index, -1 for any other request.
+    void noteSent(int speech) {
+        if (speech < 0)
             return;
         QMutexLocker lock(&mutex);
-        lastSent = std::chrono::steady_clock::now();
+        sentAt.insert(speech, std::chrono::steady_clock::now());
     }
 
     Server() {
@@ -75,7 +77,7 @@ private:
 
     void answer(QTcpSocket* socket, const Request& request) {
         Reply reply;
-        const bool isSpeech = request.path.endsWith("/tts");
+        int speechIndex = -1;
         {
             QMutexLocker lock(&mutex);
             seen.push_back(request);
@@ -85,7 +87,8 @@ private:
                 reply = Reply::json(healthStatus,
                                     QJsonDocument(QJsonObject{{"features", list}}).toJson());
             } else if (request.path.endsWith("/tts") && speech) {
-                reply = speech(request, speechCount++);
+                speechIndex = speechCount++;
+                reply = speech(request, speechIndex);
             } else {
                 reply = Reply::json(404, R"({"error":"not_found"})");
             }
@@ -98,7 +101,7 @@ private:
         if (reply.chunkSize > 0 && reply.cutAfter < 0) {
             head += "Transfer-Encoding: chunked\r\n\r\n";
             socket->write(head);
-            sendChunks(socket, reply.body, reply.chunkSize, reply.chunkDelayMs, isSpeech);
+            sendChunks(socket, reply.body, reply.chunkSize, reply.chunkDelayMs, speechIndex);
             return;
         }
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
@@ -110,11 +113,11 @@ private:
             return;
         }
         socket->write(reply.body);
-        noteSent(isSpeech);
+        noteSent(speechIndex);
         socket->disconnectFromHost();
     }
 
-    void sendChunks(QTcpSocket* socket, QByteArray rest, int size, int delayMs, bool speech) {
+    void sendChunks(QTcpSocket* socket, QByteArray rest, int size, int delayMs, int speech) {
         QPointer<QTcpSocket> guard(socket);
         if (rest.isEmpty()) {
             socket->write("0\r\n\r\n");
@@ -162,6 +165,7 @@ void StandInProxy::setSpeech(Responder responder) {
     QMutexLocker lock(&server_->mutex);
     server_->speech = std::move(responder);
     server_->speechCount = 0;
+    server_->sentAt.clear();
 }
 
 void StandInProxy::setHealth(const QList<QByteArray>& features, int status) {
@@ -175,9 +179,11 @@ QList<StandInProxy::Request> StandInProxy::requests() const {
     return server_->seen;
 }
 
-std::chrono::steady_clock::time_point StandInProxy::lastSpeechSentAt() const {
+std::optional<std::chrono::steady_clock::time_point> StandInProxy::speechSentAt(int index) const {
     QMutexLocker lock(&server_->mutex);
-    return server_->lastSent;
+    if (!server_->sentAt.contains(index))
+        return std::nullopt;
+    return server_->sentAt.value(index);
 }
 
 QList<StandInProxy::Request> StandInProxy::speechRequests() const {

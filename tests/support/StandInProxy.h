@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "support/ServedRequest.h"
 
@@ -45,8 +46,8 @@ public:
     void setHealth(const QList<QByteArray>& features, int status = 200);
     QList<Request> requests() const;
     QList<Request> speechRequests() const;
-    // When the last byte of the latest speech answer went out (epoch when none did yet).
-    std::chrono::steady_clock::time_point lastSpeechSentAt() const;
+    // When the last byte of the answer to speech request `index` went out; none while it has not.
+    std::optional<std::chrono::steady_clock::time_point> speechSentAt(int index) const;
 
 private:
     class Server;

@@ -2,8 +2,13 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QKeyEvent>
+#include <QStringList>
 #include <cmath>
 #include <limits>
+
+#include "platform/hotkeys/GlobalHotKeys.h"
+#include "platform/hotkeys/KeyTable.h"
 
 namespace zeto {
 namespace {
@@ -42,6 +47,60 @@ std::optional<Hotkey> Hotkey::fromJsonData(const QByteArray& data) {
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return fromJson(document.object());
+}
+
+QString Hotkey::displayString() const {
+    QStringList parts;
+    if (carbonModifiers & controlKey)
+        parts << QStringLiteral("Ctrl");
+    if (carbonModifiers & optionKey)
+        parts << QStringLiteral("Alt");
+    if (carbonModifiers & shiftKey)
+        parts << QStringLiteral("Shift");
+    if (carbonModifiers & cmdKey)
+        parts << QStringLiteral("Super");
+    parts << keyName(keyCode);
+    return parts.join(QLatin1Char('+'));
+}
+
+std::optional<Hotkey> Hotkey::fromKeyEvent(const QKeyEvent& event) {
+    if (event.type() != QEvent::KeyPress)
+        return std::nullopt;
+    // The key's place on the keyboard decides which key it is, so a Hebrew layout records the
+    // Latin name; without a display the key Qt reports stands in.
+    std::optional<std::uint32_t> code = hotkeys::keyCodeForScanCode(event.nativeScanCode());
+    if (!code)
+        if (const auto entry = keys::entryForKeysym(event.nativeVirtualKey()))
+            code = entry->keyCode;
+    if (!code)
+        if (const auto entry =
+                keys::entryForQtKey(event.key(), event.modifiers() & Qt::KeypadModifier))
+            code = entry->keyCode;
+    if (!code)
+        return std::nullopt;
+    const Hotkey hotkey{*code, zeto::carbonModifiers(event.modifiers())};
+    if ((hotkey.carbonModifiers & (cmdKey | optionKey | controlKey)) == 0)
+        return std::nullopt;
+    return hotkey;
+}
+
+QString keyName(std::uint32_t keyCode) {
+    if (const auto entry = keys::entryForKeyCode(keyCode))
+        return QString::fromUtf16(entry->name);
+    return QStringLiteral("Key%1").arg(keyCode);
+}
+
+std::uint32_t carbonModifiers(Qt::KeyboardModifiers flags) {
+    std::uint32_t bits = 0;
+    if (flags & Qt::ShiftModifier)
+        bits |= Hotkey::shiftKey;
+    if (flags & Qt::ControlModifier)
+        bits |= Hotkey::controlKey;
+    if (flags & Qt::AltModifier)
+        bits |= Hotkey::optionKey;
+    if (flags & Qt::MetaModifier)
+        bits |= Hotkey::cmdKey;
+    return bits;
 }
 
 }  // namespace zeto

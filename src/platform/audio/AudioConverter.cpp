@@ -1,17 +1,21 @@
 #include "platform/audio/AudioConverter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zeto {
 
 AudioConverter::AudioConverter(const AudioFormat& input, const AudioFormat& output)
     : input_(input), output_(output) {}
 
-PcmBufferPtr AudioConverter::convert(const PcmBuffer& buffer) const {
+PcmBufferPtr AudioConverter::convert(const PcmBuffer& buffer) {
     const qint64 inFrames = buffer.frameLength();
     const int inChannels = int(buffer.channels.size());
-    if (!isValid() || inChannels == 0)
+    if (!isValid() || inChannels != input_.channels)
         return nullptr;
+    for (const auto& channel : buffer.channels)
+        if (qint64(channel.size()) != inFrames)
+            return nullptr;
     // One channel per output channel first: mono is repeated, more channels are averaged to mono
     // when the output is mono.
     std::vector<std::vector<float>> mapped(size_t(output_.channels));
@@ -26,23 +30,37 @@ PcmBufferPtr AudioConverter::convert(const PcmBuffer& buffer) const {
             mapped[size_t(c)] = buffer.channels[size_t(std::min(c, inChannels - 1))];
         }
     }
-    const double ratio = double(output_.sampleRate) / double(input_.sampleRate);
-    const qint64 outFrames = ratio == 1.0 ? inFrames : qint64(double(inFrames) * ratio);
+    if (input_.sampleRate == output_.sampleRate) {
+        auto out = PcmBuffer::make(output_, 0);
+        out->channels = std::move(mapped);
+        return out;
+    }
+    // Output frames lie `step` input frames apart; each needs the input frame before and after
+    // it, so the last input frame waits for the next buffer.
+    const double step = double(input_.sampleRate) / double(output_.sampleRate);
+    qint64 outFrames = 0;
+    if (inFrames > 0 && position_ < double(inFrames - 1))
+        outFrames = qint64(std::ceil((double(inFrames - 1) - position_) / step));
     auto out = PcmBuffer::make(output_, outFrames);
+    const bool hasCarried = carried_.size() == size_t(output_.channels);
     for (int c = 0; c < output_.channels; ++c) {
         const auto& in = mapped[size_t(c)];
+        auto sample = [&](qint64 i) {
+            return i < 0 ? (hasCarried ? carried_[size_t(c)] : in[0]) : in[size_t(i)];
+        };
         auto& target = out->channels[size_t(c)];
-        if (ratio == 1.0) {
-            target = in;
-            continue;
-        }
-        for (qint64 i = 0; i < outFrames; ++i) {
-            const double at = double(i) / ratio;
-            const qint64 left = std::min<qint64>(qint64(at), inFrames - 1);
-            const qint64 right = std::min<qint64>(left + 1, inFrames - 1);
+        for (qint64 k = 0; k < outFrames; ++k) {
+            const double at = position_ + double(k) * step;
+            const qint64 left = qint64(std::floor(at));
             const float f = float(at - double(left));
-            target[size_t(i)] = in[size_t(left)] * (1.0f - f) + in[size_t(right)] * f;
+            const qint64 right = std::min(left + 1, inFrames - 1);
+            target[size_t(k)] = sample(left) * (1.0f - f) + sample(right) * f;
         }
+    }
+    if (inFrames > 0) {
+        position_ += double(outFrames) * step - double(inFrames);
+        carried_.resize(size_t(output_.channels));
+        for (int c = 0; c < output_.channels; ++c) carried_[size_t(c)] = mapped[size_t(c)].back();
     }
     return out;
 }

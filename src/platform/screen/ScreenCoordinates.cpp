@@ -1,5 +1,6 @@
 #include "platform/screen/ScreenCoordinates.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -90,6 +91,21 @@ std::optional<Screen> ScreenLayout::screenFor(const QRectF& g) const {
         if (s.frame.intersects(g))
             return s;
     return std::nullopt;
+}
+
+std::optional<Screen> ScreenLayout::screenUnderMouse(const QPointF& mouse) const {
+    if (auto s = screenContaining(mouse))
+        return s;
+    return primaryScreen();
+}
+
+QPointF ScreenLayout::mouseLocation() const {
+    return toGlobal(QPointF(QCursor::pos()));
+}
+
+std::optional<Screen> screenUnderMouse() {
+    const ScreenLayout layout = ScreenLayout::current();
+    return layout.screenUnderMouse(layout.mouseLocation());
 }
 
 QRectF flipped(const QRectF& r, qreal h) {

@@ -51,12 +51,20 @@ public:
     std::optional<Screen> screenContaining(const QPointF& global) const;
     // The screen containing the rectangle's centre, else the first that intersects it.
     std::optional<Screen> screenFor(const QRectF& global) const;
+    // The screen a pointer at `mouse` is on: the one containing it, else the primary one (an
+    // application without windows has no screen of its own focus), else none.
+    std::optional<Screen> screenUnderMouse(const QPointF& mouse) const;
+    // Where the pointer is now, in this layout's global coordinates.
+    QPointF mouseLocation() const;
 
 private:
     QList<QRectF> desktop_;
     QList<QString> names_;
     int primary_ = 0;
 };
+
+// The running application's screen under the pointer.
+std::optional<Screen> screenUnderMouse();
 
 // Flip with a given primary height H: (x, H - y - h, w, h). Its own inverse.
 QRectF flipped(const QRectF& rect, qreal primaryHeight);

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include "platform/x11/DesktopEntries.h"
+
 namespace zeto::x11 {
 
 bool isTerminalEmulator(const FrontWindow& w) {
@@ -50,6 +52,27 @@ bool isTerminalEmulator(const FrontWindow& w) {
                                             "kterm",
                                             "x-terminal-emulator"};
     return terminals.contains(w.wmClass.toLower()) || terminals.contains(w.wmInstance.toLower());
+}
+
+std::optional<RunningApplication> FrontApplication::frontApplication() {
+    const FrontWindow window = frontWindow();
+    if (!window.isValid())
+        return std::nullopt;
+    return identifyApplication(window);
+}
+
+RunningApplication identifyApplication(const FrontWindow& window) {
+    RunningApplication app;
+    app.pid = window.pid;
+    if (const std::optional<DesktopEntry> entry = DesktopEntries::shared().entryForWindow(window)) {
+        app.applicationID = entry->id;
+        app.localizedName = entry->name;
+    }
+    if (app.applicationID.isEmpty())
+        app.applicationID = !window.wmClass.isEmpty() ? window.wmClass : window.wmInstance;
+    if (app.localizedName.isEmpty())
+        app.localizedName = window.title;
+    return app;
 }
 
 }  // namespace zeto::x11

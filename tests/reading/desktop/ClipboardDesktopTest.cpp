@@ -74,8 +74,7 @@ QByteArray pasted(const QString& target) {
 // Several formats, binary ones among them, small and large enough to travel in increments both
 // ways: a separate client pastes each back exactly as the owner offered it.
 TEST(ClipboardDesktop, AnotherApplicationsClipboardComesBackByteForByte) {
-    if (!test::haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     test::Desktop desktop;
     const QList<std::pair<QString, QByteArray>> formats = {
         {QStringLiteral("image/png"), binary(4096, 1)},
@@ -107,8 +106,7 @@ TEST(ClipboardDesktop, AnotherApplicationsClipboardComesBackByteForByte) {
 // An owner that cannot be read whole in time keeps what the Copy put there: the clipboard is not
 // emptied in the name of putting it back.
 TEST(ClipboardDesktop, AClipboardThatCannotBeSavedKeepsTheCopy) {
-    if (!test::haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     test::Desktop desktop;
     SelectionOwner owner(
         {QStringLiteral("CLIPBOARD"), QStringLiteral("targets"), QStringLiteral("120")});
@@ -138,8 +136,7 @@ class HostileOwners : public testing::TestWithParam<HostileCase> {};
 // Whatever the owner does, one read or one snapshot ends with nothing after its deadline (about
 // 1.5 s), and the byte budget holds.
 TEST_P(HostileOwners, CostABoundedWait) {
-    if (!test::haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     test::Desktop desktop;
     QStringList arguments = GetParam().owner;
     for (int i = 0; i < GetParam().largeFormats; ++i)
@@ -171,8 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The server closing our connection (here as xkill does) costs one call, not the process's
 // selections for the rest of its life.
 TEST(ClipboardDesktop, AConnectionTheServerClosedIsOpenedAgain) {
-    if (!test::haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     test::Desktop desktop;
     desktop.x->restore({{{"UTF8_STRING", "ours"}}});
     ASSERT_EQ(desktop.x->text(), QStringLiteral("ours"));

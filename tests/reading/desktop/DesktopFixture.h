@@ -1,6 +1,7 @@
 #pragma once
 // The real desktop of the test run, as the desktop suites use it: Xvfb, a window manager and the
-// accessibility bus, and a window of another process that holds a selection.
+// accessibility bus, and a window of another process that holds a selection. Every test that uses
+// it starts with ZETO_SKIP_OUTSIDE_TEST_DESKTOP().
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <memory>
@@ -9,14 +10,10 @@
 #include "platform/x11/linux/XcbDesktop.h"
 #include "reading/AccessibilitySelectionReader.h"
 #include "reading/CopySelectionFallback.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 namespace zeto::test {
-
-inline bool haveDesktop() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") &&
-           !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-}
 
 // The selection window, a separate Qt (or GTK) program on the real X display with accessibility on.
 class SelectionWindow {
@@ -44,13 +41,16 @@ public:
         process.kill();
         process.waitForFinished(5000);
     }
+    // Gives up at once when the window's program ends without getting ready.
     bool waitReady() {
-        return test::waitUntil(
+        test::waitUntil(
             [&] {
                 output += process.readAllStandardOutput();
-                return output.contains("ready\n");
+                return output.contains("ready\n") || process.state() == QProcess::NotRunning;
             },
             15000);
+        output += process.readAllStandardOutput();
+        return output.contains("ready\n");
     }
     // "box START END X Y W H" lines: root coordinates of each selected word.
     QList<std::pair<TextRange, QRectF>> boxes() const {

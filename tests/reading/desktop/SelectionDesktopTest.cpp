@@ -1,4 +1,6 @@
-// Against the real desktop of the test run: Xvfb, a window manager and the accessibility bus.
+// Against the real desktop of the test run: Xvfb, a window manager and the accessibility bus. These
+// tests own the display (its selections, clipboard, focus and synthetic keys), so each runs only on
+// the private test desktop.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -17,6 +19,7 @@
 #include "reading/CopySelectionFallback.h"
 #include "reading/SelectionCapture.h"
 #include "reading/desktop/DesktopFixture.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -24,7 +27,6 @@ using namespace zeto;
 namespace {
 
 using test::Desktop;
-using test::haveDesktop;
 using test::SelectionWindow;
 
 // A selection and the words it holds, left to right as drawn: the pairs (a, b) say word a is
@@ -44,8 +46,7 @@ void PrintTo(const LineCase& row, std::ostream* os) {
 class SelectionDesktopLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(SelectionDesktopLines, WordBoxesMatchTheWindowsGeometry) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     const LineCase& row = GetParam();
     Desktop desktop;
     ASSERT_TRUE(desktop.x->isConnected());
@@ -105,15 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // GTK counts offsets in code points: an emoji before the selection shifts them against UTF-16.
 TEST(SelectionDesktop, GtkOffsetsBecomeUtf16) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
-    if (!QFile::exists("/usr/bin/python3"))
-        GTEST_SKIP() << "no python3 for the GTK window";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    ASSERT_TRUE(QFile::exists("/usr/bin/python3")) << "no python3 for the GTK window";
     Desktop desktop;
     const QString text = QString::fromUtf8("A😀B Hello שלום world");
     SelectionWindow window(text, 4, 14, {}, true);  // "Hello שלום" in code points
-    if (!window.waitReady())
-        GTEST_SKIP() << "no GTK: " << window.process.readAllStandardError().constData();
+    ASSERT_TRUE(window.waitReady())
+        << "no GTK window: " << window.process.readAllStandardError().constData();
     const AXSelection selection = desktop.readSelectionOf(window.pid());
     ASSERT_TRUE(selection.text.has_value());
     EXPECT_EQ(*selection.text, QString::fromUtf8("Hello שלום"));
@@ -134,8 +133,7 @@ TEST(SelectionDesktop, GtkOffsetsBecomeUtf16) {
 }
 
 TEST(SelectionDesktop, ProbePrintsTheReadAsJson) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     const QString text = QString::fromUtf8("Probe this שלום text");
     SelectionWindow window(text, 0, 15);  // "Probe this שלום"
     ASSERT_TRUE(window.waitReady());
@@ -162,8 +160,7 @@ TEST(SelectionDesktop, ProbePrintsTheReadAsJson) {
 }
 
 TEST(SelectionDesktop, PrimaryIsReadWithoutAKeystroke) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Desktop desktop;
     QProcess owner;
     owner.start("xclip", {"-quiet", "-selection", "primary"});
@@ -194,8 +191,7 @@ TEST(SelectionDesktop, PrimaryIsReadWithoutAKeystroke) {
 }
 
 TEST(SelectionDesktop, NoKeystrokeIntoATerminalWindow) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Desktop desktop;
     SelectionWindow terminal("ls -la", 0, 6, "xterm");
     ASSERT_TRUE(terminal.waitReady());
@@ -217,8 +213,7 @@ TEST(SelectionDesktop, NoKeystrokeIntoATerminalWindow) {
 }
 
 TEST(SelectionDesktop, CopyKeystrokeCopiesAndRestoresTheClipboard) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Desktop desktop;
     // Something of ours on the clipboard first, to be put back afterwards.
     desktop.x->restore({{{"UTF8_STRING", "before"}}});
@@ -229,8 +224,7 @@ TEST(SelectionDesktop, CopyKeystrokeCopiesAndRestoresTheClipboard) {
 }
 
 TEST(SelectionDesktop, AFrozenApplicationCostsABoundedWait) {
-    if (!haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Desktop desktop;
     SelectionWindow window("frozen text here", 0, 6);
     ASSERT_TRUE(window.waitReady());

@@ -86,8 +86,7 @@ private:
 // drops the element; the call still running on the bus's thread must not touch it afterwards
 // (the sanitizer build turns such a use into a failure of this test).
 TEST(SelectionDesktop, ASlowApplicationCostsTheBoxingBudgetAndNoDroppedElement) {
-    if (!test::haveDesktop())
-        GTEST_SKIP() << "no desktop session";
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     test::Desktop desktop;
     const QString text =
         QStringLiteral("a ") + QString(300, QLatin1Char('b')) + QStringLiteral(" c");

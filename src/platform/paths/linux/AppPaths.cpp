@@ -1,6 +1,7 @@
 #include "platform/paths/AppPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,8 +20,12 @@ QTemporaryDir& privateTemp() {
     return dir;
 }
 
+// The application's folder holds what the user read: readable by its owner only.
 bool makeFolder(const QString& path) {
-    return QDir().mkpath(path);
+    if (!QDir().mkpath(path))
+        return false;
+    ::chmod(QFile::encodeName(path).constData(), S_IRWXU);
+    return true;
 }
 
 }  // namespace

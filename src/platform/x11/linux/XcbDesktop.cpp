@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMap>
 #include <QSet>
 #include <QSocketNotifier>
 #include <algorithm>
@@ -75,6 +76,12 @@ struct XcbDesktop::State {
     QList<Outgoing> outgoing;
     std::unique_ptr<QSocketNotifier> notifier;
     XcbDesktop* owner = nullptr;
+    QMap<quint64, FrontApplication::ActivationObserver> observers;
+    quint64 nextObserver = 0;
+    bool activeChanged = false;  // _NET_ACTIVE_WINDOW changed since the observers were told
+    // Tells the observers on a later turn of the event loop: events are also read in the middle
+    // of other requests, where calling out is unsafe.
+    std::function<void()> postActivation;
 
     bool open() {
         c = xcb_connect(nullptr, nullptr);
@@ -101,12 +108,19 @@ struct XcbDesktop::State {
             xcb_xfixes_select_selection_input(c, window, atom("CLIPBOARD"),
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
         }
+        // Property changes on the root window tell when another window becomes active.
+        const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &rootMask);
         xcb_flush(c);
         if (QCoreApplication::instance()) {
             notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c),
                                                          QSocketNotifier::Read);
             QObject::connect(notifier.get(), &QSocketNotifier::activated, owner,
                              [this] { drain(); });
+            postActivation = [desktop = owner] {
+                QMetaObject::invokeMethod(desktop, &XcbDesktop::notifyActivation,
+                                          Qt::QueuedConnection);
+            };
         }
         return true;
     }
@@ -187,7 +201,13 @@ struct XcbDesktop::State {
         } else if (type == XCB_SELECTION_CLEAR) {
             owned.clear();
         } else if (type == XCB_PROPERTY_NOTIFY) {
-            continueOutgoing(reinterpret_cast<xcb_property_notify_event_t*>(ev));
+            auto* n = reinterpret_cast<xcb_property_notify_event_t*>(ev);
+            if (n->window == root && n->atom == atom("_NET_ACTIVE_WINDOW") && !activeChanged) {
+                activeChanged = true;
+                if (postActivation)
+                    postActivation();
+            }
+            continueOutgoing(n);
         }
     }
 
@@ -411,6 +431,8 @@ struct XcbDesktop::State {
         return 0;
     }
 
+    FrontWindow frontWindow();
+
     bool exists(xcb_window_t w) {
         xcb_generic_error_t* e = nullptr;
         std::free(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), &e));
@@ -440,6 +462,7 @@ QRectF XcbDesktop::rootGeometry() const {
     if (!d->c)
         return {};
     Freed g(xcb_get_geometry_reply(d->c, xcb_get_geometry(d->c, d->root), nullptr));
+    d->drain();
     return g ? QRectF(0, 0, g->width, g->height) : QRectF();
 }
 
@@ -550,17 +573,25 @@ void XcbDesktop::restore(const ClipboardSnapshot& snapshot) {
 }
 
 FrontWindow XcbDesktop::frontWindow() {
-    FrontWindow out;
     d->ensureConnected();
-    if (!d->c)
+    FrontWindow out = d->frontWindow();
+    // Waiting for the replies may have taken events off the socket into xcb's queue, where the
+    // socket notifier never sees them: handle them now.
+    d->drain();
+    return out;
+}
+
+FrontWindow XcbDesktop::State::frontWindow() {
+    FrontWindow out;
+    if (!c)
         return out;
     xcb_window_t w = 0;
-    QByteArray active = d->plainProperty(d->root, d->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    QByteArray active = plainProperty(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     if (active.size() >= 4)
         memcpy(&w, active.constData(), 4);
-    if (!w || !d->exists(w)) {
+    if (!w || !exists(w)) {
         w = 0;
-        Freed f(xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
+        Freed f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         if (f && f->focus > XCB_INPUT_FOCUS_POINTER_ROOT)
             w = f->focus;
     }
@@ -568,24 +599,55 @@ FrontWindow XcbDesktop::frontWindow() {
         return out;
     // The focus may sit on a child: climb to the window that carries WM_CLASS.
     QByteArray cls;
-    for (int depth = 0; depth < 8 && w && w != d->root; ++depth) {
-        cls = d->plainProperty(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    for (int depth = 0; depth < 8 && w && w != root; ++depth) {
+        cls = plainProperty(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
         if (!cls.isEmpty())
             break;
-        Freed t(xcb_query_tree_reply(d->c, xcb_query_tree(d->c, w), nullptr));
+        Freed t(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
         if (!t)
             break;
         w = t->parent;
     }
-    if (!w || w == d->root)
+    if (!w || w == root)
         return out;
     out.window = w;
-    out.pid = d->pidOf(w);
+    out.pid = pidOf(w);
     const QList<QByteArray> parts = cls.split('\0');
     if (!parts.isEmpty())
         out.wmInstance = QString::fromLatin1(parts.value(0));
     out.wmClass = QString::fromLatin1(parts.value(1));
+    const QByteArray title = plainProperty(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
+    out.title = !title.isEmpty()
+                    ? QString::fromUtf8(title)
+                    : QString::fromLatin1(plainProperty(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+    for (const char* hint : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
+        const QByteArray value = plainProperty(w, atom(hint), atom("UTF8_STRING"));
+        if (!value.isEmpty()) {
+            out.desktopEntryHint = QString::fromUtf8(value);
+            break;
+        }
+    }
     return out;
+}
+
+quint64 XcbDesktop::addActivationObserver(ActivationObserver observer) {
+    d->observers.insert(++d->nextObserver, std::move(observer));
+    return d->nextObserver;
+}
+
+void XcbDesktop::removeActivationObserver(quint64 registration) {
+    d->observers.remove(registration);
+}
+
+void XcbDesktop::notifyActivation() {
+    if (!std::exchange(d->activeChanged, false) || d->observers.isEmpty())
+        return;
+    const std::optional<RunningApplication> app = frontApplication();
+    if (!app)
+        return;
+    // A copy: an observer may remove itself.
+    const auto observers = d->observers;
+    for (const auto& observer : observers) observer(*app);
 }
 
 bool XcbDesktop::anyKeyHeld() {
@@ -593,6 +655,7 @@ bool XcbDesktop::anyKeyHeld() {
     if (!d->c)
         return false;
     Freed r(xcb_query_keymap_reply(d->c, xcb_query_keymap(d->c), nullptr));
+    d->drain();
     if (!r)
         return false;
     for (uint8_t byte : r->keys)
@@ -622,6 +685,7 @@ bool XcbDesktop::sendCopyKeystroke() {
     std::free(ctl);
     std::free(key);
     xcb_key_symbols_free(syms);
+    d->drain();
     return ok;
 }
 

@@ -45,11 +45,14 @@ public:
     std::optional<QString> primaryText() override;
 
     FrontWindow frontWindow() override;
+    quint64 addActivationObserver(ActivationObserver observer) override;
+    void removeActivationObserver(quint64 registration) override;
 
     bool anyKeyHeld() override;
     bool sendCopyKeystroke() override;
 
 private:
+    void notifyActivation();
     struct State;
     std::unique_ptr<State> d;
 };

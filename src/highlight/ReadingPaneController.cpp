@@ -1,0 +1,408 @@
+#include "highlight/ReadingPaneController.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
+#include <algorithm>
+
+#include "app/foundation/Localization.h"
+#include "designkit/ZRAppearance.h"
+#include "designkit/ZRColor.h"
+#include "highlight/HighlightPolicy.h"
+#include "highlight/StyledReadingText.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/screen/ScreenCoordinates.h"
+
+namespace zeto {
+namespace {
+
+constexpr QSize kContentSize(640, 480);
+constexpr QSize kMinimumSize(520, 260);
+constexpr int kToolbarCentreY = 20;
+constexpr int kToolbarSideInset = 76;
+constexpr int kTextTop = 40;
+constexpr double kLineFocusDim = 0.62;
+
+int pixelSizeOf(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF());
+}
+
+QFont dyslexiaMeasureFont(const QFont& base) {
+    if (QFontDatabase::hasFamily(QStringLiteral("OpenDyslexic"))) {
+        QFont font(QStringLiteral("OpenDyslexic"));
+        font.setPixelSize(pixelSizeOf(base));
+        return font;
+    }
+    return base;
+}
+
+// The first-time place of the pane: 40 points inside the right edge of the visible frame,
+// vertically centred (global coordinates).
+QPointF paneOrigin(const QRectF& visible, const QSizeF& window) {
+    return QPointF(visible.x() + visible.width() - window.width() - 40,
+                   visible.y() + visible.height() / 2 - window.height() / 2);
+}
+
+}  // namespace
+
+ReadingPaneConfiguration makeReadingPaneConfiguration(const AppSettings& settings) {
+    ReadingPaneConfiguration c;
+    c.font = settings.readingPaneFont();
+    c.fontName = settings.readingPaneFontName;
+    c.fontSize = settings.readingPaneFontSize;
+    for (const auto& [name, label] : readingPaneFontChoices()) c.fonts.append({name, label});
+    c.dyslexia = DyslexiaPaneStyle::from(settings);
+    c.dyslexiaOn = settings.dyslexiaModeEnabled;
+    c.lineFocusOn = settings.lineFocusEnabled;
+    c.highlightHex = settings.highlightColorHex;
+    return c;
+}
+
+bool paperSwitch(const Defaults& preferences) {
+    const QString key = QLatin1String(kReadingPanePaperKey);
+    if (!preferences.contains(key))
+        return true;
+    const QVariant v = preferences.value(key);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    // The settings file keeps Booleans as words.
+    const QString word = v.toString();
+    return word != QLatin1String("false");
+}
+
+PaneText makePaneText(const QString& text, const QFont& font,
+                      const std::optional<DyslexiaPaneStyle>& dyslexia, const QColor& ink) {
+    if (dyslexia) {
+        return {
+            readingPaneAttributedString(text, font, dyslexia->bionic, ink, dyslexia->letterSpacing,
+                                        dyslexia->wordSpacing, dyslexia->lineSpacing),
+            dyslexiaMeasureFont(font), dyslexia->letterSpacing};
+    }
+    const int size = pixelSizeOf(font);
+    AttributedText out(text);
+    QTextBlockFormat paragraph;
+    paragraph.setLineHeight(0.35 * size, QTextBlockFormat::LineDistanceHeight);
+    paragraph.setBottomMargin(0.6 * size);
+    QTextCharFormat all;
+    all.setFont(font);
+    all.setForeground(ink);
+    out.addCharFormat({0, out.length()}, all);
+    applyParagraphDirections(out, paragraph);
+    return {out, font, 0};
+}
+
+// ---- root view and line focus
+
+ReadingPaneRootView::ReadingPaneRootView(QWidget* parent)
+    : QWidget(parent), pageColor_(systemColor(SystemColor::textBackground).current()) {
+    connect(&ZRAppearance::shared(), &ZRAppearance::changed, this, [this] {
+        if (onAppearanceChange)
+            onAppearanceChange();
+    });
+}
+
+void ReadingPaneRootView::setPageColor(const QColor& color) {
+    pageColor_ = color;
+    update();
+}
+
+void ReadingPaneRootView::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.fillRect(event->rect(), pageColor_);
+}
+
+void ReadingPaneRootView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+    QWidget::mousePressEvent(event);
+}
+
+void ReadingPaneRootView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (onLayout)
+        onLayout();
+}
+
+void ReadingPaneRootView::closeEvent(QCloseEvent* event) {
+    if (onClose && !onClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+LineFocusOverlay::LineFocusOverlay(ReadingTextView* text)
+    : QWidget(text->viewport()),
+      text_(text),
+      pageColor_(systemColor(SystemColor::textBackground).current()) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void LineFocusOverlay::setBand(std::optional<QRectF> band) {
+    band_ = band;
+    update();
+}
+
+void LineFocusOverlay::setPageColor(const QColor& color) {
+    pageColor_ = color;
+    update();
+}
+
+void LineFocusOverlay::paintEvent(QPaintEvent* event) {
+    if (!band_)
+        return;
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    QColor dim = pageColor_;
+    dim.setAlphaF(float(kLineFocusDim));
+    // The band is in document coordinates; the overlay covers the visible part.
+    const qreal offset = text_->scrollOffset().y();
+    const qreal top = band_->top() - offset, bottom = band_->bottom() - offset;
+    p.fillRect(QRectF(0, 0, width(), std::max<qreal>(top, 0)), dim);
+    p.fillRect(QRectF(0, bottom, width(), std::max<qreal>(height() - bottom, 0)), dim);
+}
+
+// ---- controller
+
+ReadingPaneController::ReadingPaneController(std::shared_ptr<Defaults> preferences, QObject* parent)
+    : QObject(parent),
+      preferences_(preferences ? std::move(preferences)
+                               : std::shared_ptr<Defaults>(makeStandardDefaults())) {
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    clock = [timer] { return timer->elapsed(); };
+    buildLayout();
+}
+
+ReadingPaneController::~ReadingPaneController() {
+    delete root_.data();
+}
+
+void ReadingPaneController::buildLayout() {
+    root_ = new ReadingPaneRootView;
+    root_->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
+    root_->setWindowTitle(localizedString(QStringLiteral("Reading pane")));
+    root_->setAttribute(Qt::WA_ShowWithoutActivating);
+    root_->setAttribute(Qt::WA_DeleteOnClose, false);
+    root_->setMinimumSize(kMinimumSize);
+    root_->resize(kContentSize);
+    root_->onAppearanceChange = [this] { applyPageColors(); };
+    root_->onLayout = [this] { layoutRoot(); };
+    root_->onClose = [this] {
+        userDismissed = true;
+        return true;
+    };
+
+    textView_ = new ReadingTextView(root_);
+    textView_->setMinimumMargin(32);
+    textView_->setVerticalInset(16);
+    textView_->setAccessibleName(localizedString(QStringLiteral("Reading text")));
+    textView_->onWordClicked = [this](int offset) {
+        if (onWordClicked)
+            onWordClicked(offset);
+    };
+    textView_->onFrameChange = [this] {
+        lineFocusOverlay_->setGeometry(textView_->viewport()->rect());
+        if (wordRange_)
+            updateLineFocus(*wordRange_);
+    };
+
+    lineFocusOverlay_ = new LineFocusOverlay(textView_);
+    lineFocusOverlay_->setGeometry(textView_->viewport()->rect());
+    lineFocusOverlay_->hide();
+
+    toolbarModel_.onAction = [this](const ReadingPaneAction& action) {
+        if (onAction)
+            onAction(action);
+    };
+    toolbarModel_.onPaperToggled = [this](bool on) { setPaper(on); };
+    toolbar_ = new ReadingPaneToolbar(&toolbarModel_, root_);
+    toolbar_->setLayoutDirection(interfaceLayoutDirection());
+
+    separator_ = new QWidget(root_);
+    separator_->setAutoFillBackground(true);
+    separator_->hide();
+
+    textView_->setFocus();
+    connect(textView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        separator_->setVisible(value > 1);
+        if (!isAutoScrolling_)
+            lastManualScroll_ = clock();
+        if (lineFocusOverlay_->isVisible())
+            lineFocusOverlay_->update();
+    });
+    layoutRoot();
+    applyPageColors();
+}
+
+void ReadingPaneController::layoutRoot() {
+    const int width = root_->width(), height = root_->height();
+    const QSize hint = toolbar_->sizeHint();
+    const int toolbarWidth = std::min(hint.width(), std::max(0, width - 2 * kToolbarSideInset));
+    toolbar_->setGeometry((width - toolbarWidth) / 2, kToolbarCentreY - hint.height() / 2,
+                          toolbarWidth, hint.height());
+    separator_->setGeometry(0, kTextTop, width, 1);
+    textView_->setGeometry(0, kTextTop, width, std::max(0, height - kTextTop));
+    separator_->raise();
+}
+
+bool ReadingPaneController::isSeparatorVisible() const {
+    return !separator_->isHidden();
+}
+
+bool ReadingPaneController::paperEnabled() const {
+    return paperSwitch(*preferences_);
+}
+
+QColor ReadingPaneController::currentPageColor() const {
+    return paperEnabled() ? zrcolor::color(ZRColor::paper)
+                          : systemColor(SystemColor::textBackground).current();
+}
+
+QColor ReadingPaneController::currentInkColor() const {
+    return paperEnabled() ? zrcolor::color(ZRColor::ink)
+                          : systemColor(SystemColor::label).current();
+}
+
+void ReadingPaneController::updateToolbar(const ReadingPaneConfiguration& c) {
+    toolbarModel_.setFontName(c.fontName);
+    toolbarModel_.setFontSize(c.fontSize);
+    toolbarModel_.setFonts(c.fonts);
+    toolbarModel_.setDyslexiaOn(c.dyslexiaOn);
+    toolbarModel_.setLineFocusOn(c.lineFocusOn);
+    toolbarModel_.setPaperOn(paperEnabled());
+    layoutRoot();
+}
+
+void ReadingPaneController::show(const QString& text, const ReadingPaneConfiguration& c) {
+    const bool sameText = currentText_ && *currentText_ == text;
+    currentText_ = text;
+    configuration_ = c;
+    if (!sameText) {
+        wordRange_.reset();
+        sentenceRange_.reset();
+        lastManualScroll_.reset();
+    }
+    updateToolbar(c);
+    lineFocusEnabled_ = c.dyslexia && c.dyslexia->lineFocus;
+    lineFocusOverlay_->setBand(std::nullopt);
+    lineFocusOverlay_->setVisible(lineFocusEnabled_);
+
+    const PaneText pane = makePaneText(text, c.font, c.dyslexia, currentInkColor());
+    textView_->clearHighlight(false);
+    textView_->setText(pane.text);
+    textView_->setMeasureWidth(ReadingTextView::measureSample(pane.measureFont, pane.measureKern));
+    textView_->contentInsets();
+    layoutRoot();
+    lineFocusOverlay_->setGeometry(textView_->viewport()->rect());
+    if (sameText)
+        applyHighlight(false);
+}
+
+void ReadingPaneController::highlight(const TextRange& word, std::optional<TextRange> sentence) {
+    const int length = int(textView_->text().size());
+    if (word.location < 0 || word.end() > length)
+        return;
+    wordRange_ = word;
+    sentenceRange_ = sentence && sentence->end() <= length ? sentence : std::nullopt;
+    applyHighlight(true);
+}
+
+void ReadingPaneController::applyHighlight(bool scroll) {
+    std::optional<HighlightPolicy::Palette> palette;
+    if (root_) {
+        const KitColor page = paperEnabled() ? zrcolor::nsColor(ZRColor::paper)
+                                             : systemColor(SystemColor::textBackground);
+        const KitColor ink =
+            paperEnabled() ? zrcolor::nsColor(ZRColor::ink) : systemColor(SystemColor::label);
+        palette = HighlightPolicy::palette(
+            HighlightPolicy::color(configuration_ ? std::optional(configuration_->highlightHex)
+                                                  : std::nullopt),
+            HighlightPolicy::Backdrop::page(page, ink), ZRAppearance::shared().variant());
+    }
+    textView_->highlight(wordRange_, sentenceRange_, palette);
+    if (!wordRange_)
+        return;
+    if (scroll)
+        scrollToWord(*wordRange_);
+    updateLineFocus(*wordRange_);
+}
+
+void ReadingPaneController::scrollToWord(const TextRange& range) {
+    if (lastManualScroll_ && clock() - *lastManualScroll_ < kManualScrollPauseMs)
+        return;
+    const QList<QRectF> boxes = textView_->rectsForRange(range);
+    if (boxes.isEmpty())
+        return;
+    QRectF r;
+    for (const QRectF& b : boxes) r = r.isNull() ? b : r.united(b);
+    QScrollBar* bar = textView_->verticalScrollBar();
+    const int target = qRound(r.center().y() - textView_->viewport()->height() / 2.0);
+    isAutoScrolling_ = true;
+    bar->setValue(std::clamp(target, bar->minimum(), bar->maximum()));
+    isAutoScrolling_ = false;
+}
+
+void ReadingPaneController::updateLineFocus(const TextRange& range) {
+    if (!lineFocusEnabled_)
+        return;
+    lineFocusOverlay_->setGeometry(textView_->viewport()->rect());
+    const QList<QRectF> boxes = textView_->rectsForRange(range);
+    if (boxes.isEmpty()) {
+        lineFocusOverlay_->setBand(std::nullopt);
+        return;
+    }
+    const QRectF& first = boxes.first();
+    lineFocusOverlay_->setBand(
+        QRectF(0, first.top() - 4, textView_->viewport()->width(), first.height() + 8));
+}
+
+void ReadingPaneController::setPaper(bool on) {
+    preferences_->setValue(QLatin1String(kReadingPanePaperKey), on);
+    toolbarModel_.setPaperOn(on);
+    if (currentText_ && configuration_)
+        show(*currentText_, *configuration_);
+    applyPageColors();
+}
+
+void ReadingPaneController::applyPageColors() {
+    const QColor page = currentPageColor();
+    root_->setPageColor(page);
+    textView_->setBackgroundColor(page);
+    lineFocusOverlay_->setPageColor(page);
+    QPalette line = separator_->palette();
+    line.setColor(QPalette::Window, zrcolor::color(ZRColor::separator));
+    separator_->setPalette(line);
+    applyHighlight(false);
+}
+
+void ReadingPaneController::present() {
+    if (userDismissed)
+        return;
+    if (!hasPositioned_) {
+        const screen::ScreenLayout layout = screen::ScreenLayout::current();
+        if (QScreen* primary = QGuiApplication::primaryScreen(); primary && !layout.isEmpty()) {
+            const QRectF visible = layout.toGlobal(QRectF(primary->availableGeometry()));
+            const QSizeF size = root_->frameGeometry().size();
+            const QPointF origin = paneOrigin(visible, size);
+            root_->move(layout.toDesktop(QRectF(origin, size)).topLeft().toPoint());
+        }
+        hasPositioned_ = true;
+    }
+    root_->show();
+    root_->raise();
+}
+
+void ReadingPaneController::orderOut() {
+    root_->hide();
+}
+
+}  // namespace zeto

@@ -1,0 +1,187 @@
+#include "highlight/ReadingSamplePreview.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include "app/foundation/Localization.h"
+#include "designkit/ZRAppearance.h"
+#include "designkit/ZRColor.h"
+#include "designkit/ZRPaint.h"
+#include "designkit/ZRTextStyle.h"
+#include "highlight/HighlightPolicy.h"
+#include "highlight/ReadingPaneController.h"
+#include "platform/defaults/Defaults.h"
+
+namespace zeto {
+
+const QString ReadingSamplePreview::kSample =
+    QStringLiteral(u"זטו מקריא בקול · ZetoReader reads aloud");
+const QString ReadingSamplePreview::kSpokenWord = QStringLiteral(u"זטו");
+const QString ReadingSamplePreview::kSentence = QStringLiteral(u"זטו מקריא בקול");
+
+ReadingSamplePreview::ReadingSamplePreview(std::shared_ptr<Defaults> preferences, QWidget* parent)
+    : QWidget(parent),
+      preferences_(preferences ? std::move(preferences)
+                               : std::shared_ptr<Defaults>(makeStandardDefaults())),
+      textView_(new ReadingTextView(this)) {
+    textView_->setTextInteractionFlags(Qt::NoTextInteraction);
+    textView_->setCapsMeasure(false);
+    textView_->setMinimumMargin(12);
+    textView_->setVerticalInset(8);
+    textView_->setAccessibleName(localizedString(QStringLiteral("Reading text")));
+    textView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFixedHeight(kHeight);
+    connect(&ZRAppearance::shared(), &ZRAppearance::changed, this, [this] {
+        if (lastUpdate_)
+            update(lastUpdate_->font, lastUpdate_->dyslexia, lastUpdate_->highlight);
+    });
+}
+
+void ReadingSamplePreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Inside the 1-pt border, clipped to the rounded corners by the border drawn over it.
+    textView_->setGeometry(rect().adjusted(1, 1, -1, -1));
+}
+
+void ReadingSamplePreview::update(const QFont& font,
+                                  const std::optional<DyslexiaPaneStyle>& dyslexia,
+                                  const QColor& highlight) {
+    lastUpdate_ = Arguments{font, dyslexia, highlight};
+    const bool paper = paperSwitch(*preferences_);
+    const KitColor pageKit =
+        paper ? zrcolor::nsColor(ZRColor::paper) : systemColor(SystemColor::textBackground);
+    const KitColor inkKit =
+        paper ? zrcolor::nsColor(ZRColor::ink) : systemColor(SystemColor::label);
+    const QColor page = pageKit.current(), ink = inkKit.current();
+    border_ = zrcolor::color(ZRColor::separator);
+    textView_->setBackgroundColor(page);
+
+    const PaneText pane = makePaneText(kSample, font, dyslexia, ink);
+    textView_->clearHighlight(false);
+    textView_->setText(pane.text);
+    textView_->setMeasureWidth(ReadingTextView::measureSample(pane.measureFont, pane.measureKern));
+    textView_->contentInsets();
+
+    const std::optional<QString> hex =
+        highlight.isValid() ? std::optional<QString>(hexString(highlight)) : std::nullopt;
+    const HighlightPolicy::Palette palette = HighlightPolicy::palette(
+        HighlightPolicy::color(hex), HighlightPolicy::Backdrop::page(pageKit, inkKit),
+        ZRAppearance::shared().variant());
+    const auto find = [](const QString& what) -> std::optional<TextRange> {
+        const qsizetype at = kSample.indexOf(what);
+        if (at < 0)
+            return std::nullopt;
+        return TextRange{int(at), int(what.size())};
+    };
+    textView_->highlight(find(kSpokenWord), find(kSentence), palette);
+    textView_->verticalScrollBar()->setValue(0);
+    QWidget::update();
+}
+
+void ReadingSamplePreview::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    zrpaint::innerBorder(p, rect(), ZRShape::rounded(8), border_, 1);
+}
+
+// ---- highlight word preview
+
+namespace {
+
+constexpr int kMinimumHeight = 64;
+constexpr qreal kWordGap = 4;
+constexpr qreal kRowPadding = 4;
+
+struct Scheme {
+    QColor page, ink;
+    ZRColorVariant variant;
+};
+
+Scheme currentScheme() {
+    if (ZRAppearance::shared().isDarkScheme())
+        return {QColor::fromRgbF(0.118f, 0.118f, 0.118f), QColor::fromRgbF(1, 1, 1),
+                ZRColorVariant::dark};
+    return {QColor::fromRgbF(1, 1, 1), QColor::fromRgbF(0, 0, 0), ZRColorVariant::light};
+}
+
+QFont wordFont() {
+    return textstyle::font(ZRTextStyle::headline, QFont::Normal);
+}
+
+}  // namespace
+
+HighlightWordPreview::HighlightWordPreview(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(localizedString(QStringLiteral("Highlight preview")));
+    setMinimumHeight(kMinimumHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    connect(&ZRAppearance::shared(), &ZRAppearance::changed, this, [this] { QWidget::update(); });
+}
+
+void HighlightWordPreview::setHighlightHex(const std::optional<QString>& hex) {
+    hex_ = hex;
+    QWidget::update();
+}
+
+QStringList HighlightWordPreview::words() {
+    return localizedString(QStringLiteral("Each word lights up as it is read"))
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QSize HighlightWordPreview::minimumSizeHint() const {
+    const QFontMetricsF metrics(wordFont());
+    qreal width = 2 * kRowPadding;
+    for (const QString& w : words()) width += metrics.horizontalAdvance(w) + 4 + kWordGap;
+    return QSize(qCeil(width), kMinimumHeight);
+}
+
+QSize HighlightWordPreview::sizeHint() const {
+    return minimumSizeHint();
+}
+
+void HighlightWordPreview::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Scheme scheme = currentScheme();
+    const HighlightPolicy::Palette palette = HighlightPolicy::palette(
+        HighlightPolicy::color(hex_), HighlightPolicy::Backdrop::screen(), scheme.variant);
+    const QRectF card = rect();
+    zrpaint::fill(p, card, ZRShape::rounded(8), scheme.page);
+
+    const QFont font = wordFont();
+    const QFontMetricsF metrics(font);
+    const QStringList list = words();
+    QList<qreal> widths;
+    qreal rowWidth = 0;
+    for (const QString& w : list) {
+        widths.append(metrics.horizontalAdvance(w) + 4);
+        rowWidth += widths.last();
+    }
+    rowWidth += kWordGap * std::max<qsizetype>(0, list.size() - 1);
+    const qreal wordHeight = metrics.height() + 2;
+    const QRectF row(card.center().x() - rowWidth / 2 - kRowPadding,
+                     card.center().y() - wordHeight / 2 - kRowPadding, rowWidth + 2 * kRowPadding,
+                     wordHeight + 2 * kRowPadding);
+    zrpaint::fill(p, row, ZRShape::rounded(6), palette.sentence);
+
+    // The words run in the interface's direction.
+    const bool rtl = layoutDirection() == Qt::RightToLeft || list.value(0).isRightToLeft();
+    qreal x = rtl ? row.right() - kRowPadding : row.left() + kRowPadding;
+    p.setFont(font);
+    for (int i = 0; i < list.size(); ++i) {
+        const qreal w = widths[i];
+        const QRectF box(rtl ? x - w : x, row.top() + kRowPadding, w, wordHeight);
+        if (i == kBoxedWord) {
+            zrpaint::fill(p, box, ZRShape::rounded(6), palette.word);
+            zrpaint::innerBorder(p, box, ZRShape::rounded(6),
+                                 palette.wordRing.value_or(Qt::transparent), 1.5);
+        }
+        p.setPen(scheme.ink);
+        p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, list[i]);
+        x += rtl ? -(w + kWordGap) : (w + kWordGap);
+    }
+    zrpaint::innerBorder(p, card, ZRShape::rounded(8), zrcolor::color(ZRColor::separator), 1);
+}
+
+}  // namespace zeto

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+// The text functions that turn a read's text into what the history keeps. Lengths are in
+// user-perceived characters (grapheme clusters); white space is the Unicode White_Space set.
+namespace zeto {
+
+// Runs of letters, marks and numbers: a vocalised Hebrew word is one word, "a-b" two.
+qint64 countWords(const QString& text);
+// The first `maxLength` characters, backed up to the last white space when the cut falls inside
+// a word, with separators trimmed from both ends; one long word is cut hard.
+QString truncateAtWord(const QString& text, qsizetype maxLength);
+// The text as one line (white space runs become one space), cut at a word and ended with "…"
+// when longer than `limit`.
+QString historySnippet(const QString& text, qsizetype limit);
+// The text trimmed at both ends, cut at a word when longer than `limit` (no ellipsis).
+QString rereadableText(const QString& text, qsizetype limit);
+// The number of grapheme clusters.
+qsizetype characterCount(const QString& text);
+
+}  // namespace zeto

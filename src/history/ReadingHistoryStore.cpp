@@ -1,0 +1,411 @@
+#include "history/ReadingHistoryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "history/HistoryJson.h"
+#include "platform/log/Log.h"
+
+namespace zeto {
+
+namespace {
+
+constexpr int kLongestRetryMs = 60000;
+constexpr auto kPrivateFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr auto kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Creates every missing folder on the way, each readable by its owner only.
+bool makeFolders(const QString& folder, QString* error) {
+    QStringList missing;
+    for (QString path = QDir::cleanPath(folder); !QFileInfo::exists(path);
+         path = QFileInfo(path).path()) {
+        missing.prepend(path);
+        if (QFileInfo(path).path() == path)
+            break;
+    }
+    for (const QString& path : missing) {
+        if (!QDir().mkdir(path, kPrivateFolder) && !QFileInfo(path).isDir()) {
+            if (error)
+                *error = QStringLiteral("cannot create the folder %1").arg(path);
+            return false;
+        }
+    }
+    if (!QFileInfo(folder).isDir()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a folder").arg(folder);
+        return false;
+    }
+    return true;
+}
+
+QString stemOf(const QString& url) {
+    const QFileInfo info(url);
+    return info.completeBaseName();
+}
+
+}  // namespace
+
+// What the write queue reports back, readable at once by a main thread that waited on the queue.
+struct ReadingHistoryStore::WriteLog {
+    QMutex mutex;
+    qint64 written = 0;  // the newest generation on disk
+};
+
+QByteArray ReadingHistoryStore::File::toJson() const {
+    QByteArray list = "[";
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i)
+            list += ',';
+        list += entries[i].toJson();
+    }
+    list += ']';
+    QByteArray dayList = "[";
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        if (i)
+            dayList += ',';
+        dayList += days[i].toJson();
+    }
+    dayList += ']';
+    historyjson::ObjectWriter w;
+    w.member("version", version);
+    w.raw("entries", list);
+    w.raw("days", dayList);
+    return w.finish();
+}
+
+std::optional<ReadingHistoryStore::File> ReadingHistoryStore::File::fromJson(const QByteArray& data,
+                                                                             QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parse);
+    if (parse.error != QJsonParseError::NoError)
+        return fail(
+            QStringLiteral("not JSON (%1 at byte %2)").arg(parse.errorString()).arg(parse.offset));
+    if (!doc.isObject())
+        return fail(QStringLiteral("not a JSON object"));
+    const QJsonObject root = doc.object();
+    historyjson::ObjectReader r(root, QStringLiteral("file"));
+    const auto version = r.integer("version");
+    if (!r.ok())
+        return fail(r.error());
+    File file;
+    file.version = *version;
+    for (const char* name : {"entries", "days"}) {
+        const QJsonValue list = root.value(QLatin1String(name));
+        if (!list.isArray())
+            return fail(QStringLiteral("file: member \"%1\" is %2")
+                            .arg(QLatin1String(name), list.isUndefined()
+                                                          ? QStringLiteral("missing")
+                                                          : QStringLiteral("not an array")));
+    }
+    const QJsonArray entries = root.value(QLatin1String("entries")).toArray();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QString why;
+        auto entry = ReadingHistoryEntry::fromJson(entries[i], &why);
+        if (!entry)
+            return fail(QStringLiteral("entries[%1]: %2").arg(i).arg(why));
+        file.entries.append(*entry);
+    }
+    const QJsonArray days = root.value(QLatin1String("days")).toArray();
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        QString why;
+        auto day = ReadingDayStats::fromJson(days[i], &why);
+        if (!day)
+            return fail(QStringLiteral("days[%1]: %2").arg(i).arg(why));
+        file.days.append(*day);
+    }
+    return file;
+}
+
+ReadingHistoryStore::ReadingHistoryStore(std::optional<QString> fileURL, const QTimeZone& calendar,
+                                         double coalescingDelay, QObject* parent)
+    : QObject(parent),
+      fileURL_(std::move(fileURL)),
+      calendar_(calendar),
+      writeQueue_(
+          std::make_unique<SerialQueue>(QStringLiteral("zetoreader.reading-history.write"))),
+      coalescingDelay_(coalescingDelay),
+      log_(std::make_shared<WriteLog>()) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &ReadingHistoryStore::flush);
+    if (fileURL_) {
+        if (std::optional<File> file = load(*fileURL_)) {
+            entries_ = std::move(file->entries);
+            days_ = std::move(file->days);
+        }
+    }
+}
+
+ReadingHistoryStore::~ReadingHistoryStore() {
+    // The queue's tasks post their results to this object: let them finish while it exists.
+    writeQueue_.reset();
+}
+
+QString ReadingHistoryStore::dayKey(const QDateTime& date) {
+    return date.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void ReadingHistoryStore::setEntries(QList<ReadingHistoryEntry> entries) {
+    entries_ = std::move(entries);
+    emit entriesChanged();
+}
+
+void ReadingHistoryStore::setDays(QList<ReadingDayStats> days) {
+    days_ = std::move(days);
+    emit daysChanged();
+}
+
+void ReadingHistoryStore::addToDay(const ReadingHistoryEntry& entry) {
+    const QString key = dayKey(entry.startedAt);
+    QList<ReadingDayStats> days = days_;
+    const qint64 page = countsAsPage(entry.kind) ? 1 : 0;
+    auto it = std::find_if(days.begin(), days.end(),
+                           [&](const ReadingDayStats& d) { return d.day == key; });
+    if (it != days.end()) {
+        it->seconds += entry.duration;
+        it->words += entry.wordsHeard;
+        it->pages += page;
+        it->readings += 1;
+    } else {
+        days.append(ReadingDayStats{key, entry.duration, entry.wordsHeard, page, 1});
+        std::stable_sort(
+            days.begin(), days.end(),
+            [](const ReadingDayStats& a, const ReadingDayStats& b) { return a.day < b.day; });
+    }
+    if (days.size() > kMaxDays)
+        days.erase(days.begin(), days.begin() + (days.size() - kMaxDays));
+    setDays(std::move(days));
+}
+
+void ReadingHistoryStore::record(const ReadingHistoryEntry& entry, bool keepEntry) {
+    addToDay(entry);
+    if (keepEntry) {
+        QList<ReadingHistoryEntry> entries = entries_;
+        entries.prepend(entry);
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const ReadingHistoryEntry& a, const ReadingHistoryEntry& b) {
+                             return a.startedAt > b.startedAt;
+                         });
+        if (entries.size() > kMaxEntries)
+            entries.resize(kMaxEntries);
+        setEntries(std::move(entries));
+    }
+    scheduleWrite();
+}
+
+ReadingWeekSummary ReadingHistoryStore::weekSummary(const QDateTime& now) const {
+    const QDate today = now.toTimeZone(calendar_).date();
+    QHash<QString, const ReadingDayStats*> byKey;
+    for (const ReadingDayStats& day : days_)
+        if (!byKey.contains(day.day))
+            byKey.insert(day.day, &day);
+    ReadingWeekSummary summary = ReadingWeekSummary::empty();
+    for (int offset = -6; offset <= 0; ++offset) {
+        const QDateTime date = today.addDays(offset).startOfDay(calendar_);
+        if (!date.isValid())
+            continue;
+        const ReadingDayStats* stats = byKey.value(dayKey(date));
+        summary.days.append({date, stats ? stats->seconds : 0});
+        if (stats) {
+            summary.seconds += stats->seconds;
+            summary.words += stats->words;
+            summary.pages += stats->pages;
+        }
+    }
+    return summary;
+}
+
+void ReadingHistoryStore::clear(std::function<void(bool saved)> completion) {
+    setEntries({});
+    setDays({});
+    if (!fileURL_) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    copiesToRemove_ = true;
+    ++generation_;
+    if (completion)
+        clearCompletions_.append({generation_, std::move(completion)});
+    // The user asked for the history to go: no reason to wait for the next change.
+    flush();
+}
+
+void ReadingHistoryStore::deleteEntry(const QUuid& id) {
+    QList<ReadingHistoryEntry> entries = entries_;
+    entries.removeIf([&](const ReadingHistoryEntry& e) { return e.id == id; });
+    setEntries(std::move(entries));
+    scheduleWrite();
+}
+
+void ReadingHistoryStore::armTimer(int milliseconds) {
+    writeScheduled_ = true;
+    timer_.start(std::max(milliseconds, 0));
+}
+
+void ReadingHistoryStore::scheduleWrite() {
+    if (!fileURL_)
+        return;
+    ++generation_;
+    if (writeScheduled_)
+        return;
+    armTimer(static_cast<int>(coalescingDelay_ * 1000));
+}
+
+void ReadingHistoryStore::flush() {
+    writeScheduled_ = false;
+    timer_.stop();
+    if (!fileURL_)
+        return;
+    const File snapshot{1, entries_, days_};
+    const qint64 generation = generation_;
+    const bool removeCopies = copiesToRemove_;
+    const QString url = *fileURL_;
+    const std::shared_ptr<WriteLog> log = log_;
+    writeQueue_->async([this, snapshot, generation, removeCopies, url, log] {
+        QString error;
+        bool ok = write(snapshot, url, &error);
+        if (ok && removeCopies) {
+            for (const QString& copy : setAsideCopies(url)) {
+                if (!QFile::remove(copy)) {
+                    ok = false;
+                    error = QStringLiteral("cannot remove %1").arg(QFileInfo(copy).fileName());
+                }
+            }
+        }
+        if (!ok)
+            qCCritical(log::app(), "Reading history not saved: %s", qUtf8Printable(error));
+        {
+            QMutexLocker lock(&log->mutex);
+            if (ok)
+                log->written = std::max(log->written, generation);
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, ok, removeCopies] { writeFinished(generation, ok, removeCopies); },
+            Qt::QueuedConnection);
+    });
+}
+
+void ReadingHistoryStore::writeFinished(qint64 generation, bool ok, bool clearedCopies) {
+    for (qsizetype i = 0; i < clearCompletions_.size();) {
+        if (clearCompletions_[i].first <= generation) {
+            auto completion = std::move(clearCompletions_[i].second);
+            clearCompletions_.removeAt(i);
+            completion(ok);
+        } else {
+            ++i;
+        }
+    }
+    if (ok) {
+        failures_ = 0;
+        if (clearedCopies)
+            copiesToRemove_ = false;
+        return;
+    }
+    ++failures_;
+    qint64 written;
+    {
+        QMutexLocker lock(&log_->mutex);
+        written = log_->written;
+    }
+    if (!writeScheduled_ && written < generation_) {
+        const int shift = std::min(failures_ - 1, 10);
+        armTimer(std::min(retryDelayMs_ << shift, kLongestRetryMs));
+    }
+}
+
+void ReadingHistoryStore::flushAndWait() {
+    if (writeScheduled_)
+        flush();
+    writeQueue_->sync();
+    if (!fileURL_)
+        return;
+    qint64 written;
+    {
+        QMutexLocker lock(&log_->mutex);
+        written = log_->written;
+    }
+    // A write that failed before quitting gets one more try, so the last reads are not lost
+    // to a passing error.
+    if (written < generation_) {
+        flush();
+        writeQueue_->sync();
+    }
+}
+
+bool ReadingHistoryStore::write(const File& file, const QString& url, QString* error) {
+    if (!makeFolders(QFileInfo(url).absolutePath(), error))
+        return false;
+    QSaveFile out(url);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    out.setPermissions(kPrivateFile);
+    const QByteArray data = file.toJson();
+    if (out.write(data) != data.size() || !out.commit()) {
+        if (error)
+            *error = out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+QString ReadingHistoryStore::setAsideURL(const QString& url, const QDateTime& now) {
+    const QFileInfo info(url);
+    const QString base = info.absolutePath() + QLatin1Char('/') + stemOf(url);
+    const QString plain = base + QStringLiteral(".unreadable.json");
+    if (!QFileInfo::exists(plain))
+        return plain;
+    const QString dated =
+        base + QStringLiteral(".unreadable-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = dated + QStringLiteral(".json");
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = dated + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
+    return candidate;
+}
+
+QStringList ReadingHistoryStore::setAsideCopies(const QString& url) {
+    const QFileInfo info(url);
+    const QString stem = stemOf(url);
+    QDir folder = info.absoluteDir();
+    QStringList out;
+    const QStringList names = folder.entryList(
+        {stem + QStringLiteral(".unreadable.json"), stem + QStringLiteral(".unreadable-*.json")},
+        QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) out.append(folder.absoluteFilePath(name));
+    return out;
+}
+
+std::optional<ReadingHistoryStore::File> ReadingHistoryStore::load(const QString& url) {
+    QFile in(url);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = in.readAll();
+    in.close();
+    QString error;
+    if (std::optional<File> file = File::fromJson(data, &error))
+        return file;
+    const QString aside = setAsideURL(url, QDateTime::currentDateTime());
+    if (QFile::rename(url, aside))
+        QFile::setPermissions(aside, kPrivateFile);
+    qCCritical(log::app(), "Reading history unreadable, set aside: %s", qUtf8Printable(error));
+    return std::nullopt;
+}
+
+}  // namespace zeto

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "app/foundation/Localization.h"
+#include "designkit/ZRColor.h"
+#include "highlight/ReadingPaneController.h"
+#include "platform/defaults/fake/MemoryDefaults.h"
+
+using namespace zeto;
+
+namespace {
+
+QString longText() {
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("Sentence number %1 is here to be read. ").arg(i);
+    return text;
+}
+
+struct PaneRig {
+    std::shared_ptr<MemoryDefaults> prefs = std::make_shared<MemoryDefaults>();
+    ReadingPaneController pane{prefs};
+    qint64 now = 100000;
+    AppSettings settings = AppSettings::defaults();
+    PaneRig() {
+        pane.clock = [this] { return now; };
+        settings.readingPaneFontSize = 22;
+    }
+    ReadingPaneConfiguration configuration() const {
+        return makeReadingPaneConfiguration(settings);
+    }
+    void show(const QString& text) {
+        pane.show(text, configuration());
+        pane.present();
+        QApplication::processEvents();
+    }
+    int scroll() const { return pane.textView()->verticalScrollBar()->value(); }
+};
+
+}  // namespace
+
+TEST(ReadingPane, ConfigurationClampsTheDyslexiaSpacings) {
+    AppSettings s = AppSettings::defaults();
+    s.dyslexiaModeEnabled = true;
+    s.dyslexiaLetterSpacing = 7;
+    s.dyslexiaWordSpacing = -1;
+    s.dyslexiaLineSpacing = 3;
+    const ReadingPaneConfiguration c = makeReadingPaneConfiguration(s);
+    ASSERT_TRUE(c.dyslexia);
+    EXPECT_EQ(c.dyslexia->letterSpacing, 5);
+    EXPECT_EQ(c.dyslexia->wordSpacing, 0);
+    EXPECT_EQ(c.dyslexia->lineSpacing, 2.5);
+    EXPECT_EQ(c.fonts.size(), 5);
+    s.dyslexiaModeEnabled = false;
+    EXPECT_FALSE(makeReadingPaneConfiguration(s).dyslexia);
+}
+
+TEST(ReadingPane, HighlightIgnoresWordsPastTheTextAndDropsSuchSentences) {
+    PaneRig rig;
+    rig.show("one two three");
+    rig.pane.highlight({10, 4}, TextRange{0, 13});
+    EXPECT_FALSE(rig.pane.wordRange());
+    rig.pane.highlight({8, 5}, TextRange{0, 14});
+    EXPECT_EQ(rig.pane.wordRange(), (TextRange{8, 5}));
+    EXPECT_FALSE(rig.pane.sentenceRange());
+    EXPECT_EQ(rig.pane.textView()->layoutManager().wordRange, (TextRange{8, 5}));
+    ASSERT_TRUE(rig.pane.textView()->layoutManager().palette);
+    EXPECT_TRUE(rig.pane.textView()->layoutManager().palette->wordInk);
+}
+
+TEST(ReadingPane, TheSameTextKeepsItsHighlightAnotherClearsIt) {
+    PaneRig rig;
+    rig.show("one two three");
+    rig.pane.highlight({4, 3}, TextRange{0, 13});
+    rig.settings.readingPaneFontName = QStringLiteral("mono");
+    rig.show("one two three");
+    EXPECT_EQ(rig.pane.textView()->layoutManager().wordRange, (TextRange{4, 3}));
+    rig.show("four five");
+    EXPECT_FALSE(rig.pane.wordRange());
+    EXPECT_FALSE(rig.pane.textView()->layoutManager().wordRange);
+}
+
+TEST(ReadingPane, FollowsTheSpokenWordUnlessTheUserScrolledLately) {
+    PaneRig rig;
+    const QString text = longText();
+    rig.show(text);
+    const int late = int(text.indexOf("number 30"));
+    rig.pane.highlight({late, 6}, std::nullopt);
+    const int followed = rig.scroll();
+    EXPECT_GT(followed, 0);
+    const QRectF box = rig.pane.textView()->rectsForRange({late, 6}).value(0);
+    const int viewport = rig.pane.textView()->viewport()->height();
+    EXPECT_NEAR(box.center().y() - followed, viewport / 2.0, 2);
+    EXPECT_TRUE(rig.pane.isSeparatorVisible());
+
+    rig.pane.textView()->verticalScrollBar()->setValue(0);  // by hand
+    EXPECT_FALSE(rig.pane.isSeparatorVisible());
+    rig.now += 5000;
+    rig.pane.highlight({late + 7, 2}, std::nullopt);
+    EXPECT_EQ(rig.scroll(), 0);
+    rig.now += 1500;
+    rig.pane.highlight({late + 7, 2}, std::nullopt);
+    EXPECT_GT(rig.scroll(), 0);
+}
+
+TEST(ReadingPane, LineFocusOnlyInDyslexiaModeAroundTheSpokenLine) {
+    PaneRig rig;
+    rig.settings.lineFocusEnabled = true;
+    rig.show("one two three");
+    rig.pane.highlight({4, 3}, std::nullopt);
+    EXPECT_FALSE(rig.pane.lineFocusEnabled());
+    EXPECT_TRUE(rig.pane.lineFocusOverlay()->isHidden());
+
+    rig.settings.dyslexiaModeEnabled = true;
+    rig.show("one two three");
+    rig.pane.highlight({4, 3}, std::nullopt);
+    ASSERT_TRUE(rig.pane.lineFocusOverlay()->band());
+    const QRectF box = rig.pane.textView()->rectsForRange({4, 3}).value(0);
+    const QRectF band = *rig.pane.lineFocusOverlay()->band();
+    EXPECT_DOUBLE_EQ(band.top(), box.top() - 4);
+    EXPECT_DOUBLE_EQ(band.height(), box.height() + 8);
+    EXPECT_EQ(band.width(), rig.pane.textView()->viewport()->width());
+}
+
+TEST(ReadingPane, PaperSwitchIsStoredAndChangesPageAndInk) {
+    PaneRig rig;
+    EXPECT_TRUE(rig.pane.paperEnabled());
+    EXPECT_EQ(rig.pane.currentPageColor(), zrcolor::color(ZRColor::paper));
+    rig.prefs->setValue(kReadingPanePaperKey, QStringLiteral("not a boolean"));
+    EXPECT_TRUE(rig.pane.paperEnabled());
+    rig.show("one two");
+    rig.pane.setPaper(false);
+    EXPECT_EQ(rig.prefs->value(kReadingPanePaperKey), QVariant(false));
+    EXPECT_FALSE(rig.pane.toolbarModel()->paperOn());
+    EXPECT_EQ(rig.pane.currentPageColor(), systemColor(SystemColor::textBackground).current());
+    EXPECT_EQ(rig.pane.root()->pageColor(), rig.pane.currentPageColor());
+    QTextCursor first(rig.pane.textView()->document());
+    first.setPosition(1);
+    EXPECT_EQ(first.charFormat().foreground().color(), systemColor(SystemColor::label).current());
+}
+
+TEST(ReadingPane, AClosedPaneStaysClosedUntilItsOwnerClearsTheFlag) {
+    PaneRig rig;
+    rig.show("one two");
+    ASSERT_TRUE(rig.pane.window()->isVisible());
+    rig.pane.window()->close();
+    EXPECT_TRUE(rig.pane.userDismissed);
+    rig.pane.present();
+    EXPECT_FALSE(rig.pane.window()->isVisible());
+    rig.pane.userDismissed = false;
+    rig.pane.present();
+    EXPECT_TRUE(rig.pane.window()->isVisible());
+}
+
+TEST(ReadingPane, ClicksAndToolbarActionsReachTheOwner) {
+    PaneRig rig;
+    std::optional<int> clicked;
+    QList<ReadingPaneAction> actions;
+    rig.pane.onWordClicked = [&](int o) { clicked = o; };
+    rig.pane.onAction = [&](const ReadingPaneAction& a) { actions.append(a); };
+    rig.show("the quick brown fox");
+    const QRectF brown = rig.pane.textView()->rectsForRange({10, 5}).value(0);
+    QTest::mouseClick(rig.pane.textView()->viewport(), Qt::LeftButton, {},
+                      (brown.center() - rig.pane.textView()->scrollOffset()).toPoint());
+    EXPECT_EQ(clicked, 10);
+
+    ReadingPaneToolbar* bar = rig.pane.toolbar();
+    bar->largerButton()->click();
+    bar->dyslexiaButton()->click();
+    bar->chooseFont(4);
+    EXPECT_EQ(actions, (QList<ReadingPaneAction>{ReadingPaneAction::larger(),
+                                                 ReadingPaneAction::dyslexia(true),
+                                                 ReadingPaneAction::font("dyslexic")}));
+    // The pane does not change its own style in answer.
+    EXPECT_FALSE(rig.pane.toolbarModel()->dyslexiaOn());
+    bar->paperButton()->click();
+    EXPECT_FALSE(rig.pane.paperEnabled());
+}
+
+TEST(ReadingPaneToolbar, ControlsFollowTheModel) {
+    const AppLanguage saved = Localization::shared().language;
+    Localization::shared().language = AppLanguage::english;
+    ReadingPaneToolbarModel model;
+    ReadingPaneToolbar bar(&model);
+    model.setFonts({{"system", "System"}, {"mono", "Monospaced"}});
+    struct Row {
+        double size;
+        bool smaller, larger;
+        QString label;
+    };
+    for (const Row& row : {Row{18, false, true, "18 pt"}, Row{18.6, true, true, "19 pt"},
+                           Row{44, true, false, "44 pt"}, Row{43.4, true, true, "43 pt"},
+                           Row{22.5, true, true, "23 pt"}, Row{26.4, true, true, "26 pt"}}) {
+        model.setFontSize(row.size);
+        EXPECT_EQ(bar.smallerButton()->isEnabled(), row.smaller) << row.size;
+        EXPECT_EQ(bar.largerButton()->isEnabled(), row.larger) << row.size;
+        EXPECT_EQ(bar.sizeText()->text(), row.label) << row.size;
+    }
+
+    model.setFontName("serif");
+    EXPECT_EQ(model.currentFontLabel(), "serif");
+    for (const auto& item : bar.fontMenuItems()) EXPECT_FALSE(item.second);
+    model.setFontName("mono");
+    EXPECT_EQ(bar.fontMenuItems().value(1), std::make_pair(QString("Monospaced"), true));
+
+    model.setLineFocusOn(true);
+    EXPECT_FALSE(bar.lineFocusButton()->isEnabled());
+    EXPECT_FALSE(bar.lineFocusButton()->isOn().value());
+    EXPECT_EQ(bar.lineFocusButton()->toolTip(), "Line focus works in dyslexia mode.");
+    model.setDyslexiaOn(true);
+    EXPECT_TRUE(bar.lineFocusButton()->isEnabled());
+    EXPECT_TRUE(bar.lineFocusButton()->isOn().value());
+    EXPECT_EQ(bar.lineFocusButton()->toolTip(), "Line focus");
+    EXPECT_EQ(bar.lineFocusButton()->fillColor(), zrcolor::color(ZRColor::accentSoft));
+
+    EXPECT_EQ(bar.paperButton()->symbol(), "doc.text.fill");
+    std::optional<bool> paper;
+    model.onPaperToggled = [&](bool on) { paper = on; };
+    bar.paperButton()->click();
+    EXPECT_EQ(paper, false);
+    model.setPaperOn(false);
+    EXPECT_EQ(bar.paperButton()->symbol(), "doc.text");
+
+    // Without an installed action nothing happens, and a switch keeps the model's state.
+    model.setDyslexiaOn(false);
+    bar.dyslexiaButton()->click();
+    EXPECT_FALSE(bar.dyslexiaButton()->isOn().value());
+    Localization::shared().language = saved;
+}

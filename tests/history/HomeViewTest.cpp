@@ -1,0 +1,438 @@
+// What the home screen shows and what its clicks do, over fakes of everything it observes.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "app/foundation/Localization.h"
+#include "app/foundation/SettingsStore.h"
+#include "designkit/ZRButton.h"
+#include "designkit/ZRFeedback.h"
+#include "designkit/ZRKeycap.h"
+#include "history/HistoryFixture.h"
+#include "history/HomeAdaptiveGrid.h"
+#include "history/HomeContinueListeningView.h"
+#include "history/HomeFormatting.h"
+#include "history/HomeHistoryView.h"
+#include "history/HomeModel.h"
+#include "history/HomeSectionHeader.h"
+#include "history/HomeView.h"
+#include "history/HomeWeekView.h"
+#include "history/ReadingHistoryStore.h"
+#include "platform/defaults/fake/MemoryDefaults.h"
+#include "support/TestEnvironment.h"
+
+namespace zeto {
+namespace {
+
+class English : public ::testing::Test {
+protected:
+    void SetUp() override { Localization::shared().language = AppLanguage::english; }
+    void TearDown() override { Localization::shared().language = AppLanguage::hebrew; }
+    test::JerusalemClock clock;
+};
+
+QDateTime jerusalem(const QDate& date, int hour, int minute) {
+    return QDateTime(date, QTime(hour, minute), QTimeZone("Asia/Jerusalem"));
+}
+
+using HomeFormatting = English;
+
+TEST_F(HomeFormatting, GreetingFollowsTheHour) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "Good night"},           {4 * 60 + 59, "Good night"},
+        {5 * 60, "Good morning"},    {11 * 60 + 59, "Good morning"},
+        {12 * 60, "Good afternoon"}, {16 * 60 + 59, "Good afternoon"},
+        {17 * 60, "Good evening"},   {21 * 60 + 59, "Good evening"},
+        {22 * 60, "Good night"}};
+    const QTimeZone zone("Asia/Jerusalem");
+    for (const auto& [minutes, expected] : cases)
+        EXPECT_EQ(homeGreeting(jerusalem(QDate(2026, 9, 21), minutes / 60, minutes % 60), zone),
+                  QString::fromLatin1(expected))
+            << minutes;
+}
+
+TEST_F(HomeFormatting, DurationsRoundToMinutesAndChooseUnitsFirst) {
+    const std::tuple<double, const char*, const char*> cases[] = {
+        {0, "0m", "0 minutes"},
+        {29, "0m", "0 minutes"},
+        {30, "1m", "1 minute"},
+        {89, "1m", "1 minute"},
+        {90, "2m", "2 minutes"},
+        {3570, "60m", "60 minutes"},
+        {3600, "1h", "1 hour"},
+        {3630, "1h 1m", "1 hour, 1 minute"},
+        {5430, "1h 31m", "1 hour, 31 minutes"},
+    };
+    for (const auto& [seconds, abbreviated, full] : cases) {
+        EXPECT_EQ(listeningDurationText(seconds, DurationUnitsStyle::abbreviated),
+                  QString::fromLatin1(abbreviated))
+            << seconds;
+        EXPECT_EQ(listeningDurationText(seconds, DurationUnitsStyle::full),
+                  QString::fromLatin1(full))
+            << seconds;
+    }
+    EXPECT_EQ(historyDurationText(90), QStringLiteral("2m"));
+    EXPECT_EQ(formattedCount(12345), QStringLiteral("12,345"));
+}
+
+TEST_F(HomeFormatting, DayHeadingsByCalendarDay) {
+    const QDate now(2026, 9, 21);
+    EXPECT_EQ(historyDayTitle(now, now), QStringLiteral("Today"));
+    EXPECT_EQ(historyDayTitle(now.addDays(-1), now), QStringLiteral("Yesterday"));
+    EXPECT_EQ(historyDayTitle(QDate(2026, 3, 5), now), QStringLiteral("Thursday, March 5"));
+    EXPECT_EQ(historyDayTitle(QDate(2025, 12, 30), now),
+              QStringLiteral("Tuesday, December 30, 2025"));
+    Localization::shared().language = AppLanguage::hebrew;
+    EXPECT_EQ(historyDayTitle(QDate(2026, 3, 5), now), QString::fromUtf8("יום חמישי, 5 במרץ"));
+    EXPECT_EQ(historyDayTitle(now, now), QString::fromUtf8("היום"));
+    EXPECT_TRUE(historyTimeText(jerusalem(now, 14, 5)).startsWith(QStringLiteral("14:05")));
+}
+
+TEST_F(HomeFormatting, SourceNames) {
+    ReadingHistoryEntry e;
+    e.kind = ReadingHistoryKind::selection;
+    EXPECT_EQ(historySourceName(e), QStringLiteral("ZetoReader"));
+    e.sourceAppName = QStringLiteral("Firefox");
+    EXPECT_EQ(historySourceName(e), QStringLiteral("Firefox"));
+    e.kind = ReadingHistoryKind::document;
+    e.documentTitle = QStringLiteral("A   title\nthat goes on for longer than forty characters");
+    const QString name = historySourceName(e);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("A title that")));
+    EXPECT_TRUE(name.endsWith(QChar(0x2026)));
+    EXPECT_LE(name.size(), 41);
+    // An identifier that could name a path is never looked up.
+    EXPECT_TRUE(historyAppIcon(QStringLiteral("../../etc/passwd")).isNull());
+    EXPECT_TRUE(historyAppIcon(std::nullopt).isNull());
+}
+
+using HomeWeek = English;
+
+TEST_F(HomeWeek, TheCardShowsWhenTheWeekHasSomething) {
+    ReadingWeekSummary week;
+    week.seconds = 0.5;
+    EXPECT_FALSE(HomeWeekView::hasActivity(week));
+    week.words = 1;
+    EXPECT_TRUE(HomeWeekView::hasActivity(week));
+    week.words = 0;
+    week.pages = 1;
+    EXPECT_TRUE(HomeWeekView::hasActivity(week));
+    week.pages = 0;
+    week.seconds = 1;
+    EXPECT_TRUE(HomeWeekView::hasActivity(week));
+
+    ReadingWeekSummary spoken;
+    spoken.seconds = 3600;
+    spoken.words = 1;
+    spoken.pages = 1;
+    EXPECT_EQ(HomeWeekView::accessibilitySentence(spoken),
+              QStringLiteral(
+                  "This week you listened for 1 hour, heard one word and recognized one page."));
+    spoken.words = 0;
+    spoken.pages = 12345;
+    EXPECT_EQ(HomeWeekView::accessibilitySentence(spoken),
+              QStringLiteral(
+                  "This week you listened for 1 hour, heard 0 words and recognized 12,345 pages."));
+}
+
+TEST_F(HomeWeek, BarsScaleAgainstTheLongestDayAndMarkTodayByDate) {
+    const QDate monday(2026, 9, 21);
+    auto week = [&](QList<double> seconds) {
+        QList<ReadingWeekSummary::Day> days;
+        for (int i = 0; i < seconds.size(); ++i)
+            days.append({monday.addDays(i - 6).startOfDay(), seconds[i]});
+        return days;
+    };
+    const auto bars =
+        HomeWeekSparkline::bars(week({0, 1, 1800, 3600, 0.5, 0, 10}), jerusalem(monday, 15, 0));
+    ASSERT_EQ(bars.size(), 7);
+    EXPECT_EQ(bars[0].height, 4);
+    EXPECT_FALSE(bars[0].isFilled);
+    EXPECT_EQ(bars[1].height, 8);
+    EXPECT_EQ(bars[2].height, 22);
+    EXPECT_EQ(bars[3].height, 44);
+    EXPECT_FALSE(bars[4].isFilled);
+    EXPECT_TRUE(bars[6].isToday);
+    EXPECT_EQ(std::count_if(bars.begin(), bars.end(), [](auto& b) { return b.isToday; }), 1);
+
+    for (const auto& bar :
+         HomeWeekSparkline::bars(week({0.8, 0.2, 0, 0, 0, 0, 0.8}), jerusalem(monday, 15, 0))) {
+        EXPECT_EQ(bar.height, 4);
+        EXPECT_FALSE(bar.isFilled);
+    }
+    const auto elsewhere =
+        HomeWeekSparkline::bars(week({1, 1, 1, 1, 1, 1, 1}), jerusalem(monday.addDays(30), 15, 0));
+    EXPECT_TRUE(
+        std::none_of(elsewhere.begin(), elsewhere.end(), [](auto& b) { return b.isToday; }));
+}
+
+using HomeBooks = English;
+
+TEST_F(HomeBooks, OnlyOpenableUnfinishedReadyBooksThreeAtMost) {
+    QList<HomeBook> books = test::bookFixture();
+    QList<QUuid> expected{books[0].id, books[1].id, books[4].id};
+    QList<QUuid> got;
+    for (const auto& b : HomeRecentBooks::continueListening(books)) got.append(b.id);
+    EXPECT_EQ(got, expected);  // finished and converting left out
+    books[0].isOpenable = false;
+    books.append(books[1]);
+    books.append(books[1]);
+    EXPECT_EQ(HomeRecentBooks::continueListening(books).size(), 3);
+    EXPECT_EQ(HomeRecentBooks::continueListening({}).size(), 0);
+}
+
+TEST_F(HomeBooks, TileSpeaksItsProgress) {
+    HomeBook book = test::bookFixture()[0];
+    const std::pair<std::optional<double>, const char*> cases[] = {
+        {std::nullopt, "EPUB · 12 chapters"},
+        {0.0, "EPUB · 12 chapters"},
+        {0.004, "EPUB · 12 chapters, 0% listened"},
+        {0.995, "EPUB · 12 chapters, 100% listened"},
+    };
+    for (const auto& [progress, value] : cases) {
+        book.progress = progress;
+        EXPECT_EQ(HomeBookTile::accessibilityValue(book), QString::fromUtf8(value));
+    }
+    HomeBookTile tile(book, {});
+    EXPECT_EQ(tile.composedDescription().hint, QStringLiteral("Plays the audiobook"));
+    book.hasAudiobook = false;
+    EXPECT_EQ(HomeBookTile(book, {}).composedDescription().hint,
+              QStringLiteral("Reads the document aloud"));
+}
+
+TEST(HomeCards, TintByStateAndGridColumns) {
+    EXPECT_EQ(HomeCardButton::tintOpacity({.isHovered = true, .isPressed = true}), 0.08);
+    EXPECT_EQ(HomeCardButton::tintOpacity({.isHovered = true}), 0.04);
+    EXPECT_EQ(HomeCardButton::tintOpacity({.isPressed = true, .isEnabled = false}), 0.08);
+    EXPECT_EQ(HomeCardButton::tintOpacity({.isHovered = true, .isEnabled = false}), 0.0);
+    EXPECT_EQ(HomeCardButton::tintOpacity({}), 0.0);
+    HomeAdaptiveGrid grid(150, 12);
+    EXPECT_EQ(grid.columnCount(311), 1);
+    EXPECT_EQ(grid.columnCount(312), 2);
+    EXPECT_EQ(grid.columnCount(696), 4);
+
+    HomeSectionHeader noAction(QStringLiteral("Title"), QStringLiteral("Go"));
+    EXPECT_FALSE(noAction.actionButton());
+    HomeSectionHeader noTitle(QStringLiteral("Title"), std::nullopt, [] {});
+    EXPECT_FALSE(noTitle.actionButton());
+}
+
+// The home screen over a store, settings and books of its own, every action recorded.
+struct Home : English {
+    MemoryDefaults defaults;
+    SettingsStore settings{defaults};
+    ReadingHistoryStore store{std::nullopt, QTimeZone::systemTimeZone(), 0.5};
+    HomeModel model{test::historyReferenceDate()};
+    HomeRecentBooks recent;
+    QList<QString> calls;
+    std::unique_ptr<HomeView> view;
+
+    void SetUp() override {
+        English::SetUp();
+        HomeActions a;
+        a.perform = [this](HomeQuickAction q) {
+            calls << QStringLiteral("perform %1").arg(int(q));
+        };
+        a.openBook = [this](const QUuid&) { calls << QStringLiteral("openBook"); };
+        a.showLibrary = [this] { calls << QStringLiteral("showLibrary"); };
+        a.reread = [this](const ReadingHistoryEntry& e) {
+            calls << QStringLiteral("reread ") + e.snippet;
+        };
+        a.deleteEntry = [this](const QUuid& id) {
+            calls << QStringLiteral("delete");
+            store.deleteEntry(id);
+        };
+        a.tryIt = [this] { calls << QStringLiteral("tryIt"); };
+        a.showHistorySettings = [this] { calls << QStringLiteral("settings"); };
+        model.setActions(a);
+    }
+    void record(int count) {
+        QList<ReadingHistoryEntry> all = test::historyFixture();
+        for (int i = count - 1; i >= 0; --i) store.record(all[i], true);
+    }
+    // Lets the replaced sections go (they leave on a later turn).
+    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    HomeView& make() {
+        view = std::make_unique<HomeView>(model, settings, store, recent, &test::fixtureHotkeyText);
+        view->resize(900, 3000);
+        return *view;
+    }
+};
+
+TEST_F(Home, FortyRowsThenShowMore) {
+    record(40);
+    HomeHistoryView* list = make().history();
+    EXPECT_EQ(list->rows().size(), 40);
+    EXPECT_FALSE(list->showMoreButton());
+
+    record(0);
+    store.record(test::historyFixture()[40], true);
+    EXPECT_EQ(list->rows().size(), 40);
+    ASSERT_TRUE(list->showMoreButton());
+    list->showMoreButton()->click();
+    EXPECT_EQ(list->rows().size(), 41);
+    EXPECT_FALSE(list->showMoreButton());
+    EXPECT_EQ(list->limit(), 80);
+}
+
+TEST_F(Home, ADayStraddlingTheLimitContinuesUnderItsHeading) {
+    QList<ReadingHistoryEntry> entries;
+    for (int i = 0; i < 45; ++i) {
+        ReadingHistoryEntry e = test::historyFixture()[9];
+        e.id = QUuid::createUuid();
+        e.startedAt = test::historyReferenceDate().addDays(-3).addSecs(-i * 60);
+        entries.append(e);
+    }
+    EXPECT_EQ(HomeHistoryView::dayGroups(entries, 40).size(), 1);
+    EXPECT_EQ(HomeHistoryView::dayGroups(entries, 40).first().entries.size(), 40);
+    EXPECT_EQ(HomeHistoryView::dayGroups(entries, 80).first().entries.size(), 45);
+    // 23:59 yesterday and 00:01 today fall under their own days.
+    const QList<ReadingHistoryEntry> all = test::historyFixture();
+    const auto groups = HomeHistoryView::dayGroups(all, 40);
+    EXPECT_EQ(groups[0].entries.last().startedAt.toTimeZone(QTimeZone("Asia/Jerusalem")).time(),
+              QTime(0, 1));
+    EXPECT_EQ(groups[1].entries.first().startedAt.toTimeZone(QTimeZone("Asia/Jerusalem")).time(),
+              QTime(23, 59));
+    EXPECT_EQ(historyDayTitle(groups[0].day, model.now().toLocalTime().date()),
+              QStringLiteral("Today"));
+    EXPECT_EQ(historyDayTitle(groups[1].day, model.now().toLocalTime().date()),
+              QStringLiteral("Yesterday"));
+}
+
+TEST_F(Home, RowsReadAgainCopyAndDeleteKeepingTheWeek) {
+    record(41);
+    HomeView& home = make();
+    const QList<HomeHistoryRow*> rows = home.history()->rows();
+    ASSERT_GE(rows.size(), 3);
+    // Separators: every row but the last of its day.
+    EXPECT_FALSE(rows[0]->isLast());
+    EXPECT_TRUE(rows[4]->isLast());  // the fifth of today's five
+
+    rows[1]->click();
+    EXPECT_EQ(calls.last(), QStringLiteral("reread ") + rows[1]->entry().snippet);
+
+    rows[0]->copyText();
+    EXPECT_EQ(QApplication::clipboard()->text(), rows[0]->entry().rereadText);
+    HomeHistoryRow* document = rows[2];
+    ASSERT_EQ(document->entry().kind, ReadingHistoryKind::document);
+    document->copyText();
+    EXPECT_EQ(QApplication::clipboard()->text(), document->entry().snippet);
+    EXPECT_EQ(document->composedDescription().hint,
+              QStringLiteral("Opens the document where you left off"));
+    EXPECT_EQ(rows[1]->composedDescription().hint, QStringLiteral("Reads it again"));
+    EXPECT_TRUE(rows[1]->composedDescription().value.contains(QStringLiteral("Translated")));
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(rows[0]);
+    ASSERT_TRUE(row && row->actionInterface());
+    EXPECT_EQ(row->text(QAccessible::Name), rows[0]->entry().snippet);
+    EXPECT_EQ(row->text(QAccessible::Value), QStringLiteral("Text Editor, 4:58 PM, 2m"));
+    EXPECT_EQ(row->actionInterface()->actionNames(),
+              (QStringList{QAccessibleActionInterface::pressAction(), QStringLiteral("Copy Text"),
+                           QStringLiteral("Delete from History")}));
+
+    const ReadingWeekSummary before = store.weekSummary(model.now());
+    const QUuid gone = rows[3]->entry().id;
+    QMenu* menu = rows[3]->makeContextMenu();
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Copy Text"));
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text(), QStringLiteral("Delete from History"));
+    items[2]->trigger();
+    QApplication::processEvents();
+    for (HomeHistoryRow* row : home.history()->rows()) EXPECT_NE(row->entry().id, gone);
+    EXPECT_EQ(home.history()->rows().size(), 40);  // the 41st moved up
+    EXPECT_EQ(store.weekSummary(model.now()), before);
+    ASSERT_TRUE(home.week());
+}
+
+TEST_F(Home, HoverShowsTheRowsActionIcon) {
+    record(2);
+    HomeHistoryRow* row = make().history()->rows().first();
+    EXPECT_EQ(row->actionIconOpacity(), 0);
+    row->setForcedState(ZRControlState{true, false, false, true});
+    ASSERT_TRUE(test::waitUntil([&] { return row->actionIconOpacity() == 1; }, 2000));
+    row->setForcedState(ZRControlState{false, false, false, true});
+    ASSERT_TRUE(test::waitUntil([&] { return row->actionIconOpacity() == 0; }, 2000));
+}
+
+TEST_F(Home, EmptyAndOffStatesLeadToTheirActions) {
+    HomeView& home = make();
+    auto* empty = home.history()->findChild<ZREmptyState*>();
+    ASSERT_TRUE(empty);
+    empty->actionButton()->click();
+    EXPECT_EQ(calls.last(), QStringLiteral("tryIt"));
+    EXPECT_FALSE(home.history()->findChild<HomeSectionHeader*>()->actionButton());
+
+    settings.update([](AppSettings& s) { s.readingHistoryEnabled = false; });
+    settle();
+    auto* off = home.history()->findChild<ZREmptyState*>();
+    ASSERT_TRUE(off);
+    off->actionButton()->click();
+    EXPECT_EQ(calls.last(), QStringLiteral("settings"));
+    HomeSectionHeader* header = home.history()->findChild<HomeSectionHeader*>();
+    ASSERT_TRUE(header->actionButton());
+    EXPECT_EQ(header->actionButton()->text(), QStringLiteral("Turn On…"));
+    header->actionButton()->click();
+    EXPECT_EQ(calls.last(), QStringLiteral("settings"));
+
+    // Entries present with history off: the list is still there.
+    record(3);
+    settle();
+    EXPECT_EQ(home.history()->rows().size(), 3);
+    EXPECT_TRUE(home.history()->findChild<HomeSectionHeader*>()->actionButton());
+}
+
+TEST_F(Home, QuickActionCardsShowTheirKeysAndFollowTheSettings) {
+    HomeView& home = make();
+    QList<HomeQuickActionCard*> cards = home.quickActions()->cards();
+    ASSERT_EQ(cards.size(), 4);
+    EXPECT_EQ(cards[3]->action(), HomeQuickAction::document);
+    EXPECT_FALSE(cards[3]->shortcut());
+    EXPECT_EQ(cards[3]->composedDescription().value, QString());
+    EXPECT_EQ(cards[0]->shortcut(), QString::fromUtf8("⇧⌘R"));
+    EXPECT_EQ(cards[0]->composedDescription().value, QStringLiteral("Shortcut: Shift Command R"));
+    cards[2]->click();
+    EXPECT_EQ(calls.last(), QStringLiteral("perform %1").arg(int(HomeQuickAction::selection)));
+    // Assistive technologies see one element per card and can press it.
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(cards[1]);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->childCount(), 0);
+    EXPECT_EQ(card->text(QAccessible::Name), QStringLiteral("Read region"));
+    EXPECT_EQ(card->text(QAccessible::Value), QStringLiteral("Shortcut: Shift Command E"));
+    ASSERT_TRUE(card->actionInterface());
+    card->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(calls.last(), QStringLiteral("perform %1").arg(int(HomeQuickAction::region)));
+
+    settings.update([](AppSettings& s) { s.fullScreenHotkey = Hotkey{0, Hotkey::controlKey}; });
+    cards = home.quickActions()->cards();
+    EXPECT_EQ(cards[0]->shortcut(), QString::fromUtf8("⌃A"));
+}
+
+TEST_F(Home, SectionsComeAndGoWithTheirData) {
+    HomeView& home = make();
+    EXPECT_FALSE(home.continueListening());
+    EXPECT_FALSE(home.week());
+    recent.setBooks(test::bookFixture());
+    ASSERT_TRUE(home.continueListening());
+    home.continueListening()->tiles()[0]->click();
+    EXPECT_EQ(calls.last(), QStringLiteral("openBook"));
+    home.continueListening()->findChild<HomeSectionHeader*>()->actionButton()->click();
+    EXPECT_EQ(calls.last(), QStringLiteral("showLibrary"));
+    record(1);
+    EXPECT_TRUE(home.week());
+    EXPECT_EQ(home.greeting()->text(), QStringLiteral("Good evening"));
+    // The clock moves only when told; the next day the entry is yesterday's.
+    model.setNow(model.now().addDays(1).addSecs(-10 * 3600));
+    EXPECT_EQ(home.greeting()->text(), QStringLiteral("Good morning"));
+    settle();
+    QStringList headings;
+    for (HomeHeading* h : home.history()->findChildren<HomeHeading*>()) headings << h->text();
+    EXPECT_TRUE(headings.contains(QStringLiteral("Yesterday"))) << qPrintable(headings.join(", "));
+    EXPECT_FALSE(headings.contains(QStringLiteral("Today")));
+}
+
+}  // namespace
+}  // namespace zeto

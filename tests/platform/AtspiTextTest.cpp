@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "platform/accessibility/linux/AtspiText.h"
+
+namespace zeto::accessibility {
+namespace {
+
+TEST(AtspiText, CodePointAndUtf16OffsetsConvertBothWays) {
+    const QString astral = QString::fromUcs4(U"a\U0001F600b");  // 3 code points, 4 units
+    const QString hebrew = QStringLiteral(u"שָׁלוֹם");             // combining marks: one unit each
+    const QString leadingAstral = QString::fromUcs4(U"\U0001D400\U0001D401c");
+    const struct {
+        QString text;
+        qsizetype codePoints, utf16;
+    } cases[] = {
+        {astral, 0, 0},        {astral, 1, 1},    {astral, 2, 3},        {astral, 3, 4},
+        {hebrew, 3, 3},        {hebrew, 7, 7},    {leadingAstral, 1, 2}, {leadingAstral, 2, 4},
+        {leadingAstral, 3, 5}, {QString(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf16Offset(c.text, c.codePoints), c.utf16) << c.codePoints;
+        EXPECT_EQ(codePointOffset(c.text, c.utf16), c.codePoints) << c.utf16;
+    }
+    // Past the end: the end. Inside a surrogate pair: that character counts.
+    EXPECT_EQ(utf16Offset(astral, 9), 4);
+    EXPECT_EQ(codePointOffset(astral, 9), 3);
+    EXPECT_EQ(codePointOffset(astral, 2), 2);
+}
+
+TEST(AtspiText, QtWordBoxesFromTheBoxesOfTheirCharacters) {
+    auto box = [](qreal x) { return QRectF(x, 0, 10, 20); };
+    const QString latin = "abc";
+    const QString hebrew = QStringLiteral(u"אבג");
+    const struct {
+        const char* name;
+        QString chars;
+        QList<QRectF> boxes;
+        std::optional<QRectF> word;
+    } cases[] = {
+        {"left to right", latin, {box(0), box(10), box(20)}, QRectF(0, 0, 30, 20)},
+        // Qt puts a right-to-left character's box one advance right of where it is drawn.
+        {"right to left", hebrew, {box(100), box(90), box(80)}, QRectF(70, 0, 30, 20)},
+        // The first character of a run takes the caret of the run before, far along the line.
+        {"right-to-left run start", hebrew, {box(40), box(90), box(80)}, QRectF(70, 0, 30, 20)},
+        {"left-to-right run start", latin, {box(200), box(10), box(20)}, QRectF(0, 0, 30, 20)},
+        // A combining mark has no advance of its own.
+        {"a mark without a box",
+         QStringLiteral(u"a\u0301b"),
+         {box(0), QRectF(10, 0, 0, 20), box(10)},
+         QRectF(0, 0, 20, 20)},
+        {"only the first has a box", latin, {box(5), QRectF(), QRectF()}, box(5)},
+        {"fewer boxes than characters", latin, {box(0), box(10)}, QRectF(0, 0, 20, 20)},
+        {"no box at all", latin, {QRectF(), QRectF(0, 0, 0, 0), QRectF()}, std::nullopt},
+        {"no characters", QString(), {}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qtWordBox(c.chars, c.boxes), c.word) << c.name;
+}
+
+}  // namespace
+}  // namespace zeto::accessibility

@@ -1,0 +1,201 @@
+// The global hot keys and the floating player on the real X server (Xvfb + openbox), driven by
+// xdotool as a user's keyboard and mouse would drive them.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "support/TestDesktop.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+bool run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool xdotool(const QStringList& args) {
+    return run(QStringLiteral("xdotool"), args);
+}
+
+QString activeWindow() {
+    QProcess p;
+    p.start(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// One run of the test host; its standard output, line by line.
+class Host {
+public:
+    explicit Host(const QStringList& args, const QString& platform = QStringLiteral("offscreen")) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZETO_HOTKEY_HOST), args);
+    }
+    ~Host() {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    QStringList lines() {
+        output += QString::fromUtf8(process.readAllStandardOutput());
+        return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    int count(const QString& line) { return lines().count(line); }
+    bool waitFor(const QString& prefix, int timeoutMs = 10000) {
+        return zeto::test::waitUntil(
+            [&] {
+                for (const QString& line : lines())
+                    if (line.startsWith(prefix))
+                        return true;
+                return false;
+            },
+            timeoutMs);
+    }
+    bool waitForCount(const QString& line, int n, int timeoutMs = 10000) {
+        return zeto::test::waitUntil([&] { return count(line) >= n; }, timeoutMs);
+    }
+    QString first(const QString& prefix) {
+        for (const QString& line : lines())
+            if (line.startsWith(prefix))
+                return line;
+        return {};
+    }
+    QProcess process;
+    QString output;
+};
+
+struct Chord {
+    const char* keys;
+    const char* action;
+};
+const Chord kDefaults[] = {{"super+shift+r", "fullScreen"},
+                           {"super+shift+e", "region"},
+                           {"super+shift+t", "translate"},
+                           {"super+shift+s", "readText"},
+                           {"super+shift+space", "pause"}};
+
+}  // namespace
+
+TEST(GlobalHotkeys, EachDefaultChordCallsItsActionOnceAlsoWithNumLockOn) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    Host host({QStringLiteral("manager")});
+    ASSERT_TRUE(host.waitFor(QStringLiteral("ready")))
+        << host.process.readAllStandardError().constData();
+    EXPECT_TRUE(host.first(QStringLiteral("clash:")).isEmpty()) << host.output.toStdString();
+    for (const bool numLock : {false, true}) {
+        if (numLock) {
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")}));
+        }
+        for (const Chord& chord : kDefaults) {
+            const QString fired = QStringLiteral("fired ") + QString::fromLatin1(chord.action);
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(chord.keys)}));
+            ASSERT_TRUE(host.waitForCount(fired, numLock ? 2 : 1)) << chord.keys << numLock;
+        }
+    }
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")}));
+    // Chords that differ by a modifier do not fire; the next real one shows nothing was queued.
+    for (const char* other : {"super+r", "ctrl+shift+r", "super+alt+shift+r"})
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(other)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+e")}));
+    ASSERT_TRUE(host.waitForCount(QStringLiteral("fired region"), 3));
+    for (const Chord& chord : kDefaults)
+        EXPECT_EQ(host.count(QStringLiteral("fired ") + QString::fromLatin1(chord.action)),
+                  std::string(chord.action) == "region" ? 3 : 2)
+            << chord.action;
+}
+
+TEST(GlobalHotkeys, TheKeyPadsKeysFireTheirActionsUnderTheMapsOwnNames) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    Host host({QStringLiteral("manager")});
+    ASSERT_TRUE(host.waitFor(QStringLiteral("ready")));
+    EXPECT_TRUE(host.first(QStringLiteral("log:")).isEmpty()) << host.output.toStdString();
+    // The pad's F13 and F16 reach the server as the keys at 191 and 194 (XF86Tools, XF86Launch7).
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("194")}));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("fired region")));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("191")}));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("fired fullScreen")));
+}
+
+TEST(GlobalHotkeys, HoldingTheChordDoesNotRepeatTheAction) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    Host host({QStringLiteral("manager")});
+    ASSERT_TRUE(host.waitFor(QStringLiteral("ready")));
+    ASSERT_TRUE(run(QStringLiteral("xset"), {"r", "rate", "100", "50"}));
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("super+shift+t")}));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("fired translate")));
+    // The server's own repeats arrive and are let go.
+    const bool repeated = host.waitForCount(QStringLiteral("log: auto-repeat of id 3 ignored"), 3);
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("t"), QStringLiteral("shift"),
+                         QStringLiteral("super")}));
+    run(QStringLiteral("xset"), {"r", "rate", "660", "25"});
+    EXPECT_TRUE(repeated) << host.output.toStdString();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+r")}));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("fired fullScreen")));
+    EXPECT_EQ(host.count(QStringLiteral("fired translate")), 1);
+}
+
+TEST(GlobalHotkeys, AChordHeldByAnotherClientGivesTheClashToastNamingTheAction) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    // Translate's Super+Shift+T (key code 17, command and shift).
+    Host other({QStringLiteral("hold"), QStringLiteral("17"), QStringLiteral("768")});
+    ASSERT_TRUE(other.waitFor(QStringLiteral("holding")));
+    Host host({QStringLiteral("manager")});
+    ASSERT_TRUE(host.waitFor(QStringLiteral("ready")));
+    EXPECT_EQ(host.first(QStringLiteral("clash:")),
+              QStringLiteral("clash: The “Translate region” shortcut (Shift+Super+T) is already "
+                             "used by another app. Pick another in Settings."));
+    // The others still work.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+s")}));
+    EXPECT_TRUE(host.waitFor(QStringLiteral("fired readText")));
+}
+
+TEST(FloatingPlayer, ShowsWithoutTakingFocusSnapsWhenDraggedAndComesBackThere) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    QTemporaryDir folder;
+    const QString defaults = folder.filePath(QStringLiteral("player.ini"));
+    // Something to be the active window, as the application being read.
+    Host window({QStringLiteral("window")}, QStringLiteral("xcb"));
+    ASSERT_TRUE(window.waitFor(QStringLiteral("ready")));
+    ASSERT_TRUE(zeto::test::waitUntil(
+        [] { return activeWindow().contains("0x") && !activeWindow().endsWith(" 0x0"); }, 10000))
+        << activeWindow().toStdString();
+    const QString before = activeWindow();
+
+    Host host({QStringLiteral("player"), defaults}, QStringLiteral("xcb"));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("shown")))
+        << host.process.readAllStandardError().constData();
+    EXPECT_EQ(activeWindow(), before) << "the player took the focus";
+    const QStringList shown = host.first(QStringLiteral("shown")).split(QLatin1Char(' '));
+    ASSERT_EQ(shown.size(), 5);
+    const int x = shown[1].toInt(), y = shown[2].toInt();
+    // Press on the pill's padding and drop it near the top-left corner.
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(x + 5), QString::number(y + 4)}));
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", "80", "60"}));
+    ASSERT_TRUE(xdotool({"mousemove", "82", "62"}));
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("snapped"))) << host.output.toStdString();
+    const QStringList snapped = host.first(QStringLiteral("snapped")).split(QLatin1Char(' '));
+    ASSERT_EQ(snapped.size(), 6);
+    EXPECT_EQ(snapped[1], QStringLiteral("topLeft"));
+    EXPECT_EQ(snapped[2], QStringLiteral("24"));
+    EXPECT_EQ(snapped[3], QStringLiteral("24"));
+    Host screenshot({"screenshot", QStringLiteral(ZETO_RENDER_DIR "/player-desktop.png")},
+                    QStringLiteral("xcb"));
+    screenshot.process.waitForFinished(10000);
+    host.process.kill();
+    host.process.waitForFinished(5000);
+
+    Host again({QStringLiteral("player"), defaults}, QStringLiteral("xcb"));
+    ASSERT_TRUE(again.waitFor(QStringLiteral("shown")));
+    const QStringList restored = again.first(QStringLiteral("shown")).split(QLatin1Char(' '));
+    EXPECT_EQ(restored.value(1), QStringLiteral("24"));
+    EXPECT_EQ(restored.value(2), QStringLiteral("24"));
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QByteArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace zeto::test {
+
+// A PulseAudio server of the test's own, with a null sink, that the test can take away mid-play.
+// `use` points this process's clients (PULSE_SERVER) at it until the server object goes.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer();
+    ~PrivateSoundServer();
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    // Waits until it listens; false when it did not come up.
+    bool waitUntilUp(int timeoutMs = 10000);
+    void use();
+    // Ends the server at once, as a crash would.
+    void takeAway();
+
+private:
+    QTemporaryDir folder_;
+    QProcess server_;
+    QByteArray savedVariable_;
+    bool inUse_ = false;
+};
+
+}  // namespace zeto::test

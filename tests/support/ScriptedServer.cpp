@@ -63,16 +63,8 @@ private:
     }
 
     void serve(QTcpSocket* socket) {
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-            *buffer += socket->readAll();
-            const std::optional<Request> request = ServedRequest::take(*buffer);
-            if (!request)
-                return;
-            socket->disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-            answer(socket, *request);
-        });
+        ServedRequest::whenReceived(
+            socket, [this, socket](const ServedRequest& request) { answer(socket, request); });
     }
 
     void answer(QTcpSocket* socket, const Request& request) {

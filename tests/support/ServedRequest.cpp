@@ -1,6 +1,7 @@
 #include "support/ServedRequest.h"
 
 #include <QJsonDocument>
+#include <memory>
 
 namespace zeto::test {
 
@@ -40,6 +41,20 @@ std::optional<ServedRequest> ServedRequest::take(QByteArray& buffer) {
     request.body = buffer.mid(headEnd + 4, length);
     buffer.remove(0, headEnd + 4 + length);
     return request;
+}
+
+void ServedRequest::whenReceived(QTcpSocket* socket,
+                                 std::function<void(const ServedRequest&)> handle) {
+    auto buffer = std::make_shared<QByteArray>();
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer, handle] {
+        *buffer += socket->readAll();
+        const std::optional<ServedRequest> request = take(*buffer);
+        if (!request)
+            return;
+        socket->disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        handle(*request);
+    });
 }
 
 }  // namespace zeto::test

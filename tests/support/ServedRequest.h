@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QTcpSocket>
+#include <functional>
 #include <optional>
 
 namespace zeto::test {
@@ -20,6 +22,9 @@ struct ServedRequest {
     // Takes one whole request (head and Content-Length body) off the front of `buffer`; nothing
     // while it has not all arrived.
     static std::optional<ServedRequest> take(QByteArray& buffer);
+    // Reads `socket` until one whole request has come, then hands it on, once. The socket goes
+    // away when its peer hangs up.
+    static void whenReceived(QTcpSocket* socket, std::function<void(const ServedRequest&)> handle);
 };
 
 }  // namespace zeto::test

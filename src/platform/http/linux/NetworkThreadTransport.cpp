@@ -89,13 +89,6 @@ public:
         connect(&overall_, &QTimer::timeout, this,
                 [this] { fail(TransportError::Code::timedOut); });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-            // Qt tells its HTTP thread the read buffer's size only once the request is under
-            // way, which for a request with a body is after it was sent: the first setting is
-            // lost, and without it Qt reads the socket as fast as the server writes.
-            if (!throttled_) {
-                throttled_ = true;
-                reply_->setReadBufferSize(kReadSlice);
-            }
             deliverHead();
             if (!paused_)
                 idle_.start();
@@ -232,7 +225,6 @@ private:
     QTimer idle_;
     QTimer overall_;
     bool paused_ = false;
-    bool throttled_ = false;
     bool finished_ = false;
     bool ended_ = false;
 };
@@ -272,6 +264,11 @@ public:
         for (const auto& [name, value] : request.headers) r.setRawHeader(name, value);
         QNetworkReply* reply = manager_->sendCustomRequest(r, request.method, request.body);
         reply->setReadBufferSize(kReadSlice);
+        // A request with a body starts on the next turn of the loop, and Qt's HTTP thread hears
+        // of the read buffer only from a request that has started: without this second setting
+        // Qt reads the socket as fast as the server writes, whatever the consumer takes.
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->setReadBufferSize(kReadSlice); }, Qt::QueuedConnection);
         auto* transfer = new Transfer(reply, exchange, request);
 
         live_.insert(reply, exchange);

@@ -112,13 +112,13 @@ TEST(Subprocess, AnOutputPastItsLimitEndsTheProgram) {
         clock.start();
         EXPECT_THROW(Subprocess::run(QStringLiteral("/bin/sh"),
                                      {QStringLiteral("-c"), QString::fromLatin1(script)},
-                                     std::nullopt, 60.0, 1 << 20),
+                                     std::nullopt, 60.0, {}, 1 << 20),
                      SubprocessOutputLimitError);
         EXPECT_LT(clock.elapsed(), 30000);
     }
     const auto within = Subprocess::run(
         QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("head -c 1000 /dev/zero")},
-        std::nullopt, 60.0, 1000);
+        std::nullopt, 60.0, {}, 1000);
     EXPECT_EQ(within.standardOutput.size(), 1000);
 }
 
@@ -166,6 +166,17 @@ TEST(Subprocess, ChildOutlivingItsTimeOutIsKilled) {
     ASSERT_GT(pid, 0);
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
+}
+
+TEST(Subprocess, EnvironmentEntriesAreAddedToTheInheritedOne) {
+    qputenv("ZETO_SUBPROCESS_INHERITED", "kept");
+    const auto result =
+        Subprocess::run(QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("echo \"$ZETO_SUBPROCESS_INHERITED $OMP_THREAD_LIMIT\"")},
+                        std::nullopt, 30.0, {QStringLiteral("OMP_THREAD_LIMIT=1")});
+    EXPECT_EQ(result.standardOutput, QByteArray("kept 1\n"));
+    qunsetenv("ZETO_SUBPROCESS_INHERITED");
 }
 
 TEST(Subprocess, FinishingWithinTheTimeOutIsNormal) {

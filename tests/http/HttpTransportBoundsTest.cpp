@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Transport, UndecodableBodies,
 TEST(NetworkHttpTransport, DestroyingTheTransportCancelsWhatIsInFlight) {
     ScriptedServer server;
     server.setResponder([](const ScriptedServer::Request& request, int) {
-        if (request.path == "/hang") {
+        if (request.path() == QLatin1String("/hang")) {
             Answer answer;
             answer.hang = true;
             return answer;

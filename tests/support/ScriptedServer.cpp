@@ -63,8 +63,8 @@ private:
     }
 
     void serve(QTcpSocket* socket) {
-        ServedRequest::whenReceived(
-            socket, [this, socket](const ServedRequest& request) { answer(socket, request); });
+        StandInHttpServer::whenReceived(
+            socket, [this, socket](const Request& request) { answer(socket, request); });
     }
 
     void answer(QTcpSocket* socket, const Request& request) {

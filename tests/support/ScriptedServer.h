@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "support/ServedRequest.h"
+#include "support/StandInHttpServer.h"
 
 namespace zeto::test {
 
@@ -17,7 +17,7 @@ namespace zeto::test {
 // really took, so a test can tell how much a client buffered and when it hung up.
 class ScriptedServer {
 public:
-    using Request = ServedRequest;
+    using Request = StandInHttpServer::Request;
     struct Answer {
         int status = 200;
         QList<QPair<QByteArray, QByteArray>> headers;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <cmath>
 #include <limits>
 
@@ -21,7 +22,8 @@ int waitMilliseconds(std::optional<double> seconds) {
 
 Subprocess::Result Subprocess::run(const QString& executable, const QStringList& arguments,
                                    const std::optional<QByteArray>& input,
-                                   std::optional<double> timeoutSeconds, qint64 outputLimit) {
+                                   std::optional<double> timeoutSeconds,
+                                   const QStringList& environment, qint64 outputLimit) {
     if (executable.isEmpty())
         throw SubprocessLaunchError("no program given");
     // A bare name would be looked up in the working folder or on PATH, where anyone may have
@@ -38,6 +40,15 @@ Subprocess::Result Subprocess::run(const QString& executable, const QStringList&
 
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment) {
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                env.insert(entry.left(eq), entry.mid(eq + 1));
+        }
+        process.setProcessEnvironment(env);
+    }
     if (!input)
         process.setStandardInputFile(QProcess::nullDevice());
 
@@ -82,13 +93,18 @@ Subprocess::Result Subprocess::run(const QString& executable, const QStringList&
     take(process.readAllStandardOutput(), result.standardOutput);
     take(process.readAllStandardError(), result.standardError);
     if (overLimit)
-        throw SubprocessOutputLimitError(QStringLiteral("%1: an output passed %2 bytes")
+        throw SubprocessOutputLimitError(QStringLiteral("%1 wrote more than %2 bytes")
                                              .arg(executable)
                                              .arg(outputLimit)
                                              .toStdString());
     result.signalled = process.exitStatus() == QProcess::CrashExit;
     result.status = process.exitCode();
     return result;
+}
+
+Subprocess::Result Subprocess::runCapped(const QString& executable, const QStringList& arguments,
+                                         qint64 maxOutputBytes, double timeoutSeconds) {
+    return run(executable, arguments, std::nullopt, timeoutSeconds, {}, maxOutputBytes);
 }
 
 }  // namespace zeto

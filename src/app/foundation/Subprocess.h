@@ -16,7 +16,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The program wrote more to one of its outputs than the caller allowed; it was killed.
+// The program wrote more to one of its outputs than the caller allows; it has been killed.
 class SubprocessOutputLimitError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -39,14 +39,20 @@ public:
     // Runs the program at `executable`, an absolute path (finding a program is the caller's
     // business). Blocks the calling thread until the program has exited; both outputs are drained
     // while the input is fed, so a program that writes before it reads cannot stall. Without
-    // input the program reads an empty standard input. Throws SubprocessLaunchError when the
-    // program cannot start, TimeoutError (after killing the program) when it outlives
-    // `timeoutSeconds`, and SubprocessOutputLimitError (after killing it) when one of its outputs
-    // passes `outputLimit` bytes.
+    // input the program reads an empty standard input. `environment` ("NAME=value") is added to
+    // the program's inherited environment. Throws SubprocessLaunchError when the program cannot
+    // start, TimeoutError (after killing the program) when it outlives `timeoutSeconds`, and
+    // SubprocessOutputLimitError (after killing it) when one of its outputs passes `outputLimit`
+    // bytes.
     static Result run(const QString& executable, const QStringList& arguments,
                       const std::optional<QByteArray>& input = std::nullopt,
                       std::optional<double> timeoutSeconds = std::nullopt,
-                      qint64 outputLimit = kOutputLimit);
+                      const QStringList& environment = {}, qint64 outputLimit = kOutputLimit);
+
+    // `run` without standard input for a program whose output may be far larger than the caller
+    // can hold: no more than `maxOutputBytes` of an output is ever kept.
+    static Result runCapped(const QString& executable, const QStringList& arguments,
+                            qint64 maxOutputBytes, double timeoutSeconds);
 };
 
 }  // namespace zeto

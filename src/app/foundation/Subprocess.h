@@ -31,9 +31,9 @@ public:
 
     struct Result {
         int status = 0;  // the exit code, or the number of the signal that ended the program
-        bool signalled = false;  // ended by a signal (a crash or a kill), not by exiting
         QByteArray standardOutput;
         QByteArray standardError;
+        bool signalled = false;  // ended by a signal (a crash or a kill), not by exiting
     };
 
     // Runs the program at `executable`, an absolute path (finding a program is the caller's

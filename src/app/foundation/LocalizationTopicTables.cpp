@@ -172,7 +172,7 @@ const QList<LocalizationTopicTable>& localizationTopicTables() {
             {QStringLiteral(u"Premium OCR sends our servers an image of the region you selected, or of the whole screen. It can include emails and passwords."), QStringLiteral(u"זיהוי הפרימיום שולח לשרתים שלנו תמונה של האזור שבחרתם, או של כל המסך. היא עשויה לכלול הודעות דוא״ל וסיסמאות.")},
             {QStringLiteral(u"Global shortcuts"), QStringLiteral(u"קיצורי מקשים גלובליים")},
             {QStringLiteral(u"Change"), QStringLiteral(u"שינוי")},
-            {QStringLiteral(u"Click Change, then press the new keys, including Command, Option or Control. They work in every app."), QStringLiteral(u"יש ללחוץ על „שינוי” ולהקיש את הצירוף החדש, כולל Command,\u200F Option או Control. הקיצורים פועלים בכל אפליקציה.")},
+            {QStringLiteral(u"Click Change, then press the new keys, including Ctrl, Alt or Super. They work in every app."), QStringLiteral(u"יש ללחוץ על „שינוי” ולהקיש את הצירוף החדש, כולל Ctrl,\u200F Alt או Super. הקיצורים פועלים בכל אפליקציה.")},
             {QStringLiteral(u"Only while reading. It never starts one."), QStringLiteral(u"רק בזמן הקראה. הקיצור הזה לעולם לא מתחיל הקראה.")},
             {QStringLiteral(u"Reads the text you selected. Needs Accessibility permission."), QStringLiteral(u"מקריא את הטקסט שסימנתם. נדרשת הרשאת נגישות.")},
             {QStringLiteral(u"Version %@"), QStringLiteral(u"גרסה %@")},

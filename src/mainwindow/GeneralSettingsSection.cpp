@@ -25,7 +25,7 @@
 namespace zeto {
 namespace {
 
-QString tr(const char* english) {
+QString ui(const char* english) {
     return localizedString(QString::fromUtf8(english));
 }
 
@@ -63,7 +63,7 @@ QString GeneralSettingsSection::lastCheckedText(const QDateTime& date) {
     const QLocale locale = interfaceLocale();
     const QString text = locale.toString(date.date(), QStringLiteral("d MMM yyyy")) +
                          QStringLiteral(", ") + locale.toString(date.time(), QLocale::ShortFormat);
-    return formatted(tr("Last checked: %@"), {text});
+    return formatted(ui("Last checked: %@"), {text});
 }
 
 GeneralSettingsSection::GeneralSettingsSection(SettingsModel& model, QWidget* parent)
@@ -83,35 +83,35 @@ void GeneralSettingsSection::build() {
     SettingsModel* model = &m;
 
     ZRSettingsSection* language =
-        addSection(tr("Language"), tr("Changing it restarts ZetoReader. Your settings stay."));
+        addSection(ui("Language"), ui("Changing it restarts ZetoReader. Your settings stay."));
     auto* menu =
         SettingsMenu::make<AppLanguage>(m.interfaceLanguageBinding(),
                                         {{AppLanguage::hebrew, QStringLiteral(u"עברית")},
                                          {AppLanguage::english, QStringLiteral("English")}},
-                                        tr("Interface language"));
-    addRow(language, tr("Interface language"), std::nullopt, menu);
+                                        ui("Interface language"));
+    addRow(language, ui("Interface language"), std::nullopt, menu);
     onRefresh([menu] { menu->refresh(); });
 
     if (m.updates()) {
         std::optional<QString> footer;
         if (const auto date = m.lastUpdateCheck())
             footer = lastCheckedText(*date);
-        ZRSettingsSection* updates = addSection(tr("Updates"), footer);
-        addToggle(updates, tr("Check for updates automatically"), std::nullopt,
+        ZRSettingsSection* updates = addSection(ui("Updates"), footer);
+        addToggle(updates, ui("Check for updates automatically"), std::nullopt,
                   m.automaticUpdatesBinding());
-        ZRButton* now = rowButton(tr("Check Now"));
+        ZRButton* now = rowButton(ui("Check Now"));
         connect(now, &QAbstractButton::clicked, this, [model] { model->checkForUpdates(); });
-        addRow(updates, tr("Check for updates now"), std::nullopt, now);
+        addRow(updates, ui("Check for updates now"), std::nullopt, now);
     }
 
-    ZRSettingsSection* setup = addSection(tr("Setup"));
-    setup_ = rowButton(tr("Open Setup…"));
+    ZRSettingsSection* setup = addSection(ui("Setup"));
+    setup_ = rowButton(ui("Open Setup…"));
     connect(setup_, &QAbstractButton::clicked, this, [model] {
         if (model->onRunSetup)
             model->onRunSetup();
     });
-    addRow(setup, tr("Run setup again"),
-           tr("Go through the first setup again: permissions, voices and reading."), setup_);
+    addRow(setup, ui("Run setup again"),
+           ui("Go through the first setup again: permissions, voices and reading."), setup_);
 }
 
 QString AboutSettingsSection::appVersionString() {
@@ -120,7 +120,7 @@ QString AboutSettingsSection::appVersionString() {
 }
 
 QString AboutSettingsSection::versionLine() {
-    return withDirectionMark(formatted(tr("Version %@"), {isolated(appVersionString())}));
+    return withDirectionMark(formatted(ui("Version %@"), {isolated(appVersionString())}));
 }
 
 AboutSettingsSection::AboutSettingsSection(SettingsModel& model, QWidget* parent)
@@ -156,7 +156,7 @@ void AboutSettingsSection::build() {
     cardRow->addSpacing(12);
     cardRow->addStretch(1);
     if (m.updates()) {
-        auto* check = new ZRButton(tr("Check for Updates…"), ZRButtonKind::secondary,
+        auto* check = new ZRButton(ui("Check for Updates…"), ZRButtonKind::secondary,
                                    ZRButtonSize::regular, cardContent);
         connect(check, &QAbstractButton::clicked, this, [model] { model->checkForUpdates(); });
         cardRow->addWidget(check, 0, Qt::AlignVCenter);
@@ -164,7 +164,7 @@ void AboutSettingsSection::build() {
     addBlock(new ZRCard(16, cardContent));
 
     // Text recognition: asked each time the page is built.
-    ZRSettingsSection* recognition = addSection(tr("Text recognition"));
+    ZRSettingsSection* recognition = addSection(ui("Text recognition"));
     auto* status = new QWidget();
     auto* statusStack = new QVBoxLayout(status);
     statusStack->setContentsMargins(0, 0, 0, 0);
@@ -172,11 +172,11 @@ void AboutSettingsSection::build() {
     if (m.isHebrewOCRAvailable && m.isHebrewOCRAvailable()) {
         statusStack->addWidget(new ZRStatusLine(
             ZRStatusKind::success,
-            tr("Hebrew and English, with on-device recognition as a backup."), true, status));
+            ui("Hebrew and English, with on-device recognition as a backup."), true, status));
     } else {
         statusStack->addWidget(new ZRStatusLine(
             ZRStatusKind::warning,
-            tr("On-device recognition only, so Hebrew is not recognized. Install Tesseract to add "
+            ui("On-device recognition only, so Hebrew is not recognized. Install Tesseract to add "
                "it:"),
             true, status));
         auto* well = new SunkWell(status);
@@ -193,8 +193,8 @@ void AboutSettingsSection::build() {
     }
     addContent(recognition, status, 16, 12);
 
-    ZRSettingsSection* privacy = addSection(tr("Privacy"));
-    addRow(privacy, tr("What leaves this computer"),
+    ZRSettingsSection* privacy = addSection(ui("Privacy"));
+    addRow(privacy, ui("What leaves this computer"),
            localizedString(
                QStringLiteral(
                    "The on-device voices and on-device recognition run entirely on this computer. "
@@ -206,20 +206,20 @@ void AboutSettingsSection::build() {
                QString::fromUtf8(build::nakdanHost) +
                QStringLiteral("), and Translate sends the text to Google Translate.")),
            nullptr);
-    addToggle(privacy, tr("Send usage statistics and crash reports"), std::nullopt,
+    addToggle(privacy, ui("Send usage statistics and crash reports"), std::nullopt,
               m.binding(&AppSettings::telemetryEnabled));
 
     ZRSettingsSection* history = addSection(
-        tr("Reading history"),
-        tr("Off keeps only daily totals for This week: time, words and pages. No text and no app "
+        ui("Reading history"),
+        ui("Off keeps only daily totals for This week: time, words and pages. No text and no app "
            "names."));
-    addToggle(history, tr("Save reading history"),
-              tr("Home lists what you read, when, and in which app. It stays on this computer and "
+    addToggle(history, ui("Save reading history"),
+              ui("Home lists what you read, when, and in which app. It stays on this computer and "
                  "is never sent anywhere."),
               m.binding(&AppSettings::readingHistoryEnabled));
-    clear_ = rowButton(tr("Clear…"));
+    clear_ = rowButton(ui("Clear…"));
     connect(clear_, &QAbstractButton::clicked, this, [model] { model->confirmClearHistory(); });
-    addRow(history, tr("Clear history"), std::nullopt, clear_);
+    addRow(history, ui("Clear history"), std::nullopt, clear_);
 }
 
 }  // namespace zeto

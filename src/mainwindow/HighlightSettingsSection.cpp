@@ -15,7 +15,7 @@
 namespace zeto {
 namespace {
 
-QString tr(const char* english) {
+QString ui(const char* english) {
     return localizedString(QString::fromUtf8(english));
 }
 
@@ -30,9 +30,9 @@ void HighlightSettingsSection::build() {
     SettingsModel& m = model();
     SettingsModel* model = &m;
 
-    ZRSettingsSection* highlight = addSection(tr("Highlight"));
+    ZRSettingsSection* highlight = addSection(ui("Highlight"));
     auto* picker = new HighlightColorPicker(m);
-    addRow(highlight, tr("Highlight color"), std::nullopt, picker);
+    addRow(highlight, ui("Highlight color"), std::nullopt, picker);
     auto* preview = new HighlightWordPreview();
     addContent(highlight, preview, 16, 16);
     onRefresh([model, picker, preview] {
@@ -41,22 +41,22 @@ void HighlightSettingsSection::build() {
     });
 
     ZRSettingsSection* player =
-        addSection(tr("Floating player"), tr("Drag the player anywhere. Pinch it to resize."));
+        addSection(ui("Floating player"), ui("Drag the player anywhere. Pinch it to resize."));
     auto* show = SettingsChoice::make<PlaybackControlsMode>(
         m.binding(&AppSettings::playbackControls),
-        {{PlaybackControlsMode::whileReading, tr("While reading")},
-         {PlaybackControlsMode::always, tr("Always")},
-         {PlaybackControlsMode::off, tr("Off")}},
-        tr("Show the player"));
-    addRow(player, tr("Show the player"), std::nullopt, show);
+        {{PlaybackControlsMode::whileReading, ui("While reading")},
+         {PlaybackControlsMode::always, ui("Always")},
+         {PlaybackControlsMode::off, ui("Off")}},
+        ui("Show the player"));
+    addRow(player, ui("Show the player"), std::nullopt, show);
     ZRSettingsToggleRow* autoHide =
-        addToggle(player, tr("Hide after each read"),
-                  tr("With Always, the player hides a few seconds after a read ends."),
+        addToggle(player, ui("Hide after each read"),
+                  ui("With Always, the player hides a few seconds after a read ends."),
                   m.binding(&AppSettings::playbackControlsAutoHide));
     auto* size = SettingsChoice::make<double>(
-        m.playerScaleBinding(), {{1.0, tr("Small")}, {1.5, tr("Medium")}, {2.2, tr("Large")}},
-        tr("Player size"));
-    addRow(player, tr("Player size"), std::nullopt, size);
+        m.playerScaleBinding(), {{1.0, ui("Small")}, {1.5, ui("Medium")}, {2.2, ui("Large")}},
+        ui("Player size"));
+    addRow(player, ui("Player size"), std::nullopt, size);
     onRefresh([model, show, autoHide, size] {
         show->refresh();
         size->refresh();
@@ -77,20 +77,20 @@ QString TextRecognitionSettingsSection::shapeKey() const {
 void TextRecognitionSettingsSection::build() {
     SettingsModel& m = model();
     const bool cloud = m.settings().ocrEngine == OCREngineKind::cloudPremium;
-    ZRSettingsSection* section = addSection(tr("OCR engine"));
+    ZRSettingsSection* section = addSection(ui("OCR engine"));
     auto* choice =
         SettingsChoice::make<OCREngineKind>(m.binding(&AppSettings::ocrEngine),
-                                            {{OCREngineKind::onDevice, tr("On device")},
-                                             {OCREngineKind::cloudPremium, tr("Premium cloud")}},
-                                            tr("OCR engine"));
-    addRow(section, tr("OCR engine"),
-           cloud ? tr("Recognized on our servers. Best for small or unusual Hebrew print.")
-                 : tr("Private, offline and unlimited."),
+                                            {{OCREngineKind::onDevice, ui("On device")},
+                                             {OCREngineKind::cloudPremium, ui("Premium cloud")}},
+                                            ui("OCR engine"));
+    addRow(section, ui("OCR engine"),
+           cloud ? ui("Recognized on our servers. Best for small or unusual Hebrew print.")
+                 : ui("Private, offline and unlimited."),
            choice);
     onRefresh([choice] { choice->refresh(); });
     if (cloud)
         addBlock(new ZRStatusLine(ZRStatusKind::warning,
-                                  tr("Premium OCR sends our servers an image of the region you "
+                                  ui("Premium OCR sends our servers an image of the region you "
                                      "selected, or of the whole screen. It can include emails "
                                      "and passwords."),
                                   true));
@@ -106,15 +106,15 @@ void ShortcutsSettingsSection::build() {
     SettingsModel* model = &m;
     recorders_.clear();
     ZRSettingsSection* section =
-        addSection(tr("Global shortcuts"),
-                   tr("Click Change, then press the new keys, including Ctrl, Alt or Super. They "
+        addSection(ui("Global shortcuts"),
+                   ui("Click Change, then press the new keys, including Ctrl, Alt or Super. They "
                       "work in every app."));
     for (HotkeyAction action : allHotkeyActions()) {
         std::optional<QString> subtitle;
         if (action == HotkeyAction::readText)
-            subtitle = tr("Reads the text you selected. Needs Accessibility permission.");
+            subtitle = ui("Reads the text you selected. Needs Accessibility permission.");
         else if (action == HotkeyAction::pause)
-            subtitle = tr("Only while reading. It never starts one.");
+            subtitle = ui("Only while reading. It never starts one.");
         auto* field = new HotkeyRecorderField(
             hotkeyField(m.settings(), action), title(action),
             [model, action](const Hotkey& hotkey) { model->setHotkey(hotkey, action); });

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/foundation/TextDirection.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRMotion.h"
 #include "designkit/ZRPaint.h"
@@ -55,6 +56,15 @@ private:
     std::function<QString()> symbol_;
 };
 
+// In a right-to-left interface a line that starts with left-to-right text (the website's host
+// name) still lines up at the leading edge.
+QString shownInInterface(const QString& text) {
+    if (interfaceLayoutDirection() == Qt::RightToLeft && !text.isEmpty() &&
+        textdirection::detect(text) == TextDirection::ltr)
+        return QStringLiteral(u"\u200F") + text;
+    return text;
+}
+
 }  // namespace
 
 MainLinkRowView::MainLinkRowView(MainLinkRow row, bool isLast, QWidget* parent)
@@ -68,12 +78,13 @@ MainLinkRowView::MainLinkRowView(MainLinkRow row, bool isLast, QWidget* parent)
     layout->addWidget(new IconTile(row_.symbol, this), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    auto* title = new ZRText(row_.title, ZRTextStyle::body, ZRColor::ink, this);
+    auto* title = new ZRText(shownInInterface(row_.title), ZRTextStyle::body, ZRColor::ink, this);
     title->setStyle(ZRTextStyle::body, QFont::Medium);
     title->setWraps(true);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(title);
-    auto* subtitle = new ZRText(row_.subtitle, ZRTextStyle::callout, ZRColor::inkSecondary, this);
+    auto* subtitle = new ZRText(shownInInterface(row_.subtitle), ZRTextStyle::callout,
+                                ZRColor::inkSecondary, this);
     subtitle->setWraps(true);
     subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(subtitle);

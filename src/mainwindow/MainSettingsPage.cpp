@@ -16,7 +16,7 @@
 namespace zeto {
 namespace {
 
-QString tr(const char* english) {
+QString ui(const char* english) {
     return localizedString(QString::fromUtf8(english));
 }
 
@@ -37,10 +37,10 @@ MainSettingsPage::MainSettingsPage(SettingsSection section, SettingsModel& model
     headingStack->setSpacing(8);
     if (back) {
         back_ =
-            new ZRButton(tr("Settings"), ZRButtonKind::plain, ZRButtonSize::small, headingGroup);
+            new ZRButton(ui("Settings"), ZRButtonKind::plain, ZRButtonSize::small, headingGroup);
         back_->setSymbol(layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron.right")
                                                               : QStringLiteral("chevron.left"));
-        back_->setAccessibleName(tr("Back to Settings"));
+        back_->setAccessibleName(ui("Back to Settings"));
         connect(back_, &QAbstractButton::clicked, this, [back] { back(); });
         headingStack->addWidget(back_, 0, Qt::AlignLeading);
         shortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), this);
@@ -73,7 +73,7 @@ QString MainSettingsIndex::subtitle(SettingsSection section) {
 
 MainSettingsIndex::MainSettingsIndex(MainNavigation& navigation, QWidget* parent)
     : MainPageFrame(16, parent), navigation_(navigation) {
-    column()->addWidget(heading(tr("Settings"), block()));
+    column()->addWidget(heading(ui("Settings"), block()));
     search_ = new SettingsSearchField(30, block());
     search_->setMaximumWidth(320);
     column()->addWidget(search_);
@@ -104,7 +104,7 @@ void MainSettingsIndex::rebuild() {
     noMatches_ = nullptr;
     listed_ = SettingsSections::filter(settingsIndexSections(), search_->text());
     if (listed_.isEmpty()) {
-        noMatches_ = new ZRText(withDirectionMark(tr("No matches")), ZRTextStyle::callout,
+        noMatches_ = new ZRText(withDirectionMark(ui("No matches")), ZRTextStyle::callout,
                                 ZRColor::inkTertiary, results_);
         layout->addWidget(noMatches_);
         return;
@@ -124,22 +124,22 @@ QString MainHelpView::websiteSubtitle() {
 
 MainHelpView::MainHelpView(MainNavigation& navigation, MainHelpActions actions, QWidget* parent)
     : MainPageFrame(16, parent), navigation_(navigation), actions_(std::move(actions)) {
-    column()->addWidget(heading(tr("Help"), block()));
+    column()->addWidget(heading(ui("Help"), block()));
     const QList<MainLinkRow> rows = {
         {QStringLiteral("bubble.left.and.text.bubble.right"),
-         tr("Report a problem or suggest an idea"),
-         tr("Write to us from here. We read every message."), false,
+         ui("Report a problem or suggest an idea"),
+         ui("Write to us from here. We read every message."), false,
          [this] { openSettingsSection(SettingsSection::feedback); }},
-        {QStringLiteral("command"), tr("Keyboard shortcuts"),
-         tr("See and change the keys that read for you."), false,
+        {QStringLiteral("command"), ui("Keyboard shortcuts"),
+         ui("See and change the keys that read for you."), false,
          [this] { navigation_.select(MainDestination::shortcuts); }},
-        {QStringLiteral("arrow.counterclockwise"), tr("Run setup again"),
-         tr("At the end of Settings ▸ General."), false,
+        {QStringLiteral("arrow.counterclockwise"), ui("Run setup again"),
+         ui("At the end of Settings ▸ General."), false,
          [this] { openSettingsSection(SettingsSection::general); }},
-        {QStringLiteral("hand.raised"), tr("Privacy"),
-         tr("What stays on this computer and what is sent."), false,
+        {QStringLiteral("hand.raised"), ui("Privacy"),
+         ui("What stays on this computer and what is sent."), false,
          [this] { openSettingsSection(SettingsSection::about); }},
-        {QStringLiteral("safari"), tr("Visit the website"), websiteSubtitle(), true,
+        {QStringLiteral("safari"), ui("Visit the website"), websiteSubtitle(), true,
          [this] {
              if (actions_.openWebsite)
                  actions_.openWebsite();

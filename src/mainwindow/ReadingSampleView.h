@@ -22,9 +22,16 @@ public:
                 const QColor& highlight);
     using QWidget::update;
     ReadingSamplePreview* preview() const { return preview_; }
+    // Drawn at 40 % opacity while dimmed.
+    void setDimmed(bool dimmed);
+    bool isDimmed() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     ReadingSamplePreview* preview_;
+    QWidget* veil_;
 };
 
 }  // namespace zeto

@@ -1,7 +1,5 @@
 #include "mainwindow/ReadingSettingsSection.h"
 
-#include <QGraphicsOpacityEffect>
-
 #include <BuildSettings.h>
 #include "app/foundation/AppSettings.h"
 #include "app/foundation/Format.h"
@@ -18,7 +16,7 @@
 namespace zeto {
 namespace {
 
-QString tr(const char* english) {
+QString ui(const char* english) {
     return localizedString(QString::fromUtf8(english));
 }
 
@@ -57,45 +55,44 @@ void ReadingSettingsSection::build() {
     SettingsModel& m = model();
     SettingsModel* model = &m;
 
-    ZRSettingsSection* pane = addSection(tr("Reading pane"));
-    addToggle(pane, tr("Show a reading pane while reading"),
-              tr("Large text that highlights each word. Click a word to read from there."),
+    ZRSettingsSection* pane = addSection(ui("Reading pane"));
+    addToggle(pane, ui("Show a reading pane while reading"),
+              ui("Large text that highlights each word. Click a word to read from there."),
               m.binding(&AppSettings::readingPaneEnabled));
     auto* font = SettingsMenu::make<QString>(m.binding(&AppSettings::readingPaneFontName),
-                                             m.fontChoices(), tr("Pane font"));
-    fontRow_ = addRow(pane, tr("Pane font"), std::nullopt, font);
+                                             m.fontChoices(), ui("Pane font"));
+    fontRow_ = addRow(pane, ui("Pane font"), std::nullopt, font);
     QList<QPair<double, QString>> sizes;
     for (double size : paneTextSizes())
-        sizes.append({size, formatted(tr("%d pt"), {static_cast<int>(size)})});
+        sizes.append({size, formatted(ui("%d pt"), {static_cast<int>(size)})});
     auto* size = SettingsMenu::make<double>(m.binding(&AppSettings::readingPaneFontSize), sizes,
-                                            tr("Pane text size"));
-    sizeRow_ = addRow(pane, tr("Pane text size"), std::nullopt, size);
-    sample_ = makeReadingSample(m);
-    auto* dim = new QGraphicsOpacityEffect(sample_);
-    sample_->setGraphicsEffect(dim);
+                                            ui("Pane text size"));
+    sizeRow_ = addRow(pane, ui("Pane text size"), std::nullopt, size);
+    auto* sample = static_cast<ReadingSampleView*>(makeReadingSample(m));
+    sample_ = sample;
     addContent(pane, sample_, 0, 0);
     ZRSettingsRow* fontRow = fontRow_;
     ZRSettingsRow* sizeRow = sizeRow_;
-    onRefresh([model, font, size, fontRow, sizeRow, dim] {
+    onRefresh([model, font, size, fontRow, sizeRow, sample] {
         const bool on = model->settings().readingPaneEnabled;
         font->refresh();
         size->refresh();
         fontRow->setEnabled(on);
         sizeRow->setEnabled(on);
-        dim->setOpacity(on ? 1.0 : 0.4);
+        sample->setDimmed(!on);
     });
 
-    ZRSettingsSection* translation = addSection(tr("Translation"));
+    ZRSettingsSection* translation = addSection(ui("Translation"));
     auto* target = SettingsMenu::make<QString>(m.binding(&AppSettings::translateTargetLanguage),
-                                               translateTargetLanguages(), tr("Translate to"));
-    addRow(translation, tr("Translate to"), std::nullopt, target);
+                                               translateTargetLanguages(), ui("Translate to"));
+    addRow(translation, ui("Translate to"), std::nullopt, target);
     onRefresh([target] { target->refresh(); });
 
-    ZRSettingsSection* documents = addSection(tr("Documents and Hebrew"));
-    addToggle(documents, tr("Read documents continuously"), tr("Go on to the next page by itself."),
+    ZRSettingsSection* documents = addSection(ui("Documents and Hebrew"));
+    addToggle(documents, ui("Read documents continuously"), ui("Go on to the next page by itself."),
               m.binding(&AppSettings::continuousReadingEnabled));
     addToggle(
-        documents, tr("Automatic nikud"),
+        documents, ui("Automatic nikud"),
         localizedString(
             QStringLiteral("Adds vowel points so Hebrew is pronounced right. The text is "
                            "sent to Dicta (") +
@@ -112,9 +109,9 @@ void DyslexiaSettingsSection::build() {
     SettingsModel& m = model();
     SettingsModel* model = &m;
     ZRSettingsSection* section =
-        addSection(tr("Dyslexia reading"), tr("Uses OpenDyslexic and Dyslex-Kriyah. Pick Dyslexic "
+        addSection(ui("Dyslexia reading"), ui("Uses OpenDyslexic and Dyslex-Kriyah. Pick Dyslexic "
                                               "under Pane font for the font alone."));
-    addToggle(section, tr("Dyslexia mode"), tr("Dyslexia fonts, spacing and focus in the pane."),
+    addToggle(section, ui("Dyslexia mode"), ui("Dyslexia fonts, spacing and focus in the pane."),
               m.binding(&AppSettings::dyslexiaModeEnabled));
     struct Spacing {
         const char* title;
@@ -122,14 +119,14 @@ void DyslexiaSettingsSection::build() {
         double maximum;
     };
     auto points = [model](double AppSettings::*field) {
-        return [model, field] { return formatted(tr("%.1f pt"), {model->settings().*field}); };
+        return [model, field] { return formatted(ui("%.1f pt"), {model->settings().*field}); };
     };
     for (const Spacing& spacing :
          {Spacing{"Letter spacing", &AppSettings::dyslexiaLetterSpacing, 5},
           Spacing{"Word spacing", &AppSettings::dyslexiaWordSpacing, 8}}) {
         auto* slider = new SettingsSlider(m.binding(spacing.field), 0, spacing.maximum,
-                                          points(spacing.field), tr(spacing.title));
-        addRow(section, tr(spacing.title), std::nullopt, slider);
+                                          points(spacing.field), ui(spacing.title));
+        addRow(section, ui(spacing.title), std::nullopt, slider);
         onRefresh([slider] { slider->refresh(); });
     }
     auto* lines = new SettingsSlider(
@@ -139,12 +136,12 @@ void DyslexiaSettingsSection::build() {
                    QString::asprintf("%.2f", model->settings().dyslexiaLineSpacing) +
                    QStringLiteral(u"×\u2069");
         },
-        tr("Line spacing"));
-    addRow(section, tr("Line spacing"), std::nullopt, lines);
+        ui("Line spacing"));
+    addRow(section, ui("Line spacing"), std::nullopt, lines);
     onRefresh([lines] { lines->refresh(); });
-    addToggle(section, tr("Bionic reading"), tr("Bold word beginnings."),
+    addToggle(section, ui("Bionic reading"), ui("Bold word beginnings."),
               m.binding(&AppSettings::bionicReadingEnabled));
-    addToggle(section, tr("Line focus"), tr("Dim every line but the one being read."),
+    addToggle(section, ui("Line focus"), ui("Dim every line but the one being read."),
               m.binding(&AppSettings::lineFocusEnabled));
     sample_ = makeReadingSample(m);
     addContent(section, sample_, 0, 0);

@@ -30,7 +30,8 @@ void SettingsSegment::setSelected(bool selected) {
     if (selected == isSelected_)
         return;
     isSelected_ = selected;
-    selectedMix_->setTarget(selected ? 1.0 : 0.0);
+    // A segment first drawn selected starts so; later changes animate.
+    selectedMix_->setTarget(selected ? 1.0 : 0.0, isVisible());
     updateGeometry();
     update();
 }

@@ -14,7 +14,7 @@
 namespace zeto {
 namespace {
 
-QString tr(const char* english) {
+QString ui(const char* english) {
     return localizedString(QString::fromUtf8(english));
 }
 
@@ -25,11 +25,11 @@ bool isCloud(TTSEngineKind kind) {
 QString engineSubtitle(TTSEngineKind kind) {
     switch (kind) {
         case TTSEngineKind::apple:
-            return tr("Private, offline and free.");
+            return ui("Private, offline and free.");
         case TTSEngineKind::cloudMedium:
-            return tr("Natural Hebrew voices in the cloud.");
+            return ui("Natural Hebrew voices in the cloud.");
         case TTSEngineKind::cloudBest:
-            return tr("Our most natural voices, best for Hebrew.");
+            return ui("Our most natural voices, best for Hebrew.");
     }
     return {};
 }
@@ -82,32 +82,32 @@ void VoicesSettingsSection::build() {
     const TTSEngineKind engine = m.settings().ttsEngine;
 
     ZRSettingsSection* engineSection = addSection(
-        tr("Voice engine"),
-        isCloud(engine) ? std::optional<QString>(tr("Cloud voices estimate the highlight, so a "
+        ui("Voice engine"),
+        isCloud(engine) ? std::optional<QString>(ui("Cloud voices estimate the highlight, so a "
                                                     "word can light up a little early or late."))
                         : std::nullopt);
     auto* choice =
         SettingsChoice::make<TTSEngineKind>(m.binding(&AppSettings::ttsEngine),
-                                            {{TTSEngineKind::apple, tr("On device")},
-                                             {TTSEngineKind::cloudMedium, tr("Standard")},
-                                             {TTSEngineKind::cloudBest, tr("Premium")}},
-                                            tr("Voice engine"));
-    addRow(engineSection, tr("Engine"), engineSubtitle(engine), choice);
+                                            {{TTSEngineKind::apple, ui("On device")},
+                                             {TTSEngineKind::cloudMedium, ui("Standard")},
+                                             {TTSEngineKind::cloudBest, ui("Premium")}},
+                                            ui("Voice engine"));
+    addRow(engineSection, ui("Engine"), engineSubtitle(engine), choice);
     onRefresh([choice] { choice->refresh(); });
     if (!isCloud(engine))
-        addToggle(engineSection, tr("Speak Hebrew and English with separate voices"), std::nullopt,
+        addToggle(engineSection, ui("Speak Hebrew and English with separate voices"), std::nullopt,
                   m.binding(&AppSettings::bilingualEnabled));
 
     if (isCloud(engine))
         addBlock(new ZRStatusLine(ZRStatusKind::warning,
-                                  tr("Cloud voices send the text being read to our servers, which "
+                                  ui("Cloud voices send the text being read to our servers, which "
                                      "pass it to the speech provider."),
                                   true));
 
     SettingsModel* model = &m;
     if (isCloud(engine)) {
         auto* list = new SettingsVoiceList(
-            tr("Voice"), tr("No voices installed"), 8,
+            ui("Voice"), ui("No voices installed"), 8,
             [model](const QString& id) { model->selectCloudVoice(id); },
             [model](const QString& id) { model->previewCloudVoice(id); });
         addBlock(list);
@@ -138,7 +138,7 @@ void VoicesSettingsSection::build() {
             const auto field = spec.field;
             const VoicePreviewRole role = spec.role;
             auto* list = new SettingsVoiceList(
-                tr(spec.title), tr(spec.empty), 4,
+                ui(spec.title), ui(spec.empty), 4,
                 [model, field](const QString& id) {
                     model->store().update([field, id](AppSettings& s) { s.*field = id; });
                 },
@@ -156,15 +156,15 @@ void VoicesSettingsSection::build() {
     }
 
     ZRSettingsSection* rateSection =
-        addSection(tr("Speech rate"), tr("Each engine keeps its own speed."));
+        addSection(ui("Speech rate"), ui("Each engine keeps its own speed."));
     auto multiplier = [model] {
         return SpeedFormat::multiplier(model->settings().ttsEngine, model->currentEngineRate());
     };
     auto* slider = new SettingsSlider(
         m.speechRateBinding(), minimumSpeechRate, maximumSpeechRate,
-        [multiplier] { return rateReadout(multiplier()); }, tr("Speech rate"),
+        [multiplier] { return rateReadout(multiplier()); }, ui("Speech rate"),
         [multiplier] { return SpeedFormat::label(multiplier()); });
-    addRow(rateSection, tr("Speed"), std::nullopt, slider);
+    addRow(rateSection, ui("Speed"), std::nullopt, slider);
     onRefresh([slider] { slider->refresh(); });
 }
 

@@ -12,6 +12,7 @@
 #include "mainwindow/GeneralSettingsSection.h"
 #include "mainwindow/HighlightColorPicker.h"
 #include "mainwindow/HighlightSettingsSection.h"
+#include "mainwindow/ReadingSampleView.h"
 #include "mainwindow/ReadingSettingsSection.h"
 #include "mainwindow/SettingsChoice.h"
 #include "mainwindow/SettingsMenu.h"
@@ -254,9 +255,7 @@ TEST(ReadingSection, ThePaneSwitchGatesItsFontAndSizeAndDimsTheSample) {
     EXPECT_FALSE(rig.store.settings().readingPaneEnabled);
     EXPECT_FALSE(page.fontRow()->isEnabled());
     EXPECT_FALSE(page.sizeRow()->isEnabled());
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(page.sample()->graphicsEffect());
-    ASSERT_NE(dim, nullptr);
-    EXPECT_DOUBLE_EQ(dim->opacity(), 0.4);
+    EXPECT_TRUE(static_cast<ReadingSampleView*>(page.sample())->isDimmed());
     // The other controls stay live.
     EXPECT_TRUE(toggleTitled(&page, QStringLiteral("Read documents continuously"))->isEnabled());
     EXPECT_TRUE(rowTitled(&page, QStringLiteral("Translate to"))->isEnabled());

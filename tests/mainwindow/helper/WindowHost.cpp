@@ -1,6 +1,7 @@
 // Opens the main window or the settings window on the real display for the desktop tests, over
 // throwaway models, and answers on standard output.
 //   zeto_window_host main|settings DEFAULTS_FILE
+// Once the window is framed it prints "window ID" (its X window) and "ready".
 // Commands on standard input: "frame" prints "frame X Y W H" (the window with its decorations) and
 // "client X Y W H"; "show" shows the window again; "close" closes it; "quit" closes it and exits.
 #include <unistd.h>
@@ -40,6 +41,8 @@ QString rect(const char* name, const QRect& r) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // A tray application: closing its windows only hides them.
+    app.setQuitOnLastWindowClosed(false);
     if (argc < 3) {
         std::fprintf(stderr, "usage: zeto_window_host main|settings DEFAULTS_FILE\n");
         return 2;
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
     QObject::connect(&ready, &QTimer::timeout, [&] {
         if (window->isVisible() && window->frameGeometry() != window->geometry()) {
             ready.stop();
+            say(QStringLiteral("window ") + QString::number(window->winId()));
             say(QStringLiteral("ready"));
         }
     });

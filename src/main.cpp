@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/AppDelegate.h"
 #include "app/LaunchMode.h"
@@ -12,9 +13,12 @@
 #include "app/foundation/TextDirection.h"
 #include "diagnostics/LocalizationSelfTest.h"
 #include "diagnostics/RuzSelfTest.h"
+#include "diagnostics/SelfTestRunner.h"
 #include "diagnostics/SpeechBenchmark.h"
+#include "library/import/DocumentImportReport.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/log/LogSink.h"
+#include "recognition/OCRBench.h"
 
 using namespace zeto;
 
@@ -55,6 +59,8 @@ int main(int argc, char** argv) {
 
     using Kind = LaunchMode::Kind;
     switch (mode.kind) {
+        case Kind::selfTest:
+            runSelfTest();
         case Kind::ruzSelfTest:
             RuzSelfTest::run();
         case Kind::localizationSelfTest:
@@ -63,6 +69,10 @@ int main(int argc, char** argv) {
             dumpLocalizationKeys();
         case Kind::benchTTS:
             runSpeechBenchmark(mode.arguments);
+        case Kind::ocrBench:
+            std::exit(runOCRBench(mode.arguments));
+        case Kind::extract:
+            runDocumentImportDiagnostic(mode.arguments.value(0));
         case Kind::interactive:
             break;
         default:

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "diagnostics/ConsoleOutput.h"
+#include "diagnostics/RuzSpeechFallbackChecks.h"
 
 namespace zeto::RuzSelfTest {
 
@@ -27,10 +28,15 @@ int runAll() {
     runKeychainSection();
     runPremiumVoicesSection();
     runOfflineFirstFallbackSection();
+    runFallbackTextRecognizerSection();
     runWithTimeoutSection();
     runTextDirectionSection();
     runNikudSection();
     runDyslexiaPaneSection();
+    runDocumentLibrarySection();
+    // The end of the telemetry contract section, until that section exists.
+    runSpeechFallbackReportChecks();
+    runRecognitionFallbackReportChecks();
     runGlobalHotkeysSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +

@@ -2,6 +2,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace zeto {
+class ImportedDocument;
+}
+
 // The extended console self-test: counted checks over a fixed list of sections.
 namespace zeto::RuzSelfTest {
 
@@ -19,13 +23,23 @@ int runAll();
 
 // The sections, in the runner's order (each prints its own banner).
 void runKeychainSection();
-void runPremiumVoicesSection();         // #4
-void runOfflineFirstFallbackSection();  // #5
-void runWithTimeoutSection();           // #7
-void runTextDirectionSection();         // #8
-void runNikudSection();                 // #9
-void runDyslexiaPaneSection();          // #11
-void runGlobalHotkeysSection();         // the last section
+void runPremiumVoicesSection();           // #4
+void runOfflineFirstFallbackSection();    // #5
+void runFallbackTextRecognizerSection();  // #6
+void runWithTimeoutSection();             // #7
+void runTextDirectionSection();           // #8
+void runNikudSection();                   // #9
+void runDyslexiaPaneSection();            // #11
+void runDocumentLibrarySection();         // #20
+// Its groups, each given the section's fixture document.
+void runLibraryStoreChecks(const ImportedDocument& document);
+void runLibraryResumeChecks(const ImportedDocument& document);
+void runDocumentResumeSection(const ImportedDocument& document);
+void runPausedSpeedChecks();
+// The recognition half of the cloud fallback reporting checks, which end the telemetry contract
+// section (#14) with the speech half.
+void runRecognitionFallbackReportChecks();
+void runGlobalHotkeysSection();  // the last section
 // The selection half of the disclosure-gate sections (#15), for that section to call.
 void runSelectionCapChecks();
 

@@ -6,6 +6,7 @@
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/RuzSpeechFakes.h"
 #include "diagnostics/RuzSpeechFallbackChecks.h"
+#include "recognition/OCRError.h"
 #include "speech/CloudFailureTaxonomy.h"
 #include "speech/CloudTTSEngine.h"
 #include "speech/ProxyTTSClient.h"
@@ -94,8 +95,8 @@ void runSpeechFallbackReportChecks() {
     check(QStringLiteral("an unplayable first segment falls back on-device without one either"),
           garbage.onDeviceSpeaks == 1 && !garbage.kind && !garbage.failure);
 
-    const SpeechFallback local =
-        runSpeechFallbackScenario(std::make_exception_ptr(std::runtime_error("local")), {});
+    const SpeechFallback local = runSpeechFallbackScenario(
+        std::make_exception_ptr(OCRError::requestFailed(QStringLiteral("local"))), {});
     check(QStringLiteral("a local error from the engine is not a failed request"),
           local.onDeviceSpeaks == 1 && !local.failure);
 }

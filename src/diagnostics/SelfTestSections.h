@@ -15,6 +15,11 @@ bool runVoiceRoutingScenarios();
 bool runDesignKitContrastSection();
 bool runQuoteNeutralizationSection();
 bool runSpeedReadoutsSection();
+// Document import with the drop-to-convert checks (one combined line).
+bool runDocumentImportSection();
+bool runDropToConvertChecks();
+bool runContinuousReadingSection();
+bool runCoverPlaceholderColorSection();
 bool runMenuBarStatusIconsSection();
 // The floating player: speed round trips, anchor snapping, the fade of floating cards, the
 // player's hit testing, then the voice-routing scenarios.

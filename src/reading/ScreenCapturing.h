@@ -7,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/foundation/Format.h"
+#include "app/foundation/Localization.h"
 #include "reading/RecognizedText.h"
 
 namespace zeto {
@@ -21,15 +23,49 @@ struct CaptureResult {
 // A refused or failed capture. `permissionDenied` ends a read through the permission path.
 class CaptureError : public std::runtime_error {
 public:
+    enum class Kind { captureFailed, permissionDenied, noDisplay, emptyRegion };
+
+    // The case's own message in the interface language; `detail` says how a capture failed.
+    explicit CaptureError(Kind kind, const QString& detail = {})
+        : CaptureError(kind, detail, describe(kind, detail)) {}
     CaptureError(bool permissionDenied, const QString& message)
-        : std::runtime_error(message.toStdString()),
-          permissionDenied_(permissionDenied),
-          message_(message) {}
-    bool permissionDenied() const { return permissionDenied_; }
+        : CaptureError(permissionDenied ? Kind::permissionDenied : Kind::captureFailed, message,
+                       message) {}
+
+    Kind kind() const { return kind_; }
+    QString detail() const { return detail_; }
+    bool permissionDenied() const { return kind_ == Kind::permissionDenied; }
     QString localizedDescription() const { return message_; }
+    bool operator==(const CaptureError& other) const {
+        return kind_ == other.kind_ && (kind_ != Kind::captureFailed || detail_ == other.detail_);
+    }
+
+    static CaptureError noDisplay() { return CaptureError(Kind::noDisplay); }
 
 private:
-    bool permissionDenied_;
+    CaptureError(Kind kind, const QString& detail, const QString& message)
+        : std::runtime_error(message.toStdString()),
+          kind_(kind),
+          detail_(detail),
+          message_(message) {}
+    static QString describe(Kind kind, const QString& detail) {
+        switch (kind) {
+            case Kind::captureFailed:
+                return formatted(localizedString(QStringLiteral("Screen capture failed: %@")),
+                                 {detail});
+            case Kind::permissionDenied:
+                return localizedString(
+                    QStringLiteral("Screen Recording permission is required to read the screen."));
+            case Kind::noDisplay:
+                return localizedString(QStringLiteral("No display was found to capture."));
+            case Kind::emptyRegion:
+                return localizedString(QStringLiteral("The selected region was empty."));
+        }
+        return {};
+    }
+
+    Kind kind_;
+    QString detail_;
     QString message_;
 };
 

@@ -99,6 +99,17 @@ TEST(Subprocess, ChildOutlivingItsTimeOutIsKilled) {
     EXPECT_EQ(errno, ESRCH);
 }
 
+TEST(Subprocess, EnvironmentEntriesAreAddedToTheInheritedOne) {
+    qputenv("ZETO_SUBPROCESS_INHERITED", "kept");
+    const auto result =
+        Subprocess::run(QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("echo \"$ZETO_SUBPROCESS_INHERITED $OMP_THREAD_LIMIT\"")},
+                        std::nullopt, 30.0, {QStringLiteral("OMP_THREAD_LIMIT=1")});
+    EXPECT_EQ(result.standardOutput, QByteArray("kept 1\n"));
+    qunsetenv("ZETO_SUBPROCESS_INHERITED");
+}
+
 TEST(Subprocess, FinishingWithinTheTimeOutIsNormal) {
     const auto result =
         Subprocess::run(QStringLiteral("/bin/echo"), {QStringLiteral("hi")}, std::nullopt, 30.0);

@@ -1,5 +1,6 @@
 #include "app/foundation/Subprocess.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <cmath>
@@ -21,7 +22,8 @@ int waitMilliseconds(std::optional<double> seconds) {
 
 Subprocess::Result Subprocess::run(const QString& executable, const QStringList& arguments,
                                    const std::optional<QByteArray>& input,
-                                   std::optional<double> timeoutSeconds) {
+                                   std::optional<double> timeoutSeconds,
+                                   const QStringList& environment) {
     if (executable.isEmpty())
         throw SubprocessLaunchError("no program given");
     // A path, never a name looked up on PATH.
@@ -29,6 +31,15 @@ Subprocess::Result Subprocess::run(const QString& executable, const QStringList&
 
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment) {
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                env.insert(entry.left(eq), entry.mid(eq + 1));
+        }
+        process.setProcessEnvironment(env);
+    }
     if (!input)
         process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments, QIODevice::ReadWrite);
@@ -53,6 +64,58 @@ Subprocess::Result Subprocess::run(const QString& executable, const QStringList&
     Result result;
     result.status = process.exitCode();
     result.standardOutput = process.readAllStandardOutput();
+    result.standardError = process.readAllStandardError();
+    return result;
+}
+
+Subprocess::Result Subprocess::runCapped(const QString& executable, const QStringList& arguments,
+                                         qint64 maxOutputBytes, double timeoutSeconds) {
+    // The caller names the program it means; nothing is looked up.
+    if (executable.isEmpty() || !QFileInfo(executable).isAbsolute())
+        throw SubprocessLaunchError("a program is run by its absolute path");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QFileInfo(executable).absoluteFilePath(), arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1)) {
+        throw SubprocessLaunchError(
+            QStringLiteral("%1: %2").arg(executable, process.errorString()).toStdString());
+    }
+    const auto killNow = [&process] {
+        process.kill();
+        process.waitForFinished(-1);
+    };
+
+    Result result;
+    const QDeadlineTimer deadline(waitMilliseconds(timeoutSeconds));
+    for (;;) {
+        // Short slices, so the deadline is checked while a program writes steadily.
+        const qint64 slice =
+            deadline.isForever() ? 1000 : std::min<qint64>(1000, deadline.remainingTime());
+        const bool more = process.waitForReadyRead(int(std::max<qint64>(slice, 0)));
+        result.standardOutput += process.readAllStandardOutput();
+        if (result.standardOutput.size() > maxOutputBytes) {
+            killNow();
+            throw SubprocessOutputLimitError(QStringLiteral("%1 wrote more than %2 bytes")
+                                                 .arg(executable)
+                                                 .arg(maxOutputBytes)
+                                                 .toStdString());
+        }
+        if (!more && process.state() == QProcess::NotRunning)
+            break;
+        if (deadline.hasExpired()) {
+            killNow();
+            throw TimeoutError(timeoutSeconds);
+        }
+    }
+    process.waitForFinished(-1);
+    result.standardOutput += process.readAllStandardOutput();
+    if (result.standardOutput.size() > maxOutputBytes)
+        throw SubprocessOutputLimitError(QStringLiteral("%1 wrote more than %2 bytes")
+                                             .arg(executable)
+                                             .arg(maxOutputBytes)
+                                             .toStdString());
+    result.status = process.exitCode();
     result.standardError = process.readAllStandardError();
     return result;
 }

@@ -88,8 +88,14 @@ TEST(FrontApplicationDesktop, WithoutADesktopEntryTheWindowNamesTheApplication) 
     ASSERT_TRUE(desktop->isConnected());
     Window unlisted(QStringLiteral("zeto-unlisted"));
     ASSERT_TRUE(becomesActive(*desktop, unlisted.pid()));
-    const std::optional<x11::RunningApplication> app = desktop->frontApplication();
-    ASSERT_TRUE(app);
+    // The window manager can activate the window before its title property has arrived.
+    std::optional<x11::RunningApplication> app;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            app = desktop->frontApplication();
+            return app && !app->localizedName.isEmpty();
+        },
+        5000));
     EXPECT_EQ(app->pid, unlisted.pid());
     EXPECT_EQ(app->localizedName, QStringLiteral("selection-window"));  // its _NET_WM_NAME
     EXPECT_EQ(app->applicationID, desktop->frontWindow().wmClass);

@@ -1,0 +1,364 @@
+#include "library/LibraryBookCard.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/foundation/Format.h"
+#include "app/foundation/Localization.h"
+#include "designkit/ZRAppearance.h"
+#include "designkit/ZRColor.h"
+#include "designkit/ZRSymbol.h"
+#include "designkit/ZRText.h"
+#include "library/ConversionOverlay.h"
+#include "library/LibraryCornerButton.h"
+#include "library/LibraryProgressBar.h"
+#include "library/LibraryWrappedTitle.h"
+
+namespace zeto {
+
+namespace {
+
+constexpr qreal coverAspect = 12.0 / 17.0;
+constexpr qreal coverRadius = 11;
+
+bool reducesMotion() {
+    return ZRAppearance::shared().reduceMotion();
+}
+
+QImage blurredCopy(const QImage& image) {
+    if (image.isNull())
+        return image;
+    // Down and up again: an 8-pt blur is all the veil needs behind it.
+    const QImage small =
+        image.scaled(std::max(1, image.width() / 16), std::max(1, image.height() / 16),
+                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return small.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+LibraryCoverButtonStyle::Shadow LibraryCoverButtonStyle::shadow(bool lifted) {
+    return lifted ? Shadow{0.22, 18, 8} : Shadow{0.14, 1.5, 1};
+}
+
+qreal LibraryCoverButtonStyle::lift(bool lifted, bool reduceMotion) {
+    return lifted && !reduceMotion ? 2 : 0;
+}
+
+qreal LibraryCoverButtonStyle::scale(bool pressed, bool reduceMotion) {
+    return pressed && !reduceMotion ? 0.98 : 1;
+}
+
+LibraryCoverButton::LibraryCoverButton(const LibraryBook& book, QWidget* parent)
+    : ZRControl(parent), book_(book) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (!book_.status.isReady())
+        blurred_ = blurredCopy(book_.cover);
+    setEnabled(book_.isOpenable && book_.status.isReady());
+    setAccessibleName(book_.title);
+}
+
+void LibraryCoverButton::setLifted(bool lifted) {
+    if (lifted_ == lifted)
+        return;
+    lifted_ = lifted;
+    update();
+}
+
+int LibraryCoverButton::heightForWidth(int width) const {
+    return int(std::round(width / coverAspect));
+}
+
+QRectF LibraryCoverButton::artRect() const {
+    const qreal w = width();
+    return QRectF(0, 0, w, w / coverAspect);
+}
+
+QRectF LibraryCoverButton::focusRect() const {
+    return artRect();
+}
+
+void LibraryCoverButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool reduce = reducesMotion();
+    QRectF box = artRect();
+    const qreal scale = LibraryCoverButtonStyle::scale(controlState().isPressed, reduce);
+    painter.translate(box.center());
+    painter.scale(scale, scale);
+    painter.translate(-box.center() - QPointF(0, LibraryCoverButtonStyle::lift(lifted_, reduce)));
+
+    const QPainterPath shape = ZRShape::rounded(coverRadius).path(box);
+    const auto shadow = LibraryCoverButtonStyle::shadow(lifted_);
+    // A soft shadow: the shape offset down, in a few widening, fading rings.
+    const int rings = lifted_ ? 6 : 2;
+    for (int i = rings; i >= 1; --i) {
+        const qreal spread = shadow.radius * i / rings / 2;
+        painter.fillPath(
+            ZRShape::rounded(coverRadius + spread)
+                .path(box.adjusted(-spread, -spread, spread, spread).translated(0, shadow.down)),
+            QColor(0, 0, 0, int(255 * shadow.opacity / rings)));
+    }
+
+    painter.save();
+    painter.setClipPath(shape);
+    painter.setOpacity(book_.isOpenable ? 1.0 : 0.45);
+    const QImage& art = book_.status.isReady() ? book_.cover : blurred_;
+    if (!art.isNull()) {
+        // Aspect fill: the part outside the box is cut off.
+        const QSizeF source = art.deviceIndependentSize();
+        const qreal fill = std::max(box.width() / source.width(), box.height() / source.height());
+        const QSizeF drawn = source * fill;
+        painter.drawImage(
+            QRectF(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), art);
+    } else {
+        painter.fillRect(box, zrcolor::color(ZRColor::surfaceSunk));
+    }
+    if (!book_.status.isReady())
+        ConversionOverlay::paint(painter, box, book_.status.fraction);
+    painter.restore();
+    zrpaint::innerBorder(painter, box, ZRShape::rounded(coverRadius),
+                         zrcolor::color(ZRColor::ink, 0.14));
+}
+
+LibraryBookCard::LibraryBookCard(LibraryBook book, LibraryActions actions, QWidget* parent)
+    : QWidget(parent), book_(std::move(book)), actions_(std::move(actions)) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAttribute(Qt::WA_Hover);
+    const bool ready = book_.status.isReady();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    cover_ = new LibraryCoverButton(book_, this);
+    cover_->installEventFilter(this);
+    connect(cover_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.open)
+            actions_.open(book_.id);
+    });
+    column->addWidget(cover_);
+
+    if (ready) {
+        cornerRow_ = new QWidget(cover_);
+        auto* row = new QHBoxLayout(cornerRow_);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        if (book_.audiobookURL) {
+            const QUrl url = *book_.audiobookURL;
+            auto* trash = new LibraryCornerButton(
+                QStringLiteral("trash"), localizedString(QStringLiteral("Delete Audiobook")),
+                LibraryCornerButton::Tone::danger,
+                [this] {
+                    if (actions_.remove)
+                        actions_.remove(book_.id);
+                },
+                cornerRow_);
+            auto* folder = new LibraryCornerButton(
+                QStringLiteral("folder"), localizedString(QStringLiteral("Show in File Manager")),
+                LibraryCornerButton::Tone::neutral,
+                [this, url] {
+                    if (actions_.reveal)
+                        actions_.reveal(url);
+                },
+                cornerRow_);
+            corner_ << trash << folder;
+        }
+        star_ = new LibraryCornerButton(
+            book_.isStarred ? QStringLiteral("star.fill") : QStringLiteral("star"),
+            localizedString(book_.isStarred ? QStringLiteral("Remove Star")
+                                            : QStringLiteral("Star")),
+            book_.isStarred ? LibraryCornerButton::Tone::starred
+                            : LibraryCornerButton::Tone::neutral,
+            [this] {
+                if (actions_.toggleStar)
+                    actions_.toggleStar(book_.id);
+            },
+            cornerRow_);
+        if (book_.isStarred)
+            star_->setAccessibleDescription(localizedString(QStringLiteral("Starred")));
+        corner_ << star_;
+        for (LibraryCornerButton* button : corner_) {
+            row->addWidget(button);
+            button->installEventFilter(this);
+        }
+    }
+
+    auto* info = new QVBoxLayout();
+    info->setContentsMargins(2, 0, 2, 0);
+    info->setSpacing(4);
+    title_ = new LibraryWrappedTitle(book_.title, ZRTextStyle::headline, 2, Qt::AlignLeading, true,
+                                     this);
+    title_->setColor(book_.isOpenable ? ZRColor::ink : ZRColor::inkTertiary);
+    info->addWidget(title_);
+
+    details_ = new QWidget(this);
+    auto* detailsRow = new QHBoxLayout(details_);
+    detailsRow->setContentsMargins(0, 0, 0, 0);
+    detailsRow->setSpacing(4);
+    if (book_.hasAudiobook) {
+        auto* headphones = new QWidget(details_);
+        const qreal side = zrsymbol::sideForFont(textstyle::pixelSize(ZRTextStyle::caption));
+        headphones->setFixedSize(int(side), int(side));
+        headphones->installEventFilter(this);
+        headphones->setObjectName(QStringLiteral("headphones"));
+        detailsRow->addWidget(headphones);
+    }
+    auto* meta = new ZRText(book_.meta, ZRTextStyle::caption, ZRColor::inkSecondary, details_);
+    meta->setWraps(false);
+    detailsRow->addWidget(meta, 1);
+    info->addWidget(details_);
+    if (book_.progress && ready) {
+        info->addSpacing(2);
+        progress_ = new LibraryProgressBar(*book_.progress, this);
+        info->addWidget(progress_);
+    }
+    column->addLayout(info);
+
+    cover_->setAccessibleDescription(accessibilityValue());
+    cover_->setWhatsThis(accessibilityHint());
+    refresh();
+}
+
+void LibraryBookCard::setRevealedBook(std::optional<QUuid> id) {
+    revealedBook_ = id;
+    refresh();
+}
+
+bool LibraryBookCard::showsActions() const {
+    if (!book_.status.isReady())
+        return false;
+    bool focused = cover_->hasFocus();
+    for (const LibraryCornerButton* button : corner_) focused = focused || button->hasFocus();
+    return revealedBook_ == book_.id || hovered_ || focused;
+}
+
+void LibraryBookCard::refresh() {
+    const bool shows = showsActions();
+    cover_->setLifted(hovered_ && book_.isOpenable && book_.status.isReady());
+    for (LibraryCornerButton* button : corner_)
+        button->setShownOpacity(shows || (button == star_ && book_.isStarred) ? 1.0 : 0.0);
+    placeCornerRow();
+}
+
+void LibraryBookCard::placeCornerRow() {
+    if (!cornerRow_)
+        return;
+    cornerRow_->adjustSize();
+    const QSize size = cornerRow_->sizeHint();
+    const int x = layoutDirection() == Qt::RightToLeft ? 8 : cover_->width() - 8 - size.width();
+    cornerRow_->setGeometry(QRect(QPoint(x, 8), size));
+}
+
+int LibraryBookCard::heightForWidth(int width) const {
+    int height = cover_->heightForWidth(width) + 8 + title_->heightForWidth(width - 4) + 4 +
+                 details_->sizeHint().height();
+    if (progress_)
+        height += 4 + 2 + 4;
+    return height;
+}
+
+void LibraryBookCard::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    refresh();
+    QWidget::enterEvent(event);
+}
+
+void LibraryBookCard::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    refresh();
+    QWidget::leaveEvent(event);
+}
+
+void LibraryBookCard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeCornerRow();
+}
+
+bool LibraryBookCard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        refresh();
+    if (event->type() == QEvent::Resize && watched == cover_)
+        placeCornerRow();
+    if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("headphones")) {
+        auto* icon = static_cast<QWidget*>(watched);
+        QPainter painter(icon);
+        zrsymbol::paint(painter, QRectF(icon->rect()), QStringLiteral("headphones"),
+                        zrcolor::color(ZRColor::inkSecondary));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QList<LibraryBookCard::MenuItem> LibraryBookCard::menuItems() const {
+    if (!book_.status.isReady())
+        return {};
+    QList<MenuItem> items;
+    const QUuid id = book_.id;
+    const LibraryActions actions = actions_;
+    items.append({localizedString(QStringLiteral("Open")), book_.isOpenable, false, [actions, id] {
+                      if (actions.open)
+                          actions.open(id);
+                  }});
+    items.append(
+        {localizedString(book_.isStarred ? QStringLiteral("Remove Star") : QStringLiteral("Star")),
+         true, false, [actions, id] {
+             if (actions.toggleStar)
+                 actions.toggleStar(id);
+         }});
+    if (book_.audiobookURL) {
+        const QUrl url = *book_.audiobookURL;
+        items.append(
+            {localizedString(QStringLiteral("Show in File Manager")), true, true, [actions, url] {
+                 if (actions.reveal)
+                     actions.reveal(url);
+             }});
+        items.append(
+            {localizedString(QStringLiteral("Delete Audiobook")), true, false, [actions, id] {
+                 if (actions.remove)
+                     actions.remove(id);
+             }});
+    }
+    return items;
+}
+
+void LibraryBookCard::contextMenuEvent(QContextMenuEvent* event) {
+    const QList<MenuItem> items = menuItems();
+    if (items.isEmpty())
+        return;
+    QMenu menu(this);
+    for (const MenuItem& item : items) {
+        if (item.separatorBefore)
+            menu.addSeparator();
+        QAction* action = menu.addAction(item.title);
+        action->setEnabled(item.enabled);
+        connect(action, &QAction::triggered, this, item.trigger);
+    }
+    menu.exec(event->globalPos());
+}
+
+QString LibraryBookCard::accessibilityValue() const {
+    QStringList parts{book_.meta};
+    if (book_.progress && *book_.progress > 0)
+        parts << formatted(Localization::shared().string(QStringLiteral("%d%% listened")),
+                           {qint64(std::round(*book_.progress * 100))});
+    if (book_.isStarred)
+        parts << localizedString(QStringLiteral("Starred"));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString LibraryBookCard::accessibilityHint() const {
+    return localizedString(book_.hasAudiobook ? QStringLiteral("Plays the audiobook")
+                                              : QStringLiteral("Reads the document aloud"));
+}
+
+}  // namespace zeto

@@ -1,0 +1,113 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "designkit/ZRControl.h"
+#include "library/LibraryModel.h"
+
+namespace zeto {
+
+class LibraryCornerButton;
+class LibraryProgressBar;
+class LibraryWrappedTitle;
+class ZRText;
+
+// The cover's button look: a resting shadow, a lift on hover, a press, the kit's focus ring.
+struct LibraryCoverButtonStyle {
+    bool isLifted = false;
+    struct Shadow {
+        double opacity;
+        qreal radius;
+        qreal down;
+    };
+    static Shadow shadow(bool lifted);
+    static qreal lift(bool lifted, bool reduceMotion);    // points moved up
+    static qreal scale(bool pressed, bool reduceMotion);  // about the centre
+};
+
+// The cover of one book: its art, and while converting the blur and the progress veil.
+class LibraryCoverButton : public ZRControl {
+    Q_OBJECT
+public:
+    explicit LibraryCoverButton(const LibraryBook& book, QWidget* parent = nullptr);
+    void setLifted(bool lifted);
+    bool isLifted() const { return lifted_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override { return {180, heightForWidth(180)}; }
+
+protected:
+    ZRShape focusShape() const override { return ZRShape::rounded(11); }
+    QRectF focusRect() const override;
+    void paintEvent(QPaintEvent* event) override;
+    void controlStateChanged() override { update(); }
+
+private:
+    QRectF artRect() const;
+    LibraryBook book_;
+    QImage blurred_;
+    bool lifted_ = false;
+};
+
+// One book of the library grid: cover with its corner buttons, title, details and progress.
+class LibraryBookCard : public QWidget {
+    Q_OBJECT
+public:
+    enum class Part { cover, star, reveal, remove };
+
+    LibraryBookCard(LibraryBook book, LibraryActions actions, QWidget* parent = nullptr);
+
+    // The gallery's way to render a card with its actions shown (none in the application).
+    void setRevealedBook(std::optional<QUuid> id);
+    bool showsActions() const;
+    bool isHovered() const { return hovered_; }
+
+    struct MenuItem {
+        QString title;
+        bool enabled = true;
+        bool separatorBefore = false;
+        std::function<void()> trigger;
+    };
+    // The context menu's items (none while converting).
+    QList<MenuItem> menuItems() const;
+    // The cover's accessibility value: details, "n% listened", "Starred".
+    QString accessibilityValue() const;
+    QString accessibilityHint() const;
+
+    LibraryCoverButton* coverButton() const { return cover_; }
+    QList<LibraryCornerButton*> cornerButtons() const { return corner_; }
+    LibraryWrappedTitle* titleView() const { return title_; }
+    LibraryProgressBar* progressBar() const { return progress_; }
+    const LibraryBook& book() const { return book_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void placeCornerRow();
+    LibraryBook book_;
+    LibraryActions actions_;
+    std::optional<QUuid> revealedBook_;
+    bool hovered_ = false;
+    LibraryCoverButton* cover_;
+    QWidget* cornerRow_ = nullptr;
+    QList<LibraryCornerButton*> corner_;
+    LibraryCornerButton* star_ = nullptr;
+    LibraryWrappedTitle* title_;
+    QWidget* details_;
+    LibraryProgressBar* progress_ = nullptr;
+};
+
+}  // namespace zeto

@@ -1,0 +1,277 @@
+#include "library/LibraryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <cmath>
+
+#include "platform/log/Log.h"
+#include "platform/paths/AppPaths.h"
+
+namespace zeto {
+
+namespace {
+
+bool samePath(const QString& a, const QString& b) {
+    return a == b ||
+           a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+QString unreadableCopyPath(const QString& fileURL) {
+    return QFileInfo(fileURL).dir().filePath(QStringLiteral("library.unreadable.json"));
+}
+
+// The undecodable file stays where it is, and a copy of it is kept beside it, so the next save
+// can never silently lose what it held.
+void setAside(const QString& fileURL) {
+    const QString copy = unreadableCopyPath(fileURL);
+    QFile::remove(copy);
+    if (!QFile::copy(fileURL, copy))
+        qCWarning(log::app) << "Library: couldn't set the unreadable document list aside";
+    else
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+std::optional<QList<LibraryEntry>> decodeLibrary(const QByteArray& bytes) {
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !json.isArray())
+        return std::nullopt;
+    QList<LibraryEntry> entries;
+    const QJsonArray rows = json.array();
+    for (const QJsonValue& row : rows) {
+        if (!row.isObject())
+            return std::nullopt;
+        auto entry = LibraryEntry::fromJson(row.toObject());
+        if (!entry)
+            return std::nullopt;
+        entries.append(std::move(*entry));
+    }
+    return entries;
+}
+
+bool isOther(const LibraryEntry& e) {
+    return !e.isStarred && !e.audiobookPath;
+}
+
+}  // namespace
+
+LibraryStore::LibraryStore(QString fileURL) : fileURL_(std::move(fileURL)) {
+    entries = load(fileURL_);
+    trimToCap();
+}
+
+QString LibraryStore::defaultFileURL() {
+    return paths::applicationSupportFolder() + QStringLiteral("/library.json");
+}
+
+QList<LibraryEntry> LibraryStore::load(const QString& fileURL) {
+    QFile file(fileURL);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    file.close();
+    std::optional<QList<LibraryEntry>> entries = decodeLibrary(bytes);
+    if (!entries) {
+        qCInfo(log::app)
+            << "Library: the saved document list couldn't be read; starting a new one.";
+        setAside(fileURL);
+        return {};
+    }
+    if (entries->size() > maxLoadedRows)
+        entries->resize(maxLoadedRows);
+    return *entries;
+}
+
+void LibraryStore::save() {
+    ++saveCount_;
+    QJsonArray rows;
+    for (const LibraryEntry& entry : entries) rows.append(entry.toJson());
+    const QByteArray bytes = QJsonDocument(rows).toJson(QJsonDocument::Compact);
+    const QString folder = QFileInfo(fileURL_).absolutePath();
+    QString failure;
+    if (!QDir().mkpath(folder)) {
+        failure = QStringLiteral("cannot create %1").arg(folder);
+    } else {
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QSaveFile file(fileURL_);
+        if (!file.open(QIODevice::WriteOnly) ||
+            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+            file.write(bytes) != bytes.size() || !file.commit())
+            failure = file.errorString();
+    }
+    if (!failure.isEmpty())
+        qCWarning(log::app).noquote() << "Library: couldn't save the document list:" << failure;
+}
+
+QList<LibraryEntry> LibraryStore::shelfEntries() const {
+    QList<LibraryEntry> shelf;
+    for (const LibraryEntry& e : entries)
+        if (!isOther(e))
+            shelf.append(e);
+    return shelf;
+}
+
+std::optional<LibraryEntry> LibraryStore::entry(const QUuid& id) const {
+    for (const LibraryEntry& e : entries)
+        if (e.id == id)
+            return e;
+    return std::nullopt;
+}
+
+std::optional<LibraryEntry> LibraryStore::entry(const QString& path) const {
+    for (const LibraryEntry& e : entries)
+        if (samePath(e.path, path))
+            return e;
+    return std::nullopt;
+}
+
+LibraryEntry* LibraryStore::find(const QUuid& id) {
+    for (LibraryEntry& e : entries)
+        if (e.id == id)
+            return &e;
+    return nullptr;
+}
+
+LibraryStore::ResumePoint LibraryStore::resumePoint(const std::optional<LibraryEntry>& row,
+                                                    const QStringList& sections) {
+    if (!row || row->isFinished || sections.isEmpty())
+        return {};
+    if (row->fingerprint == DocumentFingerprint::of(sections)) {
+        const qint64 last = sections.size() - 1;
+        const qint64 clamped = std::clamp<qint64>(row->sectionIndex, 0, last);
+        if (clamped != row->sectionIndex)
+            return {int(clamped), 0, false};
+        const qint64 length = sections[clamped].size();
+        const qint64 offset = std::clamp<qint64>(row->characterOffset.value_or(0), 0,
+                                                 std::max<qint64>(length - 1, 0));
+        return {int(clamped), int(offset), false};
+    }
+    return {0, 0, row->sectionIndex > 0 || row->characterOffset.value_or(0) > 0};
+}
+
+LibraryEntry LibraryStore::recordOpen(const ImportedDocument& document, const QString& documentPath,
+                                      const ResumePoint& resume) {
+    const std::optional<LibraryEntry> found = entry(documentPath);
+    LibraryEntry row;
+    row.id = found ? found->id : QUuid::createUuid();
+    row.title = document.title();
+    row.path = documentPath;
+    row.fingerprint = DocumentFingerprint::of(document.sections());
+    row.sectionIndex = resume.sectionIndex;
+    row.characterOffset = resume.characterOffset;
+    row.lastOpened = QDateTime::currentDateTimeUtc();
+    if (found) {
+        row.isFinished = found->isFinished;
+        row.isStarred = found->isStarred;
+        row.audiobookPath = found->audiobookPath;
+        row.coverPath = found->coverPath;
+        row.audiobookPosition = found->audiobookPosition;
+    }
+    entries.removeIf([&](const LibraryEntry& e) { return samePath(e.path, documentPath); });
+    entries.prepend(row);
+    trimToCap();
+    save();
+    return row;
+}
+
+void LibraryStore::updatePosition(const QUuid& id, qint64 section, std::optional<qint64> offset) {
+    LibraryEntry* row = find(id);
+    if (!row)
+        return;
+    const qint64 clamped =
+        std::clamp<qint64>(section, 0, std::max<qint64>(row->fingerprint.sectionCount - 1, 0));
+    if (offset)
+        offset = std::max<qint64>(*offset, 0);
+    if (clamped == row->sectionIndex && offset == row->characterOffset && !row->isFinished)
+        return;
+    row->sectionIndex = clamped;
+    row->characterOffset = offset;
+    row->isFinished = false;
+    save();
+}
+
+void LibraryStore::markFinished(const QUuid& id) {
+    LibraryEntry* row = find(id);
+    if (!row)
+        return;
+    if (row->isFinished && row->sectionIndex == 0 && row->characterOffset.value_or(0) == 0)
+        return;
+    row->isFinished = true;
+    row->sectionIndex = 0;
+    row->characterOffset = 0;
+    save();
+}
+
+void LibraryStore::toggleStar(const QUuid& id) {
+    if (LibraryEntry* row = find(id)) {
+        row->isStarred = !row->isStarred;
+        save();
+    }
+}
+
+void LibraryStore::setAudiobook(const QUuid& id, const QString& path) {
+    if (LibraryEntry* row = find(id)) {
+        row->audiobookPath = path;
+        row->audiobookPosition.reset();
+        save();
+    }
+}
+
+void LibraryStore::setAudiobookPosition(const QUuid& id, double seconds) {
+    LibraryEntry* row = find(id);
+    if (!row)
+        return;
+    const double value = std::isfinite(seconds) && seconds >= 0 ? seconds : 0;
+    if (row->audiobookPosition && *row->audiobookPosition == value)
+        return;
+    row->audiobookPosition = value;
+    save();
+}
+
+void LibraryStore::removeAudiobook(const QUuid& id) {
+    if (LibraryEntry* row = find(id)) {
+        row->audiobookPath.reset();
+        row->audiobookPosition.reset();
+        save();
+    }
+}
+
+void LibraryStore::setCoverPath(const QUuid& id, const QString& path) {
+    if (LibraryEntry* row = find(id)) {
+        row->coverPath = path;
+        save();
+    }
+}
+
+void LibraryStore::clearList() {
+    if (entries.isEmpty())
+        return;
+    QList<LibraryEntry> kept;
+    for (LibraryEntry e : entries) {
+        if (isOther(e))
+            continue;
+        e.sectionIndex = 0;
+        e.characterOffset.reset();
+        e.isFinished = false;
+        e.audiobookPosition.reset();
+        kept.append(e);
+    }
+    entries = kept;
+    save();
+}
+
+void LibraryStore::trimToCap() {
+    int others = 0;
+    entries.removeIf([&](const LibraryEntry& e) {
+        if (!isOther(e))
+            return false;
+        return ++others > maxEntries;
+    });
+}
+
+}  // namespace zeto

@@ -1,0 +1,134 @@
+#include "library/import/DOCXDocumentExtractor.h"
+
+#include <QList>
+#include <QXmlStreamReader>
+
+#include "library/import/DocumentImporter.h"
+#include "library/import/DocumentTextDecoding.h"
+#include "library/import/TextSectioning.h"
+#include "library/import/XMLCollector.h"
+#include "library/import/ZipArchive.h"
+
+namespace zeto {
+
+namespace {
+
+// Collects the text of the runs of one parse. Word stores a text box twice, once for current
+// readers (mc:Choice) and once for old ones (mc:Fallback): only the first branch of each
+// alternate-content element is read.
+class DOCXTextParser {
+public:
+    QString output;
+
+    void start(const QString& name) {
+        const bool isBranch =
+            (name == QLatin1String("choice") || name == QLatin1String("fallback")) &&
+            !openElements_.isEmpty() && openElements_.last() == QLatin1String("alternatecontent");
+        openElements_.append(name);
+        if (skipDepth_ > 0) {
+            ++skipDepth_;
+            return;
+        }
+        if (name == QLatin1String("alternatecontent"))
+            branchTaken_.append(false);
+        if (isBranch && !branchTaken_.isEmpty()) {
+            if (branchTaken_.last()) {
+                skipDepth_ = 1;
+                return;
+            }
+            branchTaken_.last() = true;
+        }
+        if (name == QLatin1String("t"))
+            ++textRunDepth_;
+        else if (name == QLatin1String("tab"))
+            output += QLatin1Char(' ');
+        else if (name == QLatin1String("br") || name == QLatin1String("cr"))
+            output += QLatin1Char('\n');
+    }
+
+    void end(const QString& name) {
+        if (!openElements_.isEmpty())
+            openElements_.removeLast();
+        if (skipDepth_ > 0) {
+            --skipDepth_;
+            return;
+        }
+        if (name == QLatin1String("alternatecontent") && !branchTaken_.isEmpty())
+            branchTaken_.removeLast();
+        if (name == QLatin1String("t"))
+            textRunDepth_ = std::max(0, textRunDepth_ - 1);
+        else if (name == QLatin1String("p"))
+            output += QStringLiteral("\n\n");
+    }
+
+    void characters(QStringView text) {
+        if (textRunDepth_ >= 1 && skipDepth_ == 0)
+            output += text;
+    }
+
+private:
+    int textRunDepth_ = 0;
+    int skipDepth_ = 0;  // inside a branch already read in its other form
+    QStringList openElements_;
+    QList<bool> branchTaken_;
+};
+
+}  // namespace
+
+QString DOCXDocumentExtractor::plainText(const QString& documentXML) {
+    DOCXTextParser parser;
+    // Given as text: the declared encoding has been applied already.
+    QXmlStreamReader reader(documentXML);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+            case QXmlStreamReader::StartElement:
+                parser.start(normalizedElementName(reader.qualifiedName()));
+                break;
+            case QXmlStreamReader::EndElement:
+                parser.end(normalizedElementName(reader.qualifiedName()));
+                break;
+            case QXmlStreamReader::Characters:
+                parser.characters(reader.text());
+                break;
+            default:
+                break;
+        }
+    }
+    return normalizeExtractedText(parser.output);
+}
+
+std::optional<QString> DOCXDocumentExtractor::coreTitle(const QString& archivePath) {
+    QString text;
+    try {
+        text = decodeDocumentText(
+            ZipArchive::readEntry(QStringLiteral("docProps/core.xml"), archivePath));
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    XMLCollector collector({QStringLiteral("title")});
+    collector.parse(text);
+    const auto found = collector.accumulatedText.constFind(QStringLiteral("title"));
+    if (found == collector.accumulatedText.constEnd())
+        return std::nullopt;
+    return nonEmptyTrimmed(found.value());
+}
+
+ImportedDocument DOCXDocumentExtractor::extract(const QString& path) const {
+    const QString fileName = lastPathComponent(path);
+    QString xml;
+    try {
+        xml = decodeDocumentText(ZipArchive::readEntry(QStringLiteral("word/document.xml"), path));
+    } catch (...) {
+        throw DocumentImportError::unreadable(fileName);
+    }
+    if (xml.isEmpty())
+        throw DocumentImportError::unreadable(fileName);
+    const QStringList sections = splitIntoSections(plainText(xml), documentSectionLimit);
+    const QString title = coreTitle(path).value_or(fileNameWithoutExtension(path));
+    return ImportedDocument(title, sections);
+}
+
+}  // namespace zeto

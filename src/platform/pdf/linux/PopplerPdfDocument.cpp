@@ -1,0 +1,124 @@
+#include "platform/pdf/PdfDocument.h"
+
+#include <QPainter>
+#include <mutex>
+
+#include <poppler/qt6/poppler-qt6.h>
+
+#include "platform/log/Log.h"
+
+namespace zeto {
+
+struct PdfDocument::Handle {
+    std::unique_ptr<Poppler::Document> document;
+};
+
+namespace {
+
+// Poppler reports every syntax problem of a damaged file on standard error; keep them in the log.
+void quietPopplerErrors() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Poppler::setDebugErrorFunction(
+            [](const QString& message, const QVariant&) {
+                qCDebug(log::app).noquote() << "poppler:" << message;
+            },
+            QVariant());
+    });
+}
+
+}  // namespace
+
+PdfDocument::PdfDocument(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+PdfDocument::~PdfDocument() = default;
+
+std::unique_ptr<PdfDocument> PdfDocument::open(const QString& path) {
+    quietPopplerErrors();
+    auto document = Poppler::Document::load(path);
+    if (!document)
+        return nullptr;
+    auto handle = std::make_unique<Handle>();
+    handle->document = std::move(document);
+    return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(handle)));
+}
+
+bool PdfDocument::isLocked() const {
+    return handle_->document->isLocked();
+}
+
+bool PdfDocument::unlock(const QString& password) {
+    const QByteArray bytes = password.toLatin1();
+    // Poppler's own answer is inverted (true while still locked): ask the state instead.
+    handle_->document->unlock(bytes, bytes);
+    return !handle_->document->isLocked();
+}
+
+int PdfDocument::pageCount() const {
+    return handle_->document->isLocked() ? 0 : handle_->document->numPages();
+}
+
+std::optional<QString> PdfDocument::pageText(int index) const {
+    if (index < 0 || index >= pageCount())
+        return std::nullopt;
+    const std::unique_ptr<Poppler::Page> page = handle_->document->page(index);
+    if (!page)
+        return std::nullopt;
+    // The word list comes in reading order (blocks and columns as a reader takes them), which
+    // the page's "physical layout" text does not keep. A line that ends in a hyphen runs on into
+    // the next one, so a word broken across lines is read (and spoken) whole.
+    QString text;
+    const std::vector<std::unique_ptr<Poppler::TextBox>> words = page->textList();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const Poppler::TextBox& word = *words[i];
+        const bool endsLine = !word.nextWord();
+        QString piece = word.text();
+        if (endsLine && piece.endsWith(QLatin1Char('-')) && i + 1 < words.size()) {
+            piece.chop(1);
+            text += piece;
+            continue;
+        }
+        text += piece;
+        if (endsLine)
+            text += QLatin1Char('\n');
+        else if (word.hasSpaceAfter())
+            text += QLatin1Char(' ');
+    }
+    return text;
+}
+
+std::optional<QString> PdfDocument::title() const {
+    if (!handle_->document->infoKeys().contains(QStringLiteral("Title")))
+        return std::nullopt;
+    return handle_->document->info(QStringLiteral("Title"));
+}
+
+QImage PdfDocument::thumbnail(int index, QSizeF size, qreal scale) const {
+    if (index < 0 || index >= pageCount() || size.isEmpty() || scale <= 0)
+        return {};
+    const std::unique_ptr<Poppler::Page> page = handle_->document->page(index);
+    if (!page)
+        return {};
+    const QSizeF pagePoints = page->pageSizeF();
+    if (pagePoints.isEmpty())
+        return {};
+    const qreal fit =
+        std::min(size.width() / pagePoints.width(), size.height() / pagePoints.height());
+    const qreal dpi = 72.0 * fit * scale;
+    handle_->document->setRenderHint(Poppler::Document::Antialiasing);
+    handle_->document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const QImage drawn = page->renderToImage(dpi, dpi);
+    if (drawn.isNull())
+        return {};
+    QImage out((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::white);
+    {
+        QPainter painter(&out);
+        painter.drawImage(
+            QPointF((out.width() - drawn.width()) / 2.0, (out.height() - drawn.height()) / 2.0),
+            drawn);
+    }
+    out.setDevicePixelRatio(scale);
+    return out;
+}
+
+}  // namespace zeto

@@ -1,0 +1,30 @@
+#include "recognition/OCRError.h"
+
+#include "app/foundation/Format.h"
+#include "app/foundation/Localization.h"
+
+namespace zeto {
+
+OCRError::OCRError(Kind kind, QString detail)
+    : kind_(kind), detail_(std::move(detail)), message_(errorDescription().toUtf8()) {}
+
+OCRError OCRError::requestFailed(const QString& detail) {
+    return {Kind::requestFailed, detail};
+}
+
+OCRError OCRError::noText() {
+    return {Kind::noText, {}};
+}
+
+QString OCRError::errorDescription() const {
+    switch (kind_) {
+        case Kind::requestFailed:
+            return formatted(localizedString(QStringLiteral("Text recognition failed: %@")),
+                             {detail_});
+        case Kind::noText:
+            return localizedString(QStringLiteral("No readable text was found."));
+    }
+    return {};
+}
+
+}  // namespace zeto

@@ -1,0 +1,144 @@
+#include "recognition/ScreenCaptureKitCapturer.h"
+
+#include <cmath>
+
+#include "platform/log/Log.h"
+#include "recognition/CaptureGeometry.h"
+
+namespace zeto {
+namespace {
+
+// The grabber's failure as the capture's: only a real refusal is the permission error.
+[[noreturn]] void rethrowGrabFailure(const ScreenGrabError& e) {
+    if (e.refused()) {
+        qCCritical(log::capture()).noquote()
+            << QStringLiteral("Screen access refused: %1").arg(QString::fromUtf8(e.what()));
+        throw CaptureError(CaptureError::Kind::permissionDenied);
+    }
+    throw CaptureError(CaptureError::Kind::captureFailed, QString::fromUtf8(e.what()));
+}
+
+screen::ScreenLayout layoutOf(ScreenGrabber& grabber) {
+    try {
+        return grabber.layout();
+    } catch (const ScreenGrabError& e) {
+        rethrowGrabFailure(e);
+    }
+}
+
+QImage grabbed(ScreenGrabber& grabber, const QRect& desktop) {
+    try {
+        return grabber.grab(desktop);
+    } catch (const ScreenGrabError& e) {
+        rethrowGrabFailure(e);
+    }
+}
+
+std::optional<QPointF> pointerGlobal(ScreenGrabber& grabber, const screen::ScreenLayout& layout) {
+    const std::optional<QPointF> at = grabber.pointer();
+    return at ? std::optional<QPointF>(layout.toGlobal(*at)) : std::nullopt;
+}
+
+void checkRegion(const QRectF& rect) {
+    if (rect.width() < 1 || rect.height() < 1)
+        throw CaptureError(CaptureError::Kind::emptyRegion);
+}
+
+// A desktop area in whole device pixels.
+QRect scaledBy(const QRectF& desktop, double scale) {
+    return QRectF(desktop.x() * scale, desktop.y() * scale, desktop.width() * scale,
+                  desktop.height() * scale)
+        .toAlignedRect();
+}
+
+int wholePixels(double value) {
+    return std::max(1, int(std::lround(value)));
+}
+
+// The screen of a whole-display capture; no display without one.
+screen::Screen wholeDisplay(ScreenGrabber& grabber, const screen::ScreenLayout& layout,
+                            std::optional<std::uint32_t> displayID) {
+    const std::optional<std::uint32_t> id =
+        displayToCapture(layout, displayID, pointerGlobal(grabber, layout));
+    const std::optional<screen::Screen> s = id ? screenForDisplay(layout, *id) : std::nullopt;
+    if (!s)
+        throw CaptureError(CaptureError::Kind::noDisplay);
+    return *s;
+}
+
+CaptureResult resultOf(const QImage& image, const QRectF& rect, std::uint32_t displayID) {
+    return {image, rect, displayID, QSizeF(image.width(), image.height())};
+}
+
+}  // namespace
+
+CaptureResult ScreenCaptureKitCapturer::captureArea(const screen::ScreenLayout& layout,
+                                                    const QRectF& rect, std::uint32_t displayID) {
+    const LocalCaptureRect local = displayLocalCaptureRect(layout, displayID, rect);
+    const QList<screen::Screen> screens = layout.screens();
+    if (screens.isEmpty())
+        throw CaptureError(CaptureError::Kind::noDisplay);
+    std::optional<screen::Screen> display = screenForDisplay(layout, local.displayID);
+    if (!display)
+        display = screens.first();
+    const std::uint32_t id = display->displayID.value_or(0);
+    const double scale = grabber_->devicePixelRatio(id);
+    const QRectF displayArea = layout.toDesktop(display->frame);
+    // The source area in device pixels, read in whole pixels and then brought to the output size.
+    const QRectF source((displayArea.x() + local.rect.x()) * scale,
+                        (displayArea.y() + local.rect.y()) * scale, local.rect.width() * scale,
+                        local.rect.height() * scale);
+    const QRect whole = source.toAlignedRect();
+    if (!scaledBy(displayArea, scale).contains(whole))
+        throw CaptureError(CaptureError::Kind::captureFailed,
+                           QStringLiteral("the region reaches past the display's edge"));
+    QImage image = grabbed(*grabber_, whole);
+    const QSize output(wholePixels(scale * local.rect.width()),
+                       wholePixels(scale * local.rect.height()));
+    if (image.size() != output)
+        image = image.scaled(output, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qCDebug(log::capture(), "Captured %dx%d for display %u", image.width(), image.height(), id);
+    return resultOf(image, rect, id);
+}
+
+CaptureResult ScreenCaptureKitCapturer::capture(const QRectF& rect,
+                                                std::optional<std::uint32_t> displayID) {
+    checkRegion(rect);
+    const screen::ScreenLayout layout = layoutOf(*grabber_);
+    return captureArea(layout, rect, displayLocalCaptureRect(layout, displayID, rect).displayID);
+}
+
+CaptureResult ScreenCaptureKitCapturer::captureDisplay(std::optional<std::uint32_t> displayID) {
+    const screen::ScreenLayout layout = layoutOf(*grabber_);
+    const screen::Screen s = wholeDisplay(*grabber_, layout, displayID);
+    return captureArea(layout, s.frame, s.displayID.value_or(0));
+}
+
+CaptureResult CGDisplayCapturer::capture(const QRectF& rect,
+                                         std::optional<std::uint32_t> displayID) {
+    checkRegion(rect);
+    const screen::ScreenLayout layout = layoutOf(*grabber_);
+    const LocalCaptureRect local = displayLocalCaptureRect(layout, displayID, rect);
+    const std::optional<screen::Screen> s = screenForDisplay(layout, local.displayID);
+    if (!s)
+        throw CaptureError(CaptureError::Kind::captureFailed,
+                           QStringLiteral("the display image could not be read"));
+    const double scale = grabber_->devicePixelRatio(local.displayID);
+    const QImage whole = grabbed(*grabber_, scaledBy(layout.toDesktop(s->frame), scale));
+    const QRectF scaled(local.rect.x() * scale, local.rect.y() * scale, local.rect.width() * scale,
+                        local.rect.height() * scale);
+    const QRect crop = scaled.toAlignedRect();  // origin down, far edges up
+    if (!whole.rect().contains(crop))
+        throw CaptureError(CaptureError::Kind::captureFailed, QStringLiteral("crop out of bounds"));
+    return resultOf(whole.copy(crop), rect, local.displayID);
+}
+
+CaptureResult CGDisplayCapturer::captureDisplay(std::optional<std::uint32_t> displayID) {
+    const screen::ScreenLayout layout = layoutOf(*grabber_);
+    const screen::Screen s = wholeDisplay(*grabber_, layout, displayID);
+    const std::uint32_t id = s.displayID.value_or(0);
+    const QRect pixels = scaledBy(layout.toDesktop(s.frame), grabber_->devicePixelRatio(id));
+    return resultOf(grabbed(*grabber_, pixels), s.frame, id);
+}
+
+}  // namespace zeto

@@ -1,0 +1,106 @@
+#pragma once
+#include <QImage>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "app/foundation/Subprocess.h"
+#include "reading/ScreenCapturing.h"
+#include "recognition/OCRColumnGutter.h"
+#include "recognition/OCRImagePreprocessor.h"
+#include "recognition/TesseractInstallation.h"
+#include "recognition/TesseractOCRRun.h"
+
+namespace zeto {
+
+// Reads Hebrew and English with the outside tesseract program: small captures whole (again,
+// upscaled, when the glyphs are small); large ones sampled for their glyph height, upscaled once
+// and cut at blank rows into strips (or at gutters into columns) that are read in parallel.
+class TesseractTextRecognizer : public TextRecognizing {
+public:
+    // How a process is run; tests put failing or scripted stand-ins here.
+    using ProcessRunner = std::function<Subprocess::Result(
+        const QString& program, const QStringList& arguments, const QByteArray& input,
+        double timeoutSeconds, const QStringList& environment)>;
+
+    TesseractTextRecognizer(QString binaryPath, QString languages,
+                            std::optional<QString> tessdataDir);
+
+    // The program with Hebrew and English data, from the installation lookup; none without.
+    static std::shared_ptr<TesseractTextRecognizer> makeIfAvailable();
+    static std::shared_ptr<TesseractTextRecognizer> makeIfAvailable(
+        const TesseractInstallation& installation);
+
+    QString engineName() const override { return engineName_; }
+    QString binaryPath() const { return binaryPath_; }
+    QString languages() const { return languages_; }
+    std::optional<QString> tessdataDir() const { return tessdataDir_; }
+
+    // Reads are made one at a time.
+    RecognizedText recognize(const CaptureResult& capture) override;
+
+    struct Read {
+        RecognizedText text;
+        TesseractOCRRun run;
+    };
+    // One synchronous read; throws OCRError, or the launch error of the program.
+    Read read(const CaptureResult& capture, bool forceLegacy);
+
+    // The program's arguments for one image on standard input, TSV on standard output.
+    QStringList arguments() const;
+    QString runTesseract(const QImage& image, bool inParallel = false) const;
+    // The outputs in the images' order; the failure of the lowest index wins.
+    QStringList runTesseractInParallel(const QList<QImage>& images) const;
+    // None when the glyphs are large enough; else the factor toward the target glyph height.
+    static std::optional<double> upscaleFactor(const QSize& image, double glyphHeight);
+    // Strips for the processors: 2 up to three, then half of them, at most 6.
+    static int stripCount(int processors);
+
+    void setProcessRunner(ProcessRunner runner) { runner_ = std::move(runner); }
+    void setProcessTimeout(double seconds) { processTimeoutSeconds_ = seconds; }
+    void setProcessorCount(std::function<int()> count) { processorCount_ = std::move(count); }
+
+    static constexpr double smallGlyphThreshold = 26.0;
+    static constexpr double targetGlyphHeight = 38.0;
+    static constexpr double maxUpscale = 3.0;
+    static constexpr double maxUpscaledDimension = 6000.0;
+    static constexpr qint64 largeCaptureMinPixels = 1500000;
+    static constexpr int sampleBandCount = 3;
+    static constexpr double sampleBandHeightFraction = 0.12;
+
+private:
+    struct Page {
+        QString tsv;
+        double width = 0;
+        double height = 0;
+    };
+    Page readTwoPass(const CaptureResult& capture, const QImage& image) const;
+    Page readLargeCapture(const CaptureResult& capture, const QImage& image,
+                          TesseractOCRRun& run) const;
+    std::optional<double> sampleGlyphHeight(const QImage& image, const InkMap& ink) const;
+    QString readStripsOrColumns(const QImage& image, double glyphHeight, TesseractOCRRun& run,
+                                bool upscaled, const InkMap& ink, int ruleLength) const;
+    QString rereadAfterStripFailure(const QImage& image, TesseractOCRRun& run,
+                                    const std::exception_ptr& error) const;
+    // None when the page's columns cannot be told apart (it is then read in one pass).
+    std::optional<QString> readColumns(const QImage& image, const InkMap& map,
+                                       const OCRColumnGutter& gutter, double glyphHeight,
+                                       TesseractOCRRun& run) const;
+
+    QString engineName_;
+    QString binaryPath_;
+    QString languages_;
+    std::optional<QString> tessdataDir_;
+    OCRImagePreprocessor preprocessor_;
+    std::mutex queue_;
+    ProcessRunner runner_;
+    double processTimeoutSeconds_ = 120.0;
+    std::function<int()> processorCount_;
+};
+
+// Crops full rows; throws OCRError "could not crop rows a..<b".
+QImage cropRows(const QImage& image, int lower, int upper);
+
+}  // namespace zeto

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <csignal>
+
+#include "library/DocumentFixtures.h"
+#include "library/LibraryStore.h"
+
+namespace zeto {
+namespace {
+
+const LibraryStore::ResumePoint start{};
+
+ImportedDocument doc(const QString& title, const QStringList& sections) {
+    return ImportedDocument(title, sections);
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+class LibraryStoreFile : public ::testing::Test {
+protected:
+    QString folder = test::scratchFolder(QStringLiteral("store"));
+    QString file = folder + QStringLiteral("/library.json");
+    ImportedDocument book =
+        doc(QStringLiteral("Book"), {QStringLiteral("alpha alpha"), QStringLiteral("beta beta"),
+                                     QStringLiteral("gamma gamma")});
+};
+
+TEST_F(LibraryStoreFile, AnUnreadableFileIsSetAsideBeforeTheNextSave) {
+    QFile bad(file);
+    bad.open(QIODevice::WriteOnly);
+    bad.write("{ this is not the library }");
+    bad.close();
+    LibraryStore store(file);
+    EXPECT_TRUE(store.entries.isEmpty());
+    store.recordOpen(book, QStringLiteral("/tmp/a.pdf"), start);
+    EXPECT_EQ(contents(folder + QStringLiteral("/library.unreadable.json")),
+              QByteArray("{ this is not the library }"));
+    EXPECT_EQ(LibraryStore(file).entries.size(), 1);
+}
+
+TEST_F(LibraryStoreFile, TheFileIsTheUsersAlone) {
+    LibraryStore store(file);
+    store.recordOpen(book, QStringLiteral("/tmp/a.pdf"), start);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(LibraryStoreFile, RowsRoundTripWithOnlyTheKeysTheyHave) {
+    LibraryStore store(file);
+    const LibraryEntry row = store.recordOpen(book, QStringLiteral("/tmp/a.pdf"), {1, 5, false});
+    store.updatePosition(row.id, 1, std::nullopt);
+    store.toggleStar(row.id);
+    store.setAudiobook(row.id, QStringLiteral("/tmp/a.mp3"));
+    store.setCoverPath(row.id, QStringLiteral("/tmp/a.png"));
+    store.setAudiobookPosition(row.id, 12.5);
+    const LibraryStore reloaded(file);
+    ASSERT_EQ(reloaded.entries.size(), 1);
+    EXPECT_EQ(reloaded.entries[0], store.entries[0]);
+    const QJsonObject json = QJsonDocument::fromJson(contents(file)).array()[0].toObject();
+    EXPECT_FALSE(json.contains(QStringLiteral("characterOffset")));
+    EXPECT_TRUE(json.value(QStringLiteral("lastOpened")).isDouble());
+    EXPECT_EQ(json.value(QStringLiteral("id")).toString(), uuidText(row.id));
+    EXPECT_EQ(json.value(QStringLiteral("id")).toString(),
+              json.value(QStringLiteral("id")).toString().toUpper());
+}
+
+TEST_F(LibraryStoreFile, OneBadRowMakesTheWholeFileUnreadable) {
+    const QString good = QStringLiteral(
+        "{\"id\":\"%1\",\"title\":\"T\",\"path\":\"/p\",\"fingerprint\":{\"sectionCount\":1,"
+        "\"textHash\":\"h\"},\"sectionIndex\":0,\"lastOpened\":0}");
+    const QStringList bad{
+        QStringLiteral("{\"id\":\"not-a-uuid\",\"title\":\"T\",\"path\":\"/"
+                       "p\",\"fingerprint\":{\"sectionCount\":1,\"textHash\":\"h\"},"
+                       "\"sectionIndex\":0,\"lastOpened\":0}"),
+        QStringLiteral(
+            "{\"id\":\"%1\",\"title\":\"T\",\"path\":\"/"
+            "p\",\"fingerprint\":{\"sectionCount\":1},\"sectionIndex\":0,\"lastOpened\":0}"),
+        QStringLiteral("{\"id\":\"%1\",\"title\":\"T\",\"path\":\"/"
+                       "p\",\"fingerprint\":{\"sectionCount\":1,\"textHash\":\"h\"},"
+                       "\"sectionIndex\":0.5,\"lastOpened\":0}"),
+        QStringLiteral("{\"id\":\"%1\",\"title\":\"T\",\"path\":\"/"
+                       "p\",\"fingerprint\":{\"sectionCount\":1,\"textHash\":\"h\"},"
+                       "\"sectionIndex\":0,\"lastOpened\":0,\"isStarred\":\"yes\"}"),
+    };
+    for (const QString& row : bad) {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(("[" + good.arg(uuidText(QUuid::createUuid())) + "," +
+                   row.arg(uuidText(QUuid::createUuid())) + "]")
+                      .toUtf8());
+        out.close();
+        EXPECT_TRUE(LibraryStore::load(file).isEmpty()) << row.toStdString();
+    }
+}
+
+TEST_F(LibraryStoreFile, ChangesThatChangeNothingWriteNothing) {
+    LibraryStore store(file);
+    const LibraryEntry row = store.recordOpen(book, QStringLiteral("/tmp/a.pdf"), start);
+    store.updatePosition(row.id, 1, 4);
+    const int saves = store.saveCount();
+    store.updatePosition(row.id, 1, 4);
+    store.setAudiobookPosition(row.id, -3);
+    store.setAudiobookPosition(row.id, 0);  // -3 is stored as 0
+    store.markFinished(row.id);
+    store.markFinished(row.id);
+    store.updatePosition(QUuid::createUuid(), 0, 0);
+    EXPECT_EQ(store.saveCount(), saves + 2);  // the first audiobook position, the first finish
+    LibraryStore empty(folder + QStringLiteral("/other.json"));
+    empty.clearList();
+    EXPECT_EQ(empty.saveCount(), 0);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/other.json")));
+}
+
+TEST_F(LibraryStoreFile, PositionsAreClampedNeverRefused) {
+    LibraryStore store(file);
+    const LibraryEntry row = store.recordOpen(book, QStringLiteral("/tmp/a.pdf"), start);
+    struct Case {
+        qint64 section;
+        std::optional<qint64> offset;
+        qint64 storedSection;
+        std::optional<qint64> storedOffset;
+    };
+    const Case cases[] = {{7, 1, 2, 1}, {-4, -9, 0, 0}, {1, std::nullopt, 1, std::nullopt}};
+    for (const Case& c : cases) {
+        store.updatePosition(row.id, c.section, c.offset);
+        EXPECT_EQ(store.entries[0].sectionIndex, c.storedSection);
+        EXPECT_EQ(store.entries[0].characterOffset, c.storedOffset);
+    }
+}
+
+TEST(LibraryStoreResume, ResumePointsFollowTheFingerprint) {
+    const QStringList sections{QStringLiteral("alpha alpha"), QStringLiteral("beta beta"),
+                               QStringLiteral("gamma gamma")};
+    const DocumentFingerprint same = DocumentFingerprint::of(sections);
+    const DocumentFingerprint other{9, QStringLiteral("deadbeef")};
+    struct Case {
+        DocumentFingerprint fingerprint;
+        qint64 section;
+        std::optional<qint64> offset;
+        bool finished;
+        LibraryStore::ResumePoint expected;
+    };
+    const Case cases[] = {
+        {same, 1, 5, false, {1, 5, false}},     {same, 500, 5, false, {2, 0, false}},
+        {same, 0, 9999, false, {0, 10, false}}, {same, 2, std::nullopt, false, {2, 0, false}},
+        {other, 7, 40, false, {0, 0, true}},    {other, 0, std::nullopt, false, {0, 0, false}},
+        {other, 0, 3, false, {0, 0, true}},     {same, 2, 4, true, {0, 0, false}},
+    };
+    for (const Case& c : cases) {
+        LibraryEntry row;
+        row.fingerprint = c.fingerprint;
+        row.sectionIndex = c.section;
+        row.characterOffset = c.offset;
+        row.isFinished = c.finished;
+        EXPECT_EQ(LibraryStore::resumePoint(row, sections), c.expected)
+            << c.section << " " << c.offset.value_or(-1);
+    }
+    EXPECT_EQ(LibraryStore::resumePoint(std::nullopt, sections), LibraryStore::ResumePoint{});
+    EXPECT_EQ(LibraryStore::resumePoint(LibraryEntry{}, {}), LibraryStore::ResumePoint{});
+}
+
+TEST_F(LibraryStoreFile, PathsMatchUnderCanonicalEquivalence) {
+    LibraryStore store(file);
+    const LibraryEntry first = store.recordOpen(book, QStringLiteral(u"/tmp/caf\u00E9.pdf"), start);
+    const LibraryEntry again =
+        store.recordOpen(book, QStringLiteral(u"/tmp/cafe\u0301.pdf"), start);
+    EXPECT_EQ(first.id, again.id);
+    EXPECT_EQ(store.entries.size(), 1);
+    EXPECT_FALSE(store.entry(QStringLiteral(u"/tmp/CAF\u00C9.pdf")));
+}
+
+TEST_F(LibraryStoreFile, AKilledSaveLeavesTheOldOrTheNewLibrary) {
+    // A child process saves a growing library without pause; it is killed at once, mid-write.
+    for (int round = 0; round < 5; ++round) {
+        QProcess saver;
+        saver.start(QStringLiteral(ZETO_BINARY_DIR "/tests/library/library-save-loop"), {file});
+        ASSERT_TRUE(saver.waitForStarted());
+        ASSERT_TRUE(saver.waitForReadyRead(30000));  // it has saved at least once
+        saver.readAll();
+        saver.waitForReadyRead(30000);
+        ::kill(pid_t(saver.processId()), SIGKILL);
+        saver.waitForFinished();
+        const QByteArray bytes = contents(file);
+        QJsonParseError error;
+        QJsonDocument::fromJson(bytes, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << "round " << round;
+        EXPECT_FALSE(LibraryStore::load(file).isEmpty());
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/library.unreadable.json")));
+    }
+}
+
+}  // namespace
+}  // namespace zeto

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "recognition/OCRColumnGutter.h"
+#include "recognition/OCRImagePreprocessor.h"
+#include "recognition/StripPlanning.h"
+
+using namespace zeto;
+
+namespace {
+
+QImage greyImage(int w, int h, int level = 255) {
+    QImage image(w, h, QImage::Format_Grayscale8);
+    image.fill(QColor(level, level, level));
+    return image;
+}
+
+TEST(OCRImagePreprocessor, UpscaleResamplesOnlyAbove1Point01AndNeverShrinks) {
+    const OCRImagePreprocessor p;
+    const QImage source = greyImage(100, 40, 128);
+    EXPECT_EQ(p.upscale(source, 1.0).size(), QSize(100, 40));
+    EXPECT_EQ(p.upscale(source, 1.01).size(), QSize(100, 40));
+    EXPECT_EQ(p.upscale(source, 1.02).size(), QSize(102, 41));
+    EXPECT_EQ(p.upscale(source, 0.5).size(), QSize(100, 40));
+    EXPECT_EQ(p.upscale(source, 2.5).size(), QSize(250, 100));
+    // Grey with the contrast raised about the middle: dark gets darker, light lighter.
+    QImage colour(2, 1, QImage::Format_RGB32);
+    colour.setPixel(0, 0, qRgb(40, 40, 40));
+    colour.setPixel(1, 0, qRgb(220, 220, 220));
+    const QImage grey = p.upscale(colour, 1.0);
+    EXPECT_EQ(grey.format(), QImage::Format_Grayscale8);
+    EXPECT_LT(qGray(grey.pixel(0, 0)), 40);
+    EXPECT_GT(qGray(grey.pixel(1, 0)), 220);
+}
+
+TEST(OCRImagePreprocessor, ATranslucentHighResolutionCaptureStaysPixelForPixel) {
+    QImage capture(200, 140, QImage::Format_ARGB32_Premultiplied);
+    capture.fill(Qt::transparent);
+    capture.setPixel(150, 100, qRgba(0, 0, 0, 255));
+    capture.setDevicePixelRatio(2.0);
+    const QImage grey = OCRImagePreprocessor().upscale(capture, 1.0);
+    ASSERT_EQ(grey.size(), QSize(200, 140));
+    EXPECT_EQ(qGray(grey.pixel(150, 100)), 0);
+    EXPECT_EQ(qGray(grey.pixel(75, 50)), 255);  // transparency reads as paper
+    const auto pixels = OCRImagePreprocessor::greyPixels(capture);
+    EXPECT_EQ((*pixels)[100 * 200 + 150], 0);
+}
+
+TEST(OCRImagePreprocessor, LanczosKeepsAnEdgeSharpAndFlatAreasFlat) {
+    QImage source = greyImage(20, 20);
+    QPainter(&source).fillRect(0, 0, 10, 20, Qt::black);
+    const QImage up = OCRImagePreprocessor().upscale(source, 3.0);
+    EXPECT_LT(qGray(up.pixel(10, 30)), 10);
+    EXPECT_GT(qGray(up.pixel(50, 30)), 245);
+    EXPECT_LT(qGray(up.pixel(28, 30)), 80);   // just left of the edge at 30
+    EXPECT_GT(qGray(up.pixel(32, 30)), 175);  // just right of it
+}
+
+TEST(OCRImagePreprocessor, InkMarksEdgesOfAtLeast32Levels) {
+    EXPECT_EQ(OCRImagePreprocessor::greyPixels(QImage()), std::nullopt);
+    for (int level : {0, 128, 255}) {
+        const auto map = OCRImagePreprocessor::inkProfile(greyImage(30, 10, level), 48);
+        ASSERT_TRUE(map);
+        EXPECT_EQ(inkedSpan(map->rowInk), std::nullopt) << level;
+    }
+    QImage pair = greyImage(2, 1);
+    pair.setPixel(0, 0, qRgb(100, 100, 100));
+    pair.setPixel(1, 0, qRgb(131, 131, 131));
+    EXPECT_EQ(OCRImagePreprocessor::inkProfile(pair, 48)->rowInk, QList<int>{0});
+    pair.setPixel(1, 0, qRgb(132, 132, 132));
+    EXPECT_EQ(OCRImagePreprocessor::inkProfile(pair, 48)->rowInk, QList<int>{1});
+}
+
+TEST(OCRImagePreprocessor, VerticalRulesOfTheMinimumLengthAreErased) {
+    // A dark line in column 5: its pixels and the row below it are edges in column 5.
+    const auto withRule = [](int firstRow, int lastRow) {
+        QImage image = greyImage(10, 40);
+        for (int y = firstRow; y <= lastRow; ++y) image.setPixel(5, y, qRgb(0, 0, 0));
+        return image;
+    };
+    const auto inkIn = [](const InkMap& map, int x) {
+        int n = 0;
+        for (int y = 0; y < map.height; ++y) n += map.ink[std::size_t(y) * map.width + x];
+        return n;
+    };
+    // A run of exactly 11 ink pixels in column 5 (rows 2..12) is erased with its counts ...
+    const auto erased = OCRImagePreprocessor::inkProfile(withRule(2, 11), 11);
+    EXPECT_EQ(inkIn(*erased, 5), 0);
+    EXPECT_EQ(erased->rowInk[12], 0);
+    // ... one pixel shorter it stays.
+    const auto kept = OCRImagePreprocessor::inkProfile(withRule(2, 10), 11);
+    EXPECT_EQ(inkIn(*kept, 5), 10);
+    // A run that reaches the bottom row is erased by the last pass, in both edge columns.
+    const auto bottom = OCRImagePreprocessor::inkProfile(withRule(20, 39), 11);
+    EXPECT_EQ(inkIn(*bottom, 5), 0);
+    EXPECT_EQ(inkIn(*bottom, 6), 0);
+    EXPECT_EQ(bottom->rowInk[25], 0);
+}
+
+TEST(InkRows, SpanAndRuns) {
+    EXPECT_EQ(inkedSpan({0, 0, 3, 0, 5, 0}), (RowRange{2, 5}));
+    EXPECT_EQ(inkedSpan({}), std::nullopt);
+    EXPECT_EQ(inkRuns(6, {0, 1, 1, 0, 2, 2}), (QList<RowRange>{{1, 3}, {4, 6}}));
+    EXPECT_TRUE(inkRuns(0, {}).isEmpty());
+}
+
+// An ink map drawn from rectangles of ink.
+InkMap inkMap(int w, int h, const QList<QRect>& boxes) {
+    InkMap map{w, h, QList<int>(h, 0), std::vector<std::uint8_t>(std::size_t(w) * h, 0)};
+    for (const QRect& r : boxes)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (!map.ink[std::size_t(y) * w + x]++)
+                    ++map.rowInk[y];
+    return map;
+}
+
+OCRColumnGutter gutterOf(const InkMap& m, int minGap) {
+    return OCRColumnGutter::gutterCoverage(m.width, m.height, m.rowInk, m.ink, minGap);
+}
+
+TEST(OCRColumnGutter, OneJustifiedColumnHasNoGutter) {
+    QList<QRect> words;
+    for (int line = 0; line < 5; ++line)
+        for (int x = 10; x < 180; x += 20) words << QRect(x, 10 + 20 * line, 16, 10);
+    const OCRColumnGutter g = gutterOf(inkMap(200, 120, words), 8);
+    EXPECT_EQ(g.coverage, 0);
+    EXPECT_TRUE(g.protectedRows.isEmpty());
+}
+
+TEST(OCRColumnGutter, TwoColumnsUnderATitleProtectTheirRows) {
+    QList<QRect> boxes{QRect(10, 5, 180, 10)};  // title across both columns, rows 5..14
+    for (int line = 0; line < 4; ++line) {
+        boxes << QRect(10, 30 + 20 * line, 70, 10) << QRect(120, 30 + 20 * line, 70, 10);
+    }
+    const OCRColumnGutter g = gutterOf(inkMap(200, 120, boxes), 20);
+    // Runs start at the first two-column band (row 30) and end with the last (row 99).
+    EXPECT_EQ(g.protectedRows, (QList<ClosedRowRange>{{30, 99}}));
+    EXPECT_DOUBLE_EQ(g.coverage, 70.0 / 95.0);  // inked span 5..<100
+}
+
+TEST(OCRColumnGutter, ABandInkedToOneSideLeavesTheColumnBlankAndTheRunOpen) {
+    using S = OCRColumnGutter::ColumnState;
+    EXPECT_EQ(OCRColumnGutter::bandColumnStates({false, true, false, false, false, true, false}, 2),
+              (QList<S>{S::blank, S::ink, S::gutter, S::gutter, S::gutter, S::ink, S::blank}));
+    EXPECT_EQ(OCRColumnGutter::bandColumnStates({true, false, true}, 2),
+              (QList<S>{S::ink, S::blank, S::ink}));
+    const QList<RowRange> bands{{0, 10}, {20, 30}, {40, 50}, {60, 70}};
+    const QList<QList<S>> states{{S::gutter}, {S::blank}, {S::gutter}, {S::ink}};
+    EXPECT_EQ(OCRColumnGutter::gutterRuns(0, bands, states), (QList<ClosedRowRange>{{0, 49}}));
+    EXPECT_EQ(mergeClosedRanges({{20, 30}, {10, 19}}), (QList<ClosedRowRange>{{10, 30}}));
+}
+
+// Ink rows with blank runs of rows 10..13 and 20..22.
+QList<int> rowsWithBlanks() {
+    QList<int> rows(30, 5);
+    for (int y : {10, 11, 12, 13, 20, 21, 22}) rows[y] = 0;
+    return rows;
+}
+
+TEST(StripPlanning, CandidatesAndCuts) {
+    EXPECT_EQ(blankRunCentres(rowsWithBlanks(), 0, 30, 2), (QList<int>{11, 21}));
+    EXPECT_TRUE(planStripCuts(30, rowsWithBlanks(), 1, {}, 2).isEmpty());
+    EXPECT_EQ(planStripCuts(30, rowsWithBlanks(), 3, {}, 2), (QList<int>{11, 21}));
+    // A protected candidate is never chosen, even the nearest.
+    EXPECT_EQ(planStripCuts(30, rowsWithBlanks(), 2, {{21, 21}}, 2), (QList<int>{11}));
+    // Equally near candidates: the upper wins.
+    QList<int> even(20, 0);
+    even[0] = even[9] = even[19] = 10;
+    EXPECT_EQ(planStripCuts(20, even, 2, {}, 1), (QList<int>{4}));
+    // A single blank row between letters and their points is a candidate only for runs of 1.
+    QList<int> points{3, 3, 0, 1, 0, 0, 3, 3};
+    EXPECT_EQ(blankRunCentres(points, 0, 8, 2), (QList<int>{4}));
+    EXPECT_EQ(blankRunCentres(points, 0, 8, 1), (QList<int>{2, 4}));
+    EXPECT_EQ(stripRanges(1000, {300, 640}), (QList<RowRange>{{0, 300}, {300, 640}, {640, 1000}}));
+}
+
+TEST(StripPlanning, SampleBandsGrowToBlankRows) {
+    QList<int> rows(1000, 0);
+    for (int y = 100; y < 900; ++y) rows[y] = (y % 40 < 30) ? 7 : 0;  // lines 30 rows, gaps 10
+    const QList<RowRange> bands = sampleBands(1000, rows, 3, 0.12);
+    ASSERT_EQ(bands.size(), 3);
+    for (const RowRange& b : bands) {
+        EXPECT_EQ(rows[b.lower], 0);
+        EXPECT_EQ(rows[b.upper - 1], 0);
+        EXPECT_LE(b.size(), 360);
+    }
+    EXPECT_LE(bands[0].lower, 233 - 60);
+    EXPECT_GE(bands[2].upper, 766 + 60);
+    // A band that would have to grow past three band heights is left out.
+    QList<int> solid(1000, 0);
+    for (int y = 100; y < 900; ++y) solid[y] = 3;
+    EXPECT_TRUE(sampleBands(1000, solid, 3, 0.12).isEmpty());
+    EXPECT_EQ(mergeRanges({{20, 30}, {10, 20}}), (QList<RowRange>{{10, 30}}));
+    EXPECT_EQ(nearestBlankRow(5, {1, 1, 1, 1, 1}, 2, 1), std::nullopt);
+}
+
+}  // namespace

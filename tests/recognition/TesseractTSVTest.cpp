@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "recognition/TesseractTSV.h"
+#include "recognition/WordBoxMapping.h"
+
+using namespace zeto;
+
+namespace {
+
+const QString kHeader = QStringLiteral(
+    "level\tpage_num\tblock_num\tpar_num\tline_num\tword_"
+    "num\tleft\ttop\twidth\theight\tconf\ttext");
+
+// A word row: block, paragraph, line, box, confidence and text.
+QString row(int block, int par, int line, QString box, QString conf, QString text) {
+    return QStringLiteral("5\t1\t%1\t%2\t%3\t1\t").arg(block).arg(par).arg(line) + box +
+           QLatin1Char('\t') + conf + QLatin1Char('\t') + text;
+}
+
+QString page(const QStringList& rows) {
+    return (QStringList{kHeader} + rows).join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+TEST(WordBoxMapping, PixelBoxesFlipIntoTheCaptureRectangle) {
+    EXPECT_EQ(mapPixelBox(QRectF(0, 0, 100, 20), 200, 100, QRectF(1000, 500, 100, 50)),
+              QRectF(1000, 540, 50, 10));
+    EXPECT_EQ(mapPixelBox(QRectF(0, 0, 100, 20), 0, 100, QRectF(1000, 500, 100, 50)), QRectF());
+    EXPECT_EQ(mapNormalizedBox(QRectF(0.45, 0.45, 0.1, 0.1), QRectF(320, 145, 640, 400)),
+              QRectF(608, 325, 64, 40));
+}
+
+TEST(TesseractTSV, AssemblyKeepsConfidentWordsWithLinesAndSpaces) {
+    const QString tsv = page({
+        row(1, 1, 1, "0\t0\t10\t10", "95", "one"),
+        row(1, 1, 1, "12\t0\t10\t10", "30", "two"),        // 30 is confident
+        row(1, 1, 1, "24\t0\t10\t10", "29.9", "dropped"),  // below the threshold
+        row(1, 1, 1, "36\t0\t10\t10", "-1", "dropped"),
+        row(1, 1, 1, "48\t0\t\t10", "90", "dropped"),     // empty width
+        row(1, 1, 1, "60\t0\t1.5\t10", "90", "dropped"),  // a fraction is no integer
+        row(1, 1, 1, "72\t0\t10\t10", " 90", "dropped"),  // a leading space is no number
+        row(1, 1, 1, "84\t0\t10\t10", "90", QString::fromUtf16(u"\u200F \u200F")),
+        row(1, 1, 1, "96\t0\t10\t10", "90", "three"),
+        row(1, 1, 2, "0\t20\t10\t10", "90", "four"),  // next line number
+        row(1, 1, 1, "0\t40\t10\t10", "90", "five"),  // back to the first: a new line
+        row(1, 1, 1, "0\t40\t10\t10", "90", QString::fromUtf16(u"\u200Eשלום\u202C")),
+    });
+    const RecognizedText text = assembleRecognizedText(tsv, 200, 100, QRectF(0, 0, 200, 100));
+    EXPECT_EQ(text.string, QString::fromUtf16(u"one two three\nfour\nfive שלום"));
+    QStringList words;
+    for (const Word& w : text.words) words << w.text;
+    EXPECT_EQ(words,
+              (QStringList{"one", "two", "three", "four", "five", QString::fromUtf16(u"שלום")}));
+    EXPECT_EQ(text.words[2].range, (TextRange{8, 5}));
+    EXPECT_EQ(text.words[0].bounds, QRectF(0, 90, 10, 10));
+}
+
+TEST(TesseractTSV, EdgesOfAssembly) {
+    EXPECT_EQ(assembleRecognizedText(page({}), 100, 100, QRectF(0, 0, 100, 100)),
+              RecognizedText::empty());
+    const QString astral = QString::fromUtf16(u"a\U0001F600");
+    const QString tsv = page(
+        {row(1, 1, 1, "0\t0\t100\t50", "90", astral), row(1, 1, 1, "0\t25\t50\t25", "90", "q")});
+    const RecognizedText noSize = assembleRecognizedText(tsv, 0, 50, QRectF(10, 10, 100, 50));
+    EXPECT_EQ(noSize.string, astral + QStringLiteral(" q"));
+    EXPECT_EQ(noSize.words[0].range.length, 3);  // UTF-16 units
+    EXPECT_FALSE(noSize.words[0].hasBox());
+    const RecognizedText sized = assembleRecognizedText(tsv, 100, 50, QRectF(10, 10, 100, 50));
+    EXPECT_EQ(sized.words[0].bounds, QRectF(10, 10, 100, 50));  // fills the capture
+    EXPECT_EQ(sized.words[1].bounds, QRectF(10, 10, 50, 25));   // bottom-left quarter
+}
+
+TEST(TesseractTSV, MedianGlyphHeightOfConfidentWords) {
+    const auto heights = [](QList<int> hs) {
+        QStringList rows;
+        for (int h : hs) rows << row(1, 1, 1, QStringLiteral("0\t0\t10\t%1").arg(h), "90", "w");
+        rows << row(1, 1, 1, "0\t0\t10\t99", "10", "unsure");
+        return medianConfidentGlyphHeight(page(rows));
+    };
+    EXPECT_EQ(heights({10, 30, 20}), 20.0);
+    EXPECT_EQ(heights({10, 20, 30, 40}), 30.0);
+    EXPECT_EQ(heights({}), std::nullopt);
+}
+
+TEST(TesseractTSV, StripMergeKeepsOneHeaderAndNumbersBlocksPerStrip) {
+    const QString a = kHeader + QStringLiteral("\n") + row(1, 1, 1, "10\t20\t50\t18", "95", "a");
+    const QString b =
+        kHeader + QStringLiteral("\nshort\trow\n") + row(1, 1, 1, "12\t20\t40\t18", "91", "b");
+    const QStringList merged =
+        mergeStripTSV({{a, 0}, {QString(), 200}, {b, 400}}).split(QLatin1Char('\n'));
+    EXPECT_EQ(merged, (QStringList{kHeader, row(1, 1, 1, "10\t20\t50\t18", "95", "a"),
+                                   QStringLiteral("short\trow"),
+                                   row(20001, 1, 1, "12\t420\t40\t18", "91", "b")}));
+    EXPECT_EQ(mergeStripTSV({}), QString());
+    // Pieces that start at a column also move their left edges.
+    EXPECT_EQ(mergePieceTSV({{row(1, 1, 1, "12\t20\t40\t18", "91", "c"), 5, 300}}),
+              row(1, 1, 1, "312\t25\t40\t18", "91", "c"));
+}
+
+TEST(TesseractTSV, BidiControlsAreStripped) {
+    EXPECT_EQ(
+        stripBidiControls(QString::fromUtf16(u"\u200Ea\u200Fb\u202Ac\u202Ed\u2066e\u2069f\u2067")),
+        QStringLiteral("abcdef"));
+    EXPECT_EQ(stripBidiControls(QString()), QString());
+}
+
+}  // namespace

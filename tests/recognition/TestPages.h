@@ -1,0 +1,36 @@
+#pragma once
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+// Pages of text drawn word by word, so that where each word's ink lies is known exactly.
+namespace zeto::test {
+
+struct DrawnWord {
+    QString text;
+    QRect box;  // the word's ink, in image pixels from the top left
+};
+
+struct PageLine {
+    QStringList words;
+    int baseline = 0;
+    int start = 0;  // the left edge, or the right edge of a right-to-left line
+    bool rightToLeft = false;
+};
+
+struct TestPage {
+    QImage image;
+    QList<DrawnWord> words;  // line by line, each line in reading order
+};
+
+// Noto Sans with Noto Sans Hebrew at `pixelSize`, black on white.
+TestPage renderPage(const QSize& size, int pixelSize, const QList<PageLine>& lines);
+
+// Words of a prose line cycling through `vocabulary` from `first`.
+QStringList wordsFrom(const QStringList& vocabulary, int first, int count);
+QStringList englishVocabulary();
+QStringList hebrewVocabulary();
+
+}  // namespace zeto::test

@@ -9,9 +9,9 @@
 #include "app/foundation/Localization.h"
 #include "app/foundation/SettingsStore.h"
 #include "designkit/ZRColor.h"
-#include "designkit/ZRFeedback.h"
 #include "designkit/ZRSidebar.h"
 #include "history/HomeView.h"
+#include "library/LibraryView.h"
 #include "mainwindow/MainNavigation.h"
 #include "mainwindow/MainSidebar.h"
 #include "mainwindow/SettingsModel.h"
@@ -29,16 +29,12 @@ protected:
     }
 };
 
-// The library page until the library's own view is installed.
-QWidget* emptyLibrary(QWidget* parent) {
-    auto* page = new QWidget(parent);
+// The library's own page, 24 points below the top.
+QWidget* libraryPage(LibraryModel* model, const LibraryActions& actions) {
+    auto* page = new QWidget();
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(32, 24, 32, 32);
-    layout->addStretch(1);
-    layout->addWidget(new ZREmptyState(QStringLiteral("books.vertical"),
-                                       localizedString(QStringLiteral("Your library is empty"))),
-                      0, Qt::AlignHCenter);
-    layout->addStretch(1);
+    layout->setContentsMargins(0, 24, 0, 0);
+    layout->addWidget(new LibraryView(model, actions, page));
     return page;
 }
 
@@ -86,8 +82,7 @@ QWidget* MainRootView::makePage() {
                                 *content_.recent,
                                 [](const Hotkey& hotkey) { return hotkey.displayString(); });
         case MainDestination::library:
-            return content_.makeLibraryView ? content_.makeLibraryView(nullptr)
-                                            : emptyLibrary(nullptr);
+            return libraryPage(content_.library.get(), content_.libraryActions);
         case MainDestination::voices:
             return new MainSettingsPage(SettingsSection::voices, settings, {});
         case MainDestination::shortcuts:

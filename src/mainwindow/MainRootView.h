@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "library/LibraryModel.h"
 #include "mainwindow/MainSettingsPage.h"
 
 class QScrollArea;
@@ -26,9 +27,9 @@ struct MainWindowContent {
     std::shared_ptr<ReadingHistoryStore> history;
     // The recent books the home screen offers to continue.
     std::shared_ptr<HomeRecentBooks> recent;
-    // Makes the library page over the library page's shelf and the library actions; without it
-    // the page shows the empty library.
-    std::function<QWidget*(QWidget* parent)> makeLibraryView;
+    // The library page's shelf (starred books and audiobooks) and what its buttons do.
+    std::shared_ptr<LibraryModel> library;
+    LibraryActions libraryActions;
     MainHelpActions help;
 };
 

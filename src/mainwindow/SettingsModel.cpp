@@ -11,6 +11,7 @@
 #include "designkit/ZRColor.h"
 #include "highlight/HighlightPolicy.h"
 #include "platform/speech/SpeechSynthesizer.h"
+#include "recognition/TesseractInstallation.h"
 #include "speech/AppleTTSEngine.h"
 #include "speech/ConnectivityProviding.h"
 #include "speech/ProxyTTSTier.h"
@@ -90,6 +91,7 @@ SettingsModel::SettingsModel(SettingsStore& store, std::shared_ptr<UpdateControl
       services_(std::move(services)),
       settings_(store.settings()) {
     anchorWindow = [] { return QApplication::activeWindow(); };
+    isHebrewOCRAvailable = [] { return zeto::isHebrewOCRAvailable(); };
     if (!services_.alerts)
         services_.alerts = makeMessageBoxAlertPresenter();
     if (updates_)

@@ -51,6 +51,7 @@ struct MainRig {
         content.history =
             std::make_shared<ReadingHistoryStore>(std::nullopt, QTimeZone::systemTimeZone(), 0.5);
         content.recent = std::make_shared<HomeRecentBooks>();
+        content.library = std::make_shared<LibraryModel>();
     }
     test::CountingPane& account() {
         return *static_cast<test::CountingPane*>(settings.model->accountModel());

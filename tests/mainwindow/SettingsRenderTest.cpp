@@ -224,6 +224,7 @@ TEST_P(SettingsRender, EveryPageOfTheMainWindowAtItsMinimumWidth) {
         content.history =
             std::make_shared<ReadingHistoryStore>(std::nullopt, QTimeZone::systemTimeZone(), 0.5);
         content.recent = std::make_shared<HomeRecentBooks>();
+        content.library = std::make_shared<LibraryModel>();
         content.navigation->select(page.destination);
         if (page.section)
             content.navigation->setSettingsSection(*page.section);

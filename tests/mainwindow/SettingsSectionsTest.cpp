@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QGraphicsOpacityEffect>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "designkit/ZRButton.h"
 #include "designkit/ZRSettings.h"
@@ -22,6 +23,7 @@
 #include "mainwindow/VoicesSettingsSection.h"
 #include "mainwindow/fixture/SettingsFixture.h"
 #include "player/HotkeyRecording.h"
+#include "recognition/TesseractInstallation.h"
 #include "speech/PremiumVoiceCatalog.h"
 
 namespace zeto {
@@ -398,6 +400,37 @@ TEST(AboutSection, WithoutTesseractItWarnsAndGivesTheInstallCommandLeftToRight) 
     ASSERT_EQ(rig.alerts->shown.size(), 1);
     EXPECT_EQ(rig.alerts->shown.first().alert.buttons.first(), QStringLiteral("Clear History"));
     EXPECT_TRUE(AboutSettingsSection::versionLine().contains(QStringLiteral(u"\u2066")));
+}
+
+// The lookup the application uses, pointed at PATH only: a folder with no tesseract, then one
+// whose tesseract lists Hebrew and English.
+TEST(AboutSection, TheRecognitionLineFollowsTheTesseractFoundOnThePath) {
+    test::InterfaceLanguage english(AppLanguage::english);
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    TesseractInstallation installation;
+    installation.whichProgram = QStringLiteral("/usr/bin/which");
+    SettingsRig rig;
+    rig.model->isHebrewOCRAvailable = [&] { return isHebrewOCRAvailable(installation); };
+    {
+        AboutSettingsSection page(*rig.model);
+        EXPECT_NE(page.findChild<QWidget*>(QStringLiteral("installCommand")), nullptr);
+        EXPECT_TRUE(shows(&page, QStringLiteral("On-device recognition only")));
+    }
+    QFile program(bin.filePath(QStringLiteral("tesseract")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write(
+        "#!/bin/sh\necho 'List of available languages in \"/x/\" (2):'\necho eng\necho heb\n");
+    program.close();
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ExeOwner);
+    {
+        AboutSettingsSection page(*rig.model);
+        EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("installCommand")), nullptr);
+        EXPECT_TRUE(shows(&page, QStringLiteral("Hebrew and English, with on-device")));
+    }
+    qputenv("PATH", path);
 }
 
 TEST(SettingsSectionView, TheAccountPageIsEmptyWithoutAnAccountAndEveryOtherPageShows) {

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
         content.history =
             std::make_shared<ReadingHistoryStore>(std::nullopt, QTimeZone::systemTimeZone(), 0.5);
         content.recent = std::make_shared<HomeRecentBooks>();
+        content.library = std::make_shared<LibraryModel>();
         main = std::make_unique<MainWindowController>(content, *defaults);
         window = main->window();
     } else {

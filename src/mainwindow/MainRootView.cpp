@@ -12,6 +12,7 @@
 #include "designkit/ZRSidebar.h"
 #include "history/HomeView.h"
 #include "library/LibraryView.h"
+#include "mainwindow/LayoutRebuild.h"
 #include "mainwindow/MainNavigation.h"
 #include "mainwindow/MainSidebar.h"
 #include "mainwindow/SettingsModel.h"
@@ -109,13 +110,7 @@ void MainRootView::showPage() {
     if (page_ && identity == shownIdentity_)
         return;
     shownIdentity_ = identity;
-    if (QLayoutItem* item = pageArea_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    removeLayoutItems(pageArea_);
     scroll_ = nullptr;
     page_ = makePage();
     if (content_.navigation->destination() == MainDestination::library || !scrolls_) {

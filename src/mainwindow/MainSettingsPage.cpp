@@ -8,6 +8,7 @@
 #include "app/foundation/TextDirection.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRText.h"
+#include "mainwindow/LayoutRebuild.h"
 #include "mainwindow/MainLinkList.h"
 #include "mainwindow/MainNavigation.h"
 #include "mainwindow/SettingsSearchField.h"
@@ -93,13 +94,7 @@ MainSettingsIndex::MainSettingsIndex(MainNavigation& navigation, QWidget* parent
 
 void MainSettingsIndex::rebuild() {
     QLayout* layout = results_->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    removeLayoutItems(layout);
     list_ = nullptr;
     noMatches_ = nullptr;
     listed_ = SettingsSections::filter(settingsIndexSections(), search_->text());

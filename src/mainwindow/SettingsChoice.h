@@ -7,6 +7,7 @@
 
 #include "designkit/ZRBinding.h"
 #include "designkit/ZRControl.h"
+#include "mainwindow/OptionBinding.h"
 
 namespace zeto {
 
@@ -49,16 +50,7 @@ public:
     static SettingsChoice* make(ZRBinding<T> selection, const QList<QPair<T, QString>>& options,
                                 const QString& label, QWidget* parent = nullptr) {
         QStringList titles;
-        QList<T> values;
-        for (const auto& option : options) {
-            values.append(option.first);
-            titles.append(option.second);
-        }
-        ZRBinding<int> index{[selection, values] { return values.indexOf(selection.get()); },
-                             [selection, values](int i) {
-                                 if (i >= 0 && i < values.size())
-                                     selection.set(values[i]);
-                             }};
+        ZRBinding<int> index = optionIndexBinding(selection, options, titles);
         return new SettingsChoice(titles, index, label, parent);
     }
 

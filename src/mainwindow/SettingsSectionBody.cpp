@@ -5,6 +5,7 @@
 
 #include "designkit/ZRSettings.h"
 #include "designkit/ZRToggle.h"
+#include "mainwindow/LayoutRebuild.h"
 #include "mainwindow/SettingsModel.h"
 
 namespace zeto {
@@ -26,13 +27,7 @@ SettingsSectionBody::SettingsSectionBody(SettingsModel& model, QWidget* parent)
 }
 
 void SettingsSectionBody::rebuild() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    removeLayoutItems(column_);
     refreshers_.clear();
     shape_ = shapeKey();
     built_ = true;

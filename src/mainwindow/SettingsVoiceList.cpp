@@ -8,6 +8,7 @@
 #include "designkit/ZRButton.h"
 #include "designkit/ZRStatus.h"
 #include "designkit/ZRText.h"
+#include "mainwindow/LayoutRebuild.h"
 
 namespace zeto {
 
@@ -72,13 +73,7 @@ void SettingsVoiceList::setExpanded(bool expanded) {
 }
 
 void SettingsVoiceList::rebuild() {
-    while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    removeLayoutItems(rowsLayout_);
     rows_.clear();
     empty_ = nullptr;
     fold_ = nullptr;

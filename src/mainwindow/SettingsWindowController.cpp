@@ -16,6 +16,7 @@
 #include "designkit/ZRColor.h"
 #include "designkit/ZRSidebar.h"
 #include "designkit/ZRText.h"
+#include "mainwindow/LayoutRebuild.h"
 #include "mainwindow/NavigationRow.h"
 #include "mainwindow/SettingsModel.h"
 #include "mainwindow/SettingsNavigation.h"
@@ -88,13 +89,7 @@ SettingsSidebar::SettingsSidebar(SettingsNavigation& navigation, QWidget* parent
 }
 
 void SettingsSidebar::rebuild() {
-    while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    removeLayoutItems(rowsLayout_);
     rows_.clear();
     noMatches_ = nullptr;
     shown_ = SettingsSections::filter(navigation_.sections(), navigation_.query());
@@ -149,13 +144,7 @@ void SettingsRootView::paintEvent(QPaintEvent*) {
 }
 
 void SettingsRootView::showSection() {
-    if (QLayoutItem* item = pageArea_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    removeLayoutItems(pageArea_);
     auto* frame = new QWidget();
     auto* frameRow = new QHBoxLayout(frame);
     frameRow->setContentsMargins(0, 0, 0, 0);

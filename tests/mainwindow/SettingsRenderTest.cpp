@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "app/foundation/ServiceEndpoints.h"
 #include "designkit/ZRAppearance.h"
@@ -166,8 +167,32 @@ TEST_P(SettingsRender, EverySectionOfTheSettingsWindowAtItsMinimumWidth) {
     const Look& look = GetParam();
     test::InterfaceLanguage language(look.language);
     ScopedAppearance appearance(look.variant);
-    for (SettingsSection section : SettingsSections::visible(false)) {
+    struct Case {
+        SettingsSection section;
+        const char* variant;
+        std::function<void(AppSettings&)> set;
+    };
+    QList<Case> cases;
+    for (SettingsSection section : SettingsSections::visible(false))
+        cases.append({section, "", {}});
+    // The pages that change their rows with a choice, in their other shape.
+    cases.append({SettingsSection::voices, "-cloud",
+                  [](AppSettings& s) { s.ttsEngine = TTSEngineKind::cloudBest; }});
+    cases.append(
+        {SettingsSection::voices, "-single", [](AppSettings& s) { s.bilingualEnabled = false; }});
+    cases.append({SettingsSection::textRecognition, "-cloud",
+                  [](AppSettings& s) { s.ocrEngine = OCREngineKind::cloudPremium; }});
+    cases.append(
+        {SettingsSection::reading, "-off", [](AppSettings& s) { s.readingPaneEnabled = false; }});
+    cases.append({SettingsSection::dyslexia, "-on", [](AppSettings& s) {
+                      s.dyslexiaModeEnabled = true;
+                      s.bionicReadingEnabled = true;
+                  }});
+    for (const Case& item : cases) {
+        const SettingsSection section = item.section;
         test::SettingsRig rig;
+        if (item.set)
+            rig.store.update(item.set);
         rig.model->setPanes(nullptr, std::make_unique<test::CountingPane>());
         MemoryDefaults defaults;
         SettingsNavigation navigation(SettingsSections::visible(false), defaults);
@@ -177,9 +202,9 @@ TEST_P(SettingsRender, EverySectionOfTheSettingsWindowAtItsMinimumWidth) {
                                                                       : Qt::LeftToRight);
         Host host(root, SettingsWindowController::kMinimumSize.width());
         const QImage image = host.render();
-        save(image, QStringLiteral("window-") + rawValue(section) + QLatin1Char('-') +
-                        QString::fromLatin1(look.name));
-        const QString where = rawValue(section) + QLatin1Char(' ') + QString::fromLatin1(look.name);
+        const QString where = rawValue(section) + QString::fromLatin1(item.variant) +
+                              QLatin1Char('-') + QString::fromLatin1(look.name);
+        save(image, QStringLiteral("window-") + where);
         EXPECT_EQ(clipped(root).join(QLatin1Char('\n')).toStdString(), "") << where.toStdString();
         const int sidebarX = root->sidebar()->mapTo(root, QPoint(0, 0)).x();
         const int pageX = root->page()->mapTo(root, QPoint(0, 0)).x();

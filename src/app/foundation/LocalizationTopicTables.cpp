@@ -170,6 +170,8 @@ const QList<LocalizationTopicTable>& localizationTopicTables() {
             {QStringLiteral(u"Premium cloud"), QStringLiteral(u"ענן פרימיום")},
             {QStringLiteral(u"Private, offline and unlimited."), QStringLiteral(u"פרטי, בלי חיבור לאינטרנט וללא הגבלה.")},
             {QStringLiteral(u"Premium OCR sends our servers an image of the region you selected, or of the whole screen. It can include emails and passwords."), QStringLiteral(u"זיהוי הפרימיום שולח לשרתים שלנו תמונה של האזור שבחרתם, או של כל המסך. היא עשויה לכלול הודעות דוא״ל וסיסמאות.")},
+            {QStringLiteral(u"Recognized on our servers. Best for small or unusual Hebrew print."), QStringLiteral(u"הזיהוי נעשה בשרתים שלנו. מתאים במיוחד לאותיות עבריות קטנות או חריגות.")},
+            {QStringLiteral(u"Cloud voices send the text being read to our servers, which pass it to the speech provider."), QStringLiteral(u"קולות הענן שולחים את הטקסט המוקרא לשרתים שלנו, והם מעבירים אותו לספק הדיבור.")},
             {QStringLiteral(u"Global shortcuts"), QStringLiteral(u"קיצורי מקשים גלובליים")},
             {QStringLiteral(u"Change"), QStringLiteral(u"שינוי")},
             {QStringLiteral(u"Click Change, then press the new keys, including Ctrl, Alt or Super. They work in every app."), QStringLiteral(u"יש ללחוץ על „שינוי” ולהקיש את הצירוף החדש, כולל Ctrl,\u200F Alt או Super. הקיצורים פועלים בכל אפליקציה.")},

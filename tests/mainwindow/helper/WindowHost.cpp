@@ -3,7 +3,8 @@
 //   zeto_window_host main|settings DEFAULTS_FILE
 // Once the window is framed it prints "window ID" (its X window) and "ready".
 // Commands on standard input: "frame" prints "frame X Y W H" (the window with its decorations) and
-// "client X Y W H"; "show" shows the window again; "close" closes it; "quit" closes it and exits.
+// "client X Y W H"; "shot FILE" saves the screen as a PNG; "show" shows the window again; "close"
+// closes it; "quit" closes it and exits.
 #include <unistd.h>
 #include <QApplication>
 #include <QGuiApplication>
@@ -106,6 +107,12 @@ int main(int argc, char** argv) {
             if (command == "frame") {
                 say(rect("frame", window->frameGeometry()));
                 say(rect("client", window->geometry()));
+            } else if (command.startsWith("shot ")) {
+                // The whole screen as the user sees it, saved as a PNG.
+                const QString file = QString::fromLocal8Bit(command.mid(5));
+                say(QGuiApplication::primaryScreen()->grabWindow(0).save(file)
+                        ? QStringLiteral("saved")
+                        : QStringLiteral("not saved"));
             } else if (command == "show") {
                 show();
                 say(QStringLiteral("shown"));

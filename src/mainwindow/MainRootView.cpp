@@ -15,6 +15,7 @@
 #include "mainwindow/LayoutRebuild.h"
 #include "mainwindow/MainNavigation.h"
 #include "mainwindow/MainSidebar.h"
+#include "mainwindow/PageScrollArea.h"
 #include "mainwindow/SettingsModel.h"
 
 namespace zeto {
@@ -117,14 +118,8 @@ void MainRootView::showPage() {
         pageArea_->addWidget(page_);
         return;
     }
-    scroll_ = new QScrollArea();
+    scroll_ = makePageScrollArea(page_);
     scroll_->setObjectName(identity);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    page_->setAutoFillBackground(false);
-    scroll_->setWidget(page_);
     pageArea_->addWidget(scroll_);
 }
 

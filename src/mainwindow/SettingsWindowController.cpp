@@ -18,6 +18,7 @@
 #include "designkit/ZRText.h"
 #include "mainwindow/LayoutRebuild.h"
 #include "mainwindow/NavigationRow.h"
+#include "mainwindow/PageScrollArea.h"
 #include "mainwindow/SettingsModel.h"
 #include "mainwindow/SettingsNavigation.h"
 #include "mainwindow/SettingsSearchField.h"
@@ -168,14 +169,7 @@ void SettingsRootView::showSection() {
     frameRow->addStretch(0);
     if (scrolls_) {
         // A new scroll view for every section, so each page opens at its top.
-        scroll_ = new QScrollArea();
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scroll_->viewport()->setAutoFillBackground(false);
-        frame->setAutoFillBackground(false);
-        scroll_->setWidget(frame);
+        scroll_ = makePageScrollArea(frame);
         pageArea_->addWidget(scroll_);
     } else {
         scroll_ = nullptr;

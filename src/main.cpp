@@ -81,7 +81,11 @@ int main(int argc, char** argv) {
     }
 
     if (!acquireSingleInstanceLock(singleInstanceLockURL())) {
-        makeSessionInstanceBus(activateExistingNotificationName())->post();
+        const auto bus = makeSessionInstanceBus(activateExistingNotificationName());
+        // A browser handing back a sign-in: the running instance takes it, nothing comes forward.
+        if (const std::optional<QString> url = launchURLArgument(arguments))
+            return bus->postURL(*url) ? 0 : 1;
+        bus->post();
         std::fputs("ZetoReader is already running.\n", stderr);
         return 0;
     }

@@ -6,8 +6,9 @@
 #include "app/foundation/BundledFonts.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRTextStyle.h"
-#include "speech/VoiceInfo.h"
 #include "platform/log/Log.h"
+#include "platform/webauth/WebAuthenticationSession.h"
+#include "speech/VoiceInfo.h"
 
 namespace zeto {
 
@@ -26,6 +27,11 @@ void AppDelegate::applicationDidFinishLaunching() {
             return;
         qCInfo(log::app(), "Activate-existing notice received from a second launch.");
         emit self->activateExistingRequested();
+    });
+    instanceBus_->observeURLs([](const QString& url) {
+        qCInfo(log::app(), "Sign-in callback received from a second launch.");
+        if (!systemWebAuthenticationSession()->deliverCallback(QUrl(url)))
+            qCInfo(log::app(), "No sign-in is waiting for that callback; ignored.");
     });
 }
 

@@ -24,10 +24,14 @@ LaunchMode chooseLaunchMode(const QStringList& arguments) {
     };
     for (const Switch& s : switches) {
         const qsizetype at = arguments.indexOf(QLatin1String(s.name));
-        if (at < 0) continue;
-        if (s.takes == Switch::flag) return {s.kind, {}};
-        if (at + 1 >= arguments.size()) continue;
-        if (s.takes == Switch::oneArgument) return {s.kind, {arguments[at + 1]}};
+        if (at < 0)
+            continue;
+        if (s.takes == Switch::flag)
+            return {s.kind, {}};
+        if (at + 1 >= arguments.size())
+            continue;
+        if (s.takes == Switch::oneArgument)
+            return {s.kind, {arguments[at + 1]}};
         return {s.kind, arguments.mid(at + 1)};
     }
     return {};
@@ -39,13 +43,21 @@ bool isDiagnosticLaunch(const QStringList& arguments) {
         QStringLiteral("--selftest-l10n"), QStringLiteral("--dump-l10n-keys"),
         QStringLiteral("--extract")};
     for (const QString& a : arguments)
-        if (diagnostic.contains(a)) return true;
+        if (diagnostic.contains(a))
+            return true;
     return false;
 }
 
 bool launchedForDiagnostics() {
     static const bool value = isDiagnosticLaunch(QCoreApplication::arguments().mid(1));
     return value;
+}
+
+std::optional<QString> launchURLArgument(const QStringList& arguments) {
+    for (const QString& argument : arguments)
+        if (argument.startsWith(QLatin1String("zetoreader:"), Qt::CaseInsensitive))
+            return argument;
+    return std::nullopt;
 }
 
 }  // namespace zeto

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace zeto {
 
@@ -29,6 +30,11 @@ LaunchMode chooseLaunchMode(const QStringList& arguments);
 
 // True when the command line holds one of the five diagnostic switches that silence telemetry.
 bool isDiagnosticLaunch(const QStringList& arguments);
-bool launchedForDiagnostics();  // isDiagnosticLaunch of this process's arguments, computed once
+bool launchedForDiagnostics();
+
+// The application's own address the desktop started it with (the browser's sign-in callback,
+// through the "zetoreader" scheme handler), if any: the first argument in that scheme.
+std::optional<QString> launchURLArgument(
+    const QStringList& arguments);  // isDiagnosticLaunch of this process's arguments, computed once
 
 }  // namespace zeto

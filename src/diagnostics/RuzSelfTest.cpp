@@ -37,6 +37,7 @@ int runAll() {
     // The end of the telemetry contract section, until that section exists.
     runSpeechFallbackReportChecks();
     runRecognitionFallbackReportChecks();
+    runAccountSessionSection();
     runGlobalHotkeysSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +

@@ -39,8 +39,10 @@ void runPausedSpeedChecks();
 // The recognition half of the cloud fallback reporting checks, which end the telemetry contract
 // section (#14) with the speech half.
 void runRecognitionFallbackReportChecks();
-void runGlobalHotkeysSection();  // the last section
-// The selection half of the disclosure-gate sections (#15), for that section to call.
+void runAccountSessionSection();        // #16
+void runGlobalHotkeysSection();         // the last section
+// The selection and feedback parts of the disclosure-gate sections (#15), for that entry to call.
 void runSelectionCapChecks();
+void runFeedbackFallbackChecks();
 
 }  // namespace zeto::RuzSelfTest

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "app/LaunchMode.h"
 #include "app/foundation/InterfaceLanguage.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
@@ -73,3 +75,20 @@ TEST(InterfaceLanguage, OnlyExactEnGivesEnglish) {
 }
 
 }  // namespace
+
+TEST(LaunchMode, TheDesktopHandsOurAddressesToTheApplication) {
+    EXPECT_EQ(launchURLArgument({QStringLiteral("-platform"), QStringLiteral("xcb"),
+                                 QStringLiteral("zetoreader://auth-callback?state=s&code=c")}),
+              QStringLiteral("zetoreader://auth-callback?state=s&code=c"));
+    EXPECT_EQ(launchURLArgument({QStringLiteral("ZetoReader://auth-callback")}),
+              QStringLiteral("ZetoReader://auth-callback"));
+    EXPECT_FALSE(launchURLArgument({QStringLiteral("https://zetoreader.app")}));
+    EXPECT_FALSE(launchURLArgument({}));
+
+    // The desktop entry declares the scheme and passes the address on.
+    QFile entry(QStringLiteral(ZETO_SOURCE_DIR "/resources/zetoreader.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\nMimeType=x-scheme-handler/zetoreader;\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=zetoreader %u\n")));
+}

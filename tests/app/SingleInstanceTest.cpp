@@ -139,4 +139,27 @@ TEST_F(TwoLaunches, SecondLaunchNotifiesTheFirstAndExits) {
     startFirst();
 }
 
+TEST_F(TwoLaunches, ASignInCallbackIsHandedToTheFirstQuietly) {
+    startFirst();
+    QProcess second;
+    second.setProcessEnvironment(env_);
+    second.start(executable(),
+                 {QStringLiteral("zetoreader://auth-callback?state=s1&code=secret-code")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(second.readAllStandardError().contains("already running"));
+
+    QByteArray firstLog;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            firstLog += first_.readAllStandardError();
+            return firstLog.contains("No sign-in is waiting for that callback; ignored.");
+        },
+        10000))
+        << firstLog.constData();
+    EXPECT_TRUE(firstLog.contains("Sign-in callback received from a second launch."));
+    EXPECT_FALSE(firstLog.contains("Activate-existing notice received"));
+    EXPECT_FALSE(firstLog.contains("secret-code"));  // the callback's code is never logged
+}
+
 }  // namespace

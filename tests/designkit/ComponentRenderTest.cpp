@@ -26,6 +26,7 @@
 #include "designkit/ZRText.h"
 #include "designkit/ZRToggle.h"
 #include "designkit/ZRVoiceRow.h"
+#include "support/OffscreenRender.h"
 
 namespace zeto {
 namespace {
@@ -50,19 +51,8 @@ protected:
     }
 };
 
-QImage render(QWidget* host) {
-    QImage image(host->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::transparent);
-    host->render(&image);
-    return image;
-}
-
-void save(const QImage& image, const QString& name) {
-    const QString folder = QStringLiteral(ZETO_BINARY_DIR) + QStringLiteral("/renders");
-    QDir().mkpath(folder);
-    ASSERT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
+using test::render;
+using test::save;
 
 struct Specimen {
     const char* name;

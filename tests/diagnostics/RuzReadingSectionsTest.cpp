@@ -22,6 +22,10 @@ TEST(RuzReadingSections, PassWithTheirBanners) {
         {&RuzSelfTest::runNikudSection, QStringLiteral(u"\n• Nikud (#12)"), 13},
         {&RuzSelfTest::runDyslexiaPaneSection, QStringLiteral(u"\n• Dyslexia reading pane"), 22},
         {&RuzSelfTest::runSelectionCapChecks, QStringLiteral(u"\n• Selection highlight cap"), 11},
+        {&RuzSelfTest::runAccountSessionSection, QStringLiteral(u"\n• Account session (1.3.2)"),
+         32},
+        {&RuzSelfTest::runFeedbackFallbackChecks, QStringLiteral(u"\n• Feedback fallback address"),
+         6},
     };
     for (const Section& s : sections) {
         SCOPED_TRACE(s.banner.toStdString());

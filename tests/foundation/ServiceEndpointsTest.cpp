@@ -71,9 +71,52 @@ TEST(ServiceEndpoints, OverrideIsReadOnce) {
     }
 }
 
-// Run by the test below in a child process started with ZETO_PROXY_URL set.
+// Run by the tests below in a child process started with an override set.
 TEST(ServiceEndpoints, DISABLED_PrintProxyBaseURL) {
     std::printf("proxy=%s\n", qPrintable(proxyBaseURL().toString()));
+    std::printf("auth=%s\n", qPrintable(authBackendBaseURL().toString()));
+    std::printf("website=%s\n", qPrintable(websiteBaseURL().toString()));
+}
+
+TEST(ServiceEndpoints, StandInOverridesNameOnlyThisMachine) {
+    const std::vector<OverrideCase> cases = {
+        {"unset", std::nullopt, false},
+        {"loopback", QStringLiteral("http://127.0.0.1:8123/"), true},
+        {"loopback, secure", QStringLiteral("https://127.0.0.1:8123"), true},
+        {"other loopback address", QStringLiteral("http://127.0.0.2:80"), true},
+        {"IPv6 loopback", QStringLiteral("http://[::1]:9000/"), true},
+        {"a name, which the resolver could send anywhere", QStringLiteral("http://localhost:1/"),
+         false},
+        {"another machine", QStringLiteral("http://192.168.1.10/"), false},
+        {"the product's own host", "https://auth." + domain(), false},
+        {"user name before the host", QStringLiteral("http://evil@127.0.0.1/"), false},
+        {"other scheme", QStringLiteral("ftp://127.0.0.1/"), false},
+        {"upper-case scheme", QStringLiteral("HTTP://127.0.0.1/"), false},
+    };
+    for (const OverrideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(acceptedLoopbackServiceURL(c.value).has_value(), c.accepted);
+    }
+}
+
+TEST(ServiceEndpoints, AnAcceptedStandInGivesTheRunAnAccountService) {
+    const auto child = [](const char* name, const QString& value) {
+        qputenv(name, value.toUtf8());
+        const auto run = Subprocess::run(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_also_run_disabled_tests"),
+             QStringLiteral("--gtest_filter=ServiceEndpoints.DISABLED_PrintProxyBaseURL")},
+            std::nullopt, 120.0);
+        qunsetenv(name);
+        return QString::fromUtf8(run.standardOutput);
+    };
+    EXPECT_TRUE(child("ZETO_AUTH_URL", QStringLiteral("http://127.0.0.1:8123/"))
+                    .contains(QStringLiteral("auth=http://127.0.0.1:8123/\n")));
+    EXPECT_TRUE(
+        child("ZETO_AUTH_URL", QStringLiteral("http://auth.example.com/"))
+            .contains("auth=" + QUrl(QString::fromUtf8(build::authBackendURL)).toString() + "\n"));
+    EXPECT_TRUE(child("ZETO_WEBSITE_URL", QStringLiteral("http://127.0.0.1:8124"))
+                    .contains(QStringLiteral("website=http://127.0.0.1:8124\n")));
 }
 
 TEST(ServiceEndpoints, ProcessStartedWithAnOverrideUsesItOnlyWhenAccepted) {
@@ -99,9 +142,14 @@ TEST(ServiceEndpoints, ProcessStartedWithAnOverrideUsesItOnlyWhenAccepted) {
 }
 
 TEST(ServiceEndpoints, FixedAddressesHaveTheirForms) {
-    for (const QUrl& url : {authBackendBaseURL(), websiteBaseURL(), proxyBaseURL()}) {
+    for (const QUrl& url : {websiteBaseURL(), proxyBaseURL()}) {
         EXPECT_EQ(url.scheme(), QStringLiteral("https"));
         EXPECT_FALSE(url.host().isEmpty());
+    }
+    // A build names its auth backend or has no account service at all.
+    if (*build::authBackendURL) {
+        EXPECT_EQ(authBackendBaseURL().scheme(), QStringLiteral("https"));
+        EXPECT_TRUE(hasAuthBackend());
     }
     EXPECT_EQ(forgotPasswordURL().toString(),
               websiteBaseURL().toString(QUrl::StripTrailingSlash) + "/forgot-password");

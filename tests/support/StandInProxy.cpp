@@ -4,32 +4,14 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPointer>
-#include <QSemaphore>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 
 #include "support/TestEnvironment.h"
 
 namespace zeto::test {
 
-QByteArray StandInProxy::Request::header(const QByteArray& name) const {
-    for (const auto& [key, value] : headers)
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    return {};
-}
-
-QJsonObject StandInProxy::Request::json() const {
-    return QJsonDocument::fromJson(body).object();
-}
-
 StandInProxy::Reply StandInProxy::Reply::json(int status, const QByteArray& body) {
     Reply reply;
-    reply.status = status;
-    reply.body = body;
-    reply.headers = {{"Content-Type", "application/json"}};
+    static_cast<StandInHttpServer::Reply&>(reply) = StandInHttpServer::Reply::json(status, body);
     return reply;
 }
 
@@ -48,173 +30,86 @@ StandInProxy::Reply StandInProxy::Reply::streamed(const QByteArray& audio, int c
     return reply;
 }
 
-class StandInProxy::Server : public QTcpServer {
-public:
+struct StandInProxy::State {
     mutable QMutex mutex;
     Responder speech;
     QList<QByteArray> features;
     int healthStatus = 200;
     QList<Request> seen;
     int speechCount = 0;
-    QHash<int, std::chrono::steady_clock::time_point> sentAt;
-
-    // `speech` is the speech request's index, -1 for any other request.
-    void noteSent(int speech) {
-        if (speech < 0)
-            return;
-        QMutexLocker lock(&mutex);
-        sentAt.insert(speech, std::chrono::steady_clock::now());
-    }
-
-    Server() {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) serve(socket);
-        });
-    }
-
-private:
-    void serve(QTcpSocket* socket) {
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-            *buffer += socket->readAll();
-            const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
-            if (headEnd < 0)
-                return;
-            const QList<QByteArray> lines = buffer->left(headEnd).split('\n');
-            Request request;
-            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-            request.method = first.value(0);
-            request.path = first.value(1);
-            qsizetype length = 0;
-            for (int i = 1; i < lines.size(); ++i) {
-                const qsizetype colon = lines[i].indexOf(':');
-                if (colon < 0)
-                    continue;
-                const QByteArray name = lines[i].left(colon).trimmed();
-                const QByteArray value = lines[i].mid(colon + 1).trimmed();
-                request.headers.push_back({name, value});
-                if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-                    length = value.toLongLong();
-            }
-            if (buffer->size() < headEnd + 4 + length)
-                return;
-            request.body = buffer->mid(headEnd + 4, length);
-            buffer->clear();
-            socket->disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-            answer(socket, request);
-        });
-    }
-
-    void answer(QTcpSocket* socket, const Request& request) {
-        Reply reply;
-        int speechIndex = -1;
-        {
-            QMutexLocker lock(&mutex);
-            seen.push_back(request);
-            if (request.path.endsWith("/healthz")) {
-                QJsonArray list;
-                for (const QByteArray& feature : features) list.append(QString::fromUtf8(feature));
-                reply = Reply::json(healthStatus,
-                                    QJsonDocument(QJsonObject{{"features", list}}).toJson());
-            } else if (request.path.endsWith("/tts") && speech) {
-                speechIndex = speechCount++;
-                reply = speech(request, speechIndex);
-            } else {
-                reply = Reply::json(404, R"({"error":"not_found"})");
-            }
-        }
-        if (reply.hang)
-            return;
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\n";
-        for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
-        head += "Connection: close\r\n";
-        if (reply.chunkSize > 0 && reply.cutAfter < 0) {
-            head += "Transfer-Encoding: chunked\r\n\r\n";
-            socket->write(head);
-            sendChunks(socket, reply.body, reply.chunkSize, reply.chunkDelayMs, speechIndex);
-            return;
-        }
-        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
-        socket->write(head);
-        if (reply.cutAfter >= 0) {
-            socket->write(reply.body.left(reply.cutAfter));
-            // Close once what was written has gone out, short of the announced length.
-            QTimer::singleShot(100, socket, [socket] { socket->disconnectFromHost(); });
-            return;
-        }
-        socket->write(reply.body);
-        noteSent(speechIndex);
-        socket->disconnectFromHost();
-    }
-
-    void sendChunks(QTcpSocket* socket, QByteArray rest, int size, int delayMs, int speech) {
-        QPointer<QTcpSocket> guard(socket);
-        if (rest.isEmpty()) {
-            socket->write("0\r\n\r\n");
-            noteSent(speech);
-            socket->disconnectFromHost();
-            return;
-        }
-        const QByteArray piece = rest.left(size);
-        socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
-        socket->flush();
-        rest.remove(0, piece.size());
-        QTimer::singleShot(delayMs, socket, [this, guard, rest, size, delayMs, speech] {
-            if (guard)
-                sendChunks(guard, rest, size, delayMs, speech);
-        });
-    }
+    QHash<int, int> speechIndexOf;                             // by the server's request index
+    QHash<int, std::chrono::steady_clock::time_point> sentAt;  // by speech index
 };
 
-StandInProxy::StandInProxy() {
-    server_ = new Server;
-    server_->moveToThread(&thread_);
-    QObject::connect(&thread_, &QThread::finished, server_, &QObject::deleteLater);
-    thread_.start();
-    QSemaphore ready;
-    Server* server = server_;
-    quint16* port = &port_;
-    QMetaObject::invokeMethod(server_, [server, port, &ready] {
-        server->listen(QHostAddress::LocalHost, 0);
-        *port = server->serverPort();
-        ready.release();
-    });
-    ready.acquire();
+namespace {
+
+bool isSpeech(const StandInHttpServer::Request& request) {
+    return request.target.endsWith("/tts");
 }
 
-StandInProxy::~StandInProxy() {
-    thread_.quit();
-    thread_.wait();
+}  // namespace
+
+StandInProxy::StandInProxy() : state_(std::make_shared<State>()) {
+    const std::shared_ptr<State> state = state_;
+    auto answer = [state](const StandInHttpServer::Request& raw,
+                          int index) -> StandInHttpServer::Reply {
+        Request request;
+        static_cast<StandInHttpServer::Request&>(request) = raw;
+        request.path = raw.target;
+        QMutexLocker lock(&state->mutex);
+        state->seen.push_back(request);
+        if (request.path.endsWith("/healthz")) {
+            QJsonArray list;
+            for (const QByteArray& feature : state->features)
+                list.append(QString::fromUtf8(feature));
+            return Reply::json(state->healthStatus,
+                               QJsonDocument(QJsonObject{{"features", list}}).toJson());
+        }
+        if (isSpeech(raw) && state->speech) {
+            state->speechIndexOf.insert(index, state->speechCount);
+            return state->speech(request, state->speechCount++);
+        }
+        return Reply::json(404, R"({"error":"not_found"})");
+    };
+    auto sent = [state](const StandInHttpServer::Request&, int index) {
+        QMutexLocker lock(&state->mutex);
+        if (state->speechIndexOf.contains(index))
+            state->sentAt.insert(state->speechIndexOf.value(index),
+                                 std::chrono::steady_clock::now());
+    };
+    server_ = std::make_unique<StandInHttpServer>(answer, sent);
 }
+
+StandInProxy::~StandInProxy() = default;
 
 QUrl StandInProxy::baseURL() const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port_));
+    return server_->baseURL();
 }
 
 void StandInProxy::setSpeech(Responder responder) {
-    QMutexLocker lock(&server_->mutex);
-    server_->speech = std::move(responder);
-    server_->speechCount = 0;
-    server_->sentAt.clear();
+    QMutexLocker lock(&state_->mutex);
+    state_->speech = std::move(responder);
+    state_->speechCount = 0;
+    state_->speechIndexOf.clear();
+    state_->sentAt.clear();
 }
 
 void StandInProxy::setHealth(const QList<QByteArray>& features, int status) {
-    QMutexLocker lock(&server_->mutex);
-    server_->features = features;
-    server_->healthStatus = status;
+    QMutexLocker lock(&state_->mutex);
+    state_->features = features;
+    state_->healthStatus = status;
 }
 
 QList<StandInProxy::Request> StandInProxy::requests() const {
-    QMutexLocker lock(&server_->mutex);
-    return server_->seen;
+    QMutexLocker lock(&state_->mutex);
+    return state_->seen;
 }
 
 std::optional<std::chrono::steady_clock::time_point> StandInProxy::speechSentAt(int index) const {
-    QMutexLocker lock(&server_->mutex);
-    if (!server_->sentAt.contains(index))
+    QMutexLocker lock(&state_->mutex);
+    if (!state_->sentAt.contains(index))
         return std::nullopt;
-    return server_->sentAt.value(index);
+    return state_->sentAt.value(index);
 }
 
 QList<StandInProxy::Request> StandInProxy::speechRequests() const {

@@ -4,11 +4,13 @@
 #include <QList>
 #include <QMutex>
 #include <QPair>
-#include <QThread>
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "support/StandInHttpServer.h"
 
 namespace zeto::test {
 
@@ -16,25 +18,10 @@ namespace zeto::test {
 // blocking clients on the main thread can talk to it.
 class StandInProxy {
 public:
-    struct Request {
-        QByteArray method;
-        QByteArray path;
-        QList<QPair<QByteArray, QByteArray>> headers;
-        QByteArray body;
-        QByteArray header(const QByteArray& name) const;
-        QJsonObject json() const;
+    struct Request : StandInHttpServer::Request {
+        QByteArray path;  // with the query, as sent
     };
-    struct Reply {
-        int status = 200;
-        QByteArray body;
-        QList<QPair<QByteArray, QByteArray>> headers;
-        // 0: the whole body at once with its length; otherwise chunked in pieces of this size.
-        int chunkSize = 0;
-        int chunkDelayMs = 0;
-        // >= 0: announce the whole length, send this many bytes, then close the connection.
-        int cutAfter = -1;
-        bool hang = false;  // never answer
-
+    struct Reply : StandInHttpServer::Reply {
         static Reply json(int status, const QByteArray& body);
         static Reply mp3(const QByteArray& audio);
         static Reply streamed(const QByteArray& audio, int chunkSize, int delayMs);
@@ -55,10 +42,9 @@ public:
     std::optional<std::chrono::steady_clock::time_point> speechSentAt(int index) const;
 
 private:
-    class Server;
-    QThread thread_;
-    Server* server_ = nullptr;
-    quint16 port_ = 0;
+    struct State;
+    std::shared_ptr<State> state_;
+    std::unique_ptr<StandInHttpServer> server_;
 };
 
 // The speech fixture as bytes.

@@ -238,6 +238,7 @@ const QList<LocalizationTopicTable>& localizationTopicTables() {
             {QStringLiteral(u"Automatic nikud"), QStringLiteral(u"ניקוד אוטומטי")},
             {QStringLiteral(u"Sign in for the cloud voices and premium OCR."), QStringLiteral(u"היכנסו כדי להשתמש בקולות הענן ובזיהוי הפרימיום.")},
             {QStringLiteral(u"Your session expired. Sign out, then sign in again."), QStringLiteral(u"פג תוקף ההתחברות. יש לצאת מהחשבון ולהיכנס שוב.")},
+            {QStringLiteral(u"There is no keyring to keep your sign-in, so you will have to sign in again after ZetoReader restarts."), QStringLiteral(u"אין במחשב הזה מאגר סיסמאות לשמירת הכניסה, ולכן יהיה צורך להיכנס שוב אחרי ש‑ZetoReader יופעל מחדש.")},
         }},
         {QStringLiteral("Screen-recording prompt, progress and status messages, open and save panels, coordinator alerts"), {
             {QStringLiteral(u"Enable Screen Reading"), QStringLiteral(u"הפעלת קריאת המסך")},

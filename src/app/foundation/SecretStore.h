@@ -14,6 +14,8 @@ public:
     virtual ~SecretStoring() = default;
     virtual std::optional<QString> get(const QString& key) = 0;
     virtual void set(const std::optional<QString>& value, const QString& key) = 0;
+    // False when what is set here is gone after a relaunch.
+    virtual bool survivesRelaunch() const = 0;
 };
 
 // One generic-password item per key, service = the application's identifier, account = the key.
@@ -27,6 +29,7 @@ public:
 
     std::optional<QString> get(const QString& key) override;
     void set(const std::optional<QString>& value, const QString& key) override;
+    bool survivesRelaunch() const override { return keychain_->isPersistent(); }
 
     std::optional<QString> read(const QString& key, KeychainBackend backend);
     bool write(const QByteArray& bytes, const QString& key, KeychainBackend backend);
@@ -47,6 +50,7 @@ class InMemorySecretStore : public SecretStoring {
 public:
     std::optional<QString> get(const QString& key) override;
     void set(const std::optional<QString>& value, const QString& key) override;
+    bool survivesRelaunch() const override { return false; }
 
     QHash<QString, QString> store;
 };

@@ -1,5 +1,6 @@
 #include "app/foundation/ServiceEndpoints.h"
 
+#include <QHostAddress>
 #include <QtGlobal>
 
 #include "BuildSettings.h"
@@ -15,11 +16,25 @@ QUrl fixedURL(const char* value) {
     return url;
 }
 
+std::optional<QString> environmentValue(const char* name) {
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qEnvironmentVariable(name);
+}
+
 }  // namespace
 
 const QUrl& authBackendBaseURL() {
-    static const QUrl url = fixedURL(build::authBackendURL);
+    static const QUrl url = [] {
+        if (auto accepted = acceptedLoopbackServiceURL(environmentValue("ZETO_AUTH_URL")))
+            return *accepted;
+        return *build::authBackendURL ? fixedURL(build::authBackendURL) : QUrl();
+    }();
     return url;
+}
+
+bool hasAuthBackend() {
+    return !authBackendBaseURL().isEmpty();
 }
 
 const QString& authBackendAPIKey() {
@@ -28,7 +43,8 @@ const QString& authBackendAPIKey() {
 }
 
 const QUrl& websiteBaseURL() {
-    static const QUrl url = fixedURL(build::websiteURL);
+    static const QUrl url = acceptedLoopbackServiceURL(environmentValue("ZETO_WEBSITE_URL"))
+                                .value_or(fixedURL(build::websiteURL));
     return url;
 }
 
@@ -49,11 +65,7 @@ const QUrl& proxyBaseURL() {
 }
 
 const std::optional<QUrl>& proxyURLOverride() {
-    static const std::optional<QUrl> url = [] {
-        if (!qEnvironmentVariableIsSet("ZETO_PROXY_URL"))
-            return std::optional<QUrl>();
-        return acceptedProxyURL(qEnvironmentVariable("ZETO_PROXY_URL"));
-    }();
+    static const std::optional<QUrl> url = acceptedProxyURL(environmentValue("ZETO_PROXY_URL"));
     return url;
 }
 
@@ -79,6 +91,22 @@ bool isAllowedProxyHost(const QString& host) {
             return true;
     }
     return false;
+}
+
+std::optional<QUrl> acceptedLoopbackServiceURL(const std::optional<QString>& value) {
+    if (!value)
+        return std::nullopt;
+    const QUrl url(*value, QUrl::StrictMode);
+    if (!url.isValid() || !url.userInfo().isEmpty())
+        return std::nullopt;
+    const bool written =
+        value->startsWith(QLatin1String("http://")) || value->startsWith(QLatin1String("https://"));
+    if (!written)
+        return std::nullopt;
+    const QHostAddress address(url.host());
+    if (address.isNull() || !address.isLoopback())
+        return std::nullopt;
+    return url;
 }
 
 }  // namespace zeto

@@ -8,7 +8,8 @@
 namespace zeto {
 namespace {
 const QString objectPath = QStringLiteral("/");
-}
+const QString urlMember = QStringLiteral("openURL");
+}  // namespace
 
 DBusInstanceBus::DBusInstanceBus(const QString& notificationName) {
     const qsizetype dot = notificationName.lastIndexOf(QLatin1Char('.'));
@@ -16,11 +17,14 @@ DBusInstanceBus::DBusInstanceBus(const QString& notificationName) {
     member_ = notificationName.mid(dot + 1);
 }
 
-bool DBusInstanceBus::post() {
+bool DBusInstanceBus::send(const QString& member, const QVariantList& arguments) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
-    const QDBusMessage signal = QDBusMessage::createSignal(objectPath, interface_, member_);
-    if (!bus.send(signal)) return false;
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage signal = QDBusMessage::createSignal(objectPath, interface_, member);
+    signal.setArguments(arguments);
+    if (!bus.send(signal))
+        return false;
     // A round trip to the bus daemon: once it answers, it has routed the signal sent before it,
     // so the process may exit right away.
     const QDBusMessage ping = QDBusMessage::createMethodCall(
@@ -28,6 +32,14 @@ bool DBusInstanceBus::post() {
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
     bus.call(ping, QDBus::Block, 2000);
     return true;
+}
+
+bool DBusInstanceBus::post() {
+    return send(member_, {});
+}
+
+bool DBusInstanceBus::postURL(const QString& url) {
+    return send(urlMember, {url});
 }
 
 bool DBusInstanceBus::observe(std::function<void()> handler) {
@@ -40,8 +52,25 @@ bool DBusInstanceBus::observe(std::function<void()> handler) {
     return bus.connect(QString(), objectPath, interface_, member_, this, SLOT(received()));
 }
 
+bool DBusInstanceBus::observeURLs(std::function<void(const QString& url)> handler) {
+    urlHandler_ = std::move(handler);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    // The session bus admits only this user's processes; what a URL may do is decided by its
+    // receiver (a sign-in takes only the callback it is waiting for).
+    return bus.connect(QString(), objectPath, interface_, urlMember, this,
+                       SLOT(receivedURL(QString)));
+}
+
 void DBusInstanceBus::received() {
-    if (handler_) handler_();
+    if (handler_)
+        handler_();
+}
+
+void DBusInstanceBus::receivedURL(const QString& url) {
+    if (urlHandler_)
+        urlHandler_(url);
 }
 
 std::unique_ptr<InstanceBus> makeSessionInstanceBus(const QString& notificationName) {

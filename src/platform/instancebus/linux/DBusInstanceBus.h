@@ -12,14 +12,19 @@ public:
     explicit DBusInstanceBus(const QString& notificationName);
     bool post() override;
     bool observe(std::function<void()> handler) override;
+    bool postURL(const QString& url) override;
+    bool observeURLs(std::function<void(const QString& url)> handler) override;
 
 private slots:
     void received();
+    void receivedURL(const QString& url);
 
 private:
+    bool send(const QString& member, const QVariantList& arguments);
     QString interface_;
     QString member_;
     std::function<void()> handler_;
+    std::function<void(const QString&)> urlHandler_;
 };
 
 }  // namespace zeto

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "account/AccountSettingsModel.h"
+#include "account/FeedbackModel.h"
 #include "app/foundation/WindowHosting.h"
 #include "history/HomeModel.h"
 #include "mainwindow/ActivationPolicy.h"
@@ -83,14 +85,13 @@ void MainWindowController::navigationDidChange() {
     SettingsModel& settings = *content_.settings;
     switch (*section) {
         case SettingsSection::account:
-            if (SettingsPaneModel* account = settings.accountModel()) {
-                account->clearStatus();
+            if (AccountSettingsModel* account = settings.accountModel()) {
+                account->setStatus(QString(), ZRStatusKind::idle);
                 account->refresh();
             }
             break;
         case SettingsSection::feedback:
-            if (SettingsPaneModel* feedback = settings.feedback())
-                feedback->refresh();
+            settings.feedback().refreshKnownEmail();
             break;
         case SettingsSection::about:
             if (onTelemetryDisclosureShown)

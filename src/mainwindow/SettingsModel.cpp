@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "account/AccountSettingsModel.h"
+#include "account/CloudAccount.h"
+#include "account/ContactClient.h"
+#include "account/FeedbackModel.h"
 #include "app/foundation/Format.h"
 #include "app/foundation/Localization.h"
 #include "app/foundation/SettingsStore.h"
@@ -83,13 +87,16 @@ double SettingsModel::cloudPreviewClearDelay(std::optional<double> duration, flo
     return seconds + 0.2;
 }
 
-SettingsModel::SettingsModel(SettingsStore& store, std::shared_ptr<UpdateControlling> updates,
+SettingsModel::SettingsModel(SettingsStore& store, std::shared_ptr<CloudAccount> account,
+                             std::shared_ptr<UpdateControlling> updates,
+                             std::shared_ptr<ContactClient> contactClient,
                              SettingsModelServices services, QObject* parent)
     : QObject(parent),
       store_(store),
       updates_(std::move(updates)),
       services_(std::move(services)),
-      settings_(store.settings()) {
+      settings_(store.settings()),
+      account_(std::move(account)) {
     anchorWindow = [] { return QApplication::activeWindow(); };
     isHebrewOCRAvailable = [] { return zeto::isHebrewOCRAvailable(); };
     if (!services_.alerts)
@@ -103,6 +110,14 @@ SettingsModel::SettingsModel(SettingsStore& store, std::shared_ptr<UpdateControl
         self->settings_ = settings;
         emit self->settingsChanged();
     });
+    feedback_ = std::make_unique<FeedbackModel>(account_, std::move(contactClient));
+    if (account_) {
+        accountModel_ = std::make_unique<AccountSettingsModel>(account_);
+        // The account section's sheets attach where this model's do.
+        accountModel_->anchorWindow = [self]() -> QWidget* {
+            return self && self->anchorWindow ? self->anchorWindow() : nullptr;
+        };
+    }
     previewClear_.setSingleShot(true);
     previewClear_.setTimerType(Qt::PreciseTimer);
 }
@@ -115,12 +130,6 @@ SettingsModel::~SettingsModel() {
     }
     if (services_.samples)
         services_.samples->stop();
-}
-
-void SettingsModel::setPanes(std::unique_ptr<SettingsPaneModel> account,
-                             std::unique_ptr<SettingsPaneModel> feedback) {
-    accountModel_ = std::move(account);
-    feedback_ = std::move(feedback);
 }
 
 void SettingsModel::update(const std::function<void(AppSettings&)>& mutate) {

@@ -23,6 +23,10 @@
 
 namespace zeto {
 
+class AccountSettingsModel;
+class CloudAccount;
+class ContactClient;
+class FeedbackModel;
 class RoutingTTSEngine;
 class SettingsStore;
 class SpeechSynthesizer;
@@ -47,16 +51,6 @@ public:
     virtual void stop() = 0;
     // How long the sample that just started lasts at its normal speed; none when unknown.
     virtual std::optional<double> duration() const = 0;
-};
-
-// An account-subsystem section as the settings windows use it: its view, clearing its status line
-// when it comes into view, and reloading what it shows of the account.
-class SettingsPaneModel {
-public:
-    virtual ~SettingsPaneModel() = default;
-    virtual QWidget* makeView(QWidget* parent) = 0;
-    virtual void clearStatus() = 0;
-    virtual void refresh() = 0;
 };
 
 // Which list an on-device voice is previewed from.
@@ -91,8 +85,11 @@ public:
     // unknown, not divided), plus 0.2 s.
     static double cloudPreviewClearDelay(std::optional<double> duration, float rate);
 
-    // The store must outlive the model; `updates` is none without an update feed.
-    SettingsModel(SettingsStore& store, std::shared_ptr<UpdateControlling> updates = {},
+    // The store must outlive the model. `account` is none in a build without an account (then
+    // neither window offers the account section); `updates` is none without an update feed.
+    SettingsModel(SettingsStore& store, std::shared_ptr<CloudAccount> account,
+                  std::shared_ptr<UpdateControlling> updates,
+                  std::shared_ptr<ContactClient> contactClient,
                   SettingsModelServices services = SettingsModelServices::standard(),
                   QObject* parent = nullptr);
     ~SettingsModel() override;
@@ -114,13 +111,10 @@ public:
     // the About page).
     std::function<bool()> isHebrewOCRAvailable;
 
-    // The account section's model (none: the build has no account, so neither window offers the
-    // section) and the feedback section's.
-    SettingsPaneModel* accountModel() const { return accountModel_.get(); }
-    SettingsPaneModel* feedback() const { return feedback_.get(); }
-    // Installed once by the owner, before either window is made.
-    void setPanes(std::unique_ptr<SettingsPaneModel> account,
-                  std::unique_ptr<SettingsPaneModel> feedback);
+    CloudAccount* account() const { return account_.get(); }
+    // The feedback section's model, and the account section's (only with an account).
+    FeedbackModel& feedback() const { return *feedback_; }
+    AccountSettingsModel* accountModel() const { return accountModel_.get(); }
 
     // A two-way binding of one field: reads `settings`, writes that field through the store.
     template <typename T>
@@ -195,8 +189,9 @@ private:
     QTimer previewClear_;
     std::unique_ptr<RoutingTTSEngine> previewEngine_;
     QHash<QString, QList<VoiceInfo>> voiceCache_;
-    std::unique_ptr<SettingsPaneModel> accountModel_;
-    std::unique_ptr<SettingsPaneModel> feedback_;
+    std::shared_ptr<CloudAccount> account_;
+    std::unique_ptr<FeedbackModel> feedback_;
+    std::unique_ptr<AccountSettingsModel> accountModel_;
 };
 
 template <typename T>

@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "account/AccountSettingsView.h"
+#include "account/FeedbackSettingsView.h"
 #include "mainwindow/GeneralSettingsSection.h"
 #include "mainwindow/HighlightSettingsSection.h"
 #include "mainwindow/ReadingSettingsSection.h"
@@ -28,9 +30,10 @@ QWidget* SettingsSectionView::makePage(SettingsSection section, SettingsModel& m
         case SettingsSection::shortcuts:
             return new ShortcutsSettingsSection(model, parent);
         case SettingsSection::account:
-            return model.accountModel() ? model.accountModel()->makeView(parent) : nullptr;
+            return model.accountModel() ? new AccountSettingsView(model.accountModel(), parent)
+                                        : nullptr;
         case SettingsSection::feedback:
-            return model.feedback() ? model.feedback()->makeView(parent) : nullptr;
+            return new FeedbackSettingsView(&model.feedback(), parent);
         case SettingsSection::about:
             return new AboutSettingsSection(model, parent);
     }

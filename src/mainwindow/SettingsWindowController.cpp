@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "account/AccountSettingsModel.h"
+#include "account/FeedbackModel.h"
 #include "app/foundation/Localization.h"
 #include "app/foundation/TextDirection.h"
 #include "app/foundation/WindowHosting.h"
@@ -181,7 +183,7 @@ SettingsWindowController::SettingsWindowController(SettingsModel& model, Default
                                                    QObject* parent)
     : QObject(parent), model_(model) {
     navigation_ = std::make_unique<SettingsNavigation>(
-        SettingsSections::visible(model_.accountModel() != nullptr), defaults);
+        SettingsSections::visible(model_.account() != nullptr), defaults);
     window_ = std::make_unique<QWidget>(nullptr, Qt::Window);
     window_->setWindowTitle(localizedString(QStringLiteral("ZetoReader Settings")));
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -231,14 +233,12 @@ void SettingsWindowController::show(std::optional<SettingsSection> section) {
     window_->show();
     window_->raise();
     window_->activateWindow();
-    if (SettingsPaneModel* account = model_.accountModel()) {
-        account->clearStatus();
+    if (AccountSettingsModel* account = model_.accountModel()) {
+        account->setStatus(QString(), ZRStatusKind::idle);
         account->refresh();
     }
-    if (SettingsPaneModel* feedback = model_.feedback()) {
-        feedback->clearStatus();
-        feedback->refresh();
-    }
+    model_.feedback().setStatus(QString(), ZRStatusKind::idle);
+    model_.feedback().refreshKnownEmail();
     QTimer::singleShot(0, this, &SettingsWindowController::checkDisclosureShown);
 }
 

@@ -5,6 +5,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "account/AccountSettingsModel.h"
+#include "account/FeedbackModel.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRText.h"
 #include "history/HomeModel.h"
@@ -41,10 +43,9 @@ void turn() {
 
 // The main window's models over a settings rig.
 struct MainRig {
-    explicit MainRig(bool account = false) {
-        if (account)
-            settings.model->setPanes(std::make_unique<test::CountingPane>(),
-                                     std::make_unique<test::CountingPane>());
+    explicit MainRig(bool account = false)
+        : settings({}, account ? test::offlineAccount(false, QStringLiteral("reader@example.org"))
+                               : nullptr) {
         content.navigation = std::make_shared<MainNavigation>(account);
         content.home = std::make_shared<HomeModel>();
         content.settings = std::shared_ptr<SettingsModel>(settings.model.get(), [](auto*) {});
@@ -53,12 +54,8 @@ struct MainRig {
         content.recent = std::make_shared<HomeRecentBooks>();
         content.library = std::make_shared<LibraryModel>();
     }
-    test::CountingPane& account() {
-        return *static_cast<test::CountingPane*>(settings.model->accountModel());
-    }
-    test::CountingPane& feedback() {
-        return *static_cast<test::CountingPane*>(settings.model->feedback());
-    }
+    AccountSettingsModel& account() { return *settings.model->accountModel(); }
+    FeedbackModel& feedback() { return settings.model->feedback(); }
     test::SettingsRig settings;
     MainWindowContent content;
 };
@@ -253,15 +250,17 @@ TEST(MainWindowController, PageHooksRunWhileTheWindowIsVisible) {
     navigation.setSettingsSection(S::about);
     turn();
     EXPECT_GT(disclosures, afterShow);
-    const int clears = rig.account().clears;
+    rig.account().setStatus(QStringLiteral("left from before"), ZRStatusKind::error);
     navigation.select(D::account);
     turn();
-    EXPECT_GT(rig.account().clears, clears) << "entering Account clears its status";
-    EXPECT_GT(rig.account().refreshes, 0);
+    EXPECT_TRUE(rig.account().statusText().isEmpty()) << "entering Account clears its status";
+    EXPECT_EQ(rig.account().signedInEmail(), QStringLiteral("reader@example.org"));
+    // The feedback page reads the address again when it comes into view.
+    rig.settings.account->state()->setSignedIn(true, QStringLiteral("other@example.org"));
     navigation.select(D::settings);
     navigation.setSettingsSection(S::feedback);
     turn();
-    EXPECT_GT(rig.feedback().refreshes, 0);
+    EXPECT_EQ(rig.feedback().knownEmail(), QStringLiteral("other@example.org"));
     controller.window()->close();
     turn();
 }
@@ -307,20 +306,20 @@ TEST(SettingsWindowController, OpensAtOfferedSectionsReportsTheDisclosureAndStop
 }
 
 TEST(SettingsWindowController, ShowingRefreshesTheAccountAndFeedbackPanes) {
-    test::SettingsRig rig;
-    rig.model->setPanes(std::make_unique<test::CountingPane>(),
-                        std::make_unique<test::CountingPane>());
+    test::SettingsRig rig({}, test::offlineAccount(false, QStringLiteral("reader@example.org")));
     MemoryDefaults defaults;
     SettingsWindowController controller(*rig.model, defaults);
     EXPECT_TRUE(controller.navigation().sections().contains(S::account));
+    rig.model->accountModel()->setStatus(QStringLiteral("old"), ZRStatusKind::error);
+    rig.model->feedback().setStatus(QStringLiteral("old"), ZRStatusKind::success);
     controller.show(S::account);
     EXPECT_EQ(controller.navigation().selection(), S::account);
-    auto* account = static_cast<test::CountingPane*>(rig.model->accountModel());
-    auto* feedback = static_cast<test::CountingPane*>(rig.model->feedback());
-    EXPECT_EQ(account->clears, 1);
-    EXPECT_EQ(account->refreshes, 1);
-    EXPECT_EQ(feedback->clears, 1);
-    EXPECT_EQ(feedback->refreshes, 1);
+    EXPECT_TRUE(rig.model->accountModel()->statusText().isEmpty());
+    EXPECT_EQ(rig.model->accountModel()->signedInEmail(), QStringLiteral("reader@example.org"));
+    EXPECT_TRUE(rig.model->feedback().statusText().isEmpty());
+    EXPECT_EQ(rig.model->feedback().knownEmail(), QStringLiteral("reader@example.org"));
+    // The account section's sheets attach where the model's do.
+    EXPECT_EQ(rig.model->accountModel()->anchorWindow(), controller.window());
     controller.window()->close();
 }
 

@@ -173,8 +173,7 @@ TEST_P(SettingsRender, EverySectionOfTheSettingsWindowAtItsMinimumWidth) {
         std::function<void(AppSettings&)> set;
     };
     QList<Case> cases;
-    for (SettingsSection section : SettingsSections::visible(false))
-        cases.append({section, "", {}});
+    for (SettingsSection section : SettingsSections::visible(true)) cases.append({section, "", {}});
     // The pages that change their rows with a choice, in their other shape.
     cases.append({SettingsSection::voices, "-cloud",
                   [](AppSettings& s) { s.ttsEngine = TTSEngineKind::cloudBest; }});
@@ -190,12 +189,13 @@ TEST_P(SettingsRender, EverySectionOfTheSettingsWindowAtItsMinimumWidth) {
                   }});
     for (const Case& item : cases) {
         const SettingsSection section = item.section;
-        test::SettingsRig rig;
+        // The account section only where the build has an account.
+        const bool withAccount = section == SettingsSection::account;
+        test::SettingsRig rig({}, withAccount ? test::offlineAccount() : nullptr);
         if (item.set)
             rig.store.update(item.set);
-        rig.model->setPanes(nullptr, std::make_unique<test::CountingPane>());
         MemoryDefaults defaults;
-        SettingsNavigation navigation(SettingsSections::visible(false), defaults);
+        SettingsNavigation navigation(SettingsSections::visible(withAccount), defaults);
         navigation.select(section);
         auto* root = new SettingsRootView(*rig.model, navigation, false);
         root->setLayoutDirection(look.language == AppLanguage::hebrew ? Qt::RightToLeft
@@ -216,8 +216,7 @@ TEST_P(SettingsRender, EverySectionOfTheSettingsWindowAtItsMinimumWidth) {
             EXPECT_LT(sidebarX, pageX);
         }
         // Something is drawn on the page beyond its title.
-        if (section != SettingsSection::feedback)  // the feedback pane is a stand-in here
-            EXPECT_GT(root->sectionView()->height(), 40) << where.toStdString();
+        EXPECT_GT(root->sectionView()->height(), 40) << where.toStdString();
     }
 }
 
@@ -235,15 +234,17 @@ TEST_P(SettingsRender, EveryPageOfTheMainWindowAtItsMinimumWidth) {
                          {MainDestination::settings, std::nullopt, "settings-index"},
                          {MainDestination::help, std::nullopt, "help"},
                          {MainDestination::voices, std::nullopt, "voices"},
-                         {MainDestination::shortcuts, std::nullopt, "shortcuts"}};
+                         {MainDestination::shortcuts, std::nullopt, "shortcuts"},
+                         {MainDestination::account, std::nullopt, "account"}};
     for (SettingsSection s :
          {SettingsSection::general, SettingsSection::reading, SettingsSection::dyslexia,
           SettingsSection::highlight, SettingsSection::textRecognition, SettingsSection::about})
         pages.append({MainDestination::settings, s, nullptr});
     for (const Page& page : pages) {
-        test::SettingsRig rig;
+        const bool withAccount = page.destination == MainDestination::account;
+        test::SettingsRig rig({}, withAccount ? test::offlineAccount() : nullptr);
         MainWindowContent content;
-        content.navigation = std::make_shared<MainNavigation>(false);
+        content.navigation = std::make_shared<MainNavigation>(withAccount);
         content.home = std::make_shared<HomeModel>(QDateTime(QDate(2026, 12, 27), QTime(10, 0)));
         content.settings = std::shared_ptr<SettingsModel>(rig.model.get(), [](auto*) {});
         content.history =

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "account/AccountSettingsView.h"
+#include "account/FeedbackSettingsView.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRSettings.h"
 #include "designkit/ZRStatus.h"
@@ -437,17 +439,17 @@ TEST(SettingsSectionView, TheAccountPageIsEmptyWithoutAnAccountAndEveryOtherPage
     SettingsRig rig;
     for (SettingsSection section : allSettingsSections()) {
         SettingsSectionView view(section, *rig.model);
-        if (section == SettingsSection::account || section == SettingsSection::feedback)
+        if (section == SettingsSection::account)
             EXPECT_EQ(view.page(), nullptr);
         else
             EXPECT_NE(view.page(), nullptr) << rawValue(section).toStdString();
     }
-    auto account = std::make_unique<test::CountingPane>();
-    test::CountingPane* pane = account.get();
-    rig.model->setPanes(std::move(account), nullptr);
-    SettingsSectionView view(SettingsSection::account, *rig.model);
-    EXPECT_NE(view.page(), nullptr);
-    EXPECT_EQ(pane->views, 1);
+    EXPECT_NE(qobject_cast<FeedbackSettingsView*>(
+                  SettingsSectionView(SettingsSection::feedback, *rig.model).page()),
+              nullptr);
+    SettingsRig withAccount({}, test::offlineAccount());
+    SettingsSectionView view(SettingsSection::account, *withAccount.model);
+    EXPECT_NE(qobject_cast<AccountSettingsView*>(view.page()), nullptr);
 }
 
 }  // namespace

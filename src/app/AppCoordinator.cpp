@@ -4,14 +4,24 @@
 
 #include <QCoreApplication>
 
+#include "account/CloudAccount.h"
+#include "account/CloudAccountState.h"
 #include "app/AppMainMenu.h"
+#include "app/UpdateService.h"
 #include "foundation/Localization.h"
+#include "foundation/SecretStore.h"
 #include "highlight/HighlightOverlay.h"
 #include "highlight/ReadingPaneController.h"
 #include "history/FrontmostAppTracker.h"
+#include "history/HomeRecentBooks.h"
 #include "history/ReadingHistoryRecorder.h"
 #include "history/ReadingHistoryStore.h"
+#include "library/LibraryModel.h"
+#include "library/LibraryShelf.h"
 #include "library/LibraryStore.h"
+#include "mainwindow/MainWindowController.h"
+#include "mainwindow/SettingsModel.h"
+#include "mainwindow/SettingsWindowController.h"
 #include "platform/announce/Announcer.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hotkeys/GlobalHotKeys.h"
@@ -28,6 +38,8 @@
 #include "recognition/RegionSelector.h"
 #include "speech/AudioWarmup.h"
 #include "speech/RoutingTTSEngine.h"
+#include "telemetry/CloudFallbackRecorder.h"
+#include "telemetry/TelemetryService.h"
 
 namespace zeto {
 
@@ -39,6 +51,10 @@ std::unique_ptr<announce::Announcer> announcerOf(const CoordinatorEnvironment& e
 
 AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* parent)
     : QObject(parent), environment_(std::move(environment)) {
+    if (!environment_.secrets)
+        environment_.secrets = std::make_shared<InMemorySecretStore>();
+    cloudState_ = makeCloudState();
+    connectivity_ = makeConnectivity();
     settingsStore_ = std::make_unique<SettingsStore>(*environment_.defaults);
     hotkeyManager_ = std::make_unique<HotkeyManager>(std::move(environment_.hotKeys));
     menuBar_ = std::make_unique<MenuBarController>(environment_.installStatusItem);

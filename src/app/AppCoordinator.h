@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QUuid>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "foundation/ObservationToken.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/TTSEngineKind.h"
+#include "history/HomeQuickAction.h"
 #include "history/ReadingSourceApp.h"
 #include "library/import/ImportedDocument.h"
 #include "platform/screen/ScreenCoordinates.h"
@@ -29,6 +31,11 @@
 namespace zeto {
 
 class AudioWarmup;
+class CloudAccount;
+class CloudAccountState;
+class CloudFallbackRecorder;
+class TelemetryService;
+class UpdateService;
 class NetworkBoundRecognizer;
 class RegionSelector;
 class AudioWarmupPlayer;
@@ -36,7 +43,13 @@ class ConnectivityProviding;
 class CopySelectionFallback;
 class FrontmostAppTracker;
 class HighlightOverlay;
+class HomeRecentBooks;
 class HotkeyManager;
+class LibraryModel;
+class LibraryShelf;
+class MainWindowController;
+class SettingsModel;
+class SettingsWindowController;
 struct LibraryEntry;
 class LibraryStore;
 class MenuBarController;
@@ -81,6 +94,11 @@ public:
     ReadingSession& readingSession();
     ReadingHistoryRecorder& historyRecorder();
     std::shared_ptr<TextRecognizing> recognizer();
+    // None in a build that names no auth backend.
+    std::shared_ptr<CloudAccount> cloudAccount();
+    UpdateService& updates();
+    TelemetryService& telemetry();
+    CloudFallbackRecorder& fallbackRecorder();
 
     // Read commands.
     void readFullScreen();
@@ -158,6 +176,41 @@ public:
     void recordAppLaunched();
     void exportSpokenAudio();
 
+    // Documents: opening, the recent list and continuous reads.
+    std::optional<QUrl> chooseDocumentToRead();
+    // Files handed over by the desktop or a second launch: the first one is opened.
+    void openURLs(const QList<QUrl>& urls);
+    void openDocument(const QUrl& url);
+    void openDocumentFromMenu();
+    void openDocumentURL(const QUrl& url);
+    void documentDidImport(int generation, const QUrl& url, const ImportedDocument& document);
+    void openRecentDocument(const QUuid& id);
+    void clearRecentDocuments();
+    void toggleStar(const QUuid& id);
+    std::optional<bool> confirmContinuousReading(const QStringList& sections);
+    void startDocumentRead(const QString& title, const QStringList& sections, const QUuid& id,
+                           int section, int offset, bool changed, bool continuous);
+    void documentSectionStarted(int number, int count, const QString& title);
+    void documentProgressChanged(int section, int offset);
+    void documentFinished();
+
+    // Saving what was heard.
+    std::optional<QString> chooseExportDestination(const QString& name);
+    void exportDidFinish(const QList<TTSEngineKind>& kinds, const QString& destination);
+    void exportDidFail(const QString& message);
+    bool isExportingAudio() const { return isExportingAudio_; }
+
+    // The main window and the settings window.
+    SettingsModel& settingsModel();
+    LibraryShelf& libraryShelf();
+    LibraryShelf& recentShelf();
+    void reloadShelves();
+    std::unique_ptr<MainWindowController> makeMainWindowController();
+    void performHomeQuickAction(HomeQuickAction action);
+    void runHomeQuickAction(HomeQuickAction action);
+    MainWindowController* mainWindow() const { return mainWindow_.get(); }
+    SettingsWindowController* settingsWindow() const { return settingsWindow_.get(); }
+
     // Read by tests and the diagnostics.
     SettingsStore& settingsStore() { return *settingsStore_; }
     MenuBarController& menuBar() { return *menuBar_; }
@@ -210,6 +263,8 @@ private:
     std::shared_ptr<AudioWarmupPlayer> makeWarmupPlayer();
     std::function<AppSettings()> settingsProvider();
     std::shared_ptr<ConnectivityProviding> connectivity();
+    std::shared_ptr<CloudAccountState> makeCloudState();
+    std::shared_ptr<ConnectivityProviding> makeConnectivity();
     RecentDocumentItem recentDocumentItem(const LibraryEntry& entry) const;
     void installDocumentMenuHandlers();
     // One per subsystem: what the constructor and start ask of it.
@@ -225,6 +280,8 @@ private:
     void flushTelemetryOnQuit();
 
     CoordinatorEnvironment environment_;
+    std::shared_ptr<CloudAccountState> cloudState_;
+    std::shared_ptr<ConnectivityProviding> connectivity_;
 
     // In the order the constructor makes them.
     std::unique_ptr<SettingsStore> settingsStore_;
@@ -250,6 +307,19 @@ private:
     std::unique_ptr<AudioWarmup> audioWarmup_;
     std::unique_ptr<ReadingSession> readingSession_;
     std::unique_ptr<ReadingHistoryRecorder> historyRecorder_;
+    std::shared_ptr<CloudAccount> cloudAccount_;
+    std::unique_ptr<UpdateService> updates_;
+    std::unique_ptr<TelemetryService> telemetry_;
+    std::unique_ptr<CloudFallbackRecorder> fallbackRecorder_;
+    std::unique_ptr<ObservationToken> cloudObservation_;
+    std::unique_ptr<SettingsModel> settingsModel_;
+    std::shared_ptr<LibraryModel> libraryShelfModel_;
+    std::unique_ptr<LibraryShelf> libraryShelf_;
+    std::shared_ptr<LibraryModel> recentShelfModel_;
+    std::unique_ptr<LibraryShelf> recentShelf_;
+    std::shared_ptr<HomeRecentBooks> recentBooks_;
+    std::unique_ptr<MainWindowController> mainWindow_;
+    std::unique_ptr<SettingsWindowController> settingsWindow_;
 
     bool playbackControlsDismissed_ = false;
     bool wasReading_ = false;
@@ -262,6 +332,8 @@ private:
     bool paneForcedForThisRead_ = false;
     bool pendingPaneForce_ = false;
     std::optional<ImportedDocument> currentDocument_;
+    std::optional<QString> pendingResumeNotice_;
+    bool isExportingAudio_ = false;
     std::optional<ReadingSourceApp> historyRereadSource_;
     std::unique_ptr<ObservationToken> settingsObservation_;
     std::optional<RegisteredHotkeys> registeredHotkeys_;

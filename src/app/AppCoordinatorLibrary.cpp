@@ -1,16 +1,26 @@
-// The library: its store, the tray's recent documents, and the document commands, which open,
-// continue and finish document reads once the documents' coordinator work is built (until then
-// those commands do nothing).
+// The library: its store, the tray's recent documents, opening a document (the open panel, the
+// import off the main thread, the place to resume) and its continuous read.
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTextBoundaryFinder>
+#include <QtConcurrent>
 
 #include "app/AppCoordinator.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "library/LibraryStore.h"
+#include "library/import/DocumentImportError.h"
+#include "library/import/DocumentImporter.h"
+#include "mainwindow/MainWindowController.h"
 #include "platform/log/Log.h"
 #include "player/MenuBarController.h"
 #include "player/RecentDocumentItem.h"
+#include "player/StatusHUD.h"
+#include "reading/ReadingSession.h"
+#include "telemetry/TelemetryProperties.h"
 
 namespace zeto {
 
@@ -58,19 +68,302 @@ void AppCoordinator::refreshRecentDocuments() {
     for (const LibraryEntry& entry : libraryStore_->entries.mid(0, kRecentDocuments))
         items.append(recentDocumentItem(entry));
     menuBar_->setRecentDocuments(items);
-    // The main window's shelves are reloaded here once the main window exists.
+    if (mainWindow_ && mainWindow_->window() && mainWindow_->window()->isVisible())
+        reloadShelves();
 }
 
-// Seam: the documents' coordinator work (opening, the recent list's commands, continuous reads)
-// installs these.
+namespace {
+
+const QStringList& documentExtensions() {
+    static const QStringList extensions{QStringLiteral("pdf"), QStringLiteral("epub"),
+                                        QStringLiteral("docx")};
+    return extensions;
+}
+
+// What the import thread hands back: the document, or the message of its failure.
+struct ImportOutcome {
+    std::optional<ImportedDocument> document;
+    QString error;
+};
+
+ImportOutcome importOutcome(const QUrl& url) {
+    try {
+        return {importDocument(url), {}};
+    } catch (const DocumentImportError& error) {
+        return {std::nullopt, error.localizedDescription()};
+    } catch (const std::exception& error) {
+        return {std::nullopt, QString::fromUtf8(error.what())};
+    }
+}
+
+}  // namespace
+
+std::optional<QUrl> AppCoordinator::chooseDocumentToRead() {
+    QStringList patterns;
+    for (const QString& extension : documentExtensions())
+        patterns << QStringLiteral("*.") + extension;
+    QFileDialog panel;
+    panel.setObjectName(QStringLiteral("openDocumentPanel"));
+    panel.setFileMode(QFileDialog::ExistingFile);
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setNameFilter(patterns.join(QLatin1Char(' ')));
+    panel.setWindowTitle(
+        localizedString(QStringLiteral("Choose a PDF, EPUB, or DOCX to read aloud")));
+    panel.setLabelText(QFileDialog::Accept, localizedString(QStringLiteral("Read")));
+    panel.activateWindow();
+    if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
+        return std::nullopt;
+    return panel.selectedUrls().first();
+}
+
+void AppCoordinator::openURLs(const QList<QUrl>& urls) {
+    if (!urls.isEmpty())
+        openDocument(urls.first());
+}
+
+void AppCoordinator::openDocument(const QUrl& url) {
+    if (const std::optional<QUrl> file = importableDocumentURL(url))
+        openDocumentURL(*file);
+}
+
+void AppCoordinator::openDocumentFromMenu() {
+    if (const std::optional<QUrl> url = chooseDocumentToRead())
+        openDocumentURL(*url);
+}
+
+void AppCoordinator::openDocumentURL(const QUrl& url) {
+    const int generation = ++readGeneration_;
+    statusHUD_->present(formatted(localizedString(QStringLiteral("Opening %@…")), {url.fileName()}),
+                        ZRStatusKind::working);
+    QPointer<AppCoordinator> self(this);
+    auto* watcher = new QFutureWatcher<ImportOutcome>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [self, watcher, generation, url] {
+        watcher->deleteLater();
+        if (!self)
+            return;
+        const ImportOutcome outcome = watcher->result();
+        if (outcome.document) {
+            self->documentDidImport(generation, url, *outcome.document);
+        } else if (self->readGeneration_ == generation) {
+            self->showSessionStatus(std::nullopt);
+            self->showAlert(localizedString(QStringLiteral("Couldn't Open the Document")),
+                            outcome.error);
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([url] { return importOutcome(url); }));
+}
+
+void AppCoordinator::documentDidImport(int generation, const QUrl& url,
+                                       const ImportedDocument& document) {
+    if (readGeneration_ != generation)
+        return;
+    showSessionStatus(std::nullopt);
+    const QString path = url.toLocalFile();
+    const LibraryStore::ResumePoint resume =
+        LibraryStore::resumePoint(libraryStore_->entry(path), document.sections());
+    const LibraryEntry entry = libraryStore_->recordOpen(document, path, resume);
+    refreshRecentDocuments();
+    const QString extension = QFileInfo(path).suffix().toLower();
+    recordTelemetry(
+        QStringLiteral("document_imported"),
+        {{QStringLiteral("format"),
+          documentExtensions().contains(extension) ? extension : QStringLiteral("other")},
+         {QStringLiteral("sections"),
+          telemetryBucket(document.sections().size(), {1, 2, 4, 8, 16, 32, 64, 128, 256})}});
+    const std::optional<bool> continuous = confirmContinuousReading(document.sections());
+    if (!continuous || readGeneration_ != generation)
+        return;
+    ++readGeneration_;
+    currentDocument_ = document;
+    startDocumentRead(document.title(), document.sections(), entry.id, resume.sectionIndex,
+                      resume.characterOffset, resume.restarted, *continuous);
+}
+
+void AppCoordinator::openRecentDocument(const QUuid& id) {
+    const std::optional<LibraryEntry> entry = libraryStore_->entry(id);
+    if (!entry)
+        return;
+    if (QFileInfo::exists(entry->path)) {
+        openDocumentURL(QUrl::fromLocalFile(entry->path));
+        return;
+    }
+    statusHUD_->show(
+        formatted(localizedString(QStringLiteral(
+                      "“%@” is no longer where it was. It may have been moved or deleted.")),
+                  {entry->title}),
+        ZRStatusKind::idle, 3.0);
+    refreshRecentDocuments();
+}
+
+void AppCoordinator::clearRecentDocuments() {
+    const QList<LibraryEntry>& entries = libraryStore_->entries;
+    if (entries.isEmpty())
+        return;
+    const qsizetype staying = std::count_if(
+        entries.begin(), entries.end(),
+        [](const LibraryEntry& e) { return e.isStarred || e.audiobookPath.has_value(); });
+    const qsizetype forgotten = entries.size() - staying;
+    QString text;
+    if (forgotten <= 0) {
+        text = localizedString(
+            QStringLiteral("Your Library's books stay on the shelf with their audiobooks. This "
+                           "only clears the place you had reached in them."));
+    } else {
+        text = formatted(
+            localizedString(QStringLiteral("This forgets all %d documents and the place you had "
+                                           "reached in each one. It can't be undone.")),
+            {int(forgotten)});
+        if (staying > 0)
+            text += QLatin1Char(' ') + localizedString(QStringLiteral(
+                                           "Your Library's books stay on the shelf with their "
+                                           "audiobooks. They only forget where you were."));
+    }
+    QMessageBox alert(
+        QMessageBox::Warning, localizedString(QStringLiteral("Clear the reading list?")),
+        localizedString(QStringLiteral("Clear the reading list?")), QMessageBox::NoButton);
+    alert.setInformativeText(text);
+    QPushButton* clear = alert.addButton(localizedString(QStringLiteral("Clear List")),
+                                         QMessageBox::DestructiveRole);
+    clear->setAutoDefault(false);
+    clear->setDefault(false);
+    QPushButton* cancel =
+        alert.addButton(localizedString(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    alert.setEscapeButton(cancel);
+    alert.setDefaultButton(cancel);
+    alert.activateWindow();
+    alert.exec();
+    if (alert.clickedButton() != clear)
+        return;
+    libraryStore_->clearList();
+    refreshRecentDocuments();
+}
+
+void AppCoordinator::toggleStar(const QUuid& id) {
+    libraryStore_->toggleStar(id);
+    refreshRecentDocuments();
+}
+
+std::optional<bool> AppCoordinator::confirmContinuousReading(const QStringList& sections) {
+    const AppSettings settings = settingsStore_->settings();
+    if (!settings.continuousReadingEnabled)
+        return false;
+    if (settings.ttsEngine == TTSEngineKind::apple || sections.size() < 2)
+        return true;
+    const QString voice = localizedString(settings.ttsEngine == TTSEngineKind::cloudBest
+                                              ? QStringLiteral("Premium voice")
+                                              : QStringLiteral("Standard voice"));
+    QMessageBox alert(QMessageBox::Warning, QString(),
+                      formatted(localizedString(QStringLiteral("Read all %d sections with %@?")),
+                                {int(sections.size()), voice}),
+                      QMessageBox::NoButton);
+    alert.setInformativeText(formatted(
+        localizedString(
+            QStringLiteral("Continuous reading synthesizes each section through %@ as it plays, so "
+                           "a long document can run up a real charge on your %@ account. It only "
+                           "bills for sections you actually reach, and stopping halts it. "
+                           "On-device voices are free and offline (switch in Settings).")),
+        {voice, voice}));
+    QPushButton* all = alert.addButton(localizedString(QStringLiteral("Read Continuously")),
+                                       QMessageBox::AcceptRole);
+    QPushButton* first = alert.addButton(localizedString(QStringLiteral("Read First Section Only")),
+                                         QMessageBox::AcceptRole);
+    alert.addButton(localizedString(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    alert.activateWindow();
+    alert.exec();
+    if (alert.clickedButton() == all)
+        return true;
+    if (alert.clickedButton() == first)
+        return false;
+    return std::nullopt;
+}
+
+void AppCoordinator::startDocumentRead(const QString& title, const QStringList& sections,
+                                       const QUuid& id, int section, int offset, bool changed,
+                                       bool continuous) {
+    ReadingSession& session = readingSession();
+    if (session.document() && session.onDocumentProgress)
+        session.onDocumentProgress(session.document()->index, session.currentLocation());
+    endContinuousRead();
+    pendingReadKind_ = TelemetryReadKind::document;
+    currentLibraryEntryID_ = id;
+    const bool onDevice = settingsStore_->settings().ttsEngine == TTSEngineKind::apple;
+    if (changed)
+        pendingResumeNotice_ =
+            formatted(localizedString(QStringLiteral(
+                          "“%@” has changed since you last read it. Starting from the beginning.")),
+                      {title});
+    else if (section >= 1)
+        pendingResumeNotice_ =
+            formatted(localizedString(QStringLiteral("“%@”, resuming at section %d of %d")),
+                      {title, section + 1, int(sections.size())});
+    else
+        pendingResumeNotice_.reset();
+    session.readDocument(title, sections, section, onDevice ? offset : 0, continuous);
+}
+
+void AppCoordinator::documentSectionStarted(int number, int count, const QString& title) {
+    if (lastDocumentSection_ && *lastDocumentSection_ < number)
+        ++continuousAdvances_;
+    lastDocumentSection_ = number;
+    if (pendingResumeNotice_) {
+        statusHUD_->show(*std::exchange(pendingResumeNotice_, std::nullopt), ZRStatusKind::idle,
+                         3.0);
+    } else if (count >= 2) {
+        statusHUD_->show(formatted(localizedString(QStringLiteral("“%@”, section %d of %d")),
+                                   {title, number, count}),
+                         ZRStatusKind::idle, 2.0);
+    }
+}
+
+void AppCoordinator::documentProgressChanged(int section, int offset) {
+    if (!currentLibraryEntryID_)
+        return;
+    libraryStore_->updatePosition(*currentLibraryEntryID_, section, offset);
+    refreshRecentDocuments();
+}
+
+void AppCoordinator::documentFinished() {
+    if (!currentLibraryEntryID_)
+        return;
+    libraryStore_->markFinished(*currentLibraryEntryID_);
+    refreshRecentDocuments();
+}
+
 void AppCoordinator::installDocumentMenuHandlers() {
-    menuBar_->onOpenDocument = [] {};
-    menuBar_->onOpenRecentDocument = [](const QUuid&) {};
-    menuBar_->onClearRecentDocuments = [] {};
-    menuBar_->onToggleStarRecentDocument = [](const QUuid&) {};
+    QPointer<AppCoordinator> self(this);
+    menuBar_->onOpenDocument = [self] {
+        if (self)
+            self->openDocumentFromMenu();
+    };
+    menuBar_->onOpenRecentDocument = [self](const QUuid& id) {
+        if (self)
+            self->openRecentDocument(id);
+    };
+    menuBar_->onClearRecentDocuments = [self] {
+        if (self)
+            self->clearRecentDocuments();
+    };
+    menuBar_->onToggleStarRecentDocument = [self](const QUuid& id) {
+        if (self)
+            self->toggleStar(id);
+    };
 }
 
-// Seam: the session's document callbacks (section started, progress, finished).
-void AppCoordinator::installDocumentSessionHandlers() {}
+void AppCoordinator::installDocumentSessionHandlers() {
+    QPointer<AppCoordinator> self(this);
+    ReadingSession& session = readingSession();
+    session.onDocumentSection = [self](int number, int count, const QString& title) {
+        if (self)
+            self->documentSectionStarted(number, count, title);
+    };
+    session.onDocumentProgress = [self](int section, int offset) {
+        if (self)
+            self->documentProgressChanged(section, offset);
+    };
+    session.onDocumentFinished = [self] {
+        if (self)
+            self->documentFinished();
+    };
+}
 
 }  // namespace zeto

@@ -1,13 +1,204 @@
-// The main window and the settings window. Seams until they are built: opening either does
-// nothing, so the menu's Library, Home and Settings items and the player's Settings button have
-// no window to show yet.
+// The main window (home, library, the settings pages and help) and the settings window, made on
+// first use. Audiobook players, conversion and covers are not started from here yet: opening a
+// book reads its document, and the library's convert and delete buttons do nothing.
+#include <QDesktopServices>
+#include <QTimer>
+#include <QWidget>
+
+#include "account/ContactClient.h"
 #include "app/AppCoordinator.h"
+#include "app/UpdateService.h"
+#include "foundation/ServiceEndpoints.h"
+#include "history/HomeActions.h"
+#include "history/HomeModel.h"
+#include "history/HomeRecentBooks.h"
+#include "history/ReadingHistoryStore.h"
+#include "library/LibraryModel.h"
+#include "library/LibraryShelf.h"
+#include "library/LibraryStore.h"
+#include "mainwindow/MainNavigation.h"
+#include "mainwindow/MainRootView.h"
+#include "mainwindow/MainWindowController.h"
+#include "mainwindow/SettingsModel.h"
+#include "mainwindow/SettingsWindowController.h"
+#include "platform/log/Log.h"
 
 namespace zeto {
 
-void AppCoordinator::openSettings() {}
+namespace {
 
-void AppCoordinator::showMainWindow(const std::optional<QString>&) {}
+// Gives the focus back to the application the quick action is about before it runs.
+constexpr int kQuickActionDelayMs = 350;
+
+template <typename T>
+std::shared_ptr<T> borrowed(T& object) {
+    return std::shared_ptr<T>(&object, [](T*) {});
+}
+
+QList<HomeBook> homeBooks(const QList<LibraryBook>& books) {
+    QList<HomeBook> home;
+    for (const LibraryBook& book : books)
+        home.append(HomeBook{book.id, book.title, book.cover, book.meta, book.hasAudiobook,
+                             book.isOpenable, book.progress, !book.status.isReady()});
+    return home;
+}
+
+}  // namespace
+
+SettingsModel& AppCoordinator::settingsModel() {
+    if (!settingsModel_) {
+        settingsModel_ = std::make_unique<SettingsModel>(
+            *settingsStore_, cloudAccount(), nullptr,
+            std::make_shared<ContactClient>(websiteBaseURL(), environment_.network));
+        QPointer<AppCoordinator> self(this);
+        settingsModel_->onClearReadingHistory = [self] {
+            if (self)
+                self->clearReadingHistory();
+        };
+        settingsModel_->onRunSetup = [self] {
+            if (self)
+                self->showSetup(true);
+        };
+    }
+    return *settingsModel_;
+}
+
+LibraryShelf& AppCoordinator::libraryShelf() {
+    if (!libraryShelf_) {
+        libraryShelfModel_ = std::make_shared<LibraryModel>();
+        libraryShelf_ = std::make_unique<LibraryShelf>(
+            libraryShelfModel_.get(),
+            [store = libraryStore_.get()] { return store->shelfEntries(); });
+    }
+    return *libraryShelf_;
+}
+
+LibraryShelf& AppCoordinator::recentShelf() {
+    if (!recentShelf_) {
+        recentShelfModel_ = std::make_shared<LibraryModel>();
+        recentShelf_ = std::make_unique<LibraryShelf>(
+            recentShelfModel_.get(), [store = libraryStore_.get()] { return store->entries; });
+    }
+    return *recentShelf_;
+}
+
+void AppCoordinator::reloadShelves() {
+    libraryShelf().reload();
+    recentShelf().reload();
+    if (recentBooks_)
+        recentBooks_->setBooks(homeBooks(recentShelfModel_->books()));
+}
+
+std::unique_ptr<MainWindowController> AppCoordinator::makeMainWindowController() {
+    QPointer<AppCoordinator> self(this);
+    const auto bound = [self](auto operation) {
+        return [self, operation](auto&&... arguments) {
+            if (self)
+                ((*self).*operation)(std::forward<decltype(arguments)>(arguments)...);
+        };
+    };
+    MainWindowContent content;
+    content.navigation =
+        std::make_shared<MainNavigation>(settingsModel().accountModel() != nullptr);
+    HomeActions home;
+    home.perform = bound(&AppCoordinator::performHomeQuickAction);
+    home.openBook = bound(&AppCoordinator::openRecentDocument);
+    home.showLibrary = [self] {
+        if (self)
+            self->showMainWindow(QStringLiteral("library"));
+    };
+    home.deleteEntry = [self](const QUuid& id) {
+        if (self)
+            self->historyStore_->deleteEntry(id);
+    };
+    home.showHistorySettings = [self] {
+        if (self)
+            self->showMainWindow(QStringLiteral("settings"));
+    };
+    content.home = std::make_shared<HomeModel>(QDateTime::currentDateTime(), home);
+    content.settings = borrowed(settingsModel());
+    content.history = borrowed(*historyStore_);
+    recentBooks_ = std::make_shared<HomeRecentBooks>();
+    content.recent = recentBooks_;
+    libraryShelf();
+    content.library = libraryShelfModel_;
+    content.libraryActions.open = bound(&AppCoordinator::openRecentDocument);
+    content.libraryActions.toggleStar = bound(&AppCoordinator::toggleStar);
+    content.libraryActions.reveal = [](const QUrl& url) {
+        QDesktopServices::openUrl(url.adjusted(QUrl::RemoveFilename));
+    };
+    content.libraryActions.remove = [](const QUuid&) {};
+    content.libraryActions.convert = [] {};
+    content.libraryActions.convertFile = [](const QUrl&) {};
+    content.help.openWebsite = [] { QDesktopServices::openUrl(websiteBaseURL()); };
+    auto controller =
+        std::make_unique<MainWindowController>(std::move(content), *environment_.defaults);
+    controller->onTelemetryDisclosureShown = [self] {
+        if (self)
+            self->recordTelemetryDisclosureShown();
+    };
+    return controller;
+}
+
+void AppCoordinator::performHomeQuickAction(HomeQuickAction action) {
+    if (action == HomeQuickAction::document) {
+        runHomeQuickAction(action);
+        return;
+    }
+    // The other application's screen or selection is what gets read.
+    if (mainWindow_ && mainWindow_->window())
+        mainWindow_->window()->hide();
+    QPointer<AppCoordinator> self(this);
+    QTimer::singleShot(kQuickActionDelayMs, this, [self, action] {
+        if (self)
+            self->runHomeQuickAction(action);
+    });
+}
+
+void AppCoordinator::runHomeQuickAction(HomeQuickAction action) {
+    switch (action) {
+        case HomeQuickAction::fullScreen:
+            readFullScreen();
+            return;
+        case HomeQuickAction::region: {
+            QPointer<AppCoordinator> self(this);
+            beginRegionRead([self](std::optional<QRectF> rect, const screen::Screen& screen) {
+                if (self)
+                    self->readRegion(rect, screen);
+            });
+            return;
+        }
+        case HomeQuickAction::selection:
+            readSelection();
+            return;
+        case HomeQuickAction::document:
+            openDocumentFromMenu();
+            return;
+    }
+}
+
+void AppCoordinator::openSettings() {
+    if (!settingsWindow_) {
+        settingsWindow_ =
+            std::make_unique<SettingsWindowController>(settingsModel(), *environment_.defaults);
+        QPointer<AppCoordinator> self(this);
+        settingsWindow_->onTelemetryDisclosureShown = [self] {
+            if (self)
+                self->recordTelemetryDisclosureShown();
+        };
+    }
+    settingsWindow_->show();
+}
+
+void AppCoordinator::showMainWindow(const std::optional<QString>& destination) {
+    if (!mainWindow_)
+        mainWindow_ = makeMainWindowController();
+    reloadShelves();
+    std::optional<MainDestination> target;
+    if (destination)
+        target = mainDestinationFromRawValue(*destination);
+    mainWindow_->show(target);
+}
 
 void AppCoordinator::openLibraryWindow() {
     showMainWindow(QStringLiteral("library"));

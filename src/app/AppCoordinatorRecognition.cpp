@@ -44,13 +44,6 @@ std::shared_ptr<TextRecognizing> AppCoordinator::recognizer() {
     return recognizer_;
 }
 
-// Hosted recognition needs a signed-in account, which is not wired yet: local engines only.
-std::shared_ptr<NetworkBoundRecognizer> AppCoordinator::makeHostedRecognizer() {
-    if (!cloudSignedIn())
-        return nullptr;
-    return nullptr;
-}
-
 void AppCoordinator::selectRegion(const screen::Screen& screen,
                                   std::function<void(std::optional<QRectF>)> completion) {
     if (environment_.selectRegion) {

@@ -1,24 +1,22 @@
-// Usage statistics: the events the coordinator records and when. The telemetry service is not
-// built yet: until it is, every event goes to `onTelemetryEvent` (which nobody installs in the
-// running application, so nothing is recorded), and the timer, the flush, the disclosure and the
-// cloud-fallback recorder are seams that do nothing.
+// Usage statistics: the events the coordinator records and when, the telemetry service that keeps
+// and uploads them, and the cloud-fallback recorder.
+#include "account/CloudAccount.h"
+#include "account/CloudSessionService.h"
+#include "account/SubjectMirror.h"
 #include "app/AppCoordinator.h"
+#include "app/LaunchMode.h"
 #include "foundation/Localization.h"
+#include "foundation/ServiceEndpoints.h"
+#include "mainwindow/GeneralSettingsSection.h"
+#include "telemetry/CloudFallbackRecorder.h"
+#include "telemetry/TelemetryProperties.h"
+#include "telemetry/TelemetryQueue.h"
+#include "telemetry/TelemetryService.h"
+#include "telemetry/TelemetryUploader.h"
 
 namespace zeto {
 
 namespace {
-
-// "0" below the first edge; "a-b" from an edge to one less than the next; the last edge and "+"
-// from there on.
-QString bucketLabel(qint64 count, const QList<qint64>& edges) {
-    if (edges.isEmpty() || count < 1 || count < edges.first())
-        return QStringLiteral("0");
-    for (qsizetype i = 0; i + 1 < edges.size(); ++i)
-        if (count < edges[i + 1])
-            return QStringLiteral("%1-%2").arg(edges[i]).arg(edges[i + 1] - 1);
-    return QString::number(edges.last()) + QLatin1Char('+');
-}
 
 QString flag(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -30,6 +28,10 @@ void AppCoordinator::recordTelemetry(const QString& name,
                                      const QHash<QString, QString>& properties) {
     if (onTelemetryEvent)
         onTelemetryEvent(name, properties);
+    TelemetryPropertyMap map;
+    for (auto it = properties.begin(); it != properties.end(); ++it)
+        map.insert(it.key(), it.value());
+    telemetry().record(name, map);
 }
 
 void AppCoordinator::recordAppLaunched() {
@@ -52,26 +54,80 @@ void AppCoordinator::recordReadStarted(int characters) {
                     {{QStringLiteral("kind"), rawValue(kind)},
                      {QStringLiteral("engine"), rawValue(settingsStore_->settings().ttsEngine)},
                      {QStringLiteral("characters"),
-                      bucketLabel(characters, {1, 100, 500, 1000, 5000, 20000, 100000})}});
+                      telemetryBucket(characters, {1, 100, 500, 1000, 5000, 20000, 100000})}});
 }
 
 void AppCoordinator::endContinuousRead() {
     if (continuousAdvances_ > 0)
-        recordTelemetry(QStringLiteral("read_completed"),
-                        {{QStringLiteral("kind"), QStringLiteral("document")},
-                         {QStringLiteral("advances"),
-                          bucketLabel(continuousAdvances_, {1, 2, 4, 8, 16, 32, 64, 128, 256})}});
+        recordTelemetry(
+            QStringLiteral("read_completed"),
+            {{QStringLiteral("kind"), QStringLiteral("document")},
+             {QStringLiteral("advances"),
+              telemetryBucket(continuousAdvances_, {1, 2, 4, 8, 16, 32, 64, 128, 256})}});
     continuousAdvances_ = 0;
     lastDocumentSection_.reset();
 }
 
-// Seams: the service's crash harvest, timer and first flush at start; its switch when the
-// settings change; the disclosure; the cloud-fallback recorder; the last upload at quit.
-void AppCoordinator::startTelemetry() {}
-void AppCoordinator::applyTelemetrySetting() {}
-void AppCoordinator::recordTelemetryDisclosureShown() {}
-void AppCoordinator::recordSpeechFallback(TTSEngineKind, const CloudFailure&) {}
-void AppCoordinator::recognitionFellBack(const std::exception_ptr&) {}
-void AppCoordinator::flushTelemetryOnQuit() {}
+TelemetryService& AppCoordinator::telemetry() {
+    if (!telemetry_) {
+        const std::shared_ptr<CloudAccount> account = cloudAccount();
+        std::optional<TelemetryUploader> uploader;
+        std::shared_ptr<SubjectMirror> owner;
+        if (account) {
+            uploader = TelemetryUploader{websiteBaseURL(), accountTokenProvider(account),
+                                         environment_.network};
+            owner = account->session().subjectMirror();
+        }
+        telemetry_ = std::make_unique<TelemetryService>(
+            std::make_shared<TelemetryQueue>(telemetrySpoolURL()), uploader, connectivity_,
+            environment_.secrets, environment_.defaults, AboutSettingsSection::appVersionString(),
+            telemetryOSVersion(), launchedForDiagnostics(),
+            [owner]() -> std::optional<QString> { return owner ? owner->subject() : std::nullopt; },
+            [store = settingsStore_.get()] { return store->settings().telemetryEnabled; });
+        telemetry_->tokenSubject = jwtSubject;
+    }
+    return *telemetry_;
+}
+
+CloudFallbackRecorder& AppCoordinator::fallbackRecorder() {
+    if (!fallbackRecorder_) {
+        fallbackRecorder_ = std::make_unique<CloudFallbackRecorder>();
+        QPointer<AppCoordinator> self(this);
+        fallbackRecorder_->capture = [self](const QString& name,
+                                            const TelemetryPropertyMap& properties) {
+            if (self)
+                self->telemetry().record(name, properties);
+        };
+    }
+    return *fallbackRecorder_;
+}
+
+void AppCoordinator::startTelemetry() {
+    TelemetryService& service = telemetry();
+    if (!service.isDiagnosticMode() && service.mayCollect())
+        service.start();
+}
+
+void AppCoordinator::applyTelemetrySetting() {
+    telemetry().applyEnabledSetting();
+}
+
+void AppCoordinator::recordTelemetryDisclosureShown() {
+    if (!telemetry().isDiagnosticMode())
+        telemetry().markDisclosureShown();
+}
+
+void AppCoordinator::recordSpeechFallback(TTSEngineKind kind, const CloudFailure& failure) {
+    fallbackRecorder().recordSpeechFallback(kind, failure);
+}
+
+void AppCoordinator::recognitionFellBack(const std::exception_ptr& error) {
+    fallbackRecorder().recordRecognitionFallback(error, false);
+}
+
+void AppCoordinator::flushTelemetryOnQuit() {
+    if (telemetry_)
+        telemetry_->flushOnQuit();
+}
 
 }  // namespace zeto

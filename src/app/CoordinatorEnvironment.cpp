@@ -1,5 +1,8 @@
 #include "app/CoordinatorEnvironment.h"
 
+#include "account/ConnectivityMonitor.h"
+#include "foundation/SecretStore.h"
+
 #include <QCoreApplication>
 
 #include "app/SingleInstance.h"
@@ -27,6 +30,8 @@ CoordinatorEnvironment makeDesktopEnvironment() {
     environment.frontApplication = desktop;
     environment.instanceBus = makeSessionInstanceBus(activateExistingNotificationName());
     environment.network = makeNetworkHttpTransport();
+    environment.secrets = std::make_shared<KeychainSecretStore>();
+    environment.connectivity = std::make_shared<ConnectivityMonitor>();
     environment.makeAnnouncer = [] { return announce::makeAccessibilityAnnouncer(); };
     // Later, on the main loop: the quit path must not run inside the handler that asked for it.
     environment.terminate = [] {

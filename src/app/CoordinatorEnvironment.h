@@ -14,7 +14,9 @@
 
 namespace zeto {
 
+class ConnectivityProviding;
 class Defaults;
+class SecretStoring;
 class HttpTransport;
 class TTSEngineRegistry;
 namespace accessibility {
@@ -55,6 +57,11 @@ struct CoordinatorEnvironment {
     std::function<screen::ScreenLayout()> screenLayout;
     // The translation and vowel-point services' network.
     std::shared_ptr<HttpTransport> network;
+    // The keyring the account's session and telemetry's install id live in; in memory when
+    // empty.
+    std::shared_ptr<SecretStoring> secrets;
+    // Whether the network is reachable; always when empty.
+    std::shared_ptr<ConnectivityProviding> connectivity;
     AudioOutputKind audioOutput = AudioOutputKind::automatic;
     // The speech engines a read chooses from; the standard registry when empty.
     RegistryMaker makeEngineRegistry;

@@ -1,8 +1,10 @@
 #include "audiobooks/SpokenAudioExport.h"
 
 #include "audiobooks/AudioEncoderLocator.h"
+#include "audiobooks/AudioFileError.h"
 #include "audiobooks/MP3Encoder.h"
 #include "audiobooks/MP3StreamDecoder.h"
+#include "audiobooks/MP3StreamWriter.h"
 #include "audiobooks/SpeechAudioRenderer.h"
 #include "audiobooks/TimeStretcher.h"
 #include "audiobooks/WAVSink.h"
@@ -111,6 +113,26 @@ void exportSpokenAudio(const QList<SpokenAudioLog::Piece>& pieces, const QString
     if (progress)
         progress(1.0);
     removeTemporaryFile(wav);
+}
+
+QString audioErrorDescription(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const MP3Encoder::EncodeError& e) {
+        return e.description();
+    } catch (const SpeechAudioRenderer::RenderError& e) {
+        return e.description();
+    } catch (const MP3StreamWriter::WriteError& e) {
+        return e.description();
+    } catch (const AudioFileError& e) {
+        return e.description();
+    } catch (const MP3StreamDecoder::DecodeError& e) {
+        return e.description();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
 }
 
 }  // namespace zeto

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace zeto {
@@ -19,6 +20,9 @@ namespace zeto {
 // outlives it.
 void exportSpokenAudio(const QList<SpokenAudioLog::Piece>& pieces, const QString& destination,
                        const AudioProgress& progress = {}, const CancelFlag& cancel = CancelFlag());
+
+// What went wrong, in the interface language, for any error of the audio work.
+QString audioErrorDescription(const std::exception_ptr& error);
 
 // The frames of one cloud MP3 piece from `fromSeconds` to `playedSeconds` (none: to the end),
 // cut at whole frames of its own audio; null when the stretch holds none.

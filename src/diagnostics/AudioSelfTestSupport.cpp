@@ -5,6 +5,7 @@
 #include "audiobooks/MP3StreamDecoder.h"
 #include "audiobooks/MP3StreamWriter.h"
 #include "audiobooks/SpeechAudioRenderer.h"
+#include "audiobooks/SpokenAudioExport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,23 +28,7 @@ bool isPlausibleMP3(const QString& path) {
 }
 
 QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const MP3Encoder::EncodeError& e) {
-        return e.description();
-    } catch (const SpeechAudioRenderer::RenderError& e) {
-        return e.description();
-    } catch (const MP3StreamWriter::WriteError& e) {
-        return e.description();
-    } catch (const AudioFileError& e) {
-        return e.description();
-    } catch (const MP3StreamDecoder::DecodeError& e) {
-        return e.description();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
+    return audioErrorDescription(error);
 }
 
 }  // namespace zeto::audioselftest

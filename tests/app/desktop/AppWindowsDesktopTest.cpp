@@ -1,0 +1,164 @@
+// The real `zetoreader` on the test desktop, driven from its tray: the settings window and the main
+// window, a document opened and read aloud, and what was heard saved as an MP3 file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <csignal>
+
+#include "support/DesktopDriver.h"
+#include "support/TestDesktop.h"
+#include "support/TestEnvironment.h"
+
+using namespace zeto;
+using namespace zeto::test;
+
+namespace {
+
+const QString kShots = QStringLiteral(ZETO_BINARY_DIR "/renders/app");
+const QPoint kTrayIcon(1268, 12);
+
+struct App : RunningApp {
+    explicit App(const std::function<void(AppSettings&)>& settings = {})
+        : RunningApp(QStringLiteral(ZETO_ZETOREADER), settings) {}
+};
+
+bool openTrayMenu(RunningApp& app) {
+    xdotool({"mousemove", QString::number(kTrayIcon.x()), QString::number(kTrayIcon.y()), "click",
+             "1"});
+    return waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.height() > 200 && frame.top() < 40)
+                    return true;
+            return false;
+        },
+        5000);
+}
+
+// Chooses the menu's item `steps` down from the top (the keyboard skips separators and disabled
+// items).
+void chooseFromTheTop(int steps) {
+    QStringList keys{QStringLiteral("key")};
+    for (int i = 0; i < steps; ++i) keys << QStringLiteral("Down");
+    keys << QStringLiteral("Return");
+    xdotool(keys);
+}
+
+void chooseFromTheEnd(int steps) {
+    QStringList keys{QStringLiteral("key")};
+    for (int i = 0; i < steps; ++i) keys << QStringLiteral("Up");
+    keys << QStringLiteral("Return");
+    xdotool(keys);
+}
+
+// A window of the application whose title holds `text`, once it shows.
+std::optional<QRect> waitForWindow(RunningApp& app, const QString& text, int timeoutMs = 10000) {
+    std::optional<QRect> found;
+    waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (title.contains(text))
+                    found = frame;
+            return found.has_value();
+        },
+        timeoutMs);
+    return found;
+}
+
+// Types a path into the file panel that has the focus and confirms it.
+void answerFilePanel(const QString& path) {
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "20", path});
+    xdotool({"key", "Return"});
+}
+
+}  // namespace
+
+TEST(AppWindows, TheTrayOpensTheSettingsWindowAndTheMainWindow) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheEnd(2);  // Settings…
+    const std::optional<QRect> settings = waitForWindow(app, QStringLiteral("Settings"));
+    ASSERT_TRUE(settings) << "no settings window";
+    EXPECT_GE(settings->width(), 700);
+    const QImage settingsShot = screenshot(kShots + QStringLiteral("/settings-window.png"));
+    EXPECT_GT(litPixels(settingsShot, *settings), settings->width() * settings->height() / 2);
+
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheTop(1);  // Open ZetoReader
+    std::optional<QRect> main;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.width() >= 780 && frame != *settings)
+                    main = frame;
+            return main.has_value();
+        },
+        10000))
+        << "no main window";
+    const QImage mainShot = screenshot(kShots + QStringLiteral("/main-window.png"));
+    EXPECT_GT(litPixels(mainShot, *main), main->width() * main->height() / 2);
+
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+TEST(AppWindows, ADocumentOpenedFromTheTrayIsReadAndWhatWasHeardSavesAsMP3) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app([](AppSettings& s) { s.continuousReadingEnabled = false; });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QString document = app.home() + QStringLiteral("/bilingual.docx");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.docx"),
+        document));
+
+    MonitorRecording monitor;
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheTop(6);  // Open Document…
+    ASSERT_TRUE(waitForWindow(app, QStringLiteral("Choose a PDF, EPUB, or DOCX")))
+        << "no open panel";
+    answerFilePanel(document);
+    ASSERT_TRUE(monitor.waitForSound(0, 10000)) << "the document is not heard";
+    const QImage reading = screenshot(kShots + QStringLiteral("/document-reading.png"));
+    EXPECT_GT(litPixels(reading, QRect(0, 0, 1280, 800)), 1000);
+
+    // The library keeps the document with its place.
+    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
+    ASSERT_TRUE(waitUntil([&] { return library.exists(); }, 5000));
+    ASSERT_TRUE(library.open(QIODevice::ReadOnly));
+    const QJsonDocument rows = QJsonDocument::fromJson(library.readAll());
+    const QJsonArray entries =
+        rows.isArray() ? rows.array() : rows[QStringLiteral("entries")].toArray();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries[0].toObject()[QStringLiteral("path")].toString().endsWith(
+        QStringLiteral("bilingual.docx")));
+    library.close();
+
+    // The first section is read to its end, then saved as it was heard.
+    ASSERT_TRUE(monitor.waitForSilence(1500, 60000)) << "the section does not end";
+    const QString saved = app.home() + QStringLiteral("/heard.mp3");
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheTop(8);  // Save Reading as Audio…
+    ASSERT_TRUE(waitForWindow(app, QStringLiteral("Save the reading as an MP3")))
+        << "no save panel";
+    answerFilePanel(saved);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(saved).size() > 1000; }, 30000))
+        << app.log().toStdString();
+    QFile mp3(saved);
+    ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
+    const QByteArray head = mp3.read(3);
+    EXPECT_TRUE(head == "ID3" || (uchar(head[0]) == 0xFF && (uchar(head[1]) & 0xE0) == 0xE0))
+        << "an MP3 file";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}

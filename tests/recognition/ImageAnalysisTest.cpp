@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "recognition/ColumnBlocks.h"
 #include "recognition/OCRColumnGutter.h"
 #include "recognition/OCRImagePreprocessor.h"
 #include "recognition/StripPlanning.h"
@@ -194,6 +195,26 @@ TEST(StripPlanning, SampleBandsGrowToBlankRows) {
     EXPECT_TRUE(sampleBands(1000, solid, 3, 0.12).isEmpty());
     EXPECT_EQ(mergeRanges({{20, 30}, {10, 20}}), (QList<RowRange>{{10, 30}}));
     EXPECT_EQ(nearestBlankRow(5, {1, 1, 1, 1, 1}, 2, 1), std::nullopt);
+}
+
+TEST(ColumnBlocks, ABandIsCutIntoTilesOnlyAtGuttersAsWideAsItsLines) {
+    // Two columns of 10-row lines, words 16 wide with 4-column gaps, a gutter of 40 columns.
+    QList<QRect> boxes;
+    for (int line = 0; line < 3; ++line)
+        for (int x = 10; x < 300; x += 20)
+            if (x < 140 || x >= 180)
+                boxes << QRect(x, 10 + 20 * line, 16, 10);
+    const InkMap map = inkMap(320, 80, boxes);
+    const RowRange band{5, 65};
+    const QList<QRect> tiles = bandTiles(map, band, 2);
+    ASSERT_EQ(tiles.size(), 2);
+    EXPECT_EQ(tiles[0], QRect(0, 5, 167, 60));  // cut at the centre of the gutter 146...189
+    EXPECT_EQ(tiles[1], QRect(167, 5, 153, 60));
+    EXPECT_EQ(bandTiles(map, band, 1), (QList<QRect>{QRect(0, 5, 320, 60)}));
+    // Word gaps narrower than a line is tall never cut.
+    QList<QRect> single;
+    for (int x = 10; x < 300; x += 20) single << QRect(x, 10, 16, 10);
+    EXPECT_EQ(bandTiles(inkMap(320, 80, single), band, 4), (QList<QRect>{QRect(0, 5, 320, 60)}));
 }
 
 }  // namespace

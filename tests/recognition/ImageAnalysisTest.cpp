@@ -74,29 +74,35 @@ TEST(OCRImagePreprocessor, InkMarksEdgesOfAtLeast32Levels) {
 }
 
 TEST(OCRImagePreprocessor, VerticalRulesOfTheMinimumLengthAreErased) {
-    // A dark line in column 5: its pixels and the row below it are edges in column 5.
-    const auto withRule = [](int firstRow, int lastRow) {
-        QImage image = greyImage(10, 40);
-        for (int y = firstRow; y <= lastRow; ++y) image.setPixel(5, y, qRgb(0, 0, 0));
-        return image;
-    };
-    const auto inkIn = [](const InkMap& map, int x) {
-        int n = 0;
-        for (int y = 0; y < map.height; ++y) n += map.ink[std::size_t(y) * map.width + x];
-        return n;
-    };
-    // A run of exactly 11 ink pixels in column 5 (rows 2..12) is erased with its counts ...
-    const auto erased = OCRImagePreprocessor::inkProfile(withRule(2, 11), 11);
-    EXPECT_EQ(inkIn(*erased, 5), 0);
-    EXPECT_EQ(erased->rowInk[12], 0);
-    // ... one pixel shorter it stays.
-    const auto kept = OCRImagePreprocessor::inkProfile(withRule(2, 10), 11);
-    EXPECT_EQ(inkIn(*kept, 5), 10);
-    // A run that reaches the bottom row is erased by the last pass, in both edge columns.
-    const auto bottom = OCRImagePreprocessor::inkProfile(withRule(20, 39), 11);
-    EXPECT_EQ(inkIn(*bottom, 5), 0);
-    EXPECT_EQ(inkIn(*bottom, 6), 0);
-    EXPECT_EQ(bottom->rowInk[25], 0);
+    // A narrow page, and a wide one whose rule's two edge columns fall on either side of where
+    // the map's columns are split between threads.
+    for (const auto [width, x] : {std::pair{10, 5}, std::pair{1024, 127}}) {
+        SCOPED_TRACE(width);
+        // A dark line in column x: its pixels and the row below it are edges in column x.
+        const auto withRule = [&](int firstRow, int lastRow) {
+            QImage image = greyImage(width, 40);
+            for (int y = firstRow; y <= lastRow; ++y) image.setPixel(x, y, qRgb(0, 0, 0));
+            return image;
+        };
+        const auto inkIn = [](const InkMap& map, int column) {
+            int n = 0;
+            for (int y = 0; y < map.height; ++y) n += map.ink[std::size_t(y) * map.width + column];
+            return n;
+        };
+        // A run of exactly 11 ink pixels in column x (rows 2..12) is erased with its counts ...
+        const auto erased = OCRImagePreprocessor::inkProfile(withRule(2, 11), 11);
+        EXPECT_EQ(inkIn(*erased, x), 0);
+        EXPECT_EQ(erased->rowInk[12], 0);
+        // ... one pixel shorter it stays.
+        const auto kept = OCRImagePreprocessor::inkProfile(withRule(2, 10), 11);
+        EXPECT_EQ(inkIn(*kept, x), 10);
+        EXPECT_EQ(kept->rowInk[5], 2);
+        // A run that reaches the bottom row is erased by the last pass, in both edge columns.
+        const auto bottom = OCRImagePreprocessor::inkProfile(withRule(20, 39), 11);
+        EXPECT_EQ(inkIn(*bottom, x), 0);
+        EXPECT_EQ(inkIn(*bottom, x + 1), 0);
+        EXPECT_EQ(bottom->rowInk[25], 0);
+    }
 }
 
 TEST(InkRows, SpanAndRuns) {

@@ -107,6 +107,9 @@ struct Rig {
         environment.accessibility = bus;
         environment.clipboard = clipboard;
         environment.keys = keys;
+        // An editor's window: the Copy keystroke is sent only to a window that names its class.
+        front->window = x11::FrontWindow{0x2a00007, 4242, QStringLiteral("editor"),
+                                         QStringLiteral("Editor"), QStringLiteral("Notes")};
         environment.frontApplication = front;
         auto loopback = std::make_unique<LoopbackInstanceBus>();
         instanceBus = loopback.get();

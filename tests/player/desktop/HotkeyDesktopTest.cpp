@@ -148,9 +148,10 @@ TEST(GlobalHotkeys, AChordHeldByAnotherClientGivesTheClashToastNamingTheAction) 
     ASSERT_TRUE(other.waitFor(QStringLiteral("holding")));
     Host host({QStringLiteral("manager")});
     ASSERT_TRUE(host.waitFor(QStringLiteral("ready")));
-    EXPECT_EQ(host.first(QStringLiteral("clash:")),
-              QStringLiteral("clash: The “Translate region” shortcut (Shift+Super+T) is already "
-                             "used by another app. Pick another in Settings."));
+    EXPECT_EQ(
+        host.first(QStringLiteral("clash:")),
+        QStringLiteral("clash: The “Translate region” shortcut (\u2066Shift+Super+T\u2069) is "
+                       "already used by another app. Pick another in Settings."));
     // The others still work.
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+s")}));
     EXPECT_TRUE(host.waitFor(QStringLiteral("fired readText")));

@@ -4,9 +4,12 @@
 // Once the window is framed it prints "window ID" (its X window) and "ready".
 // Commands on standard input: "frame" prints "frame X Y W H" (the window with its decorations) and
 // "client X Y W H"; "shot FILE" saves the screen as a PNG; "show" shows the window again; "close"
-// closes it; "quit" closes it and exits.
+// closes it; "quit" closes it and exits; "aside PID" (main window) steps aside for the application
+// with that process id and prints "aside VIEWABLE MS" when what follows would run: whether the
+// server still showed the window then, and how long after the command.
 #include <unistd.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -22,6 +25,7 @@
 #include "mainwindow/SettingsWindowController.h"
 #include "mainwindow/fixture/SettingsFixture.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/x11/linux/XcbDesktop.h"
 
 using namespace zeto;
 
@@ -119,6 +123,17 @@ int main(int argc, char** argv) {
             } else if (command == "close") {
                 window->close();
                 say(QStringLiteral("closed"));
+            } else if (command.startsWith("aside ") && main) {
+                auto desktop = std::make_shared<x11::XcbDesktop>();
+                const x11::RunningApplication other{command.mid(6).toLongLong(), {}, {}};
+                const quint32 id = quint32(window->winId());
+                QElapsedTimer since;
+                since.start();
+                main->stepAside(desktop, other, [desktop, id, since] {
+                    say(QStringLiteral("aside %1 %2")
+                            .arg(desktop->isViewable(id) ? 1 : 0)
+                            .arg(since.elapsed()));
+                });
             } else if (command == "quit") {
                 window->close();
                 defaults->sync();

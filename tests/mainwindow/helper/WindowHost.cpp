@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/foundation/TextDirection.h"
 #include "history/HomeModel.h"
 #include "history/HomeRecentBooks.h"
 #include "history/ReadingHistoryStore.h"
@@ -46,6 +47,8 @@ QString rect(const char* name, const QRect& r) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // As the application does: the interface language's direction for everything it draws.
+    QGuiApplication::setLayoutDirection(interfaceLayoutDirection());
     // A tray application: closing its windows only hides them.
     app.setQuitOnLastWindowClosed(false);
     if (argc < 3) {

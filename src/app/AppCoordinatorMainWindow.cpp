@@ -9,6 +9,7 @@
 #include "app/AppCoordinator.h"
 #include "app/UpdateService.h"
 #include "foundation/ServiceEndpoints.h"
+#include "history/FrontmostAppTracker.h"
 #include "history/HomeActions.h"
 #include "history/HomeModel.h"
 #include "history/HomeRecentBooks.h"
@@ -26,9 +27,6 @@
 namespace zeto {
 
 namespace {
-
-// Gives the focus back to the application the quick action is about before it runs.
-constexpr int kQuickActionDelayMs = 350;
 
 template <typename T>
 std::shared_ptr<T> borrowed(T& object) {
@@ -145,14 +143,18 @@ void AppCoordinator::performHomeQuickAction(HomeQuickAction action) {
         runHomeQuickAction(action);
         return;
     }
-    // The other application's screen or selection is what gets read.
-    if (mainWindow_ && mainWindow_->window())
-        mainWindow_->window()->hide();
+    // The other application's screen or selection is what gets read: the window steps aside and
+    // gives the focus back first.
     QPointer<AppCoordinator> self(this);
-    QTimer::singleShot(kQuickActionDelayMs, this, [self, action] {
+    const auto run = [self, action] {
         if (self)
             self->runHomeQuickAction(action);
-    });
+    };
+    if (mainWindow_)
+        mainWindow_->stepAside(environment_.frontApplication, frontmostApps_->lastExternalApp(),
+                               run);
+    else
+        QTimer::singleShot(MainWindowController::kStepAsideDelayMs, this, run);
 }
 
 void AppCoordinator::runHomeQuickAction(HomeQuickAction action) {

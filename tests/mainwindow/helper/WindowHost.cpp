@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/foundation/TextDirection.h"
+#include "foundation/TextDirection.h"
 #include "history/HomeModel.h"
 #include "history/HomeRecentBooks.h"
 #include "history/ReadingHistoryStore.h"

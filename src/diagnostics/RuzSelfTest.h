@@ -23,6 +23,7 @@ int runAll();
 
 // The sections, in the runner's order (each prints its own banner).
 void runKeychainSection();
+void runFirstRunSetupSection();           // #22
 void runPremiumVoicesSection();           // #4
 void runOfflineFirstFallbackSection();    // #5
 void runFallbackTextRecognizerSection();  // #6
@@ -39,8 +40,8 @@ void runPausedSpeedChecks();
 // The recognition half of the cloud fallback reporting checks, which end the telemetry contract
 // section (#14) with the speech half.
 void runRecognitionFallbackReportChecks();
-void runAccountSessionSection();        // #16
-void runGlobalHotkeysSection();         // the last section
+void runAccountSessionSection();  // #16
+void runGlobalHotkeysSection();   // the last section
 // The selection and feedback parts of the disclosure-gate sections (#15), for that entry to call.
 void runSelectionCapChecks();
 void runFeedbackFallbackChecks();

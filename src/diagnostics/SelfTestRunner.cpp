@@ -7,6 +7,7 @@
 #include "diagnostics/AwaitSynchronously.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/OCRStripsSection.h"
+#include "diagnostics/PermissionAssistantSection.h"
 #include "diagnostics/ReadingHistorySelfTest.h"
 #include "diagnostics/ReadingPipelineSections.h"
 #include "diagnostics/SelfTestSections.h"
@@ -79,7 +80,8 @@ QList<SelfTestSection> selfTestSections() {
         // save reading as audio (audiobooks)
         // save what was heard (audiobooks)
         checked(QStringLiteral("cloud-voice highlight estimate"), runCloudHighlightEstimateSection),
-        checked(QStringLiteral("library cover placeholder colour"), runCoverPlaceholderColorSection),
+        checked(QStringLiteral("library cover placeholder colour"),
+                runCoverPlaceholderColorSection),
         checked(QStringLiteral("menu-bar status icons"), runMenuBarStatusIconsSection),
         checked(QStringLiteral("speed readouts"), runSpeedReadoutsSection),
         checked(QStringLiteral("design-kit contrast"), runDesignKitContrastSection),
@@ -89,7 +91,7 @@ QList<SelfTestSection> selfTestSections() {
         checked(QStringLiteral("streamed cloud speech"), StreamingSpeechSelfTest::run),
         checked(QStringLiteral("large-capture recognition strips"), runOCRStripsSection),
         checked(QStringLiteral("voice personas"), runVoicePersonasSection),
-        // permission assistant (permissions)
+        checked(QStringLiteral("permission assistant"), runPermissionAssistantSection),
         // audiobook MP3 join (audiobooks)
     };
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BuildSettings.h"
+
 #include "app/AppDelegate.h"
 #include "app/LaunchMode.h"
 #include "app/SingleInstance.h"
@@ -16,9 +18,11 @@
 #include "diagnostics/SelfTestRunner.h"
 #include "diagnostics/SpeechBenchmark.h"
 #include "library/import/DocumentImportReport.h"
+#include "platform/crash/FatalSignalHandler.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/log/LogSink.h"
 #include "recognition/OCRBench.h"
+#include "telemetry/CrashReportReader.h"
 
 using namespace zeto;
 
@@ -79,6 +83,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "This mode is not available in this build.\n");
             return 1;
     }
+
+    // Only a user's own run leaves crash reports; the next launch harvests them.
+    installFatalSignalHandler(diagnosticReportsFolder(), "ZetoReader", build::bundleIdentifier);
 
     if (!acquireSingleInstanceLock(singleInstanceLockURL())) {
         const auto bus = makeSessionInstanceBus(activateExistingNotificationName());

@@ -368,4 +368,8 @@ void runAccountSessionSection() {
           forgotPasswordURL().toString() == expected);
 }
 
+std::optional<CloudFailure> timedOutRefreshFailure() {
+    return refreshTimeoutFailure();
+}
+
 }  // namespace zeto::RuzSelfTest

@@ -33,12 +33,14 @@ int runAll() {
     runWithTimeoutSection();
     runTextDirectionSection();
     runNikudSection();
+    runPrivacyDisclosureSection();
     runDyslexiaPaneSection();
     runDocumentLibrarySection();
-    // The end of the telemetry contract section, until that section exists.
-    runSpeechFallbackReportChecks();
-    runRecognitionFallbackReportChecks();
+    runTelemetrySection();
+    runTelemetryContractSection();
+    runDisclosureGateSections();
     runAccountSessionSection();
+    runTelemetryOwnershipSection();
     runGlobalHotkeysSection();
 
     printLine(QStringLiteral("\n") + (failed == 0 ? QChar(0x2713) : QChar(0x2717)) +

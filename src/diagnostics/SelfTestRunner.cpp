@@ -77,8 +77,8 @@ QList<SelfTestSection> selfTestSections() {
         checked(QStringLiteral("single-instance lock"), runSingleInstanceLockSection),
         checked(QStringLiteral("document import"), runDocumentImportSection),
         checked(QStringLiteral("continuous reading"), runContinuousReadingSection),
-        // save reading as audio (audiobooks)
-        // save what was heard (audiobooks)
+        checked(QStringLiteral("save reading as audio"), runSaveReadingAsAudioSection),
+        checked(QStringLiteral("save what was heard"), runSaveWhatWasHeardSection),
         checked(QStringLiteral("cloud-voice highlight estimate"), runCloudHighlightEstimateSection),
         checked(QStringLiteral("library cover placeholder colour"),
                 runCoverPlaceholderColorSection),
@@ -92,7 +92,7 @@ QList<SelfTestSection> selfTestSections() {
         checked(QStringLiteral("large-capture recognition strips"), runOCRStripsSection),
         checked(QStringLiteral("voice personas"), runVoicePersonasSection),
         checked(QStringLiteral("permission assistant"), runPermissionAssistantSection),
-        // audiobook MP3 join (audiobooks)
+        checked(QStringLiteral("audiobook MP3 join"), runAudiobookJoinSection),
     };
 }
 

@@ -20,6 +20,10 @@ bool runDocumentImportSection();
 bool runDropToConvertChecks();
 bool runContinuousReadingSection();
 bool runCoverPlaceholderColorSection();
+// The audio sections: saving a reading, saving what was heard, joining audiobook chapters.
+bool runSaveReadingAsAudioSection();
+bool runSaveWhatWasHeardSection();
+bool runAudiobookJoinSection();
 bool runMenuBarStatusIconsSection();
 // The floating player: speed round trips, anchor snapping, the fade of floating cards, the
 // player's hit testing, then the voice-routing scenarios.

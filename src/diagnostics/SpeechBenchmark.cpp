@@ -103,7 +103,8 @@ QString jsonString(const QString& text) {
     return out + QLatin1Char('"');
 }
 
-QString measureStreamedFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>& runs) {
+QString measureStreamedFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>& runs,
+                                  int firstAudioWaitMs) {
     auto firstAudio = std::make_shared<std::optional<Clock::time_point>>();
     auto error = std::make_shared<std::optional<QString>>();
     auto words = std::make_shared<int>(0);
@@ -115,13 +116,18 @@ QString measureStreamedFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>
     engine.onWordBoundary = [words](TextRange, double) { ++*words; };
     const Clock::time_point start = Clock::now();
     engine.speakRuns(runs, float(benchmarkSpeed() * defaultSpeechRate));
-    const Clock::time_point deadline = start + std::chrono::seconds(120);
+    const Clock::time_point deadline = start + std::chrono::milliseconds(firstAudioWaitMs);
     while (!*firstAudio && !*error && Clock::now() < deadline) spin(5);
     if (*error)
         return QStringLiteral("\"error\":") + jsonString(**error);
+    // An answer that trickles in just fast enough to stay open is a failure, not a figure.
+    if (!*firstAudio) {
+        engine.stop();
+        return QStringLiteral("\"error\":\"timeout\"");
+    }
     spin(4000);
     engine.stop();
-    const long long ms = *firstAudio ? millisecondsBetween(start, **firstAudio) : -1;
+    const long long ms = millisecondsBetween(start, **firstAudio);
     return QStringLiteral("\"first_audio_ms\":%1,\"words_highlighted_in_4s\":%2")
         .arg(ms)
         .arg(*words);

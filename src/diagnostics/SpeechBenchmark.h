@@ -10,8 +10,10 @@ namespace zeto {
 // Ends the process: 0, or 2 when ZETO_BENCH_TOKEN is missing.
 [[noreturn]] void runSpeechBenchmark(const QStringList& paths);
 
-// The measurement members of one text, as JSON without braces.
-QString measureStreamedFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>& runs);
+// The measurement members of one text, as JSON without braces. A streamed read that brings no
+// audio within `firstAudioWaitMs` is an error ("timeout"), not a measurement.
+QString measureStreamedFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>& runs,
+                                  int firstAudioWaitMs = 120000);
 QString measureLegacyFirstAudio(ProxyTTSEngine& engine, const QList<SpeechRun>& runs);
 
 // ZETO_BENCH_SPEED as a decimal number in the C locale (the whole value, no leading space); 1.0

@@ -209,9 +209,13 @@ void HotkeyRecorderField::rebuild() {
     } else {
         auto* caps = new ZRShortcutView(hotkey_.displayString(), false, this);
         caps->setAccessibleName(QString());
-        auto* opacity = new QGraphicsOpacityEffect(caps);
-        opacity->setOpacity(isEnabled() ? 1.0 : 0.5);
-        caps->setGraphicsEffect(opacity);
+        // Only while disabled: an effect at full opacity changes nothing on screen, and a
+        // widget rendered into an image draws its effect's children at the wrong place.
+        if (!isEnabled()) {
+            auto* opacity = new QGraphicsOpacityEffect(caps);
+            opacity->setOpacity(0.5);
+            caps->setGraphicsEffect(opacity);
+        }
         shown_ = caps;
     }
     row->insertWidget(0, shown_, 0, Qt::AlignVCenter);

@@ -44,9 +44,13 @@ AXSelection AccessibilitySelectionReader::readAXSelection() {
     const screen::ScreenLayout layout = layout_ ? layout_() : screen::ScreenLayout::current();
     QElapsedTimer clock;
     clock.start();
+    // The budget bounds the whole wait: each call may take what is left of it.
+    auto box = [&](CharRange r) -> std::optional<QRectF> {
+        const qint64 left = kBoxBudgetMs - clock.elapsed();
+        return left > 0 ? bus_->rangeExtents(focused, r, int(left)) : std::nullopt;
+    };
     const QList<Word> boxed = boxWords(
-        *text, int(range->start), [&](CharRange r) { return bus_->rangeExtents(focused, r); },
-        [&](const QRectF& box) { return layout.toGlobal(box); },
+        *text, int(range->start), box, [&](const QRectF& box) { return layout.toGlobal(box); },
         [&] { return clock.nsecsElapsed() / 1e9; });
     qCInfo(log::highlight(),
            "Selection via AX: %ld of the read's words got screen bounds (cap %ld)",

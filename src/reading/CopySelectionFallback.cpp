@@ -1,17 +1,87 @@
 #include "reading/CopySelectionFallback.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "platform/log/Log.h"
 
 namespace zeto {
 
-struct CopySelectionFallback::Poll {
+namespace {
+
+// One copy in flight. It holds what it uses, so it ends (and puts the clipboard back) even when
+// the fallback that started it is gone.
+struct Poll {
+    std::shared_ptr<x11::Clipboard> clipboard;
+    std::shared_ptr<x11::KeySynthesizer> keys;
     quint64 startCount = 0;
-    x11::ClipboardSnapshot snapshot;
-    int remaining = kPolls;
+    // Nothing when the clipboard could not be read whole: then it is not put back.
+    std::optional<x11::ClipboardSnapshot> snapshot;
+    int remaining = CopySelectionFallback::kPolls;
     std::function<void(std::optional<QString>)> completion;
 };
+using PollPtr = std::shared_ptr<Poll>;
+
+void check(PollPtr poll);
+
+void copied(const PollPtr& poll) {
+    const std::optional<QString> text = poll->clipboard->text();
+    if (poll->snapshot)
+        poll->clipboard->restore(*poll->snapshot);
+    else
+        qCInfo(log::highlight(), "⌘C: the clipboard could not be saved, so it keeps the copy");
+    qCInfo(log::highlight(), "⌘C copied the selection (%ld polls left)", long(poll->remaining));
+    poll->completion(text);
+}
+
+void later(int ms, std::function<void()> step) {
+    QTimer::singleShot(ms, QCoreApplication::instance(), std::move(step));
+}
+
+void check(PollPtr poll) {
+    if (poll->clipboard->changeCount() != poll->startCount) {
+        copied(poll);
+        return;
+    }
+    if (poll->remaining < 1) {
+        qCInfo(log::highlight(), "⌘C: nothing copied within the timeout");
+        poll->completion(std::nullopt);
+        return;
+    }
+    poll->remaining -= 1;
+    later(CopySelectionFallback::kPollIntervalMs, [poll] { check(poll); });
+}
+
+void sendAndCheck(const PollPtr& poll) {
+    poll->startCount = poll->clipboard->changeCount();
+    poll->snapshot = poll->clipboard->snapshot();
+    poll->keys->sendCopyKeystroke();
+    if (poll->clipboard->changeCount() != poll->startCount) {
+        poll->remaining = CopySelectionFallback::kPolls;
+        copied(poll);
+        return;
+    }
+    poll->remaining = CopySelectionFallback::kPolls - 1;
+    later(CopySelectionFallback::kPollIntervalMs, [poll] { check(poll); });
+}
+
+void waitForRelease(PollPtr poll, int waitedMs) {
+    // While the hot key's chord is held the synthetic chord would be swallowed or altered.
+    if (poll->keys->anyKeyHeld()) {
+        if (waitedMs >= CopySelectionFallback::kReleaseWaitMs) {
+            qCInfo(log::highlight(), "⌘C: keys still held, nothing copied");
+            poll->completion(std::nullopt);
+            return;
+        }
+        later(CopySelectionFallback::kReleasePollMs, [poll, waitedMs] {
+            waitForRelease(poll, waitedMs + CopySelectionFallback::kReleasePollMs);
+        });
+        return;
+    }
+    sendAndCheck(poll);
+}
+
+}  // namespace
 
 CopySelectionFallback::CopySelectionFallback(std::shared_ptr<x11::Clipboard> clipboard,
                                              std::shared_ptr<x11::KeySynthesizer> keys,
@@ -25,9 +95,17 @@ CopySelectionFallback::CopySelectionFallback(std::shared_ptr<x11::Clipboard> cli
 void CopySelectionFallback::copySelectionWithCommandC(
     std::function<void(std::optional<QString>)> completion) {
     auto poll = std::make_shared<Poll>();
+    poll->clipboard = clipboard_;
+    poll->keys = keys_;
     poll->completion = std::move(completion);
-    // Ctrl+C in a terminal interrupts the user's program: never send it there.
+    // Ctrl+C in a terminal interrupts the user's program: never send it there, nor to a window
+    // that cannot be told apart from one (no window, or one without WM_CLASS).
     const x11::FrontWindow window = front_ ? front_->frontWindow() : x11::FrontWindow{};
+    if (!window.isValid() || (window.wmClass.isEmpty() && window.wmInstance.isEmpty())) {
+        qCInfo(log::highlight(), "⌘C: not sent, the front window has no WM_CLASS");
+        poll->completion(std::nullopt);
+        return;
+    }
     if (x11::isTerminalEmulator(window)) {
         qCInfo(log::highlight(), "⌘C: not sent, the front window is a terminal (%s)",
                qUtf8Printable(window.wmClass));
@@ -35,56 +113,6 @@ void CopySelectionFallback::copySelectionWithCommandC(
         return;
     }
     waitForRelease(poll, 0);
-}
-
-void CopySelectionFallback::waitForRelease(std::shared_ptr<Poll> poll, int waitedMs) {
-    // While the hot key's chord is held the synthetic chord would be swallowed or altered.
-    if (keys_->anyKeyHeld()) {
-        if (waitedMs >= kReleaseWaitMs) {
-            qCInfo(log::highlight(), "⌘C: keys still held, nothing copied");
-            poll->completion(std::nullopt);
-            return;
-        }
-        QTimer::singleShot(kReleasePollMs, this, [this, poll, waitedMs] {
-            waitForRelease(poll, waitedMs + kReleasePollMs);
-        });
-        return;
-    }
-    sendAndCheck(poll);
-}
-
-void CopySelectionFallback::sendAndCheck(std::shared_ptr<Poll> poll) {
-    poll->startCount = clipboard_->changeCount();
-    poll->snapshot = clipboard_->snapshot();
-    keys_->sendCopyKeystroke();
-    if (clipboard_->changeCount() != poll->startCount) {
-        poll->remaining = kPolls;
-        copied(poll);
-        return;
-    }
-    poll->remaining = kPolls - 1;
-    QTimer::singleShot(kPollIntervalMs, this, [this, poll] { check(poll); });
-}
-
-void CopySelectionFallback::check(std::shared_ptr<Poll> poll) {
-    if (clipboard_->changeCount() != poll->startCount) {
-        copied(poll);
-        return;
-    }
-    if (poll->remaining < 1) {
-        qCInfo(log::highlight(), "⌘C: nothing copied within the timeout");
-        poll->completion(std::nullopt);
-        return;
-    }
-    poll->remaining -= 1;
-    QTimer::singleShot(kPollIntervalMs, this, [this, poll] { check(poll); });
-}
-
-void CopySelectionFallback::copied(std::shared_ptr<Poll> poll) {
-    const std::optional<QString> text = clipboard_->text();
-    clipboard_->restore(poll->snapshot);
-    qCInfo(log::highlight(), "⌘C copied the selection (%ld polls left)", long(poll->remaining));
-    poll->completion(text);
 }
 
 }  // namespace zeto

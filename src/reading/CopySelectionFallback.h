@@ -27,16 +27,11 @@ public:
                           std::shared_ptr<x11::KeySynthesizer> keys,
                           std::shared_ptr<x11::FrontApplication> front, QObject* parent = nullptr);
 
-    // Returns at once; `completion` runs exactly once on the main thread.
+    // Returns at once; `completion` runs exactly once on the main thread, also when this object
+    // goes away before the copy was found (the clipboard is still put back).
     void copySelectionWithCommandC(std::function<void(std::optional<QString>)> completion);
 
 private:
-    struct Poll;
-    void waitForRelease(std::shared_ptr<Poll> poll, int waitedMs);
-    void sendAndCheck(std::shared_ptr<Poll> poll);
-    void check(std::shared_ptr<Poll> poll);
-    void copied(std::shared_ptr<Poll> poll);
-
     std::shared_ptr<x11::Clipboard> clipboard_;
     std::shared_ptr<x11::KeySynthesizer> keys_;
     std::shared_ptr<x11::FrontApplication> front_;

@@ -13,12 +13,12 @@
 
 namespace zeto {
 
-namespace {
-const QUrl& endpoint() {
+const QUrl& NikudClient::endpoint() {
     static const QUrl url(QStringLiteral("https://%1/api").arg(QLatin1String(build::nakdanHost)));
     return url;
 }
 
+namespace {
 std::optional<QString> firstOption(const QJsonObject& entry) {
     const QJsonValue options = entry.value("options");
     if (!options.isArray() || options.toArray().isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <memory>
 
 #include "platform/http/HttpTransport.h"
@@ -22,6 +23,8 @@ public:
     QString vocalize(const QString& text) override;
     // Throws NikudError (parse).
     static QString parseResponse(const QByteArray& body);
+    // The service's address, made once on first use.
+    static const QUrl& endpoint();
 
 private:
     std::shared_ptr<HttpTransport> transport_;

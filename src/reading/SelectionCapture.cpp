@@ -16,12 +16,44 @@ QString selectionSourceName(SelectionSource s) {
     return {};
 }
 
+namespace {
+
+// Cuts a text longer than the cap at the last white space before it (at the cap itself when the
+// last stretch has none), never inside a surrogate pair.
+void capText(CapturedSelection& captured) {
+    std::optional<QString>& text = captured.selection.text;
+    if (!text || text->size() <= SelectionCapture::kTextCap)
+        return;
+    qsizetype cut = SelectionCapture::kTextCap;
+    for (qsizetype i = cut; i > SelectionCapture::kTextCap - 1000; --i) {
+        if (text->at(i).isSpace()) {
+            cut = i;
+            break;
+        }
+    }
+    if (text->at(cut).isLowSurrogate())
+        --cut;
+    qCInfo(log::highlight(), "Selection via %s: text cut to %lld of its %lld characters",
+           qUtf8Printable(selectionSourceName(captured.source)), static_cast<long long>(cut),
+           static_cast<long long>(text->size()));
+    text->truncate(cut);
+    if (captured.selection.words)
+        captured.selection.words->removeIf([cut](const Word& w) { return w.range.end() > cut; });
+}
+
+}  // namespace
+
 SelectionCapture::SelectionCapture(std::shared_ptr<AccessibilitySelectionReader> reader,
                                    std::shared_ptr<x11::Clipboard> clipboard,
                                    CopySelectionFallback* copy, QObject* parent)
     : QObject(parent), reader_(std::move(reader)), clipboard_(std::move(clipboard)), copy_(copy) {}
 
-void SelectionCapture::read(std::function<void(std::optional<CapturedSelection>)> completion) {
+void SelectionCapture::read(std::function<void(std::optional<CapturedSelection>)> whenRead) {
+    auto completion = [whenRead = std::move(whenRead)](std::optional<CapturedSelection> captured) {
+        if (captured)
+            capText(*captured);
+        whenRead(std::move(captured));
+    };
     AXSelection ax = reader_ ? reader_->readAXSelection() : AXSelection{};
     if (ax.text) {
         completion(CapturedSelection{SelectionSource::accessibility, ax});

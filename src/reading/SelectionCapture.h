@@ -18,10 +18,13 @@ struct CapturedSelection {
 };
 
 // A selection read on this desktop: the accessibility reader first; with no text there, the
-// PRIMARY selection (no keystroke); only then the Copy keystroke.
+// PRIMARY selection (no keystroke); only then the Copy keystroke. Whatever the source, reading
+// gets at most `kTextCap` characters of it.
 class SelectionCapture : public QObject {
     Q_OBJECT
 public:
+    static constexpr qsizetype kTextCap = 1'000'000;
+
     SelectionCapture(std::shared_ptr<AccessibilitySelectionReader> reader,
                      std::shared_ptr<x11::Clipboard> clipboard, CopySelectionFallback* copy,
                      QObject* parent = nullptr);

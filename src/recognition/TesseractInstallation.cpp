@@ -57,8 +57,11 @@ std::optional<QString> TesseractInstallation::whichTesseract() const {
     }
     if (result.status != 0)
         return std::nullopt;
+    // A relative answer (PATH naming a relative folder) would mean whatever the working folder
+    // holds: the runner takes absolute paths only.
     const QString path = decoded(result.standardOutput).trimmed();
-    return !path.isEmpty() && isExecutableFile(path) ? std::optional<QString>(path) : std::nullopt;
+    return QDir::isAbsolutePath(path) && isExecutableFile(path) ? std::optional<QString>(path)
+                                                                : std::nullopt;
 }
 
 std::optional<TesseractInstallation::Found> TesseractInstallation::find() const {

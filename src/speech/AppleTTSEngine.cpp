@@ -20,7 +20,9 @@ double mediaClock() {
         .count();
 }
 
-QString voiceFor(const SpeechRun& run) {
+}  // namespace
+
+QString onDeviceVoiceFor(const SpeechRun& run) {
     if (run.voice) {
         if (auto voice = speechVoiceWithIdentifier(run.voice->identifier))
             return voice->identifier;
@@ -31,8 +33,6 @@ QString voiceFor(const SpeechRun& run) {
         return voice->identifier;
     return QString();
 }
-
-}  // namespace
 
 AppleTTSEngine::AppleTTSEngine(std::unique_ptr<SpeechSynthesizer> synthesizer, QObject* parent)
     : TTSEngine(parent), synthesizer_(std::move(synthesizer)) {
@@ -85,7 +85,7 @@ void AppleTTSEngine::speakRuns(const QList<SpeechRun>& runs, float rate) {
     for (const SpeechRun& run : kept) {
         auto utterance = std::make_shared<SpeechUtterance>();
         utterance->text = neutralizeSpokenQuotes(run.text);
-        utterance->voiceIdentifier = voiceFor(run);
+        utterance->voiceIdentifier = onDeviceVoiceFor(run);
         utterance->rate = clamped;
         metaByUtterance_[utterance] = UtteranceMeta{run.globalOffset, generation, false};
         synthesizer_->speak(utterance);

@@ -7,6 +7,10 @@
 
 namespace zeto {
 
+// The installed voice of the run's identifier, else the voice for its script's language ("he-IL"
+// for Hebrew, "en-US" otherwise); empty when there is none.
+QString onDeviceVoiceFor(const SpeechRun& run);
+
 // The on-device engine: speaks runs with the platform synthesiser, one voice per script.
 class AppleTTSEngine final : public TTSEngine, private SpeechSynthesizerDelegate {
 public:

@@ -256,8 +256,7 @@ QString cloudErrorMessage(const std::exception_ptr& error) {
     return QStringLiteral("unknown error");
 }
 
-namespace {
-TTSFailureReason failureReasonOf(const std::exception_ptr& error) {
+TTSFailureReason ttsFailureReason(const std::exception_ptr& error) {
     try {
         if (error)
             std::rethrow_exception(error);
@@ -269,7 +268,6 @@ TTSFailureReason failureReasonOf(const std::exception_ptr& error) {
     }
     return TTSFailureReason::other;
 }
-}  // namespace
 
 CloudTTSEngine::CloudTTSEngine(AudioOutputKind output)
     : player_(std::make_unique<StreamingAudioPlayer>(output)) {
@@ -489,7 +487,7 @@ void CloudTTSEngine::failBeforeAudio(const std::exception_ptr& error, int genera
         if (onCloudFailure)
             onCloudFailure(*failure);
     if (onFailureReason)
-        onFailureReason(failureReasonOf(error));
+        onFailureReason(ttsFailureReason(error));
     if (onError)
         onError(cloudErrorMessage(error));
 }
@@ -505,7 +503,7 @@ void CloudTTSEngine::failAfterStart(int piece, const std::exception_ptr& error, 
         if (onCloudFailure)
             onCloudFailure(*failure);
     if (onFailureReason)
-        onFailureReason(failureReasonOf(error));
+        onFailureReason(ttsFailureReason(error));
     failureAfterStart_ = std::make_pair(piece, message);
     player_->endOfInput();
 }

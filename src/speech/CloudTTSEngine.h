@@ -121,5 +121,8 @@ private:
 
 // The user-facing message of any error a cloud read ends with.
 QString cloudErrorMessage(const std::exception_ptr& error);
+// Why a cloud voice gave up, as the user is told: sign in again only when no token could be had
+// or the proxy refused it.
+TTSFailureReason ttsFailureReason(const std::exception_ptr& error);
 
 }  // namespace zeto

@@ -200,10 +200,15 @@ ProxyTTSClient::Stream ProxyTTSClient::stream(const QList<Segment>& segments, Pr
     }
     if (response.status != 200) {
         QByteArray collected;
-        // Errors that break off this body pass unchanged.
-        while (std::optional<QByteArray> chunk = exchange->nextChunk(cancel))
-            if (collected.size() < failedBodyCap)
-                collected += *chunk;
+        // Errors that break off this body pass unchanged. The status says what failed: the rest
+        // of a long error body is not worth fetching.
+        while (collected.size() < failedBodyCap) {
+            std::optional<QByteArray> chunk = exchange->nextChunk(cancel);
+            if (!chunk)
+                break;
+            collected += *chunk;
+        }
+        exchange->cancel();
         throwForStatus(response.status, collected);
     }
     Stream result;

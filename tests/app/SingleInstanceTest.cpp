@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -89,6 +91,9 @@ protected:
         env_.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env_.insert(QStringLiteral("ZETO_LOG"), QStringLiteral("stderr"));
+        // The application's own fault handler speaks, not the sanitizers'.
+        env_.insert(QStringLiteral("ASAN_OPTIONS"),
+                    QStringLiteral("handle_segv=0:handle_abort=0:detect_leaks=0"));
         lockPath_ = home_.filePath(QStringLiteral("data/ZetoReader/instance.lock"));
     }
     void TearDown() override {
@@ -160,6 +165,21 @@ TEST_F(TwoLaunches, ASignInCallbackIsHandedToTheFirstQuietly) {
     EXPECT_TRUE(firstLog.contains("Sign-in callback received from a second launch."));
     EXPECT_FALSE(firstLog.contains("Activate-existing notice received"));
     EXPECT_FALSE(firstLog.contains("secret-code"));  // the callback's code is never logged
+}
+
+// A launched instance that dies of a fault leaves a private report for the next launch.
+TEST_F(TwoLaunches, AnInstanceKilledByAFaultLeavesACrashReport) {
+    startFirst();
+    ASSERT_EQ(::kill(static_cast<pid_t>(first_.processId()), SIGSEGV), 0);
+    ASSERT_TRUE(first_.waitForFinished(20000));
+    EXPECT_EQ(first_.exitStatus(), QProcess::CrashExit);
+    const QDir reports(home_.filePath(QStringLiteral("data/ZetoReader/CrashReports")));
+    const QStringList names = reports.entryList({QStringLiteral("ZetoReader-*.ips")}, QDir::Files);
+    ASSERT_EQ(names.size(), 1) << reports.path().toStdString();
+    QFile report(reports.filePath(names.first()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.readAll().contains("\"signal\":\"SIGSEGV\""));
+    EXPECT_FALSE(report.permissions() & (QFile::ReadGroup | QFile::ReadOther));
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
+#include <limits>
 
 #include "app/foundation/Subprocess.h"
 #include "support/TestEnvironment.h"
@@ -24,8 +28,20 @@ TEST(Subprocess, ReportsStatusAndBothOutputs) {
     EXPECT_EQ(result.standardOutput, QByteArray("out put"));
     EXPECT_EQ(result.standardError, QByteArray("err"));
 
+    EXPECT_FALSE(result.signalled);
+}
+
+// A program ended by a signal is told apart from one that exited with that number.
+TEST(Subprocess, ASignalIsNotAnExitStatus) {
+    const auto crashed = shell("kill -SEGV $$");
+    EXPECT_TRUE(crashed.signalled);
+    EXPECT_EQ(crashed.status, SIGSEGV);
     const auto killed = shell("kill -TERM $$");
+    EXPECT_TRUE(killed.signalled);
     EXPECT_EQ(killed.status, SIGTERM);
+    const auto exited = shell("exit 11");
+    EXPECT_FALSE(exited.signalled);
+    EXPECT_EQ(exited.status, 11);
 }
 
 TEST(Subprocess, ArgumentsAreNeverInterpretedByAShell) {
@@ -51,6 +67,59 @@ TEST(Subprocess, ProgramThatCannotStartThrows) {
     file.close();
     EXPECT_THROW(Subprocess::run(plain, {}, QByteArray("input")), SubprocessLaunchError);
     EXPECT_THROW(Subprocess::run(QString(), {}), SubprocessLaunchError);
+}
+
+// Only absolute paths run: a bare or relative name would find whatever program of that name sits
+// in the working folder.
+TEST(Subprocess, ANameThatIsNotAnAbsolutePathIsRefused) {
+    const QString folder = test::privateRoot() + QStringLiteral("/cwd");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString marker = folder + QStringLiteral("/hijacked");
+    QFile fake(folder + QStringLiteral("/sh"));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\ntouch \"" + marker.toUtf8() + "\"\n");
+    fake.close();
+    fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    for (const char* name : {"sh", "./sh", "cwd/../cwd/sh", "echo"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(Subprocess::run(QString::fromLatin1(name), {QStringLiteral("-c"), {}}),
+                     SubprocessLaunchError);
+    }
+    QDir::setCurrent(before);
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST(Subprocess, ATimeOutThatIsNotAPositiveNumberIsRefused) {
+    const QString marker = test::privateRoot() + QStringLiteral("/ran");
+    for (double seconds : {std::nan(""), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), 0.0, -1.0}) {
+        SCOPED_TRACE(seconds);
+        EXPECT_THROW(
+            Subprocess::run(QStringLiteral("/usr/bin/touch"), {marker}, std::nullopt, seconds),
+            SubprocessLaunchError);
+    }
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+// An output past its limit ends the program at once, from either stream, with an error of its
+// own (not a time-out, not a cut-off success).
+TEST(Subprocess, AnOutputPastItsLimitEndsTheProgram) {
+    for (const char* script : {"exec yes", "exec yes >&2"}) {
+        SCOPED_TRACE(script);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(Subprocess::run(QStringLiteral("/bin/sh"),
+                                     {QStringLiteral("-c"), QString::fromLatin1(script)},
+                                     std::nullopt, 60.0, {}, 1 << 20),
+                     SubprocessOutputLimitError);
+        EXPECT_LT(clock.elapsed(), 30000);
+    }
+    const auto within = Subprocess::run(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("head -c 1000 /dev/zero")},
+        std::nullopt, 60.0, {}, 1000);
+    EXPECT_EQ(within.standardOutput.size(), 1000);
 }
 
 // A child that writes a full mebibyte to standard error before it reads any input, then echoes

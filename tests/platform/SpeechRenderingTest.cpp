@@ -56,7 +56,20 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"astralBeforeWords",
                    QString::fromUcs4(U"\U0001D400 one two"),
                    QStringLiteral("gmw/en-US"),
-                   {{0, 2}, {3, 3}, {7, 3}}}),
+                   {{0, 2}, {3, 3}, {7, 3}}},
+        // A NUL or another control character is a space: speech goes on, offsets stay.
+        RenderCase{"nulInside",
+                   QString::fromUtf16(u"one\0two three", 13),
+                   QStringLiteral("gmw/en-US"),
+                   {{0, 3}, {4, 3}, {8, 5}}},
+        RenderCase{"leadingNul",
+                   QString::fromUtf16(u"\0one two", 8),
+                   QStringLiteral("gmw/en-US"),
+                   {{1, 3}, {5, 3}}},
+        RenderCase{"otherControls",
+                   QString::fromUtf16(u"one\x01two\x1bthree", 13),
+                   QStringLiteral("gmw/en-US"),
+                   {{0, 3}, {4, 3}, {8, 5}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpeechRate, TheCurveGivesNormalAtTheDefaultAndItsEndsAtTheBounds) {

@@ -302,12 +302,13 @@ TEST_F(English, TheFieldShowsCapsHalfBrightWhenDisabledAndSpeaksTheChord) {
     EXPECT_EQ(field.button()->accessibleName(), QStringLiteral("Read selected text"));
     EXPECT_EQ(field.button()->property("accessibleValue").toString(),
               QStringLiteral("Shift Super S"));
+    // Drawn as it is (no effect) while enabled.
     auto opacity = [&] {
         auto views = field.findChildren<ZRShortcutView*>(Qt::FindDirectChildrenOnly);
-        auto* effect = views.size() == 1
-                           ? qobject_cast<QGraphicsOpacityEffect*>(views[0]->graphicsEffect())
-                           : nullptr;
-        return effect ? effect->opacity() : -1.0;
+        if (views.size() != 1)
+            return -1.0;
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(views[0]->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
     };
     EXPECT_EQ(opacity(), 1.0);
     field.setEnabled(false);

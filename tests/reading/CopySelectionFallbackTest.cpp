@@ -12,16 +12,34 @@ using namespace zeto::x11;
 
 namespace {
 
+FrontWindow named(quint32 id, const char* instance, const char* cls) {
+    FrontWindow window;
+    window.window = id;
+    window.pid = 1;
+    window.wmInstance = QString::fromLatin1(instance);
+    window.wmClass = QString::fromLatin1(cls);
+    return window;
+}
+
+std::shared_ptr<FakeFrontApplication> editor() {
+    auto front = std::make_shared<FakeFrontApplication>();
+    front->window = named(5, "gedit", "Gedit");
+    return front;
+}
+
 struct Rig {
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
     std::shared_ptr<FakeKeySynthesizer> keys = std::make_shared<FakeKeySynthesizer>();
-    std::shared_ptr<FakeFrontApplication> front = std::make_shared<FakeFrontApplication>();
-    CopySelectionFallback fallback{clipboard, keys, front};
+    std::shared_ptr<FakeFrontApplication> front = editor();
+    std::unique_ptr<CopySelectionFallback> fallback =
+        std::make_unique<CopySelectionFallback>(clipboard, keys, front);
+    int completions = 0;
     bool done = false;
     std::optional<QString> result;
+    ~Rig() { EXPECT_LE(completions, 1) << "the completion ran more than once"; }
     void run() {
-        fallback.copySelectionWithCommandC([this](std::optional<QString> t) {
-            EXPECT_FALSE(done);
+        fallback->copySelectionWithCommandC([this](std::optional<QString> t) {
+            ++completions;
             done = true;
             result = t;
         });
@@ -77,12 +95,47 @@ TEST(CopySelectionFallback, WaitsForHeldKeysAndNeverTypesIntoATerminal) {
     ASSERT_TRUE(test::waitUntil([&] { return held.done; }, 5000));
     EXPECT_EQ(held.result, QString("x"));
 
-    Rig terminal;
-    terminal.front->window = FrontWindow{7, 1, "xterm", "XTerm"};
-    terminal.run();
-    EXPECT_TRUE(terminal.done);
-    EXPECT_FALSE(terminal.result);
-    EXPECT_EQ(terminal.keys->copies, 0);
+    // A terminal, and windows that cannot be told apart from one, get no keystroke.
+    for (const FrontWindow& window :
+         {named(7, "xterm", "XTerm"), FrontWindow{}, named(9, "", "")}) {
+        SCOPED_TRACE(window.window);
+        Rig refused;
+        refused.front->window = window;
+        refused.run();
+        EXPECT_TRUE(refused.done);
+        EXPECT_FALSE(refused.result);
+        EXPECT_EQ(refused.keys->copies, 0);
+    }
+}
+
+// The fallback going away mid-poll neither loses the completion nor the clipboard.
+TEST(CopySelectionFallback, CompletionRunsOnceWhenTheFallbackGoesAwayMidPoll) {
+    Rig rig;
+    rig.clipboard->contents = kPrevious;
+    int polls = 0;
+    rig.clipboard->onPoll = [&](FakeClipboard& c) {
+        if (++polls == 5)
+            c.copy("late");
+    };
+    rig.run();
+    rig.fallback.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return rig.done; }, 5000));
+    EXPECT_EQ(rig.result, QString("late"));
+    EXPECT_EQ(rig.clipboard->contents, kPrevious);
+}
+
+// A clipboard that could not be read whole is not "put back" as part of itself (or as nothing):
+// it keeps what was copied.
+TEST(CopySelectionFallback, AClipboardThatCouldNotBeSavedIsNotRestored) {
+    Rig rig;
+    rig.clipboard->contents = kPrevious;
+    rig.clipboard->unreadable = true;
+    rig.keys->onCopy = [&] { rig.clipboard->copy("copied"); };
+    rig.run();
+    EXPECT_TRUE(rig.done);
+    EXPECT_EQ(rig.result, QString("copied"));
+    EXPECT_EQ(rig.clipboard->restores, 0);
+    EXPECT_EQ(rig.clipboard->text(), QString("copied"));
 }
 
 }  // namespace

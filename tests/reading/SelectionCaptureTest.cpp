@@ -47,7 +47,10 @@ TEST(SelectionCapture, AccessibilityThenPrimaryThenTheCopyKeystroke) {
         auto keys = std::make_shared<x11::FakeKeySynthesizer>();
         if (c.copied)
             keys->onCopy = [&] { clipboard->copy(*c.copied); };
-        CopySelectionFallback copy(clipboard, keys, std::make_shared<x11::FakeFrontApplication>());
+        auto front = std::make_shared<x11::FakeFrontApplication>();
+        front->window.window = 5;
+        front->window.wmClass = QStringLiteral("Gedit");
+        CopySelectionFallback copy(clipboard, keys, front);
         SelectionCapture capture(reader, clipboard, &copy);
 
         bool done = false;

@@ -103,6 +103,13 @@ TEST(TesseractInstallation, TheCommandSearchIsTrimmedAndChecked) {
     i.whichProgram = t.program("which-missing", QStringLiteral("echo %1").arg(t.path("gone")));
     EXPECT_EQ(i.whichTesseract(), std::nullopt);
     EXPECT_FALSE(i.find().has_value());
+    // A relative answer names whatever the working folder holds: it is not taken, even when the
+    // working folder has such a program.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(t.path("bin")));
+    i.whichProgram = t.program("which-relative", "echo ./tesseract");
+    EXPECT_EQ(i.whichTesseract(), std::nullopt);
+    QDir::setCurrent(before);
 }
 
 TEST(TesseractInstallation, ListedLanguagesSkipHeadingsAndLinesWithSpaces) {

@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 namespace zeto {
 namespace {
 
@@ -69,6 +73,87 @@ TEST(SpeakProbe, ReportsAnErrorAndExitsWhenTheSynthesiserCannotStart) {
     }
     EXPECT_EQ(events, QStringList{QStringLiteral("error")});
 }
+
+struct RefusedCase {
+    const char* name;
+    std::function<QStringList(const QString& folder)> arguments;
+    int status;
+    // A path that must still be what it was (not a file the probe wrote).
+    QString untouched;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SpeakProbeRefuses : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(SpeakProbeRefuses, ItsBadInputWithOneErrorLine) {
+    const QString folder = test::privateRoot() + QLatin1Char('/') + GetParam().name;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile text(folder + QStringLiteral("/text.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Hello world");
+    text.close();
+    // Sparse: 17 MiB of file, none of disk.
+    QFile huge(folder + QStringLiteral("/huge.txt"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(17 * 1024 * 1024));
+    huge.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/fifo"), folder + QStringLiteral("/link")));
+
+    QProcess probe;
+    probe.start(QStringLiteral(ZETO_BINARY_DIR "/tools/speak-probe/speak-probe"),
+                GetParam().arguments(folder));
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitCode(), GetParam().status);
+    const QList<QByteArray> lines = probe.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(lines[0]).object().value(QStringLiteral("event")),
+              QStringLiteral("error"));
+    if (!GetParam().untouched.isEmpty()) {
+        const QFileInfo info(folder + QLatin1Char('/') + GetParam().untouched);
+        EXPECT_FALSE(info.isFile()) << "replaced by a file";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, SpeakProbeRefuses,
+    testing::Values(RefusedCase{"rateNan",
+                                [](const QString& f) {
+                                    return QStringList{"--rate", "nan", f + "/text.txt"};
+                                },
+                                2,
+                                {}},
+                    RefusedCase{"rateInf",
+                                [](const QString& f) {
+                                    return QStringList{"--rate", "inf", f + "/text.txt"};
+                                },
+                                2,
+                                {}},
+                    RefusedCase{"rateMinusInf",
+                                [](const QString& f) {
+                                    return QStringList{"--rate", "-inf", f + "/text.txt"};
+                                },
+                                2,
+                                {}},
+                    RefusedCase{"textLongerThanTheLimit",
+                                [](const QString& f) {
+                                    return QStringList{"--wav", f + "/out.wav", f + "/huge.txt"};
+                                },
+                                1,
+                                {}},
+                    RefusedCase{"wavIntoAFifo",
+                                [](const QString& f) {
+                                    return QStringList{"--wav", f + "/fifo", f + "/text.txt"};
+                                },
+                                1, "fifo"},
+                    RefusedCase{"wavThroughALinkToAFifo",
+                                [](const QString& f) {
+                                    return QStringList{"--wav", f + "/link", f + "/text.txt"};
+                                },
+                                1, "link"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zeto

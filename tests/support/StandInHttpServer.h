@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMutex>
 #include <QPair>
+#include <QTcpSocket>
 #include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
@@ -66,6 +67,10 @@ public:
 
     QUrl baseURL() const;  // "http://127.0.0.1:<port>/"
     QList<Request> requests() const;
+
+    // Reads `socket` until one whole request (head and Content-Length body) has come, then hands
+    // it on, once. The socket goes away when its peer hangs up.
+    static void whenReceived(QTcpSocket* socket, std::function<void(const Request&)> handle);
 
     // What a browser does with a page that sends it on: GETs `url` (blocking, on the calling
     // thread) and returns the answer's "Location", empty when there is none.

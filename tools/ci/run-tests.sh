@@ -20,5 +20,13 @@ run_mode() {
 }
 for mode in $(cat "$build/selftest-modes.txt" 2>/dev/null); do run_mode "$mode"; done
 
+# The race suite under ThreadSanitizer, when ./zeto test built it.
+tsan=${ZETO_TSAN_BUILD:-build-tsan}/tests/tsan/zeto_tests_tsan
+if [ -x "$tsan" ]; then
+  echo "=== ThreadSanitizer: zeto_tests_tsan"
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan/suppressions.txt} \
+    "$tsan" || failed=1
+fi
+
 ctest --test-dir "$build" --output-on-failure -j "${ZETO_JOBS:-$(nproc)}" --timeout 300 || failed=1
 exit $failed

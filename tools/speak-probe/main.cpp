@@ -19,12 +19,18 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+// Longer texts are refused: the file is read whole, and a device such as /dev/zero never ends.
+constexpr qint64 kMaxTextBytes = 16 * 1024 * 1024;
 
 void printEvent(const QJsonObject& object) {
     std::printf("%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
@@ -97,7 +103,7 @@ int main(int argc, char** argv) {
         } else if (arg == QLatin1String("--rate")) {
             bool ok = false;
             rate = args.takeFirst().toFloat(&ok);
-            if (!ok) {
+            if (!ok || !std::isfinite(rate)) {
                 emitError(
                     QStringLiteral("--rate takes a number from 0 to 1 (0.5 is normal speed)"));
                 return 2;
@@ -119,12 +125,24 @@ int main(int argc, char** argv) {
             QStringLiteral("usage: speak-probe [--voice ID] [--rate R] [--wav FILE] TEXT-FILE"));
         return 2;
     }
+    // Only a regular file is written (through a temporary and a rename): a device or a pipe at
+    // that path would be replaced by it.
+    if (!wav.isEmpty() && QFileInfo::exists(wav) && !QFileInfo(wav).isFile()) {
+        emitError(QStringLiteral("cannot write ") + wav + QStringLiteral(": not a regular file"));
+        return 1;
+    }
     QFile file(textPath);
     if (!file.open(QIODevice::ReadOnly)) {
         emitError(QStringLiteral("cannot read ") + textPath);
         return 1;
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.read(kMaxTextBytes + 1);
+    if (bytes.size() > kMaxTextBytes) {
+        emitError(QStringLiteral("cannot read ") + textPath +
+                  QStringLiteral(": longer than 16 MiB"));
+        return 1;
+    }
+    const QString text = QString::fromUtf8(bytes);
     if (!voice.isEmpty() && !zeto::speechVoiceWithIdentifier(voice)) {
         emitError(QStringLiteral("no such voice: ") + voice);
         return 1;

@@ -1,8 +1,8 @@
 #include "app/foundation/Subprocess.h"
 
-#include <QDeadlineTimer>
-#include <QFileInfo>
+#include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <cmath>
 #include <limits>
 
@@ -12,8 +12,8 @@ namespace {
 int waitMilliseconds(std::optional<double> seconds) {
     if (!seconds)
         return -1;
-    const double ms = std::ceil(std::max(0.0, *seconds) * 1000.0);
-    if (!std::isfinite(ms) || ms >= std::numeric_limits<int>::max())
+    const double ms = std::ceil(*seconds * 1000.0);
+    if (ms >= std::numeric_limits<int>::max())
         return -1;
     return static_cast<int>(ms);
 }
@@ -23,11 +23,20 @@ int waitMilliseconds(std::optional<double> seconds) {
 Subprocess::Result Subprocess::run(const QString& executable, const QStringList& arguments,
                                    const std::optional<QByteArray>& input,
                                    std::optional<double> timeoutSeconds,
-                                   const QStringList& environment) {
+                                   const QStringList& environment, qint64 outputLimit) {
     if (executable.isEmpty())
         throw SubprocessLaunchError("no program given");
-    // A path, never a name looked up on PATH.
-    const QString program = QFileInfo(executable).absoluteFilePath();
+    // A bare name would be looked up in the working folder or on PATH, where anyone may have
+    // put a program of that name.
+    if (!QDir::isAbsolutePath(executable))
+        throw SubprocessLaunchError(
+            QStringLiteral("%1: not an absolute path").arg(executable).toStdString());
+    if (timeoutSeconds && !(std::isfinite(*timeoutSeconds) && *timeoutSeconds > 0))
+        throw SubprocessLaunchError(QStringLiteral("%1: the time-out must be a positive number of "
+                                                   "seconds, not %2")
+                                        .arg(executable)
+                                        .arg(*timeoutSeconds)
+                                        .toStdString());
 
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -42,7 +51,27 @@ Subprocess::Result Subprocess::run(const QString& executable, const QStringList&
     }
     if (!input)
         process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments, QIODevice::ReadWrite);
+
+    Result result;
+    bool overLimit = false;
+    // Called as each piece is read, inside the waits below, so an output never grows past the
+    // limit by more than one read.
+    auto take = [&](const QByteArray& data, QByteArray& into) {
+        if (overLimit || data.isEmpty())
+            return;
+        if (into.size() + data.size() > outputLimit) {
+            overLimit = true;
+            process.kill();
+            return;
+        }
+        into += data;
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardOutput,
+                     [&] { take(process.readAllStandardOutput(), result.standardOutput); });
+    QObject::connect(&process, &QProcess::readyReadStandardError,
+                     [&] { take(process.readAllStandardError(), result.standardError); });
+
+    process.start(executable, arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
         throw SubprocessLaunchError(
             QStringLiteral("%1: %2").arg(executable, process.errorString()).toStdString());
@@ -58,66 +87,24 @@ Subprocess::Result Subprocess::run(const QString& executable, const QStringList&
     if (!finished && process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(-1);
-        throw TimeoutError(timeoutSeconds.value_or(0));
+        if (!overLimit)
+            throw TimeoutError(timeoutSeconds.value_or(0));
     }
-
-    Result result;
+    take(process.readAllStandardOutput(), result.standardOutput);
+    take(process.readAllStandardError(), result.standardError);
+    if (overLimit)
+        throw SubprocessOutputLimitError(QStringLiteral("%1 wrote more than %2 bytes")
+                                             .arg(executable)
+                                             .arg(outputLimit)
+                                             .toStdString());
+    result.signalled = process.exitStatus() == QProcess::CrashExit;
     result.status = process.exitCode();
-    result.standardOutput = process.readAllStandardOutput();
-    result.standardError = process.readAllStandardError();
     return result;
 }
 
 Subprocess::Result Subprocess::runCapped(const QString& executable, const QStringList& arguments,
                                          qint64 maxOutputBytes, double timeoutSeconds) {
-    // The caller names the program it means; nothing is looked up.
-    if (executable.isEmpty() || !QFileInfo(executable).isAbsolute())
-        throw SubprocessLaunchError("a program is run by its absolute path");
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QFileInfo(executable).absoluteFilePath(), arguments, QIODevice::ReadOnly);
-    if (!process.waitForStarted(-1)) {
-        throw SubprocessLaunchError(
-            QStringLiteral("%1: %2").arg(executable, process.errorString()).toStdString());
-    }
-    const auto killNow = [&process] {
-        process.kill();
-        process.waitForFinished(-1);
-    };
-
-    Result result;
-    const QDeadlineTimer deadline(waitMilliseconds(timeoutSeconds));
-    for (;;) {
-        // Short slices, so the deadline is checked while a program writes steadily.
-        const qint64 slice =
-            deadline.isForever() ? 1000 : std::min<qint64>(1000, deadline.remainingTime());
-        const bool more = process.waitForReadyRead(int(std::max<qint64>(slice, 0)));
-        result.standardOutput += process.readAllStandardOutput();
-        if (result.standardOutput.size() > maxOutputBytes) {
-            killNow();
-            throw SubprocessOutputLimitError(QStringLiteral("%1 wrote more than %2 bytes")
-                                                 .arg(executable)
-                                                 .arg(maxOutputBytes)
-                                                 .toStdString());
-        }
-        if (!more && process.state() == QProcess::NotRunning)
-            break;
-        if (deadline.hasExpired()) {
-            killNow();
-            throw TimeoutError(timeoutSeconds);
-        }
-    }
-    process.waitForFinished(-1);
-    result.standardOutput += process.readAllStandardOutput();
-    if (result.standardOutput.size() > maxOutputBytes)
-        throw SubprocessOutputLimitError(QStringLiteral("%1 wrote more than %2 bytes")
-                                             .arg(executable)
-                                             .arg(maxOutputBytes)
-                                             .toStdString());
-    result.status = process.exitCode();
-    result.standardError = process.readAllStandardError();
-    return result;
+    return run(executable, arguments, std::nullopt, timeoutSeconds, {}, maxOutputBytes);
 }
 
 }  // namespace zeto

@@ -9,13 +9,14 @@
 
 namespace zeto {
 
-// The program could not be started (missing, not executable...).
+// The program could not be started (missing, not executable, not an absolute path...), or it was
+// asked for with a time-out that is not a positive number of seconds.
 class SubprocessLaunchError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The program wrote more to its standard output than the caller allows; it has been killed.
+// The program wrote more to one of its outputs than the caller allows; it has been killed.
 class SubprocessOutputLimitError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -24,25 +25,32 @@ public:
 // The only way outside programs are run: an argument vector, never a shell.
 class Subprocess {
 public:
+    // What one output may hold unless the caller says otherwise (an archive entry larger than
+    // this is not read).
+    static constexpr qint64 kOutputLimit = 256LL * 1024 * 1024;
+
     struct Result {
-        int status = 0;  // the exit code, or the signal that ended the program
+        int status = 0;  // the exit code, or the number of the signal that ended the program
         QByteArray standardOutput;
         QByteArray standardError;
+        bool signalled = false;  // ended by a signal (a crash or a kill), not by exiting
     };
 
-    // Blocks the calling thread until the program has exited; both outputs are drained while the
-    // input is fed, so a program that writes before it reads cannot stall. Without input the
-    // program reads an empty standard input. Throws SubprocessLaunchError when the program cannot
-    // start, and TimeoutError (after killing the program) when it outlives `timeoutSeconds`.
-    // `environment` ("NAME=value") is added to the program's inherited environment.
+    // Runs the program at `executable`, an absolute path (finding a program is the caller's
+    // business). Blocks the calling thread until the program has exited; both outputs are drained
+    // while the input is fed, so a program that writes before it reads cannot stall. Without
+    // input the program reads an empty standard input. `environment` ("NAME=value") is added to
+    // the program's inherited environment. Throws SubprocessLaunchError when the program cannot
+    // start, TimeoutError (after killing the program) when it outlives `timeoutSeconds`, and
+    // SubprocessOutputLimitError (after killing it) when one of its outputs passes `outputLimit`
+    // bytes.
     static Result run(const QString& executable, const QStringList& arguments,
                       const std::optional<QByteArray>& input = std::nullopt,
                       std::optional<double> timeoutSeconds = std::nullopt,
-                      const QStringList& environment = {});
+                      const QStringList& environment = {}, qint64 outputLimit = kOutputLimit);
 
     // `run` without standard input for a program whose output may be far larger than the caller
-    // can hold: once standard output passes `maxOutputBytes` the program is killed and
-    // SubprocessOutputLimitError raised, so no more than that is ever kept.
+    // can hold: no more than `maxOutputBytes` of an output is ever kept.
     static Result runCapped(const QString& executable, const QStringList& arguments,
                             qint64 maxOutputBytes, double timeoutSeconds);
 };

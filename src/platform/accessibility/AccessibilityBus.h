@@ -44,8 +44,11 @@ public:
     virtual std::optional<qsizetype> characterCount(const ElementRef& element) = 0;
 
     // The box of a character range; nothing when the call fails, the box is empty or it lies
-    // outside the element's own extents (text scrolled out of view).
-    virtual std::optional<QRectF> rangeExtents(const ElementRef& element, CharRange range) = 0;
+    // outside the element's own extents (text scrolled out of view). Waits at most `waitMs`
+    // (when not negative) on top of the bus's own per-call bound.
+    static constexpr int kOwnWait = -1;
+    virtual std::optional<QRectF> rangeExtents(const ElementRef& element, CharRange range,
+                                               int waitMs = kOwnWait) = 0;
     virtual std::optional<QRectF> extents(const ElementRef& element) = 0;
 
     // The element's role name as the bus reports it ("text", "document web", "scroll pane"...).

@@ -13,6 +13,9 @@ public:
 
     void configure(int sampleRate, int channels);
     void setRate(float rate);
+    // Fixed processing windows in place of ones chosen by the rate: shorter windows lose less of
+    // the end of a stream when it is slowed down.
+    void setWindows(int sequenceMilliseconds, int seekWindowMilliseconds);
     float rate() const { return rate_; }
 
     void put(const float* interleaved, int frames);

@@ -13,7 +13,11 @@ struct HttpRequest {
     QByteArray body;
     // Longest wait for the answer to start or for more of its body to arrive.
     int timeoutMs = 60000;
-    // A body longer than this ends the transfer with dataLengthExceedsMaximum.
+    // Longest the whole exchange may take, not counting the time a slow consumer holds it back;
+    // bounds an answer that trickles in just fast enough to beat the idle time-out.
+    int totalTimeoutMs = 10 * 60 * 1000;
+    // A body longer than this ends the transfer with dataLengthExceedsMaximum; the transport
+    // never holds more than this (and one read) of it, however fast it arrives.
     qint64 maxBodyBytes = 64LL * 1024 * 1024;
 
     QByteArray header(const QByteArray& name) const;

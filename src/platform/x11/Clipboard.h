@@ -17,7 +17,9 @@ public:
     // Grows by one whenever the clipboard gets a new owner.
     virtual quint64 changeCount() = 0;
     virtual std::optional<QString> text() = 0;
-    virtual ClipboardSnapshot snapshot() = 0;
+    // Everything on the clipboard; nothing when it could not be read whole (an owner too slow,
+    // too large or that would not answer), since putting back part of it would lose the rest.
+    virtual std::optional<ClipboardSnapshot> snapshot() = 0;
     // Puts the snapshot back (an empty one leaves the clipboard empty).
     virtual void restore(const ClipboardSnapshot& snapshot) = 0;
     // The PRIMARY selection as text, read without any keystroke.

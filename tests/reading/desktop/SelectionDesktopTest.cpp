@@ -18,6 +18,7 @@
 #include "reading/AccessibilitySelectionReader.h"
 #include "reading/CopySelectionFallback.h"
 #include "reading/SelectionCapture.h"
+#include "reading/desktop/DesktopFixture.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -25,79 +26,8 @@ using namespace zeto;
 
 namespace {
 
-// The selection window, a separate Qt (or GTK) program on the real X display with accessibility on.
-class SelectionWindow {
-public:
-    SelectionWindow(const QString& text, int start, int end, const QString& resourceName = {},
-                    bool gtk = false) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("NO_AT_BRIDGE");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        env.insert("QT_ACCESSIBILITY", "1");
-        if (!resourceName.isEmpty())
-            env.insert("RESOURCE_NAME", resourceName);
-        process.setProcessEnvironment(env);
-        const QStringList args{text, QString::number(start), QString::number(end)};
-        if (gtk)
-            process.start(
-                "/usr/bin/python3",
-                QStringList{ZETO_SOURCE_DIR "/tests/reading/helper/gtk_selection_window.py"} +
-                    args);
-        else
-            process.start(ZETO_SELECTION_WINDOW, args);
-    }
-    ~SelectionWindow() {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    // Gives up at once when the window's program ends without getting ready.
-    bool waitReady() {
-        test::waitUntil(
-            [&] {
-                output += process.readAllStandardOutput();
-                return output.contains("ready\n") || process.state() == QProcess::NotRunning;
-            },
-            15000);
-        output += process.readAllStandardOutput();
-        return output.contains("ready\n");
-    }
-    // "box START END X Y W H" lines: root coordinates of each selected word.
-    QList<std::pair<TextRange, QRectF>> boxes() const {
-        QList<std::pair<TextRange, QRectF>> out;
-        for (const QByteArray& line : output.split('\n')) {
-            const QList<QByteArray> f = line.split(' ');
-            if (f.size() == 7 && f[0] == "box")
-                out.append({TextRange{f[1].toInt(), f[2].toInt() - f[1].toInt()},
-                            QRectF(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt())});
-        }
-        return out;
-    }
-    qint64 pid() const { return process.processId(); }
-    QProcess process;
-    QByteArray output;
-};
-
-struct Desktop {
-    std::shared_ptr<x11::XcbDesktop> x = std::make_shared<x11::XcbDesktop>();
-    std::shared_ptr<accessibility::AccessibilityBus> bus =
-        accessibility::makeDesktopAccessibilityBus(800);
-    screen::ScreenLayout layout() const { return screen::ScreenLayout({x->rootGeometry()}, 0); }
-
-    // Reads the selection of the application with `pid` until it answers with text, or times out.
-    AXSelection readSelectionOf(qint64 pid) const {
-        AccessibilitySelectionReader reader(
-            bus, [pid] { return pid; }, [this] { return layout(); });
-        AXSelection selection;
-        test::waitUntil(
-            [&] {
-                selection = reader.readAXSelection();
-                return selection.text.has_value();
-            },
-            15000);
-        return selection;
-    }
-};
+using test::Desktop;
+using test::SelectionWindow;
 
 // A selection and the words it holds, left to right as drawn: the pairs (a, b) say word a is
 // drawn left of word b.
@@ -289,17 +219,7 @@ TEST(SelectionDesktop, CopyKeystrokeCopiesAndRestoresTheClipboard) {
     desktop.x->restore({{{"UTF8_STRING", "before"}}});
     SelectionWindow window("copy me please", 0, 7);
     ASSERT_TRUE(window.waitReady());
-    ASSERT_TRUE(
-        test::waitUntil([&] { return desktop.x->frontWindow().pid == window.pid(); }, 10000));
-    CopySelectionFallback copy(desktop.x, desktop.x, desktop.x);
-    bool done = false;
-    std::optional<QString> text;
-    copy.copySelectionWithCommandC([&](std::optional<QString> t) {
-        text = t;
-        done = true;
-    });
-    ASSERT_TRUE(test::waitUntil([&] { return done; }, 5000));
-    EXPECT_EQ(text, QString("copy me"));
+    EXPECT_EQ(test::copyFrom(desktop, window), QString("copy me"));
     EXPECT_EQ(desktop.x->text(), QString("before"));
 }
 

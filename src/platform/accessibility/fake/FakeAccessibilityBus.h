@@ -48,7 +48,8 @@ public:
             return std::nullopt;
         return f->text.size();
     }
-    std::optional<QRectF> rangeExtents(const ElementRef& e, CharRange r) override {
+    std::optional<QRectF> rangeExtents(const ElementRef& e, CharRange r,
+                                       int waitMs = kOwnWait) override {
         auto* f = get(e);
         if (!f || !f->boxes)
             return std::nullopt;

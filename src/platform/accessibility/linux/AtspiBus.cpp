@@ -124,9 +124,11 @@ public:
             });
     }
 
-    std::optional<QRectF> rangeExtents(const ElementRef& e, CharRange range) override {
+    std::optional<QRectF> rangeExtents(const ElementRef& e, CharRange range,
+                                       int waitMs = kOwnWait) override {
         return onText<std::optional<QRectF>>(
-            e, [this, range](AtspiElement* el, AtspiText* t) -> std::optional<QRectF> {
+            e,
+            [this, range](AtspiElement* el, AtspiText* t) -> std::optional<QRectF> {
                 GError* error = nullptr;
                 const int start = fromUtf16(el, t, range.start), end = fromUtf16(el, t, range.end);
                 if (end <= start)
@@ -143,20 +145,21 @@ public:
                 QRectF box(r->x, r->y, r->width, r->height);
                 g_free(r);
                 return withinFrame(el, box);
-            });
+            },
+            waitMs < 0 ? this->waitMs() : std::min(waitMs, this->waitMs()));
     }
 
     std::optional<QRectF> extents(const ElementRef& e) override {
-        auto* el = static_cast<AtspiElement*>(e.get());
+        auto el = std::static_pointer_cast<AtspiElement>(e);
         if (!available_ || !el)
             return std::nullopt;
-        auto r = worker_->call<std::optional<QRectF>>([this, el] { return componentExtents(el); },
-                                                      waitMs());
+        auto r = worker_->call<std::optional<QRectF>>(
+            [this, el] { return componentExtents(el.get()); }, waitMs());
         return r ? *r : std::nullopt;
     }
 
     QString role(const ElementRef& e) override {
-        auto* el = static_cast<AtspiElement*>(e.get());
+        auto el = std::static_pointer_cast<AtspiElement>(e);
         if (!available_ || !el)
             return {};
         auto r = worker_->call<QString>(
@@ -171,7 +174,7 @@ public:
     }
 
     ElementRef parent(const ElementRef& e) override {
-        auto* el = static_cast<AtspiElement*>(e.get());
+        auto el = std::static_pointer_cast<AtspiElement>(e);
         if (!available_ || !el)
             return {};
         auto r = worker_->call<AtspiAccessible*>(
@@ -200,9 +203,10 @@ private:
         return true;
     }
 
+    // Each job holds its element: the caller may give up waiting and drop it while it runs.
     template <class R, class F>
-    R onText(const ElementRef& e, F body) {
-        auto* el = static_cast<AtspiElement*>(e.get());
+    R onText(const ElementRef& e, F body, int waitMs = -1) {
+        auto el = std::static_pointer_cast<AtspiElement>(e);
         if (!available_ || !el)
             return R{};
         auto r = worker_->call<R>(
@@ -212,11 +216,11 @@ private:
                 AtspiText* t = atspi_accessible_get_text_iface(el->object);
                 if (!t)
                     return R{};
-                R out = body(el, t);
+                R out = body(el.get(), t);
                 g_object_unref(t);
                 return out;
             },
-            waitMs());
+            waitMs < 0 ? this->waitMs() : waitMs);
         return r ? std::move(*r) : R{};
     }
 
@@ -268,6 +272,10 @@ private:
             return std::nullopt;
         QList<QRectF> boxes;
         for (int i = start; i < end && i - start < chars.size(); ++i) {
+            // One call per character: a long word in a slow application would hold the worker
+            // long after its caller stopped waiting.
+            if (AtspiWorker::abandoned())
+                return std::nullopt;
             arm();
             AtspiRect* r = atspi_text_get_character_extents(t, i, ATSPI_COORD_TYPE_SCREEN, &error);
             if (failed(el, error) || !r) {

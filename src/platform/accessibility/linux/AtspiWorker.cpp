@@ -2,6 +2,8 @@
 
 namespace zeto::accessibility {
 
+thread_local std::atomic<bool>* AtspiWorker::current_ = nullptr;
+
 AtspiWorker::AtspiWorker() : thread_([this] { loop(); }) {}
 
 AtspiWorker::~AtspiWorker() {

@@ -26,6 +26,11 @@ void TimePitch::setRate(float rate) {
     engine_->touch.setTempo(rate_);
 }
 
+void TimePitch::setWindows(int sequenceMilliseconds, int seekWindowMilliseconds) {
+    engine_->touch.setSetting(SETTING_SEQUENCE_MS, sequenceMilliseconds);
+    engine_->touch.setSetting(SETTING_SEEKWINDOW_MS, seekWindowMilliseconds);
+}
+
 void TimePitch::put(const float* interleaved, int frames) {
     engine_->touch.putSamples(interleaved, uint(frames));
 }

@@ -4,15 +4,22 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace zeto {
 
 namespace {
 
-// Unread body at which reading pauses; Qt's own buffer then holds the socket back.
+// Unread body at which reading pauses until the consumer catches up.
 constexpr qint64 kPauseAbove = 4 * 1024 * 1024;
-constexpr qint64 kReplyBuffer = 256 * 1024;
+// What one read takes out of Qt's buffer at most.
+constexpr qint64 kReadSlice = 256 * 1024;
+
+TransportError failure(TransportError::Code code) {
+    return TransportError(code, TransportError::standardDescription(code));
+}
 
 TransportError::Code codeOf(QNetworkReply::NetworkError error) {
     using E = QNetworkReply::NetworkError;
@@ -36,6 +43,7 @@ TransportError::Code codeOf(QNetworkReply::NetworkError error) {
         case E::UnknownNetworkError:
             return C::networkConnectionLost;
         case E::ProtocolFailure:
+        case E::UnknownContentError:  // "Decompression failed" after a good head
         case E::ProtocolUnknownError:
         case E::ProtocolInvalidOperationError:
             return C::badServerResponse;
@@ -62,6 +70,165 @@ struct WorkerLink {
     void post(F&& work);
 };
 
+// One reply read into its exchange, on the network thread, in slices. Reading stops (and both
+// time-outs with it) while the consumer is far behind; Qt's read buffer then holds the socket back.
+// The size cap counts what Qt holds as well as what was handed on, in case Qt buffers anyway.
+class Transfer : public QObject {
+public:
+    Transfer(QNetworkReply* reply, std::shared_ptr<HttpExchange> exchange,
+             const HttpRequest& request)
+        : QObject(reply),
+          reply_(reply),
+          exchange_(std::move(exchange)),
+          maxBody_(request.maxBodyBytes),
+          overallLeftMs_(request.totalTimeoutMs > 0 ? request.totalTimeoutMs : -1) {
+        idle_.setSingleShot(true);
+        idle_.setInterval(request.timeoutMs);
+        overall_.setSingleShot(true);
+        connect(&idle_, &QTimer::timeout, this, [this] { fail(TransportError::Code::timedOut); });
+        connect(&overall_, &QTimer::timeout, this,
+                [this] { fail(TransportError::Code::timedOut); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            deliverHead();
+            if (!paused_)
+                idle_.start();
+        });
+        connect(reply, &QNetworkReply::readyRead, this, [this] {
+            deliverHead();
+            if (!paused_)
+                idle_.start();
+            pump();
+        });
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            finished_ = true;
+            if (ended_)
+                reply_->deleteLater();
+            else
+                pump();
+        });
+        resumeClocks();
+    }
+
+    // The consumer took data out of a full queue.
+    void drained() { pump(); }
+    void abort() {
+        if (!ended_)
+            reply_->abort();
+    }
+
+private:
+    void deliverHead() {
+        const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid())
+            return;
+        HttpResponse response;
+        response.status = status.toInt();
+        for (const auto& pair : reply_->rawHeaderPairs()) response.headers.push_back(pair);
+        exchange_->deliverResponse(response);
+    }
+
+    void pump() {
+        if (ended_)
+            return;
+        if (received_ + reply_->bytesAvailable() > maxBody_) {
+            fail(TransportError::Code::dataLengthExceedsMaximum);
+            return;
+        }
+        while (reply_->isOpen() && reply_->bytesAvailable() > 0 &&
+               exchange_->queuedBytes() < kPauseAbove) {
+            const QByteArray data = reply_->read(kReadSlice);
+            if (data.isEmpty())
+                break;
+            received_ += data.size();
+            exchange_->deliverData(data);
+        }
+        if (finished_ && (!reply_->isOpen() || reply_->bytesAvailable() == 0)) {
+            end();
+            return;
+        }
+        const bool full = exchange_->queuedBytes() >= kPauseAbove;
+        if (full && !paused_) {
+            paused_ = true;
+            pauseClocks();
+        } else if (!full && paused_) {
+            paused_ = false;
+            resumeClocks();
+        }
+    }
+
+    void pauseClocks() {
+        idle_.stop();
+        if (overall_.isActive()) {
+            overallLeftMs_ = std::max<qint64>(1, overall_.remainingTime());
+            overall_.stop();
+        }
+    }
+    void resumeClocks() {
+        idle_.start();
+        if (overallLeftMs_ > 0)
+            overall_.start(int(std::min<qint64>(overallLeftMs_, std::numeric_limits<int>::max())));
+    }
+
+    void fail(TransportError::Code code) {
+        if (ended_)
+            return;
+        ended_ = true;
+        idle_.stop();
+        overall_.stop();
+        exchange_->complete(failure(code));
+        if (finished_)
+            reply_->deleteLater();
+        else
+            reply_->abort();  // finishes it, and the finish handler lets it go
+    }
+
+    // The reply finished and everything it held was handed on.
+    void end() {
+        ended_ = true;
+        idle_.stop();
+        overall_.stop();
+        const QNetworkReply::NetworkError error = reply_->error();
+        const QVariant statusAttribute =
+            reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool answered = statusAttribute.isValid();
+        const int status = statusAttribute.toInt();
+        if (answered)
+            deliverHead();
+        // A body that ended short of its announced length was cut off.
+        bool lengthOk = false;
+        const qint64 announced = reply_->rawHeader("Content-Length").toLongLong(&lengthOk);
+        const bool cutShort = answered && error == QNetworkReply::NoError && lengthOk &&
+                              !reply_->hasRawHeader("Content-Encoding") && received_ < announced;
+        // Qt turns an HTTP error status into an error of its own; any other error, a
+        // decompression or protocol failure after a good head included, fails the exchange.
+        const bool fromStatus =
+            answered && status >= 400 && error >= QNetworkReply::ContentAccessDenied;
+        if (cutShort) {
+            exchange_->complete(failure(TransportError::Code::networkConnectionLost));
+        } else if (error != QNetworkReply::NoError && !fromStatus) {
+            const TransportError::Code code = codeOf(error);
+            exchange_->complete(
+                TransportError(code, code == TransportError::Code::unknown
+                                         ? reply_->errorString()
+                                         : TransportError::standardDescription(code)));
+        } else {
+            exchange_->complete(std::nullopt);
+        }
+        reply_->deleteLater();
+    }
+
+    QNetworkReply* reply_;
+    std::shared_ptr<HttpExchange> exchange_;
+    const qint64 maxBody_;
+    qint64 overallLeftMs_;
+    qint64 received_ = 0;
+    QTimer idle_;
+    QTimer overall_;
+    bool paused_ = false;
+    bool finished_ = false;
+    bool ended_ = false;
+};
+
 class NetworkWorker : public QObject {
 public:
     explicit NetworkWorker(std::shared_ptr<WorkerLink> link) : link_(std::move(link)) {
@@ -75,126 +242,39 @@ public:
         // Requests still running when the transport goes away end as cancelled.
         for (const std::weak_ptr<HttpExchange>& weak : live_)
             if (std::shared_ptr<HttpExchange> exchange = weak.lock())
-                exchange->complete(TransportError(
-                    TransportError::Code::cancelled,
-                    TransportError::standardDescription(TransportError::Code::cancelled)));
+                exchange->complete(failure(TransportError::Code::cancelled));
+        live_.clear();
+        // Its replies go now, while the map they leave is still here.
+        delete manager_;
     }
 
     void begin(std::shared_ptr<HttpExchange> exchange, const HttpRequest& request) {
-        if (!manager_)
+        if (!manager_) {
             manager_ = new QNetworkAccessManager(this);
+            manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        }
         QNetworkRequest r(request.url);
         r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         r.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         r.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        // A redirect is the answer it is: following one would hand our headers (the token among
+        // them) and the user's text to whatever host it names.
+        r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
         for (const auto& [name, value] : request.headers) r.setRawHeader(name, value);
         QNetworkReply* reply = manager_->sendCustomRequest(r, request.method, request.body);
-        reply->setReadBufferSize(kReplyBuffer);
+        reply->setReadBufferSize(kReadSlice);
+        // A request with a body starts on the next turn of the loop, and Qt's HTTP thread hears
+        // of the read buffer only from a request that has started: without this second setting
+        // Qt reads the socket as fast as the server writes, whatever the consumer takes.
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->setReadBufferSize(kReadSlice); }, Qt::QueuedConnection);
+        auto* transfer = new Transfer(reply, exchange, request);
 
-        auto* idle = new QTimer(reply);
-        idle->setSingleShot(true);
-        idle->setInterval(request.timeoutMs);
-        auto timedOut = std::make_shared<bool>(false);
-        auto received = std::make_shared<qint64>(0);
-        auto failed = std::make_shared<bool>(false);
-        const qint64 maxBody = request.maxBodyBytes;
-        QPointer<QNetworkReply> guard(reply);
-
-        auto fail = [exchange, reply, failed](TransportError::Code code) {
-            if (*failed)
-                return;
-            *failed = true;
-            exchange->complete(TransportError(code, TransportError::standardDescription(code)));
-            reply->abort();
-        };
-        QObject::connect(idle, &QTimer::timeout, reply, [timedOut, reply] {
-            *timedOut = true;
-            reply->abort();
-        });
-        auto deliverHead = [exchange, reply] {
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (!status.isValid())
-                return;
-            HttpResponse response;
-            response.status = status.toInt();
-            for (const auto& pair : reply->rawHeaderPairs()) response.headers.push_back(pair);
-            exchange->deliverResponse(response);
-        };
-        auto readSome = [exchange, reply, received, maxBody, fail, idle] {
-            if (exchange->queuedBytes() >= kPauseAbove)
-                return;
-            const QByteArray data = reply->readAll();
-            if (data.isEmpty())
-                return;
-            *received += data.size();
-            if (*received > maxBody) {
-                fail(TransportError::Code::dataLengthExceedsMaximum);
-                return;
-            }
-            exchange->deliverData(data);
-            idle->start();
-        };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [deliverHead, idle] {
-            deliverHead();
-            idle->start();
-        });
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [deliverHead, readSome] {
-            deliverHead();
-            readSome();
-        });
         live_.insert(reply, exchange);
-        QObject::connect(
-            reply, &QNetworkReply::finished, reply,
-            [this, exchange, reply, deliverHead, timedOut, failed, received, maxBody] {
-                live_.remove(reply);
-                reply->deleteLater();
-                if (*failed)
-                    return;
-                const QNetworkReply::NetworkError error = reply->error();
-                const bool answered =
-                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-                // Whatever is left in Qt's buffer belongs to the body.
-                const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
-                if (answered)
-                    deliverHead();
-                *received += rest.size();
-                if (*received > maxBody) {
-                    exchange->complete(
-                        TransportError(TransportError::Code::dataLengthExceedsMaximum,
-                                       TransportError::standardDescription(
-                                           TransportError::Code::dataLengthExceedsMaximum)));
-                    return;
-                }
-                if (!rest.isEmpty())
-                    exchange->deliverData(rest);
-                // A body that ended short of its announced length was cut off.
-                bool lengthOk = false;
-                const qint64 announced = reply->rawHeader("Content-Length").toLongLong(&lengthOk);
-                const bool cutShort = answered && error == QNetworkReply::NoError && lengthOk &&
-                                      !reply->hasRawHeader("Content-Encoding") &&
-                                      *received < announced;
-                const bool transportFailed =
-                    error != QNetworkReply::NoError &&
-                    (!answered || error < QNetworkReply::ContentAccessDenied);
-                if (*timedOut) {
-                    exchange->complete(TransportError(
-                        TransportError::Code::timedOut,
-                        TransportError::standardDescription(TransportError::Code::timedOut)));
-                } else if (cutShort) {
-                    exchange->complete(
-                        TransportError(TransportError::Code::networkConnectionLost,
-                                       TransportError::standardDescription(
-                                           TransportError::Code::networkConnectionLost)));
-                } else if (transportFailed) {
-                    const TransportError::Code code = codeOf(error);
-                    exchange->complete(
-                        TransportError(code, code == TransportError::Code::unknown
-                                                 ? reply->errorString()
-                                                 : TransportError::standardDescription(code)));
-                } else {
-                    exchange->complete(std::nullopt);
-                }
-            });
+        QObject::connect(reply, &QNetworkReply::destroyed, this,
+                         [this, reply] { live_.remove(reply); });
+        QPointer<Transfer> guard(transfer);
         std::shared_ptr<WorkerLink> link = link_;
         exchange->setCancelHandler([link, guard] {
             link->post([guard] {
@@ -202,13 +282,12 @@ public:
                     guard->abort();
             });
         });
-        exchange->setDrainHandler([link, guard, readSome] {
-            link->post([guard, readSome] {
+        exchange->setDrainHandler([link, guard] {
+            link->post([guard] {
                 if (guard)
-                    readSome();
+                    guard->drained();
             });
         });
-        idle->start();
     }
 
 private:
@@ -244,9 +323,7 @@ std::shared_ptr<HttpExchange> NetworkThreadTransport::start(const HttpRequest& r
         QMetaObject::invokeMethod(
             worker, [worker, exchange, request] { worker->begin(exchange, request); });
     else
-        exchange->complete(
-            TransportError(TransportError::Code::cancelled,
-                           TransportError::standardDescription(TransportError::Code::cancelled)));
+        exchange->complete(failure(TransportError::Code::cancelled));
     return exchange;
 }
 

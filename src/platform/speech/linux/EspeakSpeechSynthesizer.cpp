@@ -2,9 +2,12 @@
 
 #include "platform/speech/linux/EspeakWorker.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <optional>
 
 namespace zeto {
 
@@ -23,6 +26,30 @@ struct EspeakSpeechSynthesizer::Shared {
     std::vector<SpeechUtterancePtr> unfinished;
     bool synthesizing = false;
     bool paused = false;
+    // The utterance being synthesised and its pieces still to go.
+    SpeechUtterancePtr current;
+    QList<QPair<int, int>> pieces;
+    int nextPiece = 0;
+    // The next piece waits for the queue to drain below the bound.
+    bool pieceWaiting = false;
+    // Frames of synthesised audio scheduled, and heard, in this generation.
+    qint64 scheduledFrames = 0;
+    qint64 heardFrames = 0;
+
+    bool roomForMore() const {
+        const int rate = node.format().sampleRate;
+        return scheduledFrames - heardFrames <= qint64(kAheadSeconds * rate);
+    }
+    // Forgets the utterance in synthesis; with `mutex` held, as the generation is raised.
+    void dropSynthesis() {
+        synthesizing = false;
+        current.reset();
+        pieces.clear();
+        nextPiece = 0;
+        pieceWaiting = false;
+        scheduledFrames = 0;
+        heardFrames = 0;
+    }
     // The synthesiser while it lives. Hops to its thread are posted under `ownerMutex`, which its
     // destructor takes to clear it, so no post reaches a deleted owner; a posted hop runs only
     // while the owner lives.
@@ -68,7 +95,7 @@ struct EspeakSpeechSynthesizer::Shared {
             node.stop();
             waiting.clear();
             cancelled.swap(unfinished);
-            synthesizing = false;
+            dropSynthesis();
             paused = false;
             target = delegate;
         }
@@ -80,9 +107,92 @@ struct EspeakSpeechSynthesizer::Shared {
                 target->didCancel(utterance);
         }
     }
+    // On the audio thread: `frames` of this generation were heard; a piece waiting for room goes.
+    void heard(quint64 forGeneration, qint64 frames) {
+        {
+            std::lock_guard lock(mutex);
+            if (generation != forGeneration)
+                return;
+            heardFrames += frames;
+            if (!pieceWaiting || !roomForMore())
+                return;
+            pieceWaiting = false;
+        }
+        synthesizePiece(self.lock(), forGeneration);
+    }
+    // The finish of `utterance`, once all its audio is heard; with `mutex` held.
+    void scheduleFinish(quint64 forGeneration, const SpeechUtterancePtr& utterance) {
+        node.scheduleMark([s = weak(), forGeneration, utterance] {
+            auto alive = s.lock();
+            if (!alive)
+                return;
+            std::unique_lock callback(alive->callbackMutex);
+            SpeechSynthesizerDelegate* delegate = nullptr;
+            bool idle = false;
+            {
+                std::lock_guard lock(alive->mutex);
+                if (alive->generation != forGeneration)
+                    return;
+                auto& list = alive->unfinished;
+                list.erase(std::remove(list.begin(), list.end(), utterance), list.end());
+                idle = list.empty();
+                if (idle)
+                    alive->paused = false;
+                delegate = alive->delegate;
+            }
+            if (delegate)
+                delegate->didFinish(utterance);
+            callback.unlock();
+            if (idle) {
+                // The audio thread cannot stop its own output: the owner's thread does.
+                alive->onOwnerThread([forGeneration](EspeakSpeechSynthesizer& owner) {
+                    auto& sh = owner.shared_;
+                    {
+                        std::lock_guard lock(sh->mutex);
+                        if (sh->generation != forGeneration || !sh->unfinished.empty())
+                            return;
+                    }
+                    sh->node.stopEngine();
+                });
+            }
+        });
+    }
     std::weak_ptr<Shared> weak() { return self; }
     std::weak_ptr<Shared> self;
 };
+
+QList<QPair<int, int>> EspeakSpeechSynthesizer::pieces(const QString& text, int maxLength) {
+    QList<QPair<int, int>> out;
+    if (text.isEmpty())
+        return {{0, 0}};
+    maxLength = std::max(maxLength, 2);
+    QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text);
+    std::optional<QTextBoundaryFinder> words;
+    int start = 0;
+    while (start < text.size()) {
+        sentences.setPosition(start);
+        int end = int(sentences.toNextBoundary());
+        if (end <= start)
+            end = int(text.size());
+        if (end - start > maxLength) {
+            // Too long for one piece: the last word boundary that fits, else a hard cut.
+            const int limit = start + maxLength;
+            if (!words)
+                words.emplace(QTextBoundaryFinder::Word, text);
+            words->setPosition(limit);
+            int cut = words->isAtBoundary() ? limit : int(words->toPreviousBoundary());
+            if (cut <= start) {
+                cut = limit;
+                if (text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate())
+                    --cut;
+            }
+            end = cut;
+        }
+        out.append({start, end - start});
+        start = end;
+    }
+    return out;
+}
 
 EspeakSpeechSynthesizer::EspeakSpeechSynthesizer(AudioOutputKind output)
     : shared_(std::make_shared<Shared>(output)) {
@@ -101,6 +211,7 @@ EspeakSpeechSynthesizer::~EspeakSpeechSynthesizer() {
         ++shared_->generation;
         shared_->delegate = nullptr;
         shared_->waiting.clear();
+        shared_->dropSynthesis();
     }
     shared_->node.stopEngine();
 }
@@ -145,15 +256,17 @@ void EspeakSpeechSynthesizer::speak(const SpeechUtterancePtr& utterance) {
 
 void EspeakSpeechSynthesizer::synthesizeNext() {
     auto shared = shared_;
-    SpeechUtterancePtr utterance;
     quint64 generation = 0;
     {
         std::lock_guard lock(shared->mutex);
         if (shared->synthesizing || shared->waiting.empty())
             return;
-        utterance = shared->waiting.front();
+        SpeechUtterancePtr utterance = shared->waiting.front();
         shared->waiting.pop_front();
         shared->synthesizing = true;
+        shared->current = utterance;
+        shared->pieces = pieces(utterance->text);
+        shared->nextPiece = 0;
         generation = shared->generation;
         const int rate = shared->node.format().sampleRate;
         if (utterance->preUtteranceDelay > 0 && rate > 0)
@@ -164,10 +277,25 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
                 delegate->didStart(utterance);
         }));
     }
+    synthesizePiece(shared, generation);
+}
 
-    std::weak_ptr<Shared> weak = shared;
+void EspeakSpeechSynthesizer::synthesizePiece(const std::shared_ptr<Shared>& shared,
+                                              quint64 generation) {
+    SpeechUtterancePtr utterance;
+    int base = 0;
     EspeakJob job;
-    job.text = utterance->text;
+    {
+        std::lock_guard lock(shared->mutex);
+        if (shared->generation != generation || !shared->current ||
+            shared->nextPiece >= shared->pieces.size())
+            return;
+        utterance = shared->current;
+        const QPair<int, int> piece = shared->pieces[shared->nextPiece];
+        base = piece.first;
+        job.text = utterance->text.mid(piece.first, piece.second);
+    }
+    std::weak_ptr<Shared> weak = shared;
     job.voiceIdentifier = utterance->voiceIdentifier;
     job.rate = utterance->rate;
     job.cancelled = [weak, generation] {
@@ -177,8 +305,8 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
         std::lock_guard lock(s->mutex);
         return s->generation != generation;
     };
-    job.audio = [weak, generation, utterance](const short* samples, int count, qint64 first,
-                                              const std::vector<EspeakWord>& words) {
+    job.audio = [weak, generation, utterance, base](const short* samples, int count, qint64 first,
+                                                    const std::vector<EspeakWord>& words) {
         auto s = weak.lock();
         if (!s)
             return;
@@ -188,17 +316,24 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
         const int rate = s->node.format().sampleRate;
         int done = 0;
         auto flush = [&](int upTo) {
-            if (upTo > done)
-                s->node.scheduleBuffer(PcmBuffer::fromInt16(rate, samples + done, upTo - done));
+            if (upTo > done) {
+                const qint64 frames = upTo - done;
+                s->scheduledFrames += frames;
+                s->node.scheduleBuffer(PcmBuffer::fromInt16(rate, samples + done, frames),
+                                       [weak, generation, frames] {
+                                           if (auto alive = weak.lock())
+                                               alive->heard(generation, frames);
+                                       });
+            }
             done = std::max(done, upTo);
         };
         for (const EspeakWord& word : words) {
             flush(int(std::clamp<qint64>(word.sample - first, 0, count)));
+            const int location = base + word.location;
             s->node.scheduleMark(s->mark(generation,
-                                         [utterance, word](auto* delegate) {
-                                             if (delegate)
-                                                 delegate->willSpeakRange(utterance, word.location,
-                                                                          word.length);
+                                         [utterance, location, length = word.length](auto* d) {
+                                             if (d)
+                                                 d->willSpeakRange(utterance, location, length);
                                          }),
                                  true);
         }
@@ -216,47 +351,27 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
             });
             return;
         }
+        bool more = false;
         {
             std::lock_guard lock(s->mutex);
             if (s->generation != generation)
                 return;
-            s->synthesizing = false;
-            s->node.scheduleMark([s = std::weak_ptr<Shared>(s), generation, utterance] {
-                auto alive = s.lock();
-                if (!alive)
+            more = ++s->nextPiece < s->pieces.size();
+            if (more) {
+                s->pieceWaiting = !s->roomForMore();
+                if (s->pieceWaiting)
                     return;
-                std::unique_lock callback(alive->callbackMutex);
-                SpeechSynthesizerDelegate* delegate = nullptr;
-                bool idle = false;
-                {
-                    std::lock_guard lock(alive->mutex);
-                    if (alive->generation != generation)
-                        return;
-                    auto& list = alive->unfinished;
-                    list.erase(std::remove(list.begin(), list.end(), utterance), list.end());
-                    idle = list.empty();
-                    if (idle)
-                        alive->paused = false;
-                    delegate = alive->delegate;
-                }
-                if (delegate)
-                    delegate->didFinish(utterance);
-                callback.unlock();
-                if (idle) {
-                    // The audio thread cannot stop its own output: the owner's thread does.
-                    alive->onOwnerThread([generation](EspeakSpeechSynthesizer& owner) {
-                        auto& sh = owner.shared_;
-                        {
-                            std::lock_guard lock(sh->mutex);
-                            if (sh->generation != generation || !sh->unfinished.empty())
-                                return;
-                        }
-                        sh->node.stopEngine();
-                    });
-                }
-            });
+            } else {
+                s->synthesizing = false;
+                s->current.reset();
+                s->pieces.clear();
+                s->scheduleFinish(generation, utterance);
+            }
         }
-        s->onOwnerThread([](EspeakSpeechSynthesizer& owner) { owner.synthesizeNext(); });
+        if (more)
+            synthesizePiece(s, generation);
+        else
+            s->onOwnerThread([](EspeakSpeechSynthesizer& owner) { owner.synthesizeNext(); });
     };
     EspeakWorker::shared().submit(std::move(job));
 }
@@ -271,7 +386,7 @@ void EspeakSpeechSynthesizer::stopSpeakingImmediately() {
         shared_->node.stop();
         shared_->waiting.clear();
         cancelled.swap(shared_->unfinished);
-        shared_->synthesizing = false;
+        shared_->dropSynthesis();
         shared_->paused = false;
         delegate = shared_->delegate;
     }

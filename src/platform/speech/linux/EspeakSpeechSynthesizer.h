@@ -2,7 +2,9 @@
 #include "platform/audio/AudioPlayerNode.h"
 #include "platform/speech/SpeechSynthesizer.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 
 #include <deque>
 #include <memory>
@@ -14,8 +16,20 @@ namespace zeto {
 // Audio is scheduled as it is made; word, start and finish events are marks in the schedule, so
 // they reach the delegate (on the audio thread) when that audio is heard. A failure reaches it at
 // once, on the synthesiser's own thread.
+//
+// A text is synthesised a piece (a sentence, or part of a very long one) at a time, and the next
+// piece waits while more than `kAheadSeconds` of audio are queued: a book-length text costs the
+// memory of half a minute of audio, and the shared worker stays free for others in between.
 class EspeakSpeechSynthesizer : public QObject, public SpeechSynthesizer {
 public:
+    static constexpr double kAheadSeconds = 30;
+    static constexpr int kPieceLength = 1000;
+
+    // Where `text` is cut into pieces of at most `maxLength` UTF-16 units, as (start, length)
+    // pairs that cover it in order: at sentence ends, else at the last word boundary that fits,
+    // else at `maxLength` (never inside a surrogate pair). An empty text is one empty piece.
+    static QList<QPair<int, int>> pieces(const QString& text, int maxLength = kPieceLength);
+
     explicit EspeakSpeechSynthesizer(AudioOutputKind output);
     ~EspeakSpeechSynthesizer() override;
 
@@ -31,6 +45,7 @@ private:
     // State shared with the worker and the audio thread; outlives this object while they hold it.
     struct Shared;
     void synthesizeNext();
+    static void synthesizePiece(const std::shared_ptr<Shared>& shared, quint64 generation);
 
     std::shared_ptr<Shared> shared_;
 };

@@ -193,7 +193,15 @@ void EspeakWorker::synthesize(EspeakJob& job) {
         int(normalWordsPerMinute * SpeechSynthesizer::speedMultiplier(job.rate) + 0.5);
     espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
 
-    const QByteArray text = job.text.toUtf8();
+    // espeak-ng ends the text at a NUL and may act on other control characters: each is spoken
+    // as the space it stands for, which keeps every offset.
+    QString spoken = job.text;
+    for (QChar& c : spoken) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+            c = QLatin1Char(' ');
+    }
+    const QByteArray text = spoken.toUtf8();
     running = &state;
     const espeak_ERROR status = espeak_Synth(text.constData(), size_t(text.size()) + 1, 0,
                                              POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);

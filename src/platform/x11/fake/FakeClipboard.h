@@ -11,6 +11,7 @@ public:
     ClipboardSnapshot contents;
     std::optional<QString> primary;
     int restores = 0;
+    bool unreadable = false;  // snapshot() cannot read it whole
     // Called on each changeCount (lets a test land a copy after a given number of polls).
     std::function<void(FakeClipboard&)> onPoll;
 
@@ -25,7 +26,11 @@ public:
                 return QString::fromUtf8(item.value("UTF8_STRING"));
         return std::nullopt;
     }
-    ClipboardSnapshot snapshot() override { return contents; }
+    std::optional<ClipboardSnapshot> snapshot() override {
+        if (unreadable)
+            return std::nullopt;
+        return contents;
+    }
     void restore(const ClipboardSnapshot& s) override {
         ++restores;
         contents.clear();

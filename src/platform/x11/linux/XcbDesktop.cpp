@@ -11,7 +11,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMap>
+#include <QSet>
 #include <QSocketNotifier>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,7 +23,6 @@
 namespace zeto::x11 {
 
 namespace {
-constexpr int kSelectionWaitMs = 1000;
 template <class T>
 struct Freed {
     T* p;
@@ -29,25 +31,120 @@ struct Freed {
     T* operator->() const { return p; }
     explicit operator bool() const { return p != nullptr; }
 };
+
+// An increment we still owe a requestor: each deletion of its property asks for the next one.
+struct Outgoing {
+    xcb_window_t requestor = 0;
+    xcb_atom_t property = 0;
+    xcb_atom_t type = 0;
+    QByteArray data;
+    qsizetype sent = 0;
+    QDeadlineTimer expires;
+};
+// A requestor that stops taking increments is dropped after this.
+constexpr int kOutgoingLifeMs = 30000;
+
+// What a selection conversion may keep, and what to do past it.
+struct Limit {
+    QDeadlineTimer deadline;
+    qint64 bytes = 0;
+    bool truncate = false;  // keep the first `bytes` (text); otherwise the read fails
+};
+
+// The first `bytes` of UTF-8 text, without a sequence cut in two.
+QByteArray utf8Prefix(const QByteArray& data, qint64 bytes) {
+    if (data.size() <= bytes)
+        return data;
+    qsizetype end = bytes;
+    while (end > 0 && (uchar(data[end]) & 0xC0) == 0x80) --end;
+    return data.left(end);
+}
 }  // namespace
 
 struct XcbDesktop::State {
     xcb_connection_t* c = nullptr;
+    bool hadConnection = false;
     xcb_window_t root = 0;
     xcb_window_t window = 0;
     uint8_t fixesEvent = 0;
     bool fixes = false;
     quint64 changes = 0;
+    qint64 incrAbove = 0;  // items larger than this are served in increments of this size
     QHash<QByteArray, xcb_atom_t> atoms;
     // What we serve while we own CLIPBOARD (after a restore): target atom -> data.
     QHash<xcb_atom_t, QByteArray> owned;
+    QList<Outgoing> outgoing;
     std::unique_ptr<QSocketNotifier> notifier;
+    XcbDesktop* owner = nullptr;
     QMap<quint64, FrontApplication::ActivationObserver> observers;
     quint64 nextObserver = 0;
     bool activeChanged = false;  // _NET_ACTIVE_WINDOW changed since the observers were told
     // Tells the observers on a later turn of the event loop: events are also read in the middle
     // of other requests, where calling out is unsafe.
     std::function<void()> postActivation;
+
+    bool open() {
+        c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            c = nullptr;
+            return false;
+        }
+        hadConnection = true;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        root = screen->root;
+        window = xcb_generate_id(c);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &mask);
+        // A quarter of the largest request the server takes (BIG-REQUESTS included), in bytes.
+        const qint64 maxRequestBytes = qint64(xcb_get_maximum_request_length(c)) * 4;
+        incrAbove = maxRequestBytes / 4;
+        Freed v(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+        if (v) {
+            fixes = true;
+            fixesEvent = xcb_get_extension_data(c, &xcb_xfixes_id)->first_event;
+            xcb_xfixes_select_selection_input(c, window, atom("CLIPBOARD"),
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+        }
+        // Property changes on the root window tell when another window becomes active.
+        const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &rootMask);
+        xcb_flush(c);
+        if (QCoreApplication::instance()) {
+            notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c),
+                                                         QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, owner,
+                             [this] { drain(); });
+            postActivation = [desktop = owner] {
+                QMetaObject::invokeMethod(desktop, &XcbDesktop::notifyActivation,
+                                          Qt::QueuedConnection);
+            };
+        }
+        return true;
+    }
+
+    void close() {
+        notifier.reset();
+        if (c)
+            xcb_disconnect(c);
+        c = nullptr;
+        atoms.clear();
+        owned.clear();
+        outgoing.clear();
+    }
+
+    // A connection the server closed (a request too large, the server reset) is opened anew.
+    void ensureConnected() {
+        if (!c || !xcb_connection_has_error(c))
+            return;
+        qCWarning(log::highlight(), "X connection lost (error %d); connecting again",
+                  xcb_connection_has_error(c));
+        close();
+        if (open())
+            ++changes;  // whatever was on the clipboard, we no longer know it
+    }
 
     xcb_atom_t atom(const char* name) {
         auto it = atoms.find(name);
@@ -66,17 +163,33 @@ struct XcbDesktop::State {
         return QString::fromLatin1(xcb_get_atom_name_name(r.p), xcb_get_atom_name_name_length(r.p));
     }
 
-    QByteArray property(xcb_window_t w, xcb_atom_t p, xcb_atom_t type,
-                        xcb_atom_t* gotType = nullptr, bool remove = false) {
-        Freed r(xcb_get_property_reply(c, xcb_get_property(c, remove, w, p, type, 0, 1 << 24),
-                                       nullptr));
+    // At most `maxBytes` of a property (its length is asked first, so a larger one costs nothing
+    // to refuse); `whole` tells whether that was all of it.
+    std::optional<QByteArray> property(xcb_window_t w, xcb_atom_t p, xcb_atom_t type,
+                                       xcb_atom_t* gotType = nullptr, bool remove = false,
+                                       qint64 maxBytes = qint64(1) << 26, bool* whole = nullptr) {
+        const uint32_t units = uint32_t(std::min<qint64>((maxBytes + 3) / 4, qint64(1) << 24));
+        Freed r(
+            xcb_get_property_reply(c, xcb_get_property(c, remove, w, p, type, 0, units), nullptr));
         if (!r)
-            return {};
+            return std::nullopt;
         if (gotType)
             *gotType = r->type;
+        if (whole)
+            *whole = r->bytes_after == 0;
         const int unit = r->format / 8;
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(r.p)),
-                          xcb_get_property_value_length(r.p) * (unit > 0 ? 1 : 0));
+        QByteArray out(static_cast<const char*>(xcb_get_property_value(r.p)),
+                       xcb_get_property_value_length(r.p) * (unit > 0 ? 1 : 0));
+        if (out.size() > maxBytes) {
+            out.truncate(maxBytes);
+            if (whole)
+                *whole = false;
+        }
+        return out;
+    }
+
+    QByteArray plainProperty(xcb_window_t w, xcb_atom_t p, xcb_atom_t type) {
+        return property(w, p, type).value_or(QByteArray());
     }
 
     void handle(xcb_generic_event_t* ev) {
@@ -94,6 +207,7 @@ struct XcbDesktop::State {
                 if (postActivation)
                     postActivation();
             }
+            continueOutgoing(n);
         }
     }
 
@@ -108,8 +222,11 @@ struct XcbDesktop::State {
                                     XCB_ATOM_ATOM, 32, targets.size(), targets.constData());
                 ok = true;
             } else if (auto it = owned.find(req->target); it != owned.end()) {
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, req->requestor, property, req->target,
-                                    8, it->size(), it->constData());
+                if (it->size() > incrAbove)
+                    startOutgoing(req->requestor, property, req->target, *it);
+                else
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, req->requestor, property,
+                                        req->target, 8, it->size(), it->constData());
                 ok = true;
             }
         }
@@ -124,6 +241,48 @@ struct XcbDesktop::State {
         xcb_flush(c);
     }
 
+    // A single request that large would make the server close our connection: announce the
+    // size (INCR), then hand the data over piece by piece as the requestor deletes each.
+    void startOutgoing(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
+                       const QByteArray& data) {
+        outgoing.removeIf([&](const Outgoing& o) {
+            return o.expires.hasExpired() || (o.requestor == requestor && o.property == property);
+        });
+        if (requestor != window) {
+            const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(c, requestor, XCB_CW_EVENT_MASK, &mask);
+        }
+        const uint32_t size = uint32_t(std::min<qint64>(data.size(), UINT32_MAX));
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, atom("INCR"), 32, 1,
+                            &size);
+        outgoing.append(
+            Outgoing{requestor, property, type, data, 0, QDeadlineTimer(kOutgoingLifeMs)});
+    }
+
+    void continueOutgoing(xcb_property_notify_event_t* e) {
+        if (e->state != XCB_PROPERTY_DELETE)
+            return;
+        for (qsizetype i = 0; i < outgoing.size(); ++i) {
+            Outgoing& o = outgoing[i];
+            if (o.requestor != e->window || o.property != e->atom)
+                continue;
+            const qsizetype size = std::min<qsizetype>(incrAbove, o.data.size() - o.sent);
+            // The last, empty piece ends the transfer.
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, o.requestor, o.property, o.type, 8,
+                                uint32_t(size), o.data.constData() + o.sent);
+            o.sent += size;
+            if (size == 0) {
+                if (o.requestor != window) {
+                    const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+                    xcb_change_window_attributes(c, o.requestor, XCB_CW_EVENT_MASK, &none);
+                }
+                outgoing.removeAt(i);
+            }
+            xcb_flush(c);
+            return;
+        }
+    }
+
     void drain() {
         if (!c)
             return;
@@ -133,9 +292,9 @@ struct XcbDesktop::State {
         }
     }
 
-    // Waits for an event matching `match`; other events are handled as usual.
-    xcb_generic_event_t* waitFor(const std::function<bool(xcb_generic_event_t*)>& match, int ms) {
-        QDeadlineTimer deadline(ms);
+    // Waits for an event matching `match` until `deadline`; other events are handled as usual.
+    xcb_generic_event_t* waitFor(const std::function<bool(xcb_generic_event_t*)>& match,
+                                 const QDeadlineTimer& deadline) {
         for (;;) {
             while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) {
                 if (match(ev))
@@ -149,13 +308,12 @@ struct XcbDesktop::State {
             if (left <= 0)
                 return nullptr;
             pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-            poll(&p, 1, int(left));
+            poll(&p, 1, int(std::min<qint64>(left, 1000)));
         }
     }
 
-    std::optional<QByteArray> convert(xcb_atom_t selection, xcb_atom_t target,
-                                      xcb_atom_t* gotType) {
-        if (!c)
+    std::optional<QByteArray> convert(xcb_atom_t selection, xcb_atom_t target, Limit& limit) {
+        if (!c || limit.bytes <= 0)
             return std::nullopt;
         const xcb_atom_t prop = atom("ZETO_SELECTION");
         xcb_delete_property(c, window, prop);
@@ -168,7 +326,7 @@ struct XcbDesktop::State {
                 auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
                 return n->requestor == window && n->selection == selection && n->target == target;
             },
-            kSelectionWaitMs);
+            limit.deadline);
         if (!ev)
             return std::nullopt;
         const bool refused =
@@ -177,16 +335,21 @@ struct XcbDesktop::State {
         if (refused)
             return std::nullopt;
         xcb_atom_t type = XCB_NONE;
-        QByteArray data = property(window, prop, XCB_GET_PROPERTY_TYPE_ANY, &type, true);
+        bool whole = true;
+        std::optional<QByteArray> data =
+            property(window, prop, XCB_GET_PROPERTY_TYPE_ANY, &type, true, limit.bytes, &whole);
+        if (!data)
+            return std::nullopt;
         if (type == atom("INCR"))
-            return incremental(prop, gotType);
-        if (gotType)
-            *gotType = type;
+            return incremental(prop, limit);
+        if (!whole && !limit.truncate)
+            return std::nullopt;
+        limit.bytes -= data->size();
         return data;
     }
 
     // Large transfers arrive in chunks: each deletion of the property asks for the next one.
-    std::optional<QByteArray> incremental(xcb_atom_t prop, xcb_atom_t* gotType) {
+    std::optional<QByteArray> incremental(xcb_atom_t prop, Limit& limit) {
         xcb_flush(c);
         QByteArray all;
         for (;;) {
@@ -198,34 +361,59 @@ struct XcbDesktop::State {
                     return n->window == window && n->atom == prop &&
                            n->state == XCB_PROPERTY_NEW_VALUE;
                 },
-                kSelectionWaitMs);
+                limit.deadline);
             if (!ev)
                 return std::nullopt;
             std::free(ev);
-            xcb_atom_t type = XCB_NONE;
-            QByteArray chunk = property(window, prop, XCB_GET_PROPERTY_TYPE_ANY, &type, true);
-            xcb_flush(c);
-            if (chunk.isEmpty())
+            bool whole = true;
+            const qint64 room = limit.bytes - all.size();
+            if (room <= 0) {
+                if (!limit.truncate)
+                    return std::nullopt;
                 break;
-            if (gotType)
-                *gotType = type;
-            all += chunk;
-            if (all.size() > (64 << 20))
+            }
+            std::optional<QByteArray> chunk =
+                property(window, prop, XCB_GET_PROPERTY_TYPE_ANY, nullptr, true, room, &whole);
+            xcb_flush(c);
+            if (!chunk)
                 return std::nullopt;
+            if (chunk->isEmpty())
+                break;
+            all += *chunk;
+            if (!whole) {
+                // Past the limit: a text keeps what fits; the owner is left to time out.
+                if (!limit.truncate)
+                    return std::nullopt;
+                break;
+            }
         }
+        limit.bytes -= all.size();
         return all;
     }
 
     std::optional<QString> readText(xcb_atom_t selection) {
-        if (auto data = convert(selection, atom("UTF8_STRING"), nullptr))
-            return QString::fromUtf8(*data);
-        if (auto data = convert(selection, XCB_ATOM_STRING, nullptr))
+        if (ownsSelection(selection)) {
+            if (auto it = owned.find(atom("UTF8_STRING")); it != owned.end())
+                return QString::fromUtf8(utf8Prefix(*it, XcbDesktop::kTextBytes));
+        }
+        Limit limit{QDeadlineTimer(XcbDesktop::kReadDeadlineMs), XcbDesktop::kTextBytes, true};
+        if (auto data = convert(selection, atom("UTF8_STRING"), limit))
+            return QString::fromUtf8(utf8Prefix(*data, XcbDesktop::kTextBytes));
+        limit.bytes = XcbDesktop::kTextBytes;
+        if (auto data = convert(selection, XCB_ATOM_STRING, limit))
             return QString::fromLatin1(*data);
         return std::nullopt;
     }
 
+    bool ownsSelection(xcb_atom_t selection) {
+        if (selection != atom("CLIPBOARD") || owned.isEmpty())
+            return false;
+        Freed o(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+        return o && o->owner == window;
+    }
+
     qint64 pidOf(xcb_window_t w) {
-        QByteArray p = property(w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+        QByteArray p = plainProperty(w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
         if (p.size() >= 4) {
             quint32 v;
             memcpy(&v, p.constData(), 4);
@@ -255,51 +443,22 @@ struct XcbDesktop::State {
 };
 
 XcbDesktop::XcbDesktop() : d(std::make_unique<State>()) {
-    d->c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(d->c)) {
-        xcb_disconnect(d->c);
-        d->c = nullptr;
+    d->owner = this;
+    if (!d->open())
         qCInfo(log::highlight(), "No X display: selection and keystrokes unavailable");
-        return;
-    }
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(d->c)).data;
-    d->root = screen->root;
-    d->window = xcb_generate_id(d->c);
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(d->c, XCB_COPY_FROM_PARENT, d->window, d->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-    Freed v(xcb_xfixes_query_version_reply(d->c, xcb_xfixes_query_version(d->c, 5, 0), nullptr));
-    if (v) {
-        d->fixes = true;
-        d->fixesEvent = xcb_get_extension_data(d->c, &xcb_xfixes_id)->first_event;
-        xcb_xfixes_select_selection_input(d->c, d->window, d->atom("CLIPBOARD"),
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
-    }
-    // Property changes on the root window tell when another window becomes active.
-    const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(d->c, d->root, XCB_CW_EVENT_MASK, &rootMask);
-    xcb_flush(d->c);
-    if (QCoreApplication::instance()) {
-        d->notifier =
-            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->c), QSocketNotifier::Read);
-        connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] { d->drain(); });
-        d->postActivation = [this] {
-            QMetaObject::invokeMethod(this, &XcbDesktop::notifyActivation, Qt::QueuedConnection);
-        };
-    }
 }
 
 XcbDesktop::~XcbDesktop() {
-    d->notifier.reset();
-    if (d->c)
-        xcb_disconnect(d->c);
+    d->close();
 }
 
 bool XcbDesktop::isConnected() const {
+    d->ensureConnected();
     return d->c != nullptr;
 }
 
 QRectF XcbDesktop::rootGeometry() const {
+    d->ensureConnected();
     if (!d->c)
         return {};
     Freed g(xcb_get_geometry_reply(d->c, xcb_get_geometry(d->c, d->root), nullptr));
@@ -308,8 +467,9 @@ QRectF XcbDesktop::rootGeometry() const {
 }
 
 quint64 XcbDesktop::changeCount() {
+    d->ensureConnected();
     if (!d->c)
-        return 0;
+        return d->changes;
     // A round trip makes sure owner changes the server already knows of have arrived.
     std::free(xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
     d->drain();
@@ -317,24 +477,29 @@ quint64 XcbDesktop::changeCount() {
 }
 
 std::optional<QString> XcbDesktop::text() {
+    d->ensureConnected();
     auto t = d->c ? d->readText(d->atom("CLIPBOARD")) : std::nullopt;
     d->drain();
     return t;
 }
 
 std::optional<QString> XcbDesktop::primaryText() {
+    d->ensureConnected();
     auto t = d->c ? d->readText(XCB_ATOM_PRIMARY) : std::nullopt;
     d->drain();
     return t;
 }
 
-ClipboardSnapshot XcbDesktop::snapshot() {
+std::optional<ClipboardSnapshot> XcbDesktop::snapshot() {
+    d->ensureConnected();
     ClipboardSnapshot out;
     if (!d->c)
         return out;
     const xcb_atom_t clip = d->atom("CLIPBOARD");
     Freed owner(xcb_get_selection_owner_reply(d->c, xcb_get_selection_owner(d->c, clip), nullptr));
-    if (!owner || owner->owner == XCB_NONE)
+    if (!owner)
+        return std::nullopt;
+    if (owner->owner == XCB_NONE)
         return out;
     if (owner->owner == d->window) {
         QMap<QString, QByteArray> item;
@@ -344,20 +509,44 @@ ClipboardSnapshot XcbDesktop::snapshot() {
             out.append(item);
         return out;
     }
-    auto targets = d->convert(clip, d->atom("TARGETS"), nullptr);
-    if (!targets)
-        return out;
+    // One deadline and one byte budget for the whole snapshot, whatever the owner does.
+    Limit limit{QDeadlineTimer(kSnapshotDeadlineMs), kSnapshotBytes, false};
+    auto targets = d->convert(clip, d->atom("TARGETS"), limit);
+    if (!targets) {
+        qCInfo(log::highlight(), "Clipboard snapshot: the owner listed no formats in time");
+        d->drain();
+        return std::nullopt;
+    }
     static const QSet<QString> meta = {"TARGETS",          "MULTIPLE",       "TIMESTAMP",
                                        "SAVE_TARGETS",     "DELETE",         "INCR",
                                        "INSERT_SELECTION", "INSERT_PROPERTY"};
-    QMap<QString, QByteArray> item;
+    QStringList names;
+    QList<xcb_atom_t> wanted;
     const auto* atoms = reinterpret_cast<const xcb_atom_t*>(targets->constData());
     for (qsizetype i = 0; i < targets->size() / qsizetype(sizeof(xcb_atom_t)); ++i) {
         const QString name = d->atomName(atoms[i]);
-        if (name.isEmpty() || meta.contains(name) || item.contains(name))
+        if (name.isEmpty() || meta.contains(name) || names.contains(name))
             continue;
-        if (auto data = d->convert(clip, atoms[i], nullptr))
-            item.insert(name, *data);
+        names.append(name);
+        wanted.append(atoms[i]);
+    }
+    if (wanted.size() > kSnapshotTargets) {
+        qCInfo(log::highlight(), "Clipboard snapshot: %ld formats, more than %d",
+               long(wanted.size()), kSnapshotTargets);
+        d->drain();
+        return std::nullopt;
+    }
+    QMap<QString, QByteArray> item;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        auto data = d->convert(clip, wanted[i], limit);
+        if (!data) {
+            qCInfo(log::highlight(),
+                   "Clipboard snapshot: format %s not read (in %d ms, %lld bytes in all)",
+                   qUtf8Printable(names[i]), kSnapshotDeadlineMs, kSnapshotBytes);
+            d->drain();
+            return std::nullopt;
+        }
+        item.insert(names[i], *data);
     }
     if (!item.isEmpty())
         out.append(item);
@@ -366,6 +555,7 @@ ClipboardSnapshot XcbDesktop::snapshot() {
 }
 
 void XcbDesktop::restore(const ClipboardSnapshot& snapshot) {
+    d->ensureConnected();
     if (!d->c)
         return;
     d->owned.clear();
@@ -383,6 +573,7 @@ void XcbDesktop::restore(const ClipboardSnapshot& snapshot) {
 }
 
 FrontWindow XcbDesktop::frontWindow() {
+    d->ensureConnected();
     FrontWindow out = d->frontWindow();
     // Waiting for the replies may have taken events off the socket into xcb's queue, where the
     // socket notifier never sees them: handle them now.
@@ -395,7 +586,7 @@ FrontWindow XcbDesktop::State::frontWindow() {
     if (!c)
         return out;
     xcb_window_t w = 0;
-    QByteArray active = property(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    QByteArray active = plainProperty(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     if (active.size() >= 4)
         memcpy(&w, active.constData(), 4);
     if (!w || !exists(w)) {
@@ -409,7 +600,7 @@ FrontWindow XcbDesktop::State::frontWindow() {
     // The focus may sit on a child: climb to the window that carries WM_CLASS.
     QByteArray cls;
     for (int depth = 0; depth < 8 && w && w != root; ++depth) {
-        cls = property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+        cls = plainProperty(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
         if (!cls.isEmpty())
             break;
         Freed t(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
@@ -425,12 +616,12 @@ FrontWindow XcbDesktop::State::frontWindow() {
     if (!parts.isEmpty())
         out.wmInstance = QString::fromLatin1(parts.value(0));
     out.wmClass = QString::fromLatin1(parts.value(1));
-    const QByteArray title = property(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
+    const QByteArray title = plainProperty(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
     out.title = !title.isEmpty()
                     ? QString::fromUtf8(title)
-                    : QString::fromLatin1(property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+                    : QString::fromLatin1(plainProperty(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
     for (const char* hint : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
-        const QByteArray value = property(w, atom(hint), atom("UTF8_STRING"));
+        const QByteArray value = plainProperty(w, atom(hint), atom("UTF8_STRING"));
         if (!value.isEmpty()) {
             out.desktopEntryHint = QString::fromUtf8(value);
             break;
@@ -460,6 +651,7 @@ void XcbDesktop::notifyActivation() {
 }
 
 bool XcbDesktop::anyKeyHeld() {
+    d->ensureConnected();
     if (!d->c)
         return false;
     Freed r(xcb_query_keymap_reply(d->c, xcb_query_keymap(d->c), nullptr));
@@ -473,6 +665,7 @@ bool XcbDesktop::anyKeyHeld() {
 }
 
 bool XcbDesktop::sendCopyKeystroke() {
+    d->ensureConnected();
     if (!d->c)
         return false;
     xcb_key_symbols_t* syms = xcb_key_symbols_alloc(d->c);

@@ -12,12 +12,24 @@ namespace zeto::x11 {
 
 // The desktop through an xcb connection of our own (Qt's clipboard is empty under the offscreen
 // platform, and the hot key's grab must not be in Qt's way). Lives on the main thread.
+//
+// Every read of another client's selection is bounded: one deadline per read and per clipboard
+// snapshot, a byte limit, and for the snapshot a cap on the number of formats. What it serves
+// itself goes out in increments above a quarter of the server's largest request. A connection the
+// server closed is opened again at the next call.
 class XcbDesktop final : public QObject,
                          public Clipboard,
                          public FrontApplication,
                          public KeySynthesizer {
     Q_OBJECT
 public:
+    static constexpr int kReadDeadlineMs = 1500;
+    static constexpr int kSnapshotDeadlineMs = 1500;
+    static constexpr qint64 kSnapshotBytes = 64LL * 1024 * 1024;
+    static constexpr int kSnapshotTargets = 64;
+    // A text read keeps at most this much (more than any text that reading would use).
+    static constexpr qint64 kTextBytes = 8LL * 1024 * 1024;
+
     // Connects to DISPLAY; when that fails every operation gives nothing.
     XcbDesktop();
     ~XcbDesktop() override;
@@ -28,7 +40,7 @@ public:
 
     quint64 changeCount() override;
     std::optional<QString> text() override;
-    ClipboardSnapshot snapshot() override;
+    std::optional<ClipboardSnapshot> snapshot() override;
     void restore(const ClipboardSnapshot& snapshot) override;
     std::optional<QString> primaryText() override;
 

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# bench/audiobooks/run.sh BUILD_DIR: conversion of a 10,000-word text against espeak-ng piped into
+# lame, and a join of 50 chapter MP3s against ffmpeg's concat copy. Needs a release build.
+set -euo pipefail
+build=${1:-build}
+bench=$build/bench/audiobooks/zeto_bench_audiobooks
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The same 10,000 words every time: sentences drawn from a fixed word list with a fixed seed.
+python3 - "$work/words.txt" <<'PY'
+import random, sys
+random.seed(7)
+words = ("the a reader listens to every word while it is spoken and marks each one on the screen "
+         "students people with dyslexia second language learners hear their documents chapter by "
+         "chapter library book voice morning evening river mountain city quiet bright story history "
+         "science music garden window letter friend teacher question answer simple careful").split()
+out, n = [], 0
+while n < 10000:
+    k = random.randint(6, 16)
+    out.append(" ".join(random.choice(words) for _ in range(k)).capitalize() + ".")
+    n += k
+open(sys.argv[1], "w").write(" ".join(out))
+PY
+
+echo "== on-device conversion, 10,000 words (ours / espeak-ng | lame)"
+farm-bench -n 5 --timeout 900 \
+  --vs "sh -c 'espeak-ng -v en-us --stdout -f $work/words.txt | lame --silent -q 2 -V 4 - $work/pipe.mp3'" \
+  -- "$bench" convert "$work/words.txt" "$work/book.mp3"
+
+# 50 chapters of 30 s each, encoded as the conversion encodes them.
+for i in $(seq -w 1 50); do
+  sox -n -r 22050 -c 1 "$work/c$i.wav" synth 30 sine $((200 + 10#$i * 10)) vol 0.3
+  lame --silent -q 2 -V 4 "$work/c$i.wav" "$work/c$i.mp3"
+  echo "file '$work/c$i.mp3'" >> "$work/list.txt"
+done
+echo "== join of 50 chapter MP3s (ours / ffmpeg -f concat -c copy)"
+farm-bench -n 9 \
+  --vs "ffmpeg -loglevel error -y -f concat -safe 0 -i $work/list.txt -c copy $work/concat.mp3" \
+  -- "$bench" join "$work/joined.mp3" "$work"/c*.mp3

@@ -1,0 +1,211 @@
+#include "audiobooks/AudiobookRendering.h"
+
+#include "audiobooks/AudioEncoderLocator.h"
+#include "audiobooks/AudioFileError.h"
+#include "audiobooks/MP3Encoder.h"
+#include "audiobooks/MP3StreamWriter.h"
+#include "audiobooks/SpeechAudioRenderer.h"
+#include "audiobooks/WAVSink.h"
+#include "platform/paths/AppPaths.h"
+#include "speech/CancellationError.h"
+#include "speech/SpeechRunBuilders.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
+#include <QUuid>
+#include <QtConcurrent>
+
+#include <deque>
+
+namespace zeto {
+
+using SpeechAudioRenderer::RenderError;
+
+QString temporaryAudioPath(const QString& purpose, const QString& extension) {
+    return paths::temporaryFolder() + QStringLiteral("zetoreader-") + purpose + QLatin1Char('-') +
+           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + extension;
+}
+
+void removeTemporaryFile(const QString& path) {
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+int audiobookEncoderCount() {
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+}
+
+namespace {
+
+void checkCancelled(const CancelFlag& cancel) {
+    if (cancel.isCancelled())
+        throw CancellationError();
+}
+
+// The on-device speech of a text into a complete WAV file.
+void renderSpeechToWAV(const QString& text, const AppSettings& settings, const QString& wavPath,
+                       const AudioProgress& progress, const CancelFlag& cancel) {
+    const QList<SpeechRun> runs = sentenceRuns(text, settings);
+    if (SpeechAudioRenderer::speakableRuns(runs).isEmpty())
+        throw RenderError(RenderError::Kind::noSpeakableText);
+    WAVSink sink(wavPath);
+    SpeechAudioRenderer::renderRuns(runs, sink, settings.speechRate, progress, &cancel);
+    sink.close();
+    if (sink.framesWritten() < 1)
+        throw RenderError(RenderError::Kind::producedNoAudio);
+}
+
+// A section whose speech is spoken and now being encoded.
+struct PendingChapter {
+    int position = 0;
+    int sectionIndex = 0;
+    QString wav;
+    QString mp3;
+    QFuture<void> encoding;
+};
+
+QFuture<void> startEncoding(QThreadPool& pool, const QString& wav, const QString& mp3) {
+    return QtConcurrent::run(&pool, [wav, mp3](QPromise<void>& promise) {
+        try {
+            MP3Encoder::encode(wav, mp3);
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+        removeTemporaryFile(wav);
+    });
+}
+
+}  // namespace
+
+void renderOnDeviceChapter(const QString& text, const AppSettings& settings,
+                           const QString& chapterPath, const CancelFlag& cancel) {
+    const QString wav = temporaryAudioPath(QStringLiteral("chapter"), QStringLiteral(".wav"));
+    try {
+        renderSpeechToWAV(text, settings, wav, {}, cancel);
+        MP3Encoder::encode(wav, chapterPath);
+    } catch (...) {
+        removeTemporaryFile(wav);
+        throw;
+    }
+    removeTemporaryFile(wav);
+}
+
+QList<AudiobookChapter> renderAudiobook(const QStringList& sections,
+                                        const std::optional<QList<int>>& chapterStartSections,
+                                        const AppSettings& settings, OfflineAudioRendering* engine,
+                                        const QString& destination, const AudioProgress& progress,
+                                        const CancelFlag& cancel) {
+    QList<std::pair<int, QString>> items;
+    for (int i = 0; i < sections.size(); ++i)
+        if (!sections[i].trimmed().isEmpty())
+            items.append({i, sections[i]});
+    if (items.isEmpty())
+        throw RenderError(RenderError::Kind::noSpeakableText);
+    std::optional<QSet<int>> starts;
+    if (chapterStartSections)
+        starts = QSet<int>(chapterStartSections->begin(), chapterStartSections->end());
+    if (!engine && !AudioEncoderLocator::find())
+        throw MP3Encoder::EncodeError::noEncoder();
+
+    MP3StreamWriter writer(destination);
+    QList<AudiobookChapter> chapters;
+    const auto appendChapter = [&](int position, int sectionIndex, const QString& mp3) {
+        QFile file(mp3);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        if (!bytes.isEmpty()) {
+            const double start = writer.append(bytes);
+            if (!starts || starts->contains(sectionIndex))
+                chapters.append(AudiobookChapter{sectionIndex, start});
+            if (progress)
+                progress(double(position + 1) / double(items.size()));
+        }
+        removeTemporaryFile(mp3);
+    };
+
+    QThreadPool encoders;
+    const int encoderCount = audiobookEncoderCount();
+    encoders.setMaxThreadCount(encoderCount);
+    std::deque<PendingChapter> pending;
+    QString currentWAV;
+    QString currentMP3;
+    const auto completeFront = [&] {
+        PendingChapter& front = pending.front();
+        front.encoding.waitForFinished();
+        appendChapter(front.position, front.sectionIndex, front.mp3);
+        pending.pop_front();
+    };
+
+    try {
+        for (int position = 0; position < items.size(); ++position) {
+            checkCancelled(cancel);
+            const auto& [sectionIndex, text] = items[position];
+            currentMP3 = temporaryAudioPath(QStringLiteral("chapter"), QStringLiteral(".mp3"));
+            if (engine) {
+                renderCloudChapter(text, settings, *engine, currentMP3, cancel);
+                appendChapter(position, sectionIndex, currentMP3);
+                currentMP3.clear();
+                continue;
+            }
+            currentWAV = temporaryAudioPath(QStringLiteral("chapter"), QStringLiteral(".wav"));
+            renderSpeechToWAV(text, settings, currentWAV, {}, cancel);
+            pending.push_back(PendingChapter{position, sectionIndex, currentWAV, currentMP3,
+                                             startEncoding(encoders, currentWAV, currentMP3)});
+            currentWAV.clear();
+            currentMP3.clear();
+            while (!pending.empty() &&
+                   (pending.front().encoding.isFinished() || int(pending.size()) > encoderCount))
+                completeFront();
+        }
+        while (!pending.empty()) completeFront();
+        writer.finish();
+    } catch (...) {
+        // The encoders still running write their files; only then can they be removed.
+        encoders.waitForDone();
+        for (const PendingChapter& chapter : pending) {
+            removeTemporaryFile(chapter.wav);
+            removeTemporaryFile(chapter.mp3);
+        }
+        removeTemporaryFile(currentWAV);
+        removeTemporaryFile(currentMP3);
+        writer.cancel();
+        try {
+            throw;
+        } catch (const MP3StreamWriter::WriteError& error) {
+            if (error.kind() == MP3StreamWriter::WriteError::Kind::noAudio)
+                throw RenderError(RenderError::Kind::producedNoAudio);
+            throw;
+        }
+    }
+    return chapters;
+}
+
+void renderTextToMP3(const QString& text, const AppSettings& settings, const QString& destination,
+                     const AudioProgress& progress, const CancelFlag& cancel) {
+    if (!AudioEncoderLocator::find())
+        throw MP3Encoder::EncodeError::noEncoder();
+    const QString wav = temporaryAudioPath(QStringLiteral("export"), QStringLiteral(".wav"));
+    try {
+        renderSpeechToWAV(
+            text, settings, wav,
+            [&progress](double fraction) {
+                if (progress)
+                    progress(fraction * 0.9);
+            },
+            cancel);
+        if (progress)
+            progress(0.92);
+        MP3Encoder::encode(wav, destination);
+        if (progress)
+            progress(1.0);
+    } catch (...) {
+        removeTemporaryFile(wav);
+        throw;
+    }
+    removeTemporaryFile(wav);
+}
+
+}  // namespace zeto

@@ -1,0 +1,16 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace zeto {
+
+// Writes a crash report of this process into `folder` (created 0700) when it dies of SIGSEGV,
+// SIGABRT, SIGBUS, SIGFPE or SIGILL, then lets the signal end the process as it would have.
+// The report is a one-line JSON header and a JSON body naming the faulting thread's frames as
+// image file names and offsets; each file is 0600 and appears whole under its final name.
+// `bundleIdentifier` goes into the header, so the reader can tell our reports apart. Call once,
+// early, from the main thread; later calls only change the folder.
+bool installFatalSignalHandler(const QString& folder, const QByteArray& appName,
+                               const QByteArray& bundleIdentifier);
+
+}  // namespace zeto

@@ -1,0 +1,223 @@
+#include "audiobooks/AudiobookRendering.h"
+
+#include "audiobooks/AudioEncoderLocator.h"
+#include "audiobooks/AudioFileError.h"
+#include "audiobooks/AudioFixtures.h"
+#include "audiobooks/AudioTask.h"
+#include "audiobooks/MP3Encoder.h"
+#include "audiobooks/MP3StreamWriter.h"
+#include "audiobooks/ScriptedVoice.h"
+#include "platform/paths/AppPaths.h"
+#include "speech/CancellationError.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace zeto {
+namespace {
+
+using SpeechAudioRenderer::RenderError;
+
+class AudiobookConversion : public test::ScriptedVoice {
+protected:
+    void SetUp() override {
+        ScriptedVoice::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(test::leftoverAudioFiles(paths::temporaryFolder()).isEmpty());
+        destination = folder.filePath(QStringLiteral("Book.mp3"));
+    }
+    void TearDown() override {
+        EXPECT_EQ(test::leftoverAudioFiles(paths::temporaryFolder()), QStringList());
+        AudioEncoderLocator::searchPlaces() = AudioEncoderLocator::defaultSearchPlaces();
+        ScriptedVoice::TearDown();
+    }
+
+    QList<AudiobookChapter> convert(const QStringList& sections,
+                                    const std::optional<QList<int>>& starts = std::nullopt,
+                                    const CancelFlag& cancel = CancelFlag()) {
+        return renderAudiobook(
+            sections, starts, AppSettings::defaults(), nullptr, destination,
+            [this](double f) { progress.append(f); }, cancel);
+    }
+
+    template <typename Error>
+    Error conversionError(const QStringList& sections, const CancelFlag& cancel = CancelFlag()) {
+        try {
+            convert(sections, std::nullopt, cancel);
+        } catch (const Error& error) {
+            return error;
+        }
+        ADD_FAILURE() << "the conversion did not fail as expected";
+        throw std::logic_error("no error");
+    }
+
+    QTemporaryDir folder;
+    QString destination;
+    QList<double> progress;
+    const QStringList fourSections = {QStringLiteral("The first section."), QString(),
+                                      QStringLiteral(" \n\t\n "), QStringLiteral("The last one.")};
+};
+
+TEST_F(AudiobookConversion, BlankSectionsAreLeftOutAndEachChapterStartsWhereItsAudioDoes) {
+    const QList<AudiobookChapter> chapters = convert(fourSections);
+    ASSERT_EQ(chapters.size(), 2);
+    EXPECT_EQ(chapters[0], (AudiobookChapter{0, 0.0}));
+    EXPECT_EQ(chapters[1].sectionIndex, 3);
+    // 0.3 s of speech, plus what the encoder pads.
+    EXPECT_GE(chapters[1].startSeconds, 0.3);
+    EXPECT_LT(chapters[1].startSeconds, 0.45);
+    EXPECT_EQ(progress, (QList<double>{0.5, 1.0}));
+    EXPECT_NEAR(test::ffprobeSeconds(destination), 2 * chapters[1].startSeconds, 0.05);
+    EXPECT_EQ(test::mp3valProblems(destination), QString());
+    EXPECT_FALSE(MP3StreamWriter::repair(destination));
+}
+
+TEST_F(AudiobookConversion, ChapterStartSectionsChooseTheChapters) {
+    EXPECT_EQ(convert(fourSections, QList<int>{3}).size(), 1);
+    EXPECT_EQ(convert(fourSections, QList<int>{3}).first().sectionIndex, 3);
+    // Section 0 is still in the book.
+    EXPECT_GT(convert(fourSections, QList<int>{3}).first().startSeconds, 0.3);
+    const QList<AudiobookChapter> none = convert(fourSections, QList<int>{1, 7});
+    EXPECT_TRUE(none.isEmpty());
+    writeChapterSidecar(none, destination);
+    EXPECT_EQ(test::readFile(folder.filePath(QStringLiteral("Book.chapters.json"))), "[]");
+}
+
+TEST_F(AudiobookConversion, ManySectionsStayInTheirOrder) {
+    // More sections than encoders run at once, of growing length: the starts must grow too.
+    QStringList sections;
+    for (int i = 0; i < 3 * audiobookEncoderCount() + 2; ++i)
+        sections << QStringLiteral("One sentence. ").repeated(i % 3 + 1);
+    const QList<AudiobookChapter> chapters = convert(sections);
+    ASSERT_EQ(chapters.size(), sections.size());
+    for (int i = 1; i < chapters.size(); ++i) {
+        EXPECT_EQ(chapters[i].sectionIndex, i);
+        const double length = chapters[i].startSeconds - chapters[i - 1].startSeconds;
+        const double spoken = 0.3 * ((i - 1) % 3 + 1);
+        EXPECT_GE(length, spoken) << "chapter " << i;
+        EXPECT_LT(length, spoken + 0.15) << "chapter " << i;
+    }
+}
+
+TEST_F(AudiobookConversion, NothingToSpeakOrNoEncoderCreatesNoFile) {
+    EXPECT_EQ(conversionError<RenderError>({QString(), QStringLiteral("  \n")}).kind(),
+              RenderError::Kind::noSpeakableText);
+    EXPECT_FALSE(QFile::exists(destination));
+
+    AudioEncoderLocator::searchPlaces() = {};
+    EXPECT_EQ(conversionError<MP3Encoder::EncodeError>(fourSections).kind(),
+              MP3Encoder::EncodeError::Kind::noEncoder);
+    EXPECT_FALSE(QFile::exists(destination));
+}
+
+TEST_F(AudiobookConversion, ACancelDuringTheThirdSectionLeavesNothing) {
+    CancelFlag cancel;
+    onSynthesizer = [cancel](int index) {
+        if (index == 2)
+            cancel.cancel();
+    };
+    conversionError<CancellationError>(QStringList(5, QStringLiteral("A section.")), cancel);
+    EXPECT_FALSE(QFile::exists(destination));
+    EXPECT_EQ(synthesizersMade.load(), 3);
+}
+
+TEST_F(AudiobookConversion, ASynthesizerThatNeverFinishesTimesOutAndLeavesNothing) {
+    SpeechAudioRenderer::environment().minimumTimeoutSeconds = 0.3;
+    SpeechAudioRenderer::environment().timeoutSecondsPerCharacter = 0;
+    speakWith({.finishes = false, .ignoresStop = true, .lateBuffers = 3});
+    EXPECT_EQ(conversionError<RenderError>(fourSections).kind(), RenderError::Kind::timedOut);
+    EXPECT_FALSE(QFile::exists(destination));
+}
+
+TEST_F(AudiobookConversion, ChapterFilesWithoutFramesStillMarkChaptersButMakeNoBook) {
+    // An encoder that writes something that is not MP3.
+    QTemporaryDir programs;
+    const QString fake = programs.filePath(QStringLiteral("lame"));
+    ASSERT_TRUE(test::writeFile(fake, "#!/bin/sh\nprintf 'not audio' > \"$7\"\n"));
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::ExeOwner);
+    AudioEncoderLocator::searchPlaces() = {};
+    AudioEncoderLocator::searchPlaces().lamePaths = {fake};
+
+    EXPECT_EQ(conversionError<RenderError>(fourSections).kind(),
+              RenderError::Kind::producedNoAudio);
+    EXPECT_EQ(progress, (QList<double>{0.5, 1.0}));
+    EXPECT_FALSE(QFile::exists(destination));
+}
+
+TEST_F(AudiobookConversion, AnUncreatableDestinationNamesTheFile) {
+    destination = folder.filePath(QStringLiteral("missing/Book.mp3"));
+    const auto error = conversionError<MP3StreamWriter::WriteError>(fourSections);
+    EXPECT_EQ(error.kind(), MP3StreamWriter::WriteError::Kind::cannotCreate);
+}
+
+TEST_F(AudiobookConversion, AsATaskItReportsCancellationByTheFuture) {
+    CancelFlag started;
+    speakWith({.finishes = false});
+    SpeechAudioRenderer::environment().timeoutSecondsPerCharacter = 0;
+    const QStringList sections = fourSections;
+    const QString out = destination;
+    QFuture<QList<AudiobookChapter>> task = runAudioTask([sections, out](const CancelFlag& cancel) {
+        return renderAudiobook(sections, std::nullopt, AppSettings::defaults(), nullptr, out, {},
+                               cancel);
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return synthesizersMade.load() >= 1; }));
+    task.cancel();
+    // The stuck utterance runs out its limit, then the next section sees the cancellation.
+    ASSERT_TRUE(test::waitUntil([&] { return task.isFinished(); }, 15000));
+    EXPECT_TRUE(task.isCanceled());
+    EXPECT_FALSE(QFile::exists(destination));
+}
+
+TEST(AudiobookChapterFile, LiesBesideTheBookAndReadsBackWhatWasWritten) {
+    QTemporaryDir folder;
+    const QString book = folder.filePath(QStringLiteral("My Book.mp3"));
+    EXPECT_EQ(chapterSidecarPath(book), folder.filePath(QStringLiteral("My Book.chapters.json")));
+    const QList<AudiobookChapter> chapters = {{0, 0.0}, {4, 731.4}};
+    writeChapterSidecar({{9, 1.0}}, book);
+    writeChapterSidecar(chapters, book);
+    EXPECT_EQ(readChapterSidecar(book), chapters);
+    EXPECT_EQ(AudiobookChapter::decodeList(AudiobookChapter::encodeList(chapters)), chapters);
+
+    const struct {
+        const char* json;
+        bool decodes;
+    } cases[] = {
+        {R"([{"sectionIndex":0,"startSeconds":0}])", true},
+        {R"([{"startSeconds":0,"sectionIndex":2,"extra":1}])", true},
+        {R"([{"sectionIndex":0}])", false},
+        {R"([{"sectionIndex":"0","startSeconds":0}])", false},
+        {R"([{"sectionIndex":0.5,"startSeconds":0}])", false},
+        {R"({"sectionIndex":0,"startSeconds":0})", false},
+        {"not json", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AudiobookChapter::decodeList(c.json).has_value(), c.decodes) << c.json;
+    EXPECT_TRUE(readChapterSidecar(folder.filePath(QStringLiteral("none.mp3"))).isEmpty());
+}
+
+TEST(AudiobookChapterFile, AFailedWriteIsAFailure) {
+    EXPECT_THROW(writeChapterSidecar({{0, 0.0}}, QStringLiteral("/nonexistent-folder/Book.mp3")),
+                 AudioFileError);
+}
+
+TEST(AudiobookRendering, ATextBecomesAValidMp3WithTheOnDeviceVoice) {
+    QTemporaryDir folder;
+    const QString out = folder.filePath(QStringLiteral("text.mp3"));
+    QList<double> progress;
+    AppSettings settings = AppSettings::defaults();
+    settings.bilingualEnabled = true;
+    renderTextToMP3(
+        QStringLiteral("Testing one two three. \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD."),
+        settings, out, [&](double f) { progress.append(f); });
+    EXPECT_GT(test::ffprobeSeconds(out), 1.0);
+    EXPECT_EQ(test::mp3valProblems(out), QString());
+    ASSERT_GE(progress.size(), 3);
+    EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+    EXPECT_DOUBLE_EQ(progress[progress.size() - 2], 0.92);
+    EXPECT_TRUE(test::leftoverAudioFiles(paths::temporaryFolder()).isEmpty());
+}
+
+}  // namespace
+}  // namespace zeto

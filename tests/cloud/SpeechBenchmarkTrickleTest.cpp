@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "diagnostics/SpeechBenchmark.h"
+#include "speech/SpeechRunBuilders.h"
+#include "speech/TTSEngineFactory.h"
+#include "support/ScriptedServer.h"
+
+using namespace zeto;
+using zeto::test::ScriptedServer;
+
+// A proxy that answers at once and then trickles a byte every 100 ms stays open for ever; the
+// benchmark's wait for the first audio ends it as an error, not as a figure.
+TEST(SpeechBenchmark, ATrickleThatBringsNoAudioIsAnError) {
+    ScriptedServer server;
+    server.setResponder([](const auto&, int) {
+        ScriptedServer::Answer answer = ScriptedServer::Answer::pattern(-1, true);
+        answer.headers = {{"Content-Type", "audio/mpeg"}};
+        answer.pieceSize = 1;
+        answer.pieceDelayMs = 100;
+        return answer;
+    });
+    ProxyTTSEngine engine(
+        makeProxyTTSClient(server.url(QStringLiteral("/")), [] { return QStringLiteral("t"); }),
+        [] { return ProxyTTSTier::medium; }, &ProxyTTSEngine::defaultProxyVoice);
+    engine.player().isMuted = true;
+    const QString fragment = measureStreamedFirstAudio(
+        engine, splitByScript(QStringLiteral("Hello there."), "he", "en"), 1500);
+    EXPECT_EQ(fragment, QStringLiteral(R"("error":"timeout")"));
+}

@@ -117,7 +117,11 @@ SetupPermissionsView::Row SetupPermissionsView::makeRow(PermissionKind kind) {
     trailing->addWidget(row.help, 0, Qt::AlignTrailing);
     trailing->addStretch(1);
     layout->addLayout(trailing);
-    row.card = new ZRCard(16, content);
+    // The card's own layout, not a card's: its text wraps at the card's full width.
+    row.card = new ZRGroupBackground(11);
+    auto* cardLayout = new QVBoxLayout(row.card);
+    cardLayout->setContentsMargins(16, 16, 16, 16);
+    cardLayout->addWidget(content);
     return row;
 }
 

@@ -17,6 +17,8 @@
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/SelfTestRunner.h"
 #include "diagnostics/SpeechBenchmark.h"
+#include "diagnostics/UIGallery.h"
+#include "diagnostics/VoiceSampleRenderer.h"
 #include "library/import/DocumentImportReport.h"
 #include "platform/crash/FatalSignalHandler.h"
 #include "platform/defaults/Defaults.h"
@@ -71,6 +73,10 @@ int main(int argc, char** argv) {
             runLocalizationSelfTest();
         case Kind::dumpLocalizationKeys:
             dumpLocalizationKeys();
+        case Kind::uiGallery:
+            UIGallery::run(mode.arguments.value(0));
+        case Kind::renderVoiceSamples:
+            renderVoiceSamples(mode.arguments.value(0));
         case Kind::benchTTS:
             runSpeechBenchmark(mode.arguments);
         case Kind::ocrBench:

@@ -58,7 +58,9 @@ QWidget* column(std::initializer_list<QWidget*> items, int spacing, int width = 
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    for (QWidget* w : items) layout->addWidget(w);
+    // Texts keep their own width at the leading edge; controls take the column's.
+    for (QWidget* w : items)
+        layout->addWidget(w, 0, qobject_cast<ZRText*>(w) ? Qt::AlignLeading : Qt::Alignment());
     if (width > 0)
         holder->setFixedWidth(width);
     return holder;
@@ -70,19 +72,20 @@ QWidget* group(const QString& title, std::initializer_list<QWidget*> content) {
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(new ZRText(title, ZRTextStyle::headline, ZRColor::inkSecondary));
+    layout->addWidget(new ZRText(title, ZRTextStyle::headline, ZRColor::inkSecondary), 0,
+                      Qt::AlignLeading);
     for (QWidget* w : content) layout->addWidget(w, 0, Qt::AlignLeading);
     return holder;
 }
 
-// A sheet: 780 wide, padded 32, its groups 24 apart on the canvas.
+// A sheet: 780 wide (wider only where a translation needs it), padded 32, its groups 24 apart.
 QWidget* sheet(const QString& title, std::initializer_list<QWidget*> content) {
     auto* holder = new QWidget;
-    holder->setFixedWidth(780);
+    holder->setMinimumWidth(780);
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(32, 32, 32, 32);
     layout->setSpacing(24);
-    layout->addWidget(new ZRText(title, ZRTextStyle::title, ZRColor::ink));
+    layout->addWidget(new ZRText(title, ZRTextStyle::title, ZRColor::ink), 0, Qt::AlignLeading);
     for (QWidget* w : content) layout->addWidget(w);
     layout->addStretch(1);
     return holder;

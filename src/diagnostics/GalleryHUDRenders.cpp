@@ -87,7 +87,9 @@ Report renderPill(const PlayerInfo& info, const PillVariant& v, bool flashSpeed,
     prepareViewForSnapshot(panel);
     Report row;
     row.name = name;
-    measure(panel, row);
+    // The panel is sized by hand to the pill, so the pill's own size is what it wants.
+    row.given = panel->size();
+    row.wanted = controller.hostingView()->fittingSize();
     writeSnapshot(panel, folder, label, row, kSystemGray);
     return row;
 }

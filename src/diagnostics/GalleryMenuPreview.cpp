@@ -148,14 +148,15 @@ private:
                             rtl ? QStringLiteral("chevron.left") : QStringLiteral("chevron.right"),
                             text);
         }
-        if (const std::optional<QString> keys = keyEquivalentText(action)) {
+        // The chord as the tray menu itself shows it, in the desktop's names.
+        if (const QString keys = action->property("shortcutText").toString(); !keys.isEmpty()) {
             painter.setFont(menuFont(false, false));
-            const double width = painter.fontMetrics().horizontalAdvance(*keys) + 2;
+            const double width = painter.fontMetrics().horizontalAdvance(keys) + 2;
             const QRectF slot = placeTrailing(width);
             QColor shortcut = open ? QColor(255, 255, 255, 204) : secondary;
             painter.setPen(shortcut);
             painter.setLayoutDirection(Qt::LeftToRight);
-            painter.drawText(slot, Qt::AlignVCenter | Qt::AlignLeft, *keys);
+            painter.drawText(slot, Qt::AlignVCenter | Qt::AlignLeft, keys);
             painter.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
         }
         if (const QString badge = action->property("badge").toString(); !badge.isEmpty()) {
@@ -214,30 +215,6 @@ protected:
 };
 
 }  // namespace
-
-std::optional<QString> keyEquivalentText(const QAction* action) {
-    const QString key = action->property("keyEquivalent").toString();
-    if (key.isEmpty())
-        return std::nullopt;
-    const uint mask = action->property("keyEquivalentModifierMask").toUInt();
-    QString text;
-    if (mask & 0x40000)
-        text += QStringLiteral(u"⌃");
-    if (mask & 0x80000)
-        text += QStringLiteral(u"⌥");
-    if (mask & 0x20000)
-        text += QStringLiteral(u"⇧");
-    if (mask & 0x100000)
-        text += QStringLiteral(u"⌘");
-    const char32_t first = key.toUcs4().value(0);
-    if (key == QStringLiteral(" "))
-        text += QStringLiteral("Space");
-    else if (first >= 0xF704 && first <= 0xF726)
-        text += QLatin1Char('F') + QString::number(first - 0xF703);
-    else
-        text += key.toUpper();
-    return text;
-}
 
 QList<Report> renderMenuBarMenus(const QString& folder, const QString& label) {
     MenuBarController controller(false);

@@ -1,5 +1,6 @@
 #include "diagnostics/GallerySnapshot.h"
 
+#include <QAbstractAnimation>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,6 +17,10 @@
 namespace zeto::UIGallery {
 
 void prepareViewForSnapshot(QWidget* view) {
+    // The run loop never runs, so a transition would stay at its first frame: show where it ends.
+    for (QAbstractAnimation* animation : view->findChildren<QAbstractAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
+            animation->setCurrentTime(animation->totalDuration());
     // Layout requests are posted events: deliver them (and nothing that waits on a timer).
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents();
@@ -66,6 +71,9 @@ QSize fittingSize(QWidget* content, int width) {
     if (!least.isValid())
         least = content->sizeHint();
     least = least.expandedTo(content->minimumSize());
+    // A fixed size hides what its layout needs: a content that overflows it is clipped.
+    if (QLayout* layout = content->layout())
+        least = least.expandedTo(layout->totalMinimumSize());
     const int wanted = std::max(least.width(), 0);
     const int at = std::max(width, wanted);
     int height = content->hasHeightForWidth() ? content->heightForWidth(at) : -1;
@@ -123,7 +131,8 @@ void GalleryWindow::setContentSize(const QSize& size) {
 
 void GalleryWindow::fitToContent() {
     prepareViewForSnapshot(this);
-    QSize hint = content_->sizeHint().expandedTo(content_->minimumSize());
+    QSize hint =
+        content_->sizeHint().expandedTo(content_->minimumSize()).boundedTo(content_->maximumSize());
     if (content_->hasHeightForWidth() && hint.width() > 0)
         hint.setHeight(std::max(hint.height(), content_->heightForWidth(hint.width())));
     if (hint.width() > 0 && hint.height() > 0)

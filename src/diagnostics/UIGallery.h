@@ -9,8 +9,6 @@
 #include "diagnostics/GalleryReport.h"
 #include "diagnostics/GalleryStubState.h"
 
-class QAction;
-
 namespace zeto {
 
 struct MainWindowContent;
@@ -58,9 +56,6 @@ QList<Report> renderFullPage(QWidget* root, const PageSizes& sizes, const QStrin
 // The main window's pages: measured at the standard width, then once more at the minimum.
 QList<Report> renderMainPage(const MainWindowContent& content, const QString& name,
                              const QString& folder, const QString& label);
-
-// The shortcut shown at the trailing side of a menu item: modifier glyphs and the key.
-std::optional<QString> keyEquivalentText(const QAction* action);
 
 // A row for a rendering that could not be made at all.
 Report failedRow(const QString& name, const QString& why);

@@ -107,7 +107,8 @@ TEST(GalleryRun, AClippedSurfaceOrAFailedWriteFailsTheRun) {
     EXPECT_TRUE(output.text().contains("4 surfaces rendered, 2 clipped."));
 
     // A PNG that cannot be written is a failure, never "ok".
-    QDir(folder.path()).mkpath("fits-light.png");
+    ASSERT_TRUE(QFile::remove(folder.filePath("fits-light.png")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("fits-light.png"));
     EXPECT_EQ(UIGallery::runGroups(folder.path(), [&] { return QList<UIGallery::Group>{fits}; }),
               1);
     EXPECT_TRUE(output.text().contains("FAILED   fits"));
@@ -189,7 +190,10 @@ TEST(GalleryProcess, DrawsEverySurfaceAndLeavesTheUsersFilesAlone) {
 
     const GalleryProcess run = runGallery(home.path(), out.path());
     EXPECT_EQ(run.status, 0) << run.output.toStdString();
-    EXPECT_EQ(digests(home.path()), before) << "the gallery touched the user's own files";
+    const auto after = digests(home.path());
+    EXPECT_EQ(after.keys(), before.keys()) << "the gallery made files in the user's folders";
+    for (const QString& path : before.keys())
+        EXPECT_EQ(after.value(path), before.value(path)) << path.toStdString() << " changed";
     EXPECT_FALSE(run.output.contains("CLIPPED")) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("FAILED")) << run.output.toStdString();
     for (const char* name :

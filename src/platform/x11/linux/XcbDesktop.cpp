@@ -522,19 +522,32 @@ std::optional<ClipboardSnapshot> XcbDesktop::snapshot() {
                                        "INSERT_SELECTION", "INSERT_PROPERTY"};
     QStringList names;
     QList<xcb_atom_t> wanted;
+    QSet<xcb_atom_t> seen;
     const auto* atoms = reinterpret_cast<const xcb_atom_t*>(targets->constData());
-    for (qsizetype i = 0; i < targets->size() / qsizetype(sizeof(xcb_atom_t)); ++i) {
-        const QString name = d->atomName(atoms[i]);
-        if (name.isEmpty() || meta.contains(name) || names.contains(name))
+    const qsizetype listed = targets->size() / qsizetype(sizeof(xcb_atom_t));
+    // Naming a format costs a round trip: a list of millions (or one format listed a million
+    // times) ends at the cap or the deadline, not at its end.
+    for (qsizetype i = 0; i < listed; ++i) {
+        if (seen.contains(atoms[i]))
             continue;
+        seen.insert(atoms[i]);
+        if (limit.deadline.hasExpired()) {
+            qCInfo(log::highlight(), "Clipboard snapshot: %ld formats listed, not named in %d ms",
+                   long(listed), kSnapshotDeadlineMs);
+            d->drain();
+            return std::nullopt;
+        }
+        const QString name = d->atomName(atoms[i]);
+        if (name.isEmpty() || meta.contains(name))
+            continue;
+        if (wanted.size() == kSnapshotTargets) {
+            qCInfo(log::highlight(), "Clipboard snapshot: %ld formats listed, more than %d",
+                   long(listed), kSnapshotTargets);
+            d->drain();
+            return std::nullopt;
+        }
         names.append(name);
         wanted.append(atoms[i]);
-    }
-    if (wanted.size() > kSnapshotTargets) {
-        qCInfo(log::highlight(), "Clipboard snapshot: %ld formats, more than %d",
-               long(wanted.size()), kSnapshotTargets);
-        d->drain();
-        return std::nullopt;
     }
     QMap<QString, QByteArray> item;
     for (qsizetype i = 0; i < wanted.size(); ++i) {

@@ -652,6 +652,50 @@ void XcbDesktop::removeActivationObserver(quint64 registration) {
     d->observers.remove(registration);
 }
 
+bool XcbDesktop::activateApplication(const RunningApplication& app) {
+    d->ensureConnected();
+    if (!d->c || app.pid <= 0)
+        return false;
+    // Bottom to top: the last window of the application is the one it used last.
+    const QByteArray list =
+        d->plainProperty(d->root, d->atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    xcb_window_t target = 0;
+    for (qsizetype i = list.size() / 4 - 1; i >= 0 && !target; --i) {
+        xcb_window_t w;
+        memcpy(&w, list.constData() + i * 4, 4);
+        if (d->pidOf(w) == app.pid)
+            target = w;
+    }
+    if (!target) {
+        d->drain();
+        return false;
+    }
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = target;
+    m.type = d->atom("_NET_ACTIVE_WINDOW");
+    m.data.data32[0] = 2;  // on the user's behalf, as a task bar would: no focus-stealing check
+    m.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(d->c, 0, d->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(d->c);
+    d->drain();  // events the replies took off the socket
+    return true;
+}
+
+bool XcbDesktop::isViewable(quint32 window) {
+    d->ensureConnected();
+    if (!d->c || !window)
+        return false;
+    Freed a(
+        xcb_get_window_attributes_reply(d->c, xcb_get_window_attributes(d->c, window), nullptr));
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    d->drain();
+    return viewable;
+}
+
 void XcbDesktop::notifyActivation() {
     if (!std::exchange(d->activeChanged, false) || d->observers.isEmpty())
         return;

@@ -7,6 +7,7 @@
 
 #include "app/foundation/AppSettings.h"
 #include "app/foundation/DyslexiaPaneStyle.h"
+#include "diagnostics/GalleryReport.h"
 
 class QTextEdit;
 
@@ -18,14 +19,6 @@ class HighlightView;
 // on-screen highlight over a text in each swatch colour. Each render writes
 // "<name>-<appearance label>.png" into the folder and reports its size.
 namespace UIGallery {
-
-struct Report {
-    QString name;
-    QSize given;
-    QSize wanted;
-    bool scrolling = false;
-    bool operator==(const Report&) const = default;
-};
 
 struct Variant {
     QString name;

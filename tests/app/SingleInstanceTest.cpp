@@ -110,6 +110,15 @@ protected:
         // instance believe another one runs. Generous, for a sanitizer build on a loaded machine.
         ASSERT_TRUE(test::waitUntil([&] { return heldByAProcess(lockPath_); }, 60000))
             << first_.readAllStandardError().constData();
+        // The lock is taken before the bus is listened to: a signal sent in between is lost.
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                firstLog_ += first_.readAllStandardError();
+                return firstLog_.contains("listening for a second launch") &&
+                       firstLog_.contains("listening for sign-in callbacks");
+            },
+            60000))
+            << firstLog_.constData();
     }
     static QString executable() { return QStringLiteral(ZETO_BINARY_DIR "/zetoreader"); }
 
@@ -117,6 +126,7 @@ protected:
     QProcessEnvironment env_;
     QString lockPath_;
     QProcess first_;
+    QByteArray firstLog_;
 };
 
 TEST_F(TwoLaunches, SecondLaunchNotifiesTheFirstAndExits) {
@@ -129,18 +139,18 @@ TEST_F(TwoLaunches, SecondLaunchNotifiesTheFirstAndExits) {
     EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
                     .contains(QStringLiteral("ZetoReader is already running.")));
 
-    QByteArray firstLog;
     EXPECT_TRUE(test::waitUntil(
         [&] {
-            firstLog += first_.readAllStandardError();
-            return firstLog.contains("Activate-existing notice received");
+            firstLog_ += first_.readAllStandardError();
+            return firstLog_.contains("Activate-existing notice received");
         },
         10000))
-        << firstLog.constData();
+        << firstLog_.constData();
 
     // Once the first is gone, the next launch takes the lock at once.
     first_.kill();
     ASSERT_TRUE(first_.waitForFinished(10000));
+    firstLog_.clear();
     startFirst();
 }
 
@@ -154,17 +164,16 @@ TEST_F(TwoLaunches, ASignInCallbackIsHandedToTheFirstQuietly) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(second.readAllStandardError().contains("already running"));
 
-    QByteArray firstLog;
     EXPECT_TRUE(test::waitUntil(
         [&] {
-            firstLog += first_.readAllStandardError();
-            return firstLog.contains("No sign-in is waiting for that callback; ignored.");
+            firstLog_ += first_.readAllStandardError();
+            return firstLog_.contains("No sign-in is waiting for that callback; ignored.");
         },
         10000))
-        << firstLog.constData();
-    EXPECT_TRUE(firstLog.contains("Sign-in callback received from a second launch."));
-    EXPECT_FALSE(firstLog.contains("Activate-existing notice received"));
-    EXPECT_FALSE(firstLog.contains("secret-code"));  // the callback's code is never logged
+        << firstLog_.constData();
+    EXPECT_TRUE(firstLog_.contains("Sign-in callback received from a second launch."));
+    EXPECT_FALSE(firstLog_.contains("Activate-existing notice received"));
+    EXPECT_FALSE(firstLog_.contains("secret-code"));  // the callback's code is never logged
 }
 
 // A launched instance that dies of a fault leaves a private report for the next launch.

@@ -194,7 +194,18 @@ Marked showWord(OverlayWindow& window, const screen::ScreenLayout& layout, const
     EXPECT_EQ(window.send("backdrop " + OverlayWindow::box(global) + " Readable"), "ok");
     EXPECT_EQ(window.send("clear"), "ok");
     EXPECT_EQ(window.send("present " + OverlayWindow::box(global)), "ok");
-    const QImage before = window.grab();
+    // The compositor may still be painting the backdrop: the shot to compare with is one that
+    // the next few shots repeat.
+    QImage before = window.grab();
+    int repeats = 0;
+    test::waitUntil(
+        [&] {
+            const QImage again = window.grab();
+            repeats = again == before ? repeats + 1 : 0;
+            before = again;
+            return repeats >= 3;
+        },
+        5000);
     EXPECT_EQ(window.send("move " + OverlayWindow::box(global)), "ok");
     const QRectF expected = layout.toDesktop(HighlightView::grown(global));
     Marked out;

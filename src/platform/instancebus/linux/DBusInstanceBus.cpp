@@ -49,7 +49,10 @@ bool DBusInstanceBus::observe(std::function<void()> handler) {
         qCWarning(log::app(), "Instance bus: no session bus; a second launch cannot reach us.");
         return false;
     }
-    return bus.connect(QString(), objectPath, interface_, member_, this, SLOT(received()));
+    if (!bus.connect(QString(), objectPath, interface_, member_, this, SLOT(received())))
+        return false;
+    qCInfo(log::app(), "Instance bus: listening for a second launch.");
+    return true;
 }
 
 bool DBusInstanceBus::observeURLs(std::function<void(const QString& url)> handler) {
@@ -59,8 +62,11 @@ bool DBusInstanceBus::observeURLs(std::function<void(const QString& url)> handle
         return false;
     // The session bus admits only this user's processes; what a URL may do is decided by its
     // receiver (a sign-in takes only the callback it is waiting for).
-    return bus.connect(QString(), objectPath, interface_, urlMember, this,
-                       SLOT(receivedURL(QString)));
+    if (!bus.connect(QString(), objectPath, interface_, urlMember, this,
+                     SLOT(receivedURL(QString))))
+        return false;
+    qCInfo(log::app(), "Instance bus: listening for sign-in callbacks.");
+    return true;
 }
 
 void DBusInstanceBus::received() {

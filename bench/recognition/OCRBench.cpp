@@ -161,11 +161,18 @@ int main(int argc, char** argv) {
                 ourText = read.text.string;
                 summary = read.run.summary();
             } else {
-                const Subprocess::Result plain =
-                    Subprocess::run(ours->binaryPath(),
-                                    {imagePath, QStringLiteral("-"), QStringLiteral("-l"),
-                                     QStringLiteral("heb+eng")},
-                                    std::nullopt, 300.0);
+                Subprocess::Result plain;
+                try {
+                    plain = Subprocess::run(ours->binaryPath(),
+                                            {imagePath, QStringLiteral("-"), QStringLiteral("-l"),
+                                             QStringLiteral("heb+eng")},
+                                            std::nullopt, 300.0);
+                } catch (const TimeoutError& timeout) {
+                    // On a machine this busy the figures would mean nothing.
+                    std::fprintf(stderr, "plain tesseract: %s\n",
+                                 timeout.description().toUtf8().constData());
+                    return 1;
+                }
                 plainTime = seconds(start);
                 plainText = QString::fromUtf8(plain.standardOutput);
             }

@@ -203,7 +203,7 @@ void LibraryView::rebuild() {
                 QStringLiteral("books.vertical"),
                 localizedString(QStringLiteral("Your library is empty")),
                 localizedString(QStringLiteral(
-                    u"Star a document in Recent Documents (hold ⌥), or convert a PDF, EPUB or "
+                    u"Star a document in Recent Documents (hold Alt), or convert a PDF, EPUB or "
                     u"Word file to an audiobook. You can also drop one here.")),
                 localizedString(QStringLiteral("Convert a file to audiobook")), [this] {
                     if (actions_.convert)

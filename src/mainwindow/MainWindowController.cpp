@@ -1,6 +1,8 @@
 #include "mainwindow/MainWindowController.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -100,6 +102,37 @@ void MainWindowController::navigationDidChange() {
         default:
             break;
     }
+}
+
+void MainWindowController::stepAside(std::shared_ptr<x11::FrontApplication> desktop,
+                                     const std::optional<x11::RunningApplication>& previous,
+                                     std::function<void()> then) {
+    constexpr qint64 kFrameMs = 17;
+    const quint32 id =
+        window_->testAttribute(Qt::WA_WState_Created) ? quint32(window_->winId()) : 0;
+    window_->hide();
+    if (desktop && previous)
+        desktop->activateApplication(*previous);
+    QElapsedTimer since;
+    since.start();
+    auto* poll = new QTimer(this);
+    poll->setInterval(10);
+    connect(poll, &QTimer::timeout, this,
+            [poll, since, desktop, id, then = std::move(then),
+             deadline = QDeadlineTimer(kUnmapDeadlineMs),
+             unmappedAt = std::optional<qint64>()]() mutable {
+                if (!unmappedAt &&
+                    (!desktop || !id || !desktop->isViewable(id) || deadline.hasExpired()))
+                    unmappedAt = since.elapsed();
+                if (!unmappedAt ||
+                    since.elapsed() < std::max<qint64>(kStepAsideDelayMs, *unmappedAt + kFrameMs))
+                    return;
+                poll->stop();
+                poll->deleteLater();
+                if (then)
+                    then();
+            });
+    poll->start();
 }
 
 void MainWindowController::becameKey() {

@@ -9,6 +9,7 @@
 
 #include "mainwindow/MainNavigation.h"
 #include "mainwindow/MainRootView.h"
+#include "platform/x11/FrontApplication.h"
 
 namespace zeto {
 
@@ -37,6 +38,18 @@ public:
 
     void show(std::optional<MainDestination> destination = std::nullopt);
     void navigationDidChange();
+
+    // The least time from stepping aside to what follows, and how long a window manager may take
+    // to unmap the window before that goes ahead anyway.
+    static constexpr int kStepAsideDelayMs = 350;
+    static constexpr int kUnmapDeadlineMs = 2000;
+    // Hides the window and makes `previous` active again (the window manager picks another window
+    // when there is none), then runs `then` once the server no longer shows the window, one frame
+    // later and no sooner than kStepAsideDelayMs, so that a capture never holds this window.
+    // `then` is not run once the controller is gone.
+    void stepAside(std::shared_ptr<x11::FrontApplication> desktop,
+                   const std::optional<x11::RunningApplication>& previous,
+                   std::function<void()> then);
 
     const MainWindowContent& content() const { return content_; }
     QWidget* window() const { return window_.get(); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "recognition/StripPlanning.h"
+
 namespace zeto {
 
 QList<int> rowInkWithin(const InkMap& map, const QRect& rect) {
@@ -11,6 +13,27 @@ QList<int> rowInkWithin(const InkMap& map, const QRect& rect) {
         rows[y] = int(std::count(row + rect.x(), row + rect.x() + rect.width(), std::uint8_t(1)));
     }
     return rows;
+}
+
+QList<QRect> bandTiles(const InkMap& map, const RowRange& band, int count) {
+    const QRect whole(0, band.lower, map.width, band.upper - band.lower);
+    QList<int> lineHeights;
+    const QList<int> rows = rowInkWithin(map, whole);
+    for (const RowRange& line : inkRuns(int(rows.size()), rows)) lineHeights.append(line.size());
+    if (count < 2 || lineHeights.isEmpty())
+        return {whole};
+    std::sort(lineHeights.begin(), lineHeights.end());
+    const int lineHeight = lineHeights[lineHeights.size() / 2];
+    QList<int> columnInk(map.width, 0);
+    for (int y = whole.top(); y <= whole.bottom(); ++y) {
+        const std::uint8_t* row = map.ink.data() + std::size_t(y) * map.width;
+        for (int x = 0; x < map.width; ++x) columnInk[x] += row[x];
+    }
+    QList<QRect> tiles;
+    for (const RowRange& span :
+         stripRanges(map.width, planStripCuts(map.width, columnInk, count, {}, lineHeight)))
+        tiles.append(QRect(span.lower, whole.top(), span.size(), whole.height()));
+    return tiles;
 }
 
 namespace {

@@ -27,4 +27,9 @@ std::optional<QList<ColumnRegion>> planColumnRegions(const InkMap& map,
 // The ink of each row of `rect`, from its top.
 QList<int> rowInkWithin(const InkMap& map, const QRect& rect);
 
+// A band of rows cut at its blank column runs at least as wide as its lines of text are tall
+// (gutters, never the gaps between words), into at most `count` tiles of about equal ink, so
+// that its tiles can be read side by side. The whole band when it has no such run.
+QList<QRect> bandTiles(const InkMap& map, const RowRange& band, int count);
+
 }  // namespace zeto

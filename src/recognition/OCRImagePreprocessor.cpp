@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 namespace zeto {
@@ -184,36 +185,46 @@ std::optional<InkMap> OCRImagePreprocessor::inkProfile(const QImage& image, int 
     map.width = image.width();
     map.height = image.height();
     const int w = map.width, h = map.height;
-    map.rowInk = QList<int>(h, 0);
     map.ink.assign(std::size_t(w) * h, 0);
-    std::vector<int> run(w, 0);
     const std::uint8_t* g = grey->data();
-    auto erase = [&](int x, int firstRow, int rows) {
-        for (int y = firstRow; y < firstRow + rows; ++y) {
-            map.ink[std::size_t(y) * w + x] = 0;
-            --map.rowInk[y];
-        }
-    };
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = g + std::size_t(y) * w;
-        const std::uint8_t* above = y >= 1 ? row - w : nullptr;
-        for (int x = 0; x < w; ++x) {
-            const int across = x >= 1 ? std::abs(int(row[x]) - int(row[x - 1])) : 0;
-            const int vertical = above ? std::abs(int(row[x]) - int(above[x])) : 0;
-            if (std::max(across, vertical) >= kEdgeLevels) {
-                map.ink[std::size_t(y) * w + x] = 1;
-                ++map.rowInk[y];
-                ++run[x];
-            } else {
-                if (run[x] >= minRuleLength)
-                    erase(x, y - run[x], run[x]);
-                run[x] = 0;
+    // Each slice of columns keeps its own row counts: a rule is erased within its column alone.
+    std::mutex sumLock;
+    std::vector<int> rowInk(h, 0);
+    inSlices(w, [&](int firstColumn, int lastColumn) {
+        std::vector<int> rows(h, 0);
+        std::vector<int> run(lastColumn - firstColumn, 0);
+        auto erase = [&](int x, int firstRow, int count) {
+            for (int y = firstRow; y < firstRow + count; ++y) {
+                map.ink[std::size_t(y) * w + x] = 0;
+                --rows[y];
+            }
+        };
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* row = g + std::size_t(y) * w;
+            const std::uint8_t* above = y >= 1 ? row - w : nullptr;
+            std::uint8_t* ink = map.ink.data() + std::size_t(y) * w;
+            for (int x = firstColumn; x < lastColumn; ++x) {
+                const int across = x >= 1 ? std::abs(int(row[x]) - int(row[x - 1])) : 0;
+                const int vertical = above ? std::abs(int(row[x]) - int(above[x])) : 0;
+                int& length = run[x - firstColumn];
+                if (std::max(across, vertical) >= kEdgeLevels) {
+                    ink[x] = 1;
+                    ++rows[y];
+                    ++length;
+                } else {
+                    if (length >= minRuleLength)
+                        erase(x, y - length, length);
+                    length = 0;
+                }
             }
         }
-    }
-    for (int x = 0; x < w; ++x)
-        if (run[x] >= minRuleLength)
-            erase(x, h - run[x], run[x]);
+        for (int x = firstColumn; x < lastColumn; ++x)
+            if (run[x - firstColumn] >= minRuleLength)
+                erase(x, h - run[x - firstColumn], run[x - firstColumn]);
+        std::lock_guard guard(sumLock);
+        for (int y = 0; y < h; ++y) rowInk[y] += rows[y];
+    });
+    map.rowInk = QList<int>(rowInk.begin(), rowInk.end());
     return map;
 }
 

@@ -1,6 +1,7 @@
 #include "recognition/TesseractTextRecognizer.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QStringDecoder>
 #include <QThread>
 #include <algorithm>
@@ -55,6 +56,26 @@ Subprocess::Result runProcess(const QString& program, const QStringList& argumen
     return Subprocess::run(program, arguments, input, timeoutSeconds, environment);
 }
 
+// With Hebrew and English loaded, the program re-reads a word it was unsure of in the other
+// language and keeps that reading when it is at most 5.5 less certain. Short Hebrew words then
+// come back as Latin letters (עם as "DY", ארוך as "Wx"), about one Hebrew word in forty at
+// ordinary screen sizes, and more in Hebrew lines with English terms. A margin of 1 keeps the
+// other language only when it is about as certain; a margin of 0 would lose more of the English
+// terms in Hebrew lines. "-c" would reach only the first language; a settings file reaches each
+// one the program loads.
+constexpr char kSettings[] = "classify_max_certainty_margin 1\n";
+
+std::unique_ptr<QTemporaryFile> writtenSettings() {
+    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                 QStringLiteral("/zeto-tesseract-XXXXXX.config"));
+    if (file->open() && file->write(kSettings) == qint64(sizeof kSettings - 1) && file->flush())
+        return file;
+    qCWarning(log::ocr()).noquote()
+        << QStringLiteral("Could not write the Tesseract settings (%1); reading without them.")
+               .arg(file->errorString());
+    return nullptr;
+}
+
 QString rectText(const QRectF& r) {
     return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
@@ -76,7 +97,14 @@ TesseractTextRecognizer::TesseractTextRecognizer(QString binaryPath, QString lan
       languages_(std::move(languages)),
       tessdataDir_(std::move(tessdataDir)),
       runner_(runProcess),
-      processorCount_([] { return QThread::idealThreadCount(); }) {}
+      processorCount_([] { return QThread::idealThreadCount(); }),
+      settings_(writtenSettings()) {}
+
+std::optional<QString> TesseractTextRecognizer::settingsPath() const {
+    if (!settings_)
+        return std::nullopt;
+    return settings_->fileName();
+}
 
 std::shared_ptr<TesseractTextRecognizer> TesseractTextRecognizer::makeIfAvailable() {
     return makeIfAvailable(TesseractInstallation::standard());
@@ -105,8 +133,10 @@ QStringList TesseractTextRecognizer::arguments() const {
     QStringList args{QStringLiteral("stdin"), QStringLiteral("stdout")};
     if (tessdataDir_)
         args << QStringLiteral("--tessdata-dir") << *tessdataDir_;
-    args << QStringLiteral("-l") << languages_ << QStringLiteral("--psm") << QStringLiteral("3")
-         << QStringLiteral("tsv");
+    args << QStringLiteral("-l") << languages_ << QStringLiteral("--psm") << QStringLiteral("3");
+    if (settings_)
+        args << settings_->fileName();
+    args << QStringLiteral("tsv");
     return args;
 }
 
@@ -270,12 +300,22 @@ std::optional<double> TesseractTextRecognizer::sampleGlyphHeight(const QImage& i
         sampleBands(ink.height, ink.rowInk, sampleBandCount, sampleBandHeightFraction);
     if (bands.isEmpty())
         return std::nullopt;
+    // A band across columns is read as one tile per column, side by side with the other
+    // bands' tiles, within the processes a page of strips would get.
+    const int tilesPerBand = std::max(1, stripCount(processorCount_()) / sampleBandCount);
     try {
         QList<QImage> crops;
-        for (const RowRange& band : bands) crops << cropRows(image, band.lower, band.upper);
+        QList<int> origins;
+        for (const RowRange& band : bands) {
+            const QImage rows = cropRows(image, band.lower, band.upper);
+            for (const QRect& tile : bandTiles(ink, band, tilesPerBand)) {
+                crops << rows.copy(tile.translated(0, -band.lower));
+                origins << band.lower;
+            }
+        }
         const QStringList tsvs = runTesseractInParallel(crops);
         QList<StripTSV> parts;
-        for (qsizetype i = 0; i < bands.size(); ++i) parts.append({tsvs[i], bands[i].lower});
+        for (qsizetype i = 0; i < crops.size(); ++i) parts.append({tsvs[i], origins[i]});
         return medianConfidentGlyphHeight(mergeStripTSV(parts));
     } catch (...) {
         qCCritical(log::ocr()).noquote() << QStringLiteral("Sampling the glyph height failed: ") +

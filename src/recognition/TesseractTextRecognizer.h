@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,9 @@ public:
 
     // The program's arguments for one image on standard input, TSV on standard output.
     QStringList arguments() const;
+    // The settings file handed to every run, so that each language the program loads gets them;
+    // none when it could not be written (the runs then go with the program's own settings).
+    std::optional<QString> settingsPath() const;
     QString runTesseract(const QImage& image, bool inParallel = false) const;
     // The outputs in the images' order; the failure of the lowest index wins.
     QStringList runTesseractInParallel(const QList<QImage>& images) const;
@@ -98,6 +102,7 @@ private:
     ProcessRunner runner_;
     double processTimeoutSeconds_ = 120.0;
     std::function<int()> processorCount_;
+    std::unique_ptr<QTemporaryFile> settings_;
 };
 
 // Crops full rows; throws OCRError "could not crop rows a..<b".

@@ -154,6 +154,21 @@ QString tokenOrThrow(const ProxyTTSClient::TokenProvider& provider) {
     }
 }
 
+// The start of a failed answer's body, for the error it may name; the status says what failed,
+// so the rest of a long error body is not worth fetching. Errors that break the body off pass
+// unchanged.
+QByteArray failedBody(HttpExchange& exchange, const CancelFlag* cancel) {
+    QByteArray collected;
+    while (collected.size() < ProxyTTSClient::failedBodyCap) {
+        std::optional<QByteArray> chunk = exchange.nextChunk(cancel);
+        if (!chunk)
+            break;
+        collected += *chunk;
+    }
+    exchange.cancel();
+    return collected;
+}
+
 Error transportFailure(const TransportError& error) {
     const CloudFailure failure = classifyCloudFailure(std::make_exception_ptr(error));
     return failure.cause == CloudFailure::Cause::timeout ? Error::timeout(error.description())
@@ -175,10 +190,9 @@ ProxyTTSClient::Result ProxyTTSClient::synthesize(const QString& text, ProxyTTST
         std::shared_ptr<HttpExchange> exchange =
             session->start(speechRequest(baseURL, token, body));
         const HttpResponse response = exchange->awaitResponse(cancel);
-        const QByteArray data = exchange->readAll(cancel);
         if (response.status != 200)
-            throwForStatus(response.status, data);
-        return {data};
+            throwForStatus(response.status, failedBody(*exchange, cancel));
+        return {exchange->readAll(cancel)};
     } catch (const TransportError& error) {
         throw transportFailure(error);
     }
@@ -198,19 +212,8 @@ ProxyTTSClient::Stream ProxyTTSClient::stream(const QList<Segment>& segments, Pr
     } catch (...) {
         std::rethrow_exception(mapTransportError(std::current_exception()));
     }
-    if (response.status != 200) {
-        QByteArray collected;
-        // Errors that break off this body pass unchanged. The status says what failed: the rest
-        // of a long error body is not worth fetching.
-        while (collected.size() < failedBodyCap) {
-            std::optional<QByteArray> chunk = exchange->nextChunk(cancel);
-            if (!chunk)
-                break;
-            collected += *chunk;
-        }
-        exchange->cancel();
-        throwForStatus(response.status, collected);
-    }
+    if (response.status != 200)
+        throwForStatus(response.status, failedBody(*exchange, cancel));
     Stream result;
     if (response.hasHeader("x-tts-model"))
         result.model = QString::fromUtf8(response.header("x-tts-model"));

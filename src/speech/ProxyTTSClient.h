@@ -113,7 +113,7 @@ struct ProxyTTSClient {
 
     static constexpr int requestTimeoutMs = 60000;
     static constexpr int healthTimeoutMs = 5000;
-    // Collected body of a failed streamed answer.
+    // What is kept of a failed answer's body (the rest is not fetched).
     static constexpr qint64 failedBodyCap = 16384;
     // Longest answer accepted: well above the audio of the longest piece ever asked for.
     static constexpr qint64 maxAudioBytes = 48LL * 1024 * 1024;

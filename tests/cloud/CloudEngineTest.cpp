@@ -9,6 +9,7 @@
 #include "speech/RoutingTTSEngine.h"
 #include "speech/TTSEngineFactory.h"
 #include "support/PrivateSoundServer.h"
+#include "support/SilentTTSEngine.h"
 #include "support/StandInProxy.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
@@ -72,16 +73,7 @@ int wordCount(const Events& events) {
 }
 
 // An on-device voice that keeps what it is asked to say.
-class RecordingOnDevice : public TTSEngine {
-public:
-    QList<QList<SpeechRun>> spoken;
-    bool isSpeaking() const override { return !spoken.isEmpty(); }
-    bool isPaused() const override { return false; }
-    void speakRuns(const QList<SpeechRun>& runs, float) override { spoken.append(runs); }
-    void pause() override {}
-    void resume() override {}
-    void stop() override {}
-};
+using RecordingOnDevice = test::SilentTTSEngine;
 
 }  // namespace
 

@@ -8,9 +8,22 @@ using namespace zeto;
 using zeto::test::ScriptedServer;
 using Error = ProxyTTSClient::ProxyTTSError;
 
-// A failed streamed answer is reported by its status once its first 16 KiB are in; the rest of a
-// long (here endless) error body is never fetched.
-TEST(ProxyTTSClient, AFailedStreamStopsAtItsCollectedBody) {
+namespace {
+
+struct FailedCall {
+    const char* name;
+    void (*call)(const ProxyTTSClient&);
+};
+
+void PrintTo(const FailedCall& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailedAnswers : public testing::TestWithParam<FailedCall> {};
+
+// A failed answer is reported by its status once its first 16 KiB are in; the rest of a long
+// (here endless) error body is never fetched.
+TEST_P(FailedAnswers, StopAtTheirCollectedBody) {
     ScriptedServer server;
     server.setResponder([](const auto&, int) {
         ScriptedServer::Answer answer = ScriptedServer::Answer::pattern(-1, true);
@@ -23,7 +36,7 @@ TEST(ProxyTTSClient, AFailedStreamStopsAtItsCollectedBody) {
                                 transport};
     std::optional<Error> failure;
     try {
-        client.stream({{"text", "voice"}}, ProxyTTSTier::medium);
+        GetParam().call(client);
     } catch (const Error& error) {
         failure = error;
     }
@@ -33,3 +46,18 @@ TEST(ProxyTTSClient, AFailedStreamStopsAtItsCollectedBody) {
     ASSERT_TRUE(test::waitUntil([&] { return server.connections().value(0).closedByClient; }));
     EXPECT_LT(server.connections().value(0).bodyBytesTaken, 16 * 1024 * 1024);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ProxyTTSClient, FailedAnswers,
+    testing::Values(FailedCall{"streamed",
+                               [](const ProxyTTSClient& client) {
+                                   client.stream({{"text", "voice"}}, ProxyTTSTier::medium);
+                               }},
+                    FailedCall{"oneShot",
+                               [](const ProxyTTSClient& client) {
+                                   client.synthesize(QStringLiteral("text"), ProxyTTSTier::medium,
+                                                     std::nullopt);
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

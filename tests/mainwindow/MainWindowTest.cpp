@@ -24,8 +24,10 @@
 #include "mainwindow/SettingsSearchField.h"
 #include "mainwindow/SettingsWindowController.h"
 #include "mainwindow/fixture/SettingsFixture.h"
+#include "platform/x11/fake/FakeFrontApplication.h"
 #include "support/TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimeZone>
 
@@ -263,6 +265,53 @@ TEST(MainWindowController, PageHooksRunWhileTheWindowIsVisible) {
     EXPECT_EQ(rig.feedback().knownEmail(), QStringLiteral("other@example.org"));
     controller.window()->close();
     turn();
+}
+
+// A quick action runs only once the window is off the screen: not while the server still shows
+// it, one frame after it stops, and never before the least delay.
+TEST(MainWindowController, SteppingAsideWaitsUntilTheWindowIsGoneAndWakesTheOtherApplication) {
+    MainRig rig;
+    MemoryDefaults defaults;
+    MainWindowController controller(rig.content, defaults);
+    controller.show();
+    auto desktop = std::make_shared<x11::FakeFrontApplication>();
+    const quint32 id = quint32(controller.window()->winId());
+    desktop->viewable.insert(id);
+    const x11::RunningApplication editor{4242, QStringLiteral("org.example.Editor"),
+                                         QStringLiteral("Editor")};
+    QElapsedTimer since;
+    since.start();
+    std::optional<qint64> ranAt;
+    controller.stepAside(desktop, editor, [&] { ranAt = since.elapsed(); });
+    EXPECT_FALSE(controller.window()->isVisible());
+    ASSERT_EQ(desktop->activationRequests.size(), 1);
+    EXPECT_EQ(desktop->activationRequests.first(), editor);
+    // Still mapped past the least delay: nothing runs.
+    EXPECT_FALSE(test::waitUntil([&] { return ranAt.has_value(); },
+                                 MainWindowController::kStepAsideDelayMs + 150));
+    desktop->viewable.clear();
+    const qint64 unmappedAt = since.elapsed();
+    ASSERT_TRUE(test::waitUntil([&] { return ranAt.has_value(); }));
+    EXPECT_GE(*ranAt, unmappedAt + 16) << "one frame after the window went";
+
+    // Gone at once and nobody to hand back to: the least delay still holds.
+    controller.show();
+    desktop->activationRequests.clear();
+    since.restart();
+    ranAt.reset();
+    controller.stepAside(desktop, std::nullopt, [&] { ranAt = since.elapsed(); });
+    ASSERT_TRUE(test::waitUntil([&] { return ranAt.has_value(); }));
+    EXPECT_GE(*ranAt, MainWindowController::kStepAsideDelayMs);
+    EXPECT_TRUE(desktop->activationRequests.isEmpty());
+
+    // A controller gone before the window went runs nothing.
+    auto doomed = std::make_unique<MainWindowController>(rig.content, defaults);
+    doomed->show();
+    bool ran = false;
+    doomed->stepAside(desktop, std::nullopt, [&] { ran = true; });
+    doomed.reset();
+    EXPECT_FALSE(
+        test::waitUntil([&] { return ran; }, MainWindowController::kStepAsideDelayMs + 150));
 }
 
 TEST(SettingsWindowController, OpensAtOfferedSectionsReportsTheDisclosureAndStopsPreviews) {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "recognition/ColumnBlocks.h"
 #include "recognition/OCRColumnGutter.h"
 #include "recognition/OCRImagePreprocessor.h"
 #include "recognition/StripPlanning.h"
@@ -73,29 +74,35 @@ TEST(OCRImagePreprocessor, InkMarksEdgesOfAtLeast32Levels) {
 }
 
 TEST(OCRImagePreprocessor, VerticalRulesOfTheMinimumLengthAreErased) {
-    // A dark line in column 5: its pixels and the row below it are edges in column 5.
-    const auto withRule = [](int firstRow, int lastRow) {
-        QImage image = greyImage(10, 40);
-        for (int y = firstRow; y <= lastRow; ++y) image.setPixel(5, y, qRgb(0, 0, 0));
-        return image;
-    };
-    const auto inkIn = [](const InkMap& map, int x) {
-        int n = 0;
-        for (int y = 0; y < map.height; ++y) n += map.ink[std::size_t(y) * map.width + x];
-        return n;
-    };
-    // A run of exactly 11 ink pixels in column 5 (rows 2..12) is erased with its counts ...
-    const auto erased = OCRImagePreprocessor::inkProfile(withRule(2, 11), 11);
-    EXPECT_EQ(inkIn(*erased, 5), 0);
-    EXPECT_EQ(erased->rowInk[12], 0);
-    // ... one pixel shorter it stays.
-    const auto kept = OCRImagePreprocessor::inkProfile(withRule(2, 10), 11);
-    EXPECT_EQ(inkIn(*kept, 5), 10);
-    // A run that reaches the bottom row is erased by the last pass, in both edge columns.
-    const auto bottom = OCRImagePreprocessor::inkProfile(withRule(20, 39), 11);
-    EXPECT_EQ(inkIn(*bottom, 5), 0);
-    EXPECT_EQ(inkIn(*bottom, 6), 0);
-    EXPECT_EQ(bottom->rowInk[25], 0);
+    // A narrow page, and a wide one whose rule's two edge columns fall on either side of where
+    // the map's columns are split between threads.
+    for (const auto [width, x] : {std::pair{10, 5}, std::pair{1024, 127}}) {
+        SCOPED_TRACE(width);
+        // A dark line in column x: its pixels and the row below it are edges in column x.
+        const auto withRule = [&](int firstRow, int lastRow) {
+            QImage image = greyImage(width, 40);
+            for (int y = firstRow; y <= lastRow; ++y) image.setPixel(x, y, qRgb(0, 0, 0));
+            return image;
+        };
+        const auto inkIn = [](const InkMap& map, int column) {
+            int n = 0;
+            for (int y = 0; y < map.height; ++y) n += map.ink[std::size_t(y) * map.width + column];
+            return n;
+        };
+        // A run of exactly 11 ink pixels in column x (rows 2..12) is erased with its counts ...
+        const auto erased = OCRImagePreprocessor::inkProfile(withRule(2, 11), 11);
+        EXPECT_EQ(inkIn(*erased, x), 0);
+        EXPECT_EQ(erased->rowInk[12], 0);
+        // ... one pixel shorter it stays.
+        const auto kept = OCRImagePreprocessor::inkProfile(withRule(2, 10), 11);
+        EXPECT_EQ(inkIn(*kept, x), 10);
+        EXPECT_EQ(kept->rowInk[5], 2);
+        // A run that reaches the bottom row is erased by the last pass, in both edge columns.
+        const auto bottom = OCRImagePreprocessor::inkProfile(withRule(20, 39), 11);
+        EXPECT_EQ(inkIn(*bottom, x), 0);
+        EXPECT_EQ(inkIn(*bottom, x + 1), 0);
+        EXPECT_EQ(bottom->rowInk[25], 0);
+    }
 }
 
 TEST(InkRows, SpanAndRuns) {
@@ -194,6 +201,26 @@ TEST(StripPlanning, SampleBandsGrowToBlankRows) {
     EXPECT_TRUE(sampleBands(1000, solid, 3, 0.12).isEmpty());
     EXPECT_EQ(mergeRanges({{20, 30}, {10, 20}}), (QList<RowRange>{{10, 30}}));
     EXPECT_EQ(nearestBlankRow(5, {1, 1, 1, 1, 1}, 2, 1), std::nullopt);
+}
+
+TEST(ColumnBlocks, ABandIsCutIntoTilesOnlyAtGuttersAsWideAsItsLines) {
+    // Two columns of 10-row lines, words 16 wide with 4-column gaps, a gutter of 40 columns.
+    QList<QRect> boxes;
+    for (int line = 0; line < 3; ++line)
+        for (int x = 10; x < 300; x += 20)
+            if (x < 140 || x >= 180)
+                boxes << QRect(x, 10 + 20 * line, 16, 10);
+    const InkMap map = inkMap(320, 80, boxes);
+    const RowRange band{5, 65};
+    const QList<QRect> tiles = bandTiles(map, band, 2);
+    ASSERT_EQ(tiles.size(), 2);
+    EXPECT_EQ(tiles[0], QRect(0, 5, 167, 60));  // cut at the centre of the gutter 146...189
+    EXPECT_EQ(tiles[1], QRect(167, 5, 153, 60));
+    EXPECT_EQ(bandTiles(map, band, 1), (QList<QRect>{QRect(0, 5, 320, 60)}));
+    // Word gaps narrower than a line is tall never cut.
+    QList<QRect> single;
+    for (int x = 10; x < 300; x += 20) single << QRect(x, 10, 16, 10);
+    EXPECT_EQ(bandTiles(inkMap(320, 80, single), band, 4), (QList<QRect>{QRect(0, 5, 320, 60)}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
@@ -96,12 +97,18 @@ OCRError readError(TesseractTextRecognizer& r, const CaptureResult& capture) {
 
 TEST(TesseractTextRecognizer, ArgumentsReadStandardInputAndWriteTSV) {
     TesseractTextRecognizer plain(QStringLiteral("/t"), QStringLiteral("heb+eng"), std::nullopt);
+    ASSERT_TRUE(plain.settingsPath());
+    const QString settings = *plain.settingsPath();
     EXPECT_EQ(plain.arguments(),
-              (QStringList{"stdin", "stdout", "-l", "heb+eng", "--psm", "3", "tsv"}));
+              (QStringList{"stdin", "stdout", "-l", "heb+eng", "--psm", "3", settings, "tsv"}));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("classify_max_certainty_margin 1\n"));
     TesseractTextRecognizer withData(QStringLiteral("/t"), QStringLiteral("heb+eng"),
                                      QStringLiteral("/data"));
+    const QString other = withData.settingsPath().value_or(QString());
     EXPECT_EQ(withData.arguments(), (QStringList{"stdin", "stdout", "--tessdata-dir", "/data", "-l",
-                                                 "heb+eng", "--psm", "3", "tsv"}));
+                                                 "heb+eng", "--psm", "3", other, "tsv"}));
     EXPECT_EQ(plain.engineName(), QStringLiteral("Tesseract (heb+eng)"));
 }
 
@@ -219,6 +226,25 @@ TEST(TesseractTextRecognizer, ALargePageIsSampledThenCutIntoStripsReadInParallel
     ASSERT_EQ(read.text.words.size(), 4);
     EXPECT_EQ(read.text.string.count(QLatin1Char('\n')), 3);
     EXPECT_NEAR(read.text.words[1].bounds.y(), 1200 - (read.run.cuts[0] + 5 + 30), 0.01);
+}
+
+TEST(TesseractTextRecognizer, SampleBandsAcrossAGutterAreReadOneTilePerColumn) {
+    ScriptedProgram program;
+    auto r = recognizerWith(program);
+    r->setProcessorCount([] { return 12; });  // six strips: two tiles for each band
+    QImage page = linedPage(1600, 1000);
+    QPainter(&page).fillRect(760, 0, 80, 1000, Qt::white);
+    program.answer = [](const QImage&, int) { return ok(wordRow(5, 30, QStringLiteral("w"))); };
+    const TesseractTextRecognizer::Read read = r->read(captureOf(page), false);
+    EXPECT_EQ(read.run.glyphHeight, 30.0);
+    ASSERT_GE(program.calls.size(), 6);
+    int width = 0;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_LT(program.calls[i].size.width(), 900) << i;
+        EXPECT_LE(program.calls[i].size.height(), 3 * 120) << i;
+        width += program.calls[i].size.width();
+    }
+    EXPECT_EQ(width, 3 * 1600);
 }
 
 TEST(TesseractTextRecognizer, AFailedStripReReadsTheWholePage) {

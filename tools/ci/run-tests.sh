@@ -28,5 +28,13 @@ if [ -x "$tsan" ]; then
     "$tsan" || failed=1
 fi
 
+# Peak memory of the paths that take outside input in bulk, against their bounds. The sanitizer's
+# quarantine of freed memory would count as the program's own.
+membench=$build/bench/memory/zeto_bench_memory
+if [ -x "$membench" ]; then
+  echo "=== peak memory: zeto_bench_memory"
+  ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=0 "$membench" || failed=1
+fi
+
 ctest --test-dir "$build" --output-on-failure -j "${ZETO_JOBS:-$(nproc)}" --timeout 300 || failed=1
 exit $failed

@@ -464,7 +464,7 @@ const QList<LocalizationTopicTable>& localizationTopicTables() {
             {QStringLiteral(u"Star a book to keep it here."), QStringLiteral(u"סמנו ספר בכוכב כדי לשמור אותו כאן.")},
             {QStringLiteral(u"Show All"), QStringLiteral(u"הצגת הכול")},
             {QStringLiteral(u"Your library is empty"), QStringLiteral(u"הספרייה שלכם ריקה")},
-            {QStringLiteral(u"Star a document in Recent Documents (hold ⌥), or convert a PDF, EPUB or Word file to an audiobook. You can also drop one here."), QStringLiteral(u"סמנו מסמך בכוכב ב„מסמכים אחרונים” (תוך החזקת ⌥), או המירו קובץ PDF, EPUB או Word לספר שמע. אפשר גם לגרור קובץ לכאן.")},
+            {QStringLiteral(u"Star a document in Recent Documents (hold Alt), or convert a PDF, EPUB or Word file to an audiobook. You can also drop one here."), QStringLiteral(u"סמנו מסמך בכוכב ב„מסמכים אחרונים” (תוך החזקת Alt), או המירו קובץ PDF, EPUB או Word לספר שמע. אפשר גם לגרור קובץ לכאן.")},
             {QStringLiteral(u"Drop to convert to an audiobook"), QStringLiteral(u"שחררו כאן כדי להמיר לספר שמע")},
             {QStringLiteral(u"Plays the audiobook"), QStringLiteral(u"משמיע את ספר השמע")},
             {QStringLiteral(u"Reads the document aloud"), QStringLiteral(u"מקריא את המסמך בקול")},

@@ -38,6 +38,17 @@ public:
     // Returns the registration to remove.
     virtual quint64 addActivationObserver(ActivationObserver observer) = 0;
     virtual void removeActivationObserver(quint64 registration) = 0;
+    // Asks the window manager to make the most recently stacked window of `app` active (EWMH);
+    // false when it has no window or there is no desktop.
+    virtual bool activateApplication(const RunningApplication& app) {
+        (void)app;
+        return false;
+    }
+    // Whether the server shows the window now (mapped and viewable); false without a desktop.
+    virtual bool isViewable(quint32 window) {
+        (void)window;
+        return false;
+    }
 };
 
 // Terminal emulators, where Ctrl+C interrupts the user's program instead of copying.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -173,4 +174,48 @@ TEST(SettingsWindowDesktop, KeepsItsBoundsAndIsCentredEachTimeItOpens) {
     EXPECT_EQ(client.size(), QSize(760, 480)) << "at its last size";
     EXPECT_LE(centreOffset(frame, screen), 16) << "centred again";
     ASSERT_TRUE(host.quit());
+}
+
+// A quick action from the main window: the window leaves the screen and the application the user
+// came from is active again before the action runs.
+TEST(MainWindowDesktop, SteppingAsideGivesTheScreenBackBeforeTheActionRuns) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    QTemporaryDir dir;
+    Host other(QStringLiteral("settings"), dir.filePath(QStringLiteral("other.ini")));
+    ASSERT_TRUE(other.waitFor(QStringLiteral("ready")));
+    // Opened after the other one, so that a window manager left to itself would give it the focus.
+    Host lastUsed(QStringLiteral("settings"), dir.filePath(QStringLiteral("last.ini")));
+    ASSERT_TRUE(lastUsed.waitFor(QStringLiteral("ready")));
+    Host host(QStringLiteral("main"), dir.filePath(QStringLiteral("defaults.ini")));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("ready")));
+    const QString ownPid = QString::number(host.process.processId());
+    const QString otherPid = QString::number(other.process.processId());
+    auto activePid = [] {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"),
+                {QStringLiteral("getactivewindow"), QStringLiteral("getwindowpid")});
+        p.waitForFinished(5000);
+        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+    };
+    ASSERT_TRUE(zeto::test::waitUntil([&] { return activePid() == ownPid; }));
+
+    host.send(QStringLiteral("aside %1\n").arg(otherPid).toLatin1().constData());
+    QString done;
+    ASSERT_TRUE(zeto::test::waitUntil([&] {
+        for (const QString& line : host.lines())
+            if (line.startsWith(QLatin1String("aside ")))
+                done = line;
+        return !done.isEmpty();
+    }));
+    const QStringList f = done.split(QLatin1Char(' '));
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_EQ(f[1], QStringLiteral("0")) << "the window was off the screen";
+    EXPECT_GE(f[2].toInt(), 350);
+    EXPECT_EQ(activePid(), otherPid) << "the other application is active again";
+    QDir().mkpath(QStringLiteral(ZETO_RENDER_DIR));
+    other.send("shot " ZETO_RENDER_DIR "/desktop-stepped-aside.png\n");
+    EXPECT_TRUE(other.waitFor(QStringLiteral("saved")));
+    ASSERT_TRUE(host.quit());
+    ASSERT_TRUE(lastUsed.quit());
+    ASSERT_TRUE(other.quit());
 }

@@ -4,9 +4,12 @@
 // Once the window is framed it prints "window ID" (its X window) and "ready".
 // Commands on standard input: "frame" prints "frame X Y W H" (the window with its decorations) and
 // "client X Y W H"; "shot FILE" saves the screen as a PNG; "show" shows the window again; "close"
-// closes it; "quit" closes it and exits.
+// closes it; "quit" closes it and exits; "aside PID" (main window) steps aside for the application
+// with that process id and prints "aside VIEWABLE MS" when what follows would run: whether the
+// server still showed the window then, and how long after the command.
 #include <unistd.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/foundation/TextDirection.h"
 #include "history/HomeModel.h"
 #include "history/HomeRecentBooks.h"
 #include "history/ReadingHistoryStore.h"
@@ -22,6 +26,7 @@
 #include "mainwindow/SettingsWindowController.h"
 #include "mainwindow/fixture/SettingsFixture.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/x11/linux/XcbDesktop.h"
 
 using namespace zeto;
 
@@ -42,6 +47,8 @@ QString rect(const char* name, const QRect& r) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // As the application does: the interface language's direction for everything it draws.
+    QGuiApplication::setLayoutDirection(interfaceLayoutDirection());
     // A tray application: closing its windows only hides them.
     app.setQuitOnLastWindowClosed(false);
     if (argc < 3) {
@@ -119,6 +126,17 @@ int main(int argc, char** argv) {
             } else if (command == "close") {
                 window->close();
                 say(QStringLiteral("closed"));
+            } else if (command.startsWith("aside ") && main) {
+                auto desktop = std::make_shared<x11::XcbDesktop>();
+                const x11::RunningApplication other{command.mid(6).toLongLong(), {}, {}};
+                const quint32 id = quint32(window->winId());
+                QElapsedTimer since;
+                since.start();
+                main->stepAside(desktop, other, [desktop, id, since] {
+                    say(QStringLiteral("aside %1 %2")
+                            .arg(desktop->isViewable(id) ? 1 : 0)
+                            .arg(since.elapsed()));
+                });
             } else if (command == "quit") {
                 window->close();
                 defaults->sync();

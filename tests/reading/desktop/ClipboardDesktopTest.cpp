@@ -160,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         // One byte every 900 ms: each increment beats a per-piece wait, never the deadline.
         HostileCase{"tricklingPrimary", {"PRIMARY", "trickle", "900", "100"}, false},
         HostileCase{"manyFormatsAnsweredNever", {"CLIPBOARD", "targets", "120"}, true},
+        // Within the format cap, yet a second each would be half a minute.
+        HostileCase{"someFormatsAnsweredNever", {"CLIPBOARD", "targets", "30"}, true},
+        // Two million entries naming one format: naming each would be a round trip.
+        HostileCase{
+            "oneFormatListedTwoMillionTimes", {"CLIPBOARD", "targets", "2000000", "same"}, true},
         HostileCase{"silentClipboard", {"CLIPBOARD", "silent"}, true},
         // 90 MiB in three formats: more than the snapshot's budget.
         HostileCase{"largerThanTheBudget", {"CLIPBOARD", "serve"}, true, 3}),

@@ -4,7 +4,8 @@
 //   zeto_selection_owner SELECTION serve TARGET=FILE...  each target's bytes; above 256 KiB
 //                                                        in increments (INCR) of 1 MiB
 //   zeto_selection_owner SELECTION silent                takes requests, answers none
-//   zeto_selection_owner SELECTION targets N             lists N formats, answers none of them
+//   zeto_selection_owner SELECTION targets N [same]      lists N formats (or one format N
+//                                                        times), answers none of them
 //   zeto_selection_owner SELECTION trickle MS BYTES      UTF8_STRING in increments of one byte
 //                                                        every MS milliseconds
 //   zeto_selection_owner SELECTION kill-owner            closes the owner's connection (as
@@ -90,8 +91,12 @@ int main(int argc, char** argv) {
             listed.push_back(target);
         }
     } else if (mode == "targets" && argc > 3) {
-        for (int i = 0; i < std::atoi(argv[3]); ++i)
-            listed.push_back(atom("application/x-zeto-format-" + std::to_string(i)));
+        const int count = std::atoi(argv[3]);
+        if (argc > 4 && std::string(argv[4]) == "same")
+            listed.assign(size_t(count), atom("application/x-zeto-format-0"));
+        else
+            for (int i = 0; i < count; ++i)
+                listed.push_back(atom("application/x-zeto-format-" + std::to_string(i)));
     } else if (mode == "trickle" && argc > 4) {
         trickleMs = std::atoi(argv[3]);
         served[utf8] = std::string(size_t(std::atoi(argv[4])), 'x');

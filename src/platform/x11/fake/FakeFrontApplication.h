@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QMap>
+#include <QSet>
 
 #include "platform/x11/FrontApplication.h"
 
@@ -11,6 +13,9 @@ class FakeFrontApplication final : public FrontApplication {
 public:
     FrontWindow window;
     std::optional<RunningApplication> application;
+    // What was asked to become active, and the windows the server shows.
+    QList<RunningApplication> activationRequests;
+    QSet<quint32> viewable;
 
     FrontWindow frontWindow() override { return window; }
     std::optional<RunningApplication> frontApplication() override { return application; }
@@ -21,6 +26,11 @@ public:
     void removeActivationObserver(quint64 registration) override {
         observers_.remove(registration);
     }
+    bool activateApplication(const RunningApplication& app) override {
+        activationRequests.append(app);
+        return true;
+    }
+    bool isViewable(quint32 w) override { return viewable.contains(w); }
     // Makes `app` the front application and tells the observers.
     void activate(const RunningApplication& app) {
         application = app;

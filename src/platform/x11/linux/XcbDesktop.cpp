@@ -522,19 +522,32 @@ std::optional<ClipboardSnapshot> XcbDesktop::snapshot() {
                                        "INSERT_SELECTION", "INSERT_PROPERTY"};
     QStringList names;
     QList<xcb_atom_t> wanted;
+    QSet<xcb_atom_t> seen;
     const auto* atoms = reinterpret_cast<const xcb_atom_t*>(targets->constData());
-    for (qsizetype i = 0; i < targets->size() / qsizetype(sizeof(xcb_atom_t)); ++i) {
-        const QString name = d->atomName(atoms[i]);
-        if (name.isEmpty() || meta.contains(name) || names.contains(name))
+    const qsizetype listed = targets->size() / qsizetype(sizeof(xcb_atom_t));
+    // Naming a format costs a round trip: a list of millions (or one format listed a million
+    // times) ends at the cap or the deadline, not at its end.
+    for (qsizetype i = 0; i < listed; ++i) {
+        if (seen.contains(atoms[i]))
             continue;
+        seen.insert(atoms[i]);
+        if (limit.deadline.hasExpired()) {
+            qCInfo(log::highlight(), "Clipboard snapshot: %ld formats listed, not named in %d ms",
+                   long(listed), kSnapshotDeadlineMs);
+            d->drain();
+            return std::nullopt;
+        }
+        const QString name = d->atomName(atoms[i]);
+        if (name.isEmpty() || meta.contains(name))
+            continue;
+        if (wanted.size() == kSnapshotTargets) {
+            qCInfo(log::highlight(), "Clipboard snapshot: %ld formats listed, more than %d",
+                   long(listed), kSnapshotTargets);
+            d->drain();
+            return std::nullopt;
+        }
         names.append(name);
         wanted.append(atoms[i]);
-    }
-    if (wanted.size() > kSnapshotTargets) {
-        qCInfo(log::highlight(), "Clipboard snapshot: %ld formats, more than %d",
-               long(wanted.size()), kSnapshotTargets);
-        d->drain();
-        return std::nullopt;
     }
     QMap<QString, QByteArray> item;
     for (qsizetype i = 0; i < wanted.size(); ++i) {
@@ -637,6 +650,50 @@ quint64 XcbDesktop::addActivationObserver(ActivationObserver observer) {
 
 void XcbDesktop::removeActivationObserver(quint64 registration) {
     d->observers.remove(registration);
+}
+
+bool XcbDesktop::activateApplication(const RunningApplication& app) {
+    d->ensureConnected();
+    if (!d->c || app.pid <= 0)
+        return false;
+    // Bottom to top: the last window of the application is the one it used last.
+    const QByteArray list =
+        d->plainProperty(d->root, d->atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    xcb_window_t target = 0;
+    for (qsizetype i = list.size() / 4 - 1; i >= 0 && !target; --i) {
+        xcb_window_t w;
+        memcpy(&w, list.constData() + i * 4, 4);
+        if (d->pidOf(w) == app.pid)
+            target = w;
+    }
+    if (!target) {
+        d->drain();
+        return false;
+    }
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = target;
+    m.type = d->atom("_NET_ACTIVE_WINDOW");
+    m.data.data32[0] = 2;  // on the user's behalf, as a task bar would: no focus-stealing check
+    m.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(d->c, 0, d->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(d->c);
+    d->drain();  // events the replies took off the socket
+    return true;
+}
+
+bool XcbDesktop::isViewable(quint32 window) {
+    d->ensureConnected();
+    if (!d->c || !window)
+        return false;
+    Freed a(
+        xcb_get_window_attributes_reply(d->c, xcb_get_window_attributes(d->c, window), nullptr));
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    d->drain();
+    return viewable;
 }
 
 void XcbDesktop::notifyActivation() {

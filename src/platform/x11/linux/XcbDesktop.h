@@ -47,6 +47,8 @@ public:
     FrontWindow frontWindow() override;
     quint64 addActivationObserver(ActivationObserver observer) override;
     void removeActivationObserver(quint64 registration) override;
+    bool activateApplication(const RunningApplication& app) override;
+    bool isViewable(quint32 window) override;
 
     bool anyKeyHeld() override;
     bool sendCopyKeystroke() override;

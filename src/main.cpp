@@ -13,6 +13,8 @@
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/SelfTestRunner.h"
 #include "diagnostics/SpeechBenchmark.h"
+#include "diagnostics/UIGallery.h"
+#include "diagnostics/VoiceSampleRenderer.h"
 #include "foundation/InterfaceLanguage.h"
 #include "foundation/Localization.h"
 #include "foundation/LocalizationTable.h"
@@ -20,6 +22,7 @@
 #include "library/import/DocumentImportReport.h"
 #include "platform/crash/FatalSignalHandler.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/instancebus/InstanceBus.h"
 #include "platform/log/LogSink.h"
 #include "platform/process/TerminationSignals.h"
@@ -48,11 +51,20 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("ZetoReader"));
     QCoreApplication::setApplicationName(QStringLiteral("ZetoReader"));
 
-    applyInterfaceLanguage(*makeStandardDefaults());
-
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const LaunchMode mode = chooseLaunchMode(arguments);
+
+    if (mode.kind == LaunchMode::Kind::interactive) {
+        applyInterfaceLanguage(*makeStandardDefaults());
+    } else {
+        // A diagnostic run takes the saved language but writes nothing into the user's settings.
+        MemoryDefaults language;
+        const QString key = QStringLiteral("uiLanguage");
+        if (const auto saved = makeStandardDefaults()->string(key))
+            language.setValue(key, *saved);
+        applyInterfaceLanguage(language);
+    }
 
     // Diagnostic modes draw nothing on screen.
     if (mode.kind != LaunchMode::Kind::interactive &&
@@ -83,6 +95,10 @@ int main(int argc, char** argv) {
             runLocalizationSelfTest();
         case Kind::dumpLocalizationKeys:
             dumpLocalizationKeys();
+        case Kind::uiGallery:
+            UIGallery::run(mode.arguments.value(0));
+        case Kind::renderVoiceSamples:
+            renderVoiceSamples(mode.arguments.value(0));
         case Kind::benchTTS:
             runSpeechBenchmark(mode.arguments);
         case Kind::ocrBench:

@@ -12,6 +12,7 @@
 #include "foundation/TextDirection.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRColor.h"
+#include "diagnostics/GallerySnapshot.h"
 #include "highlight/HighlightLayoutManager.h"
 #include "highlight/HighlightPolicy.h"
 #include "highlight/HighlightView.h"
@@ -48,11 +49,6 @@ std::optional<TextRange> firstOccurrence(const QString& text, const QString& wor
     if (at < 0)
         return std::nullopt;
     return TextRange{int(at), int(word.size())};
-}
-
-void save(QWidget* widget, const QString& folder, const QString& name) {
-    QDir().mkpath(folder);
-    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
 }
 
 }  // namespace
@@ -182,14 +178,17 @@ QList<Report> renderReadingPanes(const AppSettings& base, const QString& folder,
             settings.bionicReadingEnabled = v.dyslexia->bionic;
         }
         QWidget* window = pane.window();
+        window->setAttribute(Qt::WA_DontShowOnScreen);
         window->show();
         pane.show(v.text, makeReadingPaneConfiguration(settings));
         const std::optional<TextRange> word = firstOccurrence(v.text, v.word);
         if (word)
             pane.highlight(*word, sentenceContaining(v.text, word->location));
-        const QString name = QStringLiteral("reading-pane-") + v.name;
-        save(window, folder, name + QLatin1Char('-') + appearance);
-        out.append({name, window->size(), window->sizeHint(), false});
+        Report row;
+        row.name = QStringLiteral("reading-pane-") + v.name;
+        measure(window, row);
+        writeSnapshot(window, folder, appearance, row);
+        out.append(row);
         window->hide();
     }
     return out;
@@ -214,10 +213,16 @@ Report renderScreenHighlight(const QString& folder, const QString& appearance) {
                                                      swatches[i].second, swatches[i].first,
                                                      QRect(424, y, 400, 100), &sheet));
     }
+    sheet.setAttribute(Qt::WA_DontShowOnScreen);
     sheet.show();
     for (ScreenHighlightSpecimen* s : specimens) s->applyHighlight();
-    save(&sheet, folder, QStringLiteral("screen-highlight-") + appearance);
-    return {QStringLiteral("screen-highlight"), sheet.size(), sheet.sizeHint(), false};
+    Report row;
+    row.name = QStringLiteral("screen-highlight");
+    row.given = sheet.size();
+    row.wanted = sheet.size();
+    writeSnapshot(&sheet, folder, appearance, row,
+                  systemColor(SystemColor::windowBackground).current());
+    return row;
 }
 
 }  // namespace UIGallery

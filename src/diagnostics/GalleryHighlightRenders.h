@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "diagnostics/GalleryReport.h"
 #include "foundation/AppSettings.h"
 #include "foundation/DyslexiaPaneStyle.h"
 
@@ -18,14 +19,6 @@ class HighlightView;
 // on-screen highlight over a text in each swatch colour. Each render writes
 // "<name>-<appearance label>.png" into the folder and reports its size.
 namespace UIGallery {
-
-struct Report {
-    QString name;
-    QSize given;
-    QSize wanted;
-    bool scrolling = false;
-    bool operator==(const Report&) const = default;
-};
 
 struct Variant {
     QString name;

@@ -26,6 +26,7 @@ int runAll() {
 
     // Fixed order; a section joins this list when the subsystem it checks exists.
     runKeychainSection();
+    runFirstRunSetupSection();
     runPremiumVoicesSection();
     runOfflineFirstFallbackSection();
     runFallbackTextRecognizerSection();

@@ -26,6 +26,7 @@ int runAll();
 
 // The sections, in the runner's order (each prints its own banner).
 void runKeychainSection();
+void runFirstRunSetupSection();           // #22
 void runPremiumVoicesSection();           // #4
 void runOfflineFirstFallbackSection();    // #5
 void runFallbackTextRecognizerSection();  // #6

@@ -7,6 +7,7 @@
 #include "diagnostics/AwaitSynchronously.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/OCRStripsSection.h"
+#include "diagnostics/PermissionAssistantSection.h"
 #include "diagnostics/ReadingHistorySelfTest.h"
 #include "diagnostics/ReadingPipelineSections.h"
 #include "diagnostics/SelfTestSections.h"
@@ -90,7 +91,7 @@ QList<SelfTestSection> selfTestSections() {
         checked(QStringLiteral("streamed cloud speech"), StreamingSpeechSelfTest::run),
         checked(QStringLiteral("large-capture recognition strips"), runOCRStripsSection),
         checked(QStringLiteral("voice personas"), runVoicePersonasSection),
-        // permission assistant (permissions)
+        checked(QStringLiteral("permission assistant"), runPermissionAssistantSection),
         checked(QStringLiteral("audiobook MP3 join"), runAudiobookJoinSection),
     };
 }

@@ -146,8 +146,9 @@ LibraryView::LibraryView(LibraryModel* model, LibraryActions actions, QWidget* p
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->viewport()->installEventFilter(this);
     grid_ = new QWidget();
-    grid_->setAutoFillBackground(false);
     scroll_->setWidget(grid_);
+    // setWidget turns the fill on, which would paint the shelf in the palette's light colour.
+    grid_->setAutoFillBackground(false);
     content_->addWidget(emptyHolder_);
     content_->addWidget(scroll_);
     page->addWidget(content_, 1);

@@ -19,8 +19,9 @@ QScrollArea* makePageScrollArea(QWidget* page) {
         "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
         "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
     scroll->viewport()->setAutoFillBackground(false);
-    page->setAutoFillBackground(false);
     scroll->setWidget(page);
+    // setWidget turns the fill on, which would paint the page in the palette's light colour.
+    page->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -68,6 +68,7 @@ TEST_P(HighlightRenders, PanesSpecimensAndPreviewsShowTheirBoxes) {
     ScopedAppearance appearance(pass.variant);
     InterfaceLanguage language(pass.language);
     const QString label = pass.label();
+    ASSERT_TRUE(QDir().mkpath(kFolder));
 
     const QList<UIGallery::Report> panes =
         UIGallery::renderReadingPanes(AppSettings::defaults(), kFolder, label);

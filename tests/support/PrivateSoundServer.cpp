@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <csignal>
+
 #include "support/TestEnvironment.h"
 
 namespace zeto::test {
@@ -51,6 +53,24 @@ void PrivateSoundServer::takeAway() {
         return;
     server_.kill();
     server_.waitForFinished(5000);
+}
+
+bool PrivateSoundServer::freeze(int timeoutMs) {
+    const qint64 pid = server_.processId();
+    if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
+        return false;
+    // The third field of the process's stat line is its state; "T" is stopped by a signal.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return waitUntil(
+        [&] {
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray line = stat.readAll();
+            stat.close();
+            const qsizetype name = line.lastIndexOf(')');
+            return name >= 0 && line.mid(name + 2, 1) == "T";
+        },
+        timeoutMs);
 }
 
 }  // namespace zeto::test

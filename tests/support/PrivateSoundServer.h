@@ -5,7 +5,8 @@
 
 namespace zeto::test {
 
-// A PulseAudio server of the test's own, with a null sink, that the test can take away mid-play.
+// A PulseAudio server of the test's own, with a null sink, that the test can take away or freeze
+// mid-play.
 // `use` points this process's clients (PULSE_SERVER) at it until the server object goes.
 class PrivateSoundServer {
 public:
@@ -17,8 +18,11 @@ public:
     // Waits until it listens; false when it did not come up.
     bool waitUntilUp(int timeoutMs = 10000);
     void use();
-    // Ends the server at once, as a crash would.
+    // Ends the server at once, as a crash would; a frozen one too.
     void takeAway();
+    // Stops the server process (SIGSTOP): it keeps its connections and answers nothing. True
+    // once the process is seen stopped.
+    bool freeze(int timeoutMs = 5000);
 
 private:
     QTemporaryDir folder_;

@@ -2,16 +2,134 @@
 
 #include "platform/log/Log.h"
 
+#include <pulse/context.h>
 #include <pulse/error.h>
-#include <pulse/simple.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+
+#include <algorithm>
 
 namespace zeto {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The main loop's lock for a scope; its callbacks run only while nobody holds it.
+class LoopLock {
+public:
+    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) {
+        pa_threaded_mainloop_lock(loop_);
+    }
+    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* loop_;
+};
+
+}  // namespace
 
 PulseAudioOutput::~PulseAudioOutput() {
     stop();
 }
 
+template <typename Ready>
+bool PulseAudioOutput::waitLocked(Ready ready, Clock::duration silence) {
+    auto deadline = Clock::now() + silence;
+    for (;;) {
+        if (ready())
+            return true;
+        std::unique_lock lock(changeMutex_);
+        if (interrupted_ || Clock::now() >= deadline)
+            return false;
+        // Taken while the main loop is still locked, so no change after `ready` goes unseen.
+        const quint64 seen = changeCount_;
+        pa_threaded_mainloop_unlock(loop_);
+        changes_.wait_until(lock, deadline, [&] { return changeCount_ != seen || interrupted_; });
+        if (changeCount_ != seen)
+            deadline = Clock::now() + silence;
+        lock.unlock();
+        pa_threaded_mainloop_lock(loop_);
+    }
+}
+
+void PulseAudioOutput::changed() {
+    {
+        std::lock_guard lock(changeMutex_);
+        ++changeCount_;
+    }
+    changes_.notify_all();
+}
+
+void PulseAudioOutput::contextChanged(pa_context*, void* self) {
+    static_cast<PulseAudioOutput*>(self)->changed();
+}
+
+void PulseAudioOutput::streamChanged(pa_stream*, void* self) {
+    static_cast<PulseAudioOutput*>(self)->changed();
+}
+
+void PulseAudioOutput::streamWritable(pa_stream*, size_t, void* self) {
+    static_cast<PulseAudioOutput*>(self)->changed();
+}
+
+void PulseAudioOutput::interrupt() {
+    {
+        std::lock_guard lock(changeMutex_);
+        interrupted_ = true;
+    }
+    changes_.notify_all();
+}
+
+bool PulseAudioOutput::connected() const {
+    return pa_context_get_state(context_) == PA_CONTEXT_READY && stream_ &&
+           pa_stream_get_state(stream_) == PA_STREAM_READY;
+}
+
 bool PulseAudioOutput::open(const AudioFormat& format) {
+    {
+        std::lock_guard lock(changeMutex_);
+        interrupted_ = false;
+    }
+    writtenAtDrop_ = 0;
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_)
+        return false;
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "ZetoReader");
+    Opening outcome = Opening::refused;
+    if (context_) {
+        pa_context_set_state_callback(context_, &PulseAudioOutput::contextChanged, this);
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) >= 0) {
+            LoopLock lock(loop_);
+            if (pa_threaded_mainloop_start(loop_) >= 0)
+                outcome = openStream(format);
+        }
+    }
+    if (outcome == Opening::silent)
+        qCWarning(log::tts(), "PulseAudio did not answer: silent for %lld s; no stream opened",
+                  qlonglong(connectLimit.count()));
+    else if (outcome == Opening::refused)
+        qCDebug(log::tts(), "PulseAudio stream not opened: %s",
+                context_ ? pa_strerror(pa_context_errno(context_)) : "no context");
+    if (outcome != Opening::opened)
+        close();
+    return outcome == Opening::opened;
+}
+
+PulseAudioOutput::Opening PulseAudioOutput::openStream(const AudioFormat& format) {
+    const bool settled = waitLocked(
+        [&] {
+            const pa_context_state_t state = pa_context_get_state(context_);
+            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+        },
+        connectLimit);
+    if (!settled)
+        return Opening::silent;
+    if (pa_context_get_state(context_) != PA_CONTEXT_READY)
+        return Opening::refused;
+
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_FLOAT32LE;
     spec.rate = uint32_t(format.sampleRate);
@@ -24,42 +142,114 @@ bool PulseAudioOutput::open(const AudioFormat& format) {
     attributes.prebuf = uint32_t(-1);
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = uint32_t(-1);
-    int error = 0;
-    stream_ = pa_simple_new(nullptr, "ZetoReader", PA_STREAM_PLAYBACK, nullptr, "Speech", &spec,
-                            nullptr, &attributes, &error);
-    if (!stream_) {
-        qCDebug(log::tts(), "PulseAudio stream not opened: %s", pa_strerror(error));
-        return false;
-    }
-    return true;
+    stream_ = pa_stream_new(context_, "Speech", &spec, nullptr);
+    if (!stream_)
+        return Opening::refused;
+    pa_stream_set_state_callback(stream_, &PulseAudioOutput::streamChanged, this);
+    pa_stream_set_write_callback(stream_, &PulseAudioOutput::streamWritable, this);
+    // Timing answers come at least every 1.5 s from a live server, even when its sink is slow to
+    // ask for more.
+    pa_stream_set_latency_update_callback(stream_, &PulseAudioOutput::streamChanged, this);
+    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY |
+                                         PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0)
+        return Opening::refused;
+    const bool ready = waitLocked(
+        [&] {
+            const pa_stream_state_t state = pa_stream_get_state(stream_);
+            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+        },
+        connectLimit);
+    if (!ready)
+        return Opening::silent;
+    return connected() ? Opening::opened : Opening::refused;
 }
 
 void PulseAudioOutput::close() {
+    if (!loop_)
+        return;
+    // With the loop stopped no callback runs; nothing below waits on the server.
+    pa_threaded_mainloop_stop(loop_);
     if (stream_) {
-        pa_simple_free(stream_);
+        pa_stream_unref(stream_);
         stream_ = nullptr;
     }
+    if (context_) {
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
 }
 
 void PulseAudioOutput::drop() {
-    int error = 0;
-    pa_simple_flush(stream_, &error);
+    {
+        LoopLock lock(loop_);
+        // Not waited for: the server flushes before it takes what is written after.
+        if (pa_operation* operation = pa_stream_flush(stream_, nullptr, nullptr))
+            pa_operation_unref(operation);
+    }
+    writtenAtDrop_ = written_;
 }
 
 bool PulseAudioOutput::write(const float* interleaved, int frames) {
-    int error = 0;
-    if (pa_simple_write(stream_, interleaved,
-                        size_t(frames) * size_t(format_.channels) * sizeof(float), &error) < 0) {
-        qCWarning(log::tts(), "PulseAudio write failed: %s", pa_strerror(error));
-        return false;
+    const size_t frameBytes = size_t(format_.channels) * sizeof(float);
+    const char* bytes = reinterpret_cast<const char*>(interleaved);
+    size_t left = size_t(frames) * frameBytes;
+    LoopLock lock(loop_);
+    while (left > 0) {
+        size_t room = 0;
+        const bool ready = waitLocked(
+            [&] {
+                if (!connected())
+                    return true;
+                room = pa_stream_writable_size(stream_);
+                return room > 0 && room != size_t(-1);
+            },
+            stallLimit);
+        if (!connected()) {
+            qCWarning(log::tts(), "PulseAudio went away: %s",
+                      pa_strerror(pa_context_errno(context_)));
+            return false;
+        }
+        if (!ready) {
+            {
+                std::lock_guard change(changeMutex_);
+                // Stopping: what is left would be dropped anyway.
+                if (interrupted_)
+                    return true;
+            }
+            qCWarning(log::tts(), "PulseAudio stopped answering: silent for %lld s",
+                      qlonglong(stallLimit.count()));
+            return false;
+        }
+        const size_t take =
+            std::clamp(std::min(room, left) / frameBytes * frameBytes, frameBytes, left);
+        if (pa_stream_write(stream_, bytes, take, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            qCWarning(log::tts(), "PulseAudio write failed: %s",
+                      pa_strerror(pa_context_errno(context_)));
+            return false;
+        }
+        bytes += take;
+        left -= take;
     }
     return true;
 }
 
 qint64 PulseAudioOutput::unheardFrames() {
-    int error = 0;
-    const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
-    if (latency == pa_usec_t(-1))
+    pa_usec_t latency = 0;
+    int negative = 0;
+    bool known = false;
+    {
+        LoopLock lock(loop_);
+        known = pa_stream_get_latency(stream_, &latency, &negative) >= 0;
+    }
+    // Until the server has told where it is (after a start or a flush), nothing written since
+    // then counts as heard.
+    if (!known)
+        return written_ - writtenAtDrop_;
+    if (negative)
         return 0;
     return qint64(latency) * format_.sampleRate / 1000000;
 }

@@ -31,6 +31,7 @@ void ThreadedAudioOutput::stop() {
         running_ = false;
     }
     wake_.notify_all();
+    interrupt();
     if (thread_.joinable()) {
         thread_.join();
         close();

@@ -28,6 +28,8 @@ protected:
     virtual bool write(const float* interleaved, int frames) = 0;
     // Frames written and not yet heard.
     virtual qint64 unheardFrames() = 0;
+    // Any thread, as stop begins: ends a wait in the audio thread that stop must not sit out.
+    virtual void interrupt() {}
 
     // Waits until `deadline` or until stop; false when stopping.
     bool sleepUntil(std::chrono::steady_clock::time_point deadline);

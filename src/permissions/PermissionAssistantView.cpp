@@ -1,0 +1,104 @@
+#include "permissions/PermissionAssistantView.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
+#include "designkit/ZRButton.h"
+#include "designkit/ZRSurface.h"
+#include "designkit/ZRText.h"
+#include "permissions/PermissionAssistantModel.h"
+#include "permissions/PermissionDragSourceView.h"
+
+namespace zeto {
+namespace {
+
+QString ui(const char* english) {
+    return localizedString(QString::fromUtf8(english));
+}
+
+}  // namespace
+
+PermissionAssistantView::PermissionAssistantView(PermissionAssistantModel* model, QWidget* parent)
+    : QWidget(parent), model_(model) {
+    auto* surface = new ZRFloatingSurface(16);
+    auto* column = new QVBoxLayout(surface);
+    column->setContentsMargins(20, 18, 20, 18);
+    column->setSpacing(10);
+    auto* caption = new ZRText(withDirectionMark(ui("Permission assistant")), ZRTextStyle::caption,
+                               ZRColor::inkTertiary);
+    column->addWidget(caption);
+    heading_ = new ZRText(QString(), ZRTextStyle::headline, ZRColor::ink);
+    heading_->setWraps(true);
+    column->addWidget(heading_);
+    detail_ = new ZRText(QString(), ZRTextStyle::callout, ZRColor::inkSecondary);
+    detail_->setWraps(true);
+    column->addWidget(detail_);
+    if (model->bundleURL() && model->showsAppIcon()) {
+        dragSource_ = new PermissionDragSourceView(*model->bundleURL());
+        column->addWidget(dragSource_, 0, Qt::AlignHCenter);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    restart_ = new ZRButton(ui("Restart ZetoReader"), ZRButtonKind::primary, ZRButtonSize::small);
+    close_ = new ZRButton(ui("Cancel"), ZRButtonKind::secondary, ZRButtonSize::small);
+    buttons->addWidget(close_);
+    buttons->addWidget(restart_);
+    column->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(surface);
+    setFixedWidth(kWidth);
+    setAccessibleName(ui("Permission assistant"));
+
+    connect(close_, &QAbstractButton::clicked, this, [this] {
+        if (model_ && model_->onClose)
+            model_->onClose();
+    });
+    connect(restart_, &QAbstractButton::clicked, this, [this] {
+        if (model_ && model_->onRestart)
+            model_->onRestart();
+    });
+    connect(model, &PermissionAssistantModel::changed, this, &PermissionAssistantView::refresh);
+    refresh();
+}
+
+void PermissionAssistantView::refresh() {
+    if (!model_)
+        return;
+    using Stage = PermissionAssistantMachine::Stage;
+    const QString name = PermissionKinds::displayName(model_->kind());
+    const Stage stage = model_->phase().stage;
+    QString heading, detail;
+    if (stage == Stage::granted ||
+        (stage == Stage::finished &&
+         model_->phase().outcome == PermissionAssistantMachine::Outcome::granted)) {
+        heading = formatted(ui("%@ is switched on"), {name});
+        detail = ui("You can go back to ZetoReader.");
+    } else if (stage == Stage::needsRestart) {
+        heading = formatted(ui("%@ is switched on"), {name});
+        detail = ui("Linux shows it to ZetoReader after a restart.");
+    } else if (model_->bundleURL() && !model_->didDrop()) {
+        heading = ui("Drag ZetoReader to the list");
+        detail = formatted(ui("Then switch it on to allow %@."), {name});
+    } else if (model_->didDrop()) {
+        heading = ui("ZetoReader is in the list");
+        detail = formatted(ui("Switch it on to allow %@."), {name});
+    } else {
+        heading = name;
+        detail =
+            formatted(ui("In the desktop's settings, open %@ and switch on ZetoReader."), {name});
+    }
+    heading_->setText(withDirectionMark(heading));
+    detail_->setText(withDirectionMark(detail));
+    restart_->setVisible(stage == Stage::needsRestart && model_->onRestart);
+    close_->setVisible(stage != Stage::granted);
+    if (dragSource_)
+        dragSource_->setVisible(stage == Stage::waiting);
+}
+
+}  // namespace zeto

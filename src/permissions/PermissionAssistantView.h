@@ -1,0 +1,34 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+namespace zeto {
+
+class PermissionAssistantModel;
+class ZRButton;
+class ZRText;
+
+// The assistant panel: what to do for the permission now, the application to drag where the
+// desktop's list takes one, then the grant; Cancel, or Restart when the grant needs one.
+class PermissionAssistantView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 288;
+
+    explicit PermissionAssistantView(PermissionAssistantModel* model, QWidget* parent = nullptr);
+    ZRText* heading() const { return heading_; }
+    ZRText* detail() const { return detail_; }
+    ZRButton* closeButton() const { return close_; }
+    ZRButton* restartButton() const { return restart_; }
+
+private:
+    void refresh();
+    QPointer<PermissionAssistantModel> model_;
+    ZRText* heading_;
+    ZRText* detail_;
+    QWidget* dragSource_ = nullptr;
+    ZRButton* close_;
+    ZRButton* restart_;
+};
+
+}  // namespace zeto

@@ -1,0 +1,53 @@
+#include "setup/PlayerSizePreview.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+
+#include "foundation/Localization.h"
+#include "player/PlayerPillModel.h"
+#include "player/PlayerPillView.h"
+#include "speech/SpeedFormat.h"
+#include "speech/VoicePersona.h"
+
+namespace zeto {
+
+PlayerSizePreview::PlayerSizePreview(const AppSettings& settings, int width, QWidget* parent)
+    : QScrollArea(parent), model_(std::make_unique<PlayerPillModel>()) {
+    model_->setIsReading(true);
+    model_->setCanSeek(true);
+    model_->setProgress(0.35);
+    model_->setVoiceName(VoicePersona::defaultHebrewVoiceName());
+    auto* stage = new QWidget;
+    stage->setAutoFillBackground(false);
+    auto* row = new QHBoxLayout(stage);
+    row->setContentsMargins(4, 8, 4, 8);
+    pill_ = new PlayerPillView(model_.get());
+    pill_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pill_->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(pill_, 0, Qt::AlignCenter);
+    setWidget(stage);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    setFixedWidth(width);
+    setAccessibleName(localizedString(QStringLiteral("The player, at the size you have chosen")));
+    setSettings(settings);
+}
+
+PlayerSizePreview::~PlayerSizePreview() = default;
+
+void PlayerSizePreview::setSettings(const AppSettings& settings) {
+    model_->setScale(settings.playbackControlsScale);
+    model_->setSpeed(SpeedFormat::multiplier(
+        settings.ttsEngine, settings.ttsEngine == TTSEngineKind::apple ? settings.speechRate
+                            : settings.ttsEngine == TTSEngineKind::cloudMedium
+                                ? settings.cloudMediumSpeechRate
+                                : settings.cloudBestSpeechRate));
+    widget()->adjustSize();
+    const int bar = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0;
+    setFixedHeight(widget()->sizeHint().height() + bar);
+}
+
+}  // namespace zeto

@@ -1,0 +1,41 @@
+#include "setup/SetupColorPanelBridge.h"
+
+#include <QColorDialog>
+
+namespace zeto {
+
+QColorDialog& SetupColorPanelBridge::sharedPanel() {
+    static QPointer<QColorDialog> panel;
+    if (!panel) {
+        panel = new QColorDialog;
+        panel->setOption(QColorDialog::ShowAlphaChannel, false);
+        panel->setOption(QColorDialog::NoButtons, true);
+        panel->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    return *panel;
+}
+
+void SetupColorPanelBridge::attach(const QColor& color) {
+    QColorDialog& panel = sharedPanel();
+    // One target at a time, as the platform's panel has.
+    panel.disconnect(SIGNAL(currentColorChanged(QColor)));
+    panel.setCurrentColor(color);
+    connection_ = connect(&panel, &QColorDialog::currentColorChanged, this,
+                          &SetupColorPanelBridge::colorChanged);
+    attached_ = true;
+    panel.show();
+    panel.raise();
+    panel.activateWindow();
+}
+
+void SetupColorPanelBridge::detach() {
+    disconnect(connection_);
+    attached_ = false;
+}
+
+void SetupColorPanelBridge::colorChanged(const QColor& color) {
+    if (onChange)
+        onChange(color);
+}
+
+}  // namespace zeto

@@ -1,0 +1,271 @@
+// The UI gallery: its report rules, its failures, a run of the real executable under a throwaway
+// HOME that must come out untouched, and the voice-sample renderer against the stand-in proxy.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include "foundation/Localization.h"
+#include "audiobooks/AudioFixtures.h"
+#include "diagnostics/ConsoleOutput.h"
+#include "diagnostics/GallerySnapshot.h"
+#include "diagnostics/UIGallery.h"
+#include "diagnostics/VoiceSampleRenderer.h"
+#include "support/StandInProxy.h"
+
+using namespace zeto;
+using UIGallery::Report;
+
+namespace {
+
+Report row(const QString& name, QSizeF given, QSizeF wanted, bool scrolls = false,
+           std::optional<double> budget = std::nullopt) {
+    Report r;
+    r.name = name;
+    r.given = given;
+    r.wanted = wanted;
+    r.scrolling = scrolls;
+    r.heightBudget = budget;
+    return r;
+}
+
+// A surface whose content needs more room than the window it is drawn in.
+class TooBig : public QWidget {
+public:
+    TooBig() { setMinimumSize(400, 300); }
+};
+
+}  // namespace
+
+TEST(GalleryReport, StatusWordFollowsTheClippingRule) {
+    struct Case {
+        Report r;
+        const char* status;
+    };
+    const QList<Case> cases = {
+        {row("w", {400, 100}, {401, 100}), "ok     "},
+        {row("w", {400, 100}, {401.5, 100}), "CLIPPED"},
+        {row("h", {400, 100}, {400, 102}), "CLIPPED"},
+        {row("s", {400, 100}, {400, 5000}, true), "ok     "},
+        {row("b", {640, 720.5}, {640, 720.5}, false, 720), "ok     "},
+        {row("b", {640, 721}, {640, 721}, false, 720), "SCROLLS"},
+        {row("both", {300, 100}, {500, 900}, false, 720), "SCROLLS"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.r.line().mid(2, 7), QString::fromLatin1(c.status)) << c.r.line().toStdString();
+        EXPECT_EQ(c.r.isClipped(), QString::fromLatin1(c.status) != "ok     ");
+    }
+    Report failed = row("gone", {0, 0}, {0, 0});
+    failed.failure = QStringLiteral("nothing was drawn");
+    EXPECT_TRUE(failed.line().startsWith("  FAILED "));
+    EXPECT_EQ(UIGallery::exitStatus({row("fine", {10, 10}, {10, 10}), failed}), 1);
+    EXPECT_EQ(UIGallery::exitStatus({row("fine", {10, 10}, {10, 10})}), 0);
+}
+
+TEST(GalleryReport, LinesPadNamesAndSummariseBothPasses) {
+    const QString longName = QStringLiteral("abcdefghijklmnopqrstuvwxyz1234");
+    EXPECT_EQ(row(longName, {1, 1}, {1, 1}).line().mid(11, 30),
+              longName.left(28) + QStringLiteral("  "));
+    EXPECT_EQ(row("short", {1000, 700}, {980, 500}).line(),
+              QStringLiteral(u"  ok       short                         given 1000×700   content "
+                             u"980×500"));
+    const QStringList lines = UIGallery::reportLines(
+        "/tmp/x", {row("a", {1, 1}, {1, 1}), row("b", {1, 1}, {9, 1}), row("a", {1, 1}, {1, 1})});
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral(u"ZetoReader UI gallery → /tmp/x  (")));
+    EXPECT_EQ(lines.last(), QStringLiteral("3 surfaces rendered, 1 clipped."));
+}
+
+TEST(GalleryRun, AClippedSurfaceOrAFailedWriteFailsTheRun) {
+    QTemporaryDir folder;
+    auto fits = [](const QString& f, const QString& l) {
+        auto* label = new QWidget;
+        label->setMinimumSize(120, 40);
+        return QList<Report>{UIGallery::renderWindow(label, std::nullopt, "fits", f, l)};
+    };
+    auto clipped = [](const QString& f, const QString& l) {
+        return QList<Report>{UIGallery::renderWindow(new TooBig, QSize(200, 100), "too-big", f, l)};
+    };
+    ScopedOutputCapture output;
+    EXPECT_EQ(UIGallery::runGroups(folder.path(), [&] { return QList<UIGallery::Group>{fits}; }),
+              0);
+    EXPECT_FALSE(QImage(folder.filePath("fits-light.png")).isNull());
+    const QImage dark(folder.filePath("fits-dark.png"));
+    ASSERT_FALSE(dark.isNull());
+    EXPECT_EQ(dark.size(), QSize(240, 80));  // twice the point size
+
+    EXPECT_EQ(UIGallery::runGroups(folder.path(),
+                                   [&] {
+                                       return QList<UIGallery::Group>{fits, clipped};
+                                   }),
+              1);
+    EXPECT_TRUE(output.text().contains("CLIPPED  too-big")) << output.text().toStdString();
+    EXPECT_TRUE(output.text().contains("4 surfaces rendered, 2 clipped."));
+
+    // A PNG that cannot be written is a failure, never "ok".
+    ASSERT_TRUE(QFile::remove(folder.filePath("fits-light.png")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("fits-light.png"));
+    EXPECT_EQ(UIGallery::runGroups(folder.path(), [&] { return QList<UIGallery::Group>{fits}; }),
+              1);
+    EXPECT_TRUE(output.text().contains("FAILED   fits"));
+
+    // An output folder that cannot be made.
+    QFile plain(folder.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_EQ(UIGallery::runGroups(folder.filePath("plain/out"),
+                                   [&] { return QList<UIGallery::Group>{fits}; }),
+              1);
+}
+
+TEST(GalleryRun, ScrollViewIsFoundDepthFirst) {
+    QWidget root;
+    auto* first = new QWidget(&root);
+    auto* nested = new QScrollArea(new QWidget(first));
+    new QScrollArea(&root);
+    EXPECT_EQ(UIGallery::firstScrollView(&root), nested);
+    QWidget bare;
+    EXPECT_EQ(UIGallery::firstScrollView(&bare), nullptr);
+    QWidget empty;
+    empty.resize(0, 20);
+    EXPECT_TRUE(UIGallery::snapshotView(&empty).isEmpty());
+}
+
+namespace {
+
+// Every file under the folder with its digest.
+QMap<QString, QByteArray> digests(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            out.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+    }
+    return out;
+}
+
+struct GalleryProcess {
+    int status = -1;
+    QString output;
+};
+
+GalleryProcess runGallery(const QString& home, const QString& out, const QByteArray& only = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        env.remove(QString::fromLatin1(name));
+    if (!only.isEmpty())
+        env.insert("ZR_GALLERY_ONLY", QString::fromLatin1(only));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ZETO_BINARY_DIR "/zetoreader"), {"--ui-gallery", out});
+    process.waitForFinished(220000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+}  // namespace
+
+TEST(GalleryProcess, DrawsEverySurfaceAndLeavesTheUsersFilesAlone) {
+    QTemporaryDir home, out;
+    // A user with settings in English, a library and a history of their own.
+    QDir(home.path()).mkpath(".config/ZetoReader");
+    QDir(home.path()).mkpath(".local/share/ZetoReader");
+    {
+        QFile settings(home.filePath(".config/ZetoReader/ZetoReader.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nuiLanguage=en\nttsEngine=cloudBest\n");
+        QFile library(home.filePath(".local/share/ZetoReader/library.json"));
+        ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+        library.write("{\"entries\":[]}");
+    }
+    const auto before = digests(home.path());
+
+    const GalleryProcess run = runGallery(home.path(), out.path());
+    EXPECT_EQ(run.status, 0) << run.output.toStdString();
+    const auto after = digests(home.path());
+    EXPECT_EQ(after.keys(), before.keys()) << "the gallery made files in the user's folders";
+    for (const QString& path : before.keys())
+        EXPECT_EQ(after.value(path), before.value(path)) << path.toStdString() << " changed";
+    EXPECT_FALSE(run.output.contains("CLIPPED")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("FAILED")) << run.output.toStdString();
+    for (const char* name :
+         {"settings-local-0-general", "settings-cloud-7-account", "settings-guest-9-about",
+          "status-hud", "playback-small-reading", "playback-speed-popover-note", "region-selecting",
+          "reading-pane-nikud", "screen-highlight", "components-buttons", "components-feedback",
+          "library-books", "library-empty", "audiobook-player-chapters", "menu-bar-menu",
+          "main-home", "main-settings-about", "main-help"})
+        for (const char* label : {"light", "dark"}) {
+            const QString file = out.filePath(QString("%1-%2.png").arg(name, label));
+            EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
+        }
+}
+
+TEST(GalleryProcess, OnlyTheMainWindowWhenAsked) {
+    QTemporaryDir home, out;
+    const GalleryProcess run = runGallery(home.path(), out.path(), "main");
+    EXPECT_EQ(run.status, 0) << run.output.toStdString();
+    const QStringList files = QDir(out.path()).entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) EXPECT_TRUE(file.startsWith("main-")) << file.toStdString();
+    EXPECT_TRUE(files.contains("main-home-light.png"));
+    EXPECT_TRUE(files.contains("main-home-dark.png"));
+}
+
+namespace {
+
+ProxyTTSClient clientFor(const QUrl& base) {
+    auto transport = std::make_shared<ProxyStreamingTransport>();
+    return ProxyTTSClient{base, [] { return QStringLiteral("token"); }, transport->session(),
+                          transport};
+}
+
+}  // namespace
+
+TEST(VoiceSamples, OneMP3PerVoiceAndAnAnswerThatIsNotAudioFails) {
+    QTemporaryDir scratch;
+    const QByteArray tone = test::lameTone(scratch.path(), 24000, 0.5, 440);
+    ASSERT_FALSE(tone.isEmpty());
+    const VoiceSampleList voices = voiceSampleVoices();
+    ASSERT_GE(voices.size(), 2);
+    EXPECT_EQ(voices.first().first, ProxyTTSTier::medium);
+    EXPECT_EQ(voices.last().first, ProxyTTSTier::best);
+
+    test::StandInProxy proxy;
+    proxy.setSpeech([&](const test::StandInProxy::Request&, int) {
+        return test::StandInProxy::Reply::mp3(tone);
+    });
+    const QString out = scratch.filePath("samples");
+    {
+        ScopedOutputCapture output;
+        EXPECT_EQ(renderVoiceSamplesWith(out, voices, clientFor(proxy.baseURL())), 0);
+        EXPECT_TRUE(output.text().contains(QStringLiteral(u"✓ %1/%1 rendered").arg(voices.size())));
+    }
+    for (const auto& [tier, voice] : voices) {
+        const QString file = out + "/" + voice.id + ".mp3";
+        EXPECT_GT(test::ffprobeSeconds(file), 0.3) << file.toStdString();
+    }
+    EXPECT_EQ(proxy.speechRequests().size(), voices.size());
+
+    // The second voice gets an answer that is no audio: it fails, the others are written.
+    test::StandInProxy broken;
+    broken.setSpeech([&](const test::StandInProxy::Request&, int index) {
+        return index == 1 ? test::StandInProxy::Reply::mp3("<html>busy</html>")
+                          : test::StandInProxy::Reply::mp3(tone);
+    });
+    ScopedOutputCapture output;
+    EXPECT_EQ(
+        renderVoiceSamplesWith(scratch.filePath("again"), voices, clientFor(broken.baseURL())), 1);
+    EXPECT_TRUE(output.text().contains(
+        QStringLiteral(u"✗ %1/%2 rendered").arg(voices.size() - 1).arg(voices.size())))
+        << output.text().toStdString();
+    EXPECT_FALSE(QFile::exists(scratch.filePath("again/" + voices[1].second.id + ".mp3")));
+    EXPECT_TRUE(QFile::exists(scratch.filePath("again/" + voices[0].second.id + ".mp3")));
+}

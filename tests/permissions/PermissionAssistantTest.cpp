@@ -1,0 +1,101 @@
+// The assistant over scripted probes: it switches the permission on, shows its panel, shows the
+// grant for a moment and then ends; Cancel and the desktop settings' window closing end it too.
+#include <gtest/gtest.h>
+
+#include "designkit/ZRButton.h"
+#include "designkit/ZRText.h"
+#include "permissions/PermissionAssistant.h"
+#include "permissions/PermissionAssistantView.h"
+#include "player/FloatingPanelHost.h"
+#include "support/TestEnvironment.h"
+
+using namespace zeto;
+using Stage = PermissionAssistantMachine::Stage;
+using Outcome = PermissionAssistantMachine::Outcome;
+
+namespace {
+
+struct Rig {
+    bool granted = false;
+    double now = 100;
+    int turnOns = 0;
+    int opens = 0;
+    bool settingsOpen = false;
+    QList<Outcome> outcomes;
+    std::unique_ptr<PermissionAssistant> assistant;
+
+    explicit Rig(bool switchWorks) {
+        PermissionAssistant::Probes probes;
+        probes.granted = [this] { return granted; };
+        probes.now = [this] { return now; };
+        probes.turnOn = [this, switchWorks] {
+            ++turnOns;
+            granted = switchWorks;
+        };
+        probes.openSettings = [this] { return ++opens, true; };
+        probes.windows = [this] {
+            QList<OnScreenWindow> list;
+            if (settingsOpen) {
+                OnScreenWindow w;
+                w.ownerPID = 7;
+                w.ownerName = QStringLiteral("Settings");
+                w.bounds = QRectF(100, 100, 400, 300);
+                list.append(w);
+            }
+            return list;
+        };
+        assistant = std::make_unique<PermissionAssistant>(PermissionKind::accessibility, probes);
+        assistant->onFinished = [this](Outcome o) { outcomes.append(o); };
+    }
+};
+
+}  // namespace
+
+TEST(PermissionAssistant, SwitchesAccessibilityOnShowsTheGrantThenEnds) {
+    Rig rig(true);
+    rig.assistant->start();
+    EXPECT_EQ(rig.turnOns, 1);
+    EXPECT_EQ(rig.opens, 0);  // the switch worked: nothing else to open
+    ASSERT_TRUE(rig.assistant->panel());
+    EXPECT_TRUE(rig.assistant->panel()->panel()->isVisible());
+    EXPECT_EQ(rig.assistant->model().phase().stage, Stage::granted);
+    rig.now += 1.5;
+    rig.assistant->probe();
+    EXPECT_TRUE(rig.outcomes.isEmpty());
+    rig.now += 0.125;
+    rig.assistant->probe();
+    EXPECT_EQ(rig.outcomes, QList<Outcome>{Outcome::granted});
+    EXPECT_FALSE(rig.assistant->isRunning());
+    rig.assistant->probe();
+    rig.assistant->cancel();
+    EXPECT_EQ(rig.outcomes.size(), 1);  // ends once
+}
+
+TEST(PermissionAssistant, WithoutASwitchItOpensTheSettingsAndDocksBesideThem) {
+    Rig rig(false);
+    rig.settingsOpen = true;
+    rig.assistant->start();
+    EXPECT_EQ(rig.opens, 1);
+    EXPECT_TRUE(rig.assistant->didOpenSettings());
+    EXPECT_EQ(rig.assistant->model().phase().stage, Stage::waiting);
+    EXPECT_NE(rig.assistant->model().dock(), PermissionAssistantDock::overWindow);
+    // The user closes the settings without switching it on.
+    rig.settingsOpen = false;
+    rig.now += 1;
+    rig.assistant->probe();
+    rig.now += 2;
+    rig.assistant->probe();
+    EXPECT_EQ(rig.outcomes, QList<Outcome>{Outcome::settingsClosed});
+}
+
+TEST(PermissionAssistant, ThePanelsCancelEndsIt) {
+    Rig rig(false);
+    rig.assistant->start();
+    auto* view = qobject_cast<PermissionAssistantView*>(rig.assistant->panel()->host()->root());
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->heading()->text().contains(
+        PermissionKinds::displayName(PermissionKind::accessibility)));
+    view->closeButton()->click();
+    EXPECT_EQ(rig.outcomes, QList<Outcome>{Outcome::cancelled});
+    EXPECT_TRUE(test::waitUntil([&] { return !rig.assistant->panel()->panel()->isVisible(); }));
+}

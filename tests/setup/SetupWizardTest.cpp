@@ -1,0 +1,297 @@
+// The wizard's moves through the real window controller: the route with and without an account
+// service, the sign-in gate and the resume step it holds back, Back, dismissing with and without
+// cancelling, a page that is no longer current, and the permissions page moving on by itself.
+#include <gtest/gtest.h>
+
+#include "SetupRig.h"
+#include "account/AccountRig.h"
+#include "setup/AppVersion.h"
+#include "setup/SetupLauncher.h"
+#include "setup/SetupNavigator.h"
+#include "setup/SetupPermissionsModel.h"
+#include "setup/SetupSignInModel.h"
+#include "setup/SetupWindowController.h"
+#include "support/TestEnvironment.h"
+
+using namespace zeto;
+using namespace zeto::test;
+using S = SetupStep;
+
+namespace {
+
+const QString email = QStringLiteral("reader@example.com");
+const QString password = QStringLiteral("correct horse");
+
+struct Wizard {
+    std::unique_ptr<SetupWindowController> controller;
+    std::optional<bool> finished;
+    QList<S> visited;
+
+    Wizard(SetupEnvironment environment, std::optional<S> resume, bool canCancel) {
+        controller = SetupWindowController::make(std::move(environment), resume, canCancel);
+        controller->onFinished = [this](bool completed) { finished = completed; };
+        visited.append(*controller->currentStep());
+        QObject::connect(&controller->navigator(), &SetupNavigator::pageChanged,
+                         [this] { visited.append(*controller->currentStep()); });
+    }
+    std::optional<S> step() const { return controller->currentStep(); }
+    SetupNavigator& nav() const { return controller->navigator(); }
+    // Presses the primary button until the wizard ends, at most a page's worth of times.
+    void walkToTheEnd() {
+        for (int i = 0; i < 12 && !finished; ++i) {
+            if (auto* permissions =
+                    qobject_cast<SetupPermissionsModel*>(controller->currentModel()))
+                permissions->confirmContinueWithoutScreenRecording = [](QWidget*) { return true; };
+            nav().onPrimary();
+        }
+    }
+};
+
+}  // namespace
+
+TEST(SetupWizard, WithoutAnAccountServiceTheRouteHasNoSignInAndEndsCompleted) {
+    SetupRig rig;
+    Wizard wizard(rig.environment(), std::nullopt, false);
+    EXPECT_EQ(wizard.step(), S::welcome);
+    EXPECT_TRUE(rig.setupState->state().hasStarted);
+    EXPECT_FALSE(wizard.nav().showsBack());
+
+    wizard.walkToTheEnd();
+    EXPECT_EQ(wizard.visited,
+              (QList<S>{S::welcome, S::permissions, S::voices, S::reading, S::player, S::done}));
+    EXPECT_EQ(wizard.finished, true);
+    EXPECT_EQ(rig.setupState->state().completedVersion, appVersionString());
+    EXPECT_FALSE(wizard.controller->window()->isVisible());
+    // Completed: the next launch does not open it.
+    rig.relaunch();
+    EXPECT_FALSE(rig.setupState->needsSetup());
+}
+
+TEST(SetupWizard, TheStepBarFollowsThePages) {
+    SetupRig rig;
+    rig.settings->update([](AppSettings& s) { s.ttsEngine = TTSEngineKind::cloudBest; });
+    Wizard wizard(rig.environment(), S::voices, false);
+    EXPECT_EQ(wizard.step(), S::voices);
+    EXPECT_EQ(wizard.nav().stage(), SetupStage::voices);
+    EXPECT_EQ(wizard.nav().subStep(), (SetupNavigator::SubStep{1, 2}));
+    wizard.nav().onPrimary();
+    EXPECT_EQ(wizard.step(), S::engine);
+    EXPECT_EQ(wizard.nav().subStep(), (SetupNavigator::SubStep{2, 2}));
+    wizard.nav().onPrimary();
+    EXPECT_EQ(wizard.step(), S::reading);
+    EXPECT_EQ(wizard.nav().stage(), SetupStage::reading);
+    EXPECT_EQ(wizard.nav().subStep(), (SetupNavigator::SubStep{1, 2}));
+}
+
+TEST(SetupWizard, BackReturnsThroughTheHistoryMovingBackward) {
+    SetupRig rig;
+    Wizard wizard(rig.environment(), std::nullopt, true);
+    wizard.nav().onPrimary();  // permissions
+    wizard.nav().onPrimary();  // voices
+    ASSERT_EQ(wizard.step(), S::voices);
+    EXPECT_TRUE(wizard.nav().showsBack());
+    EXPECT_TRUE(wizard.nav().movingForward());
+
+    wizard.nav().onBack();
+    EXPECT_EQ(wizard.step(), S::permissions);
+    EXPECT_FALSE(wizard.nav().movingForward());
+    wizard.nav().onBack();
+    EXPECT_EQ(wizard.step(), S::welcome);
+    EXPECT_FALSE(wizard.nav().showsBack());
+    wizard.nav().onBack();  // nothing left to go back to
+    EXPECT_EQ(wizard.step(), S::welcome);
+    EXPECT_FALSE(wizard.finished);
+}
+
+TEST(SetupWizard, DismissCancelsWhenAllowedAndQuitsOtherwise) {
+    {
+        SetupRig rig;
+        rig.setupState->saveResumeStep(S::permissions);
+        Wizard wizard(rig.environment(), S::permissions, true);
+        wizard.nav().onDismiss();
+        EXPECT_EQ(wizard.finished, false);
+        EXPECT_FALSE(rig.setupState->state().resumeStep);
+        EXPECT_FALSE(rig.setupState->state().completedVersion);
+        EXPECT_EQ(rig.quits, 0);
+    }
+    {
+        SetupRig rig;
+        Wizard wizard(rig.environment(), std::nullopt, false);
+        wizard.nav().onDismiss();
+        EXPECT_EQ(rig.quits, 1);
+        EXPECT_FALSE(wizard.finished);
+        EXPECT_FALSE(wizard.controller->hasEnded());
+    }
+    {
+        // Closing the window by its title bar ends it as not completed, once.
+        SetupRig rig;
+        Wizard wizard(rig.environment(), std::nullopt, false);
+        int calls = 0;
+        wizard.controller->onFinished = [&](bool completed) {
+            ++calls;
+            EXPECT_FALSE(completed);
+        };
+        wizard.controller->window()->show();
+        wizard.controller->window()->close();
+        wizard.controller->dismiss();
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+TEST(SetupWizard, APageThatIsNoLongerCurrentIsNotHeard) {
+    SetupRig rig;
+    Wizard wizard(rig.environment(), std::nullopt, true);
+    const std::function<void()> staleAdvance = wizard.controller->currentModel()->onAdvance;
+    const std::function<void()> staleFinish = wizard.controller->currentModel()->onFinish;
+    wizard.nav().onPrimary();
+    ASSERT_EQ(wizard.step(), S::permissions);
+    staleAdvance();
+    staleFinish();
+    EXPECT_EQ(wizard.step(), S::permissions);
+    EXPECT_FALSE(wizard.finished);
+}
+
+TEST(SetupWizard, TheSignInGateHoldsTheResumeStepUntilSignedIn) {
+    AccountRig account;
+    account.backend.addAccount(email, password);
+    SetupRig rig;
+    rig.account = account.account;
+    rig.setupState->saveResumeStep(S::permissions);
+    Wizard wizard(rig.environment(), S::permissions, false);
+    ASSERT_EQ(wizard.step(), S::signIn);
+    EXPECT_EQ(wizard.controller->pendingResumeStep(), S::permissions);
+    EXPECT_EQ(wizard.nav().stage(), std::nullopt);
+
+    auto* page = qobject_cast<SetupSignInModel*>(wizard.controller->currentModel());
+    ASSERT_TRUE(page);
+    page->setEmail(email);
+    page->setPassword(password);
+    wizard.nav().onPrimary();
+    // The sign-in page moves on by itself once the account is signed in: to the held step.
+    ASSERT_TRUE(waitUntil([&] { return wizard.step() != S::signIn; }));
+    EXPECT_EQ(wizard.step(), S::permissions);
+    EXPECT_FALSE(wizard.controller->pendingResumeStep());
+}
+
+TEST(SetupWizard, ASignedInAccountOpensBehindTheGate) {
+    struct Case {
+        bool completedBefore;
+        std::optional<S> resume;
+        S expected;
+    } cases[] = {
+        {false, std::nullopt, S::welcome},
+        {true, std::nullopt, S::returning},
+        {true, S::permissions, S::permissions},
+    };
+    AccountRig account;
+    account.backend.addAccount(email, password);
+    account.account->signIn(email, password);
+    for (const Case& c : cases) {
+        SetupRig rig;
+        rig.account = account.account;
+        if (c.completedBefore)
+            rig.setupState->markCompleted(QStringLiteral("1.0"));
+        // Signed in already: a resume step opens directly, else the first page behind the gate.
+        Wizard wizard(rig.environment(), c.resume, true);
+        EXPECT_EQ(wizard.step(), c.expected);
+    }
+}
+
+TEST(SetupWizard, SigningInElsewhereWhileTheSignInPageShowsMovesOn) {
+    AccountRig account;
+    account.backend.addAccount(email, password);
+    SetupRig rig;
+    rig.account = account.account;
+    Wizard wizard(rig.environment(), std::nullopt, true);
+    ASSERT_EQ(wizard.step(), S::signIn);
+    account.account->signIn(email, password);
+    ASSERT_TRUE(waitUntil([&] { return wizard.step() != S::signIn; }));
+    EXPECT_EQ(wizard.step(), S::welcome);
+}
+
+TEST(SetupWizard, ThePermissionsPageMovesOnOnceTheAssistantTurnsAccessibilityOn) {
+    SetupRig rig;
+    rig.accessibility = false;
+    Wizard wizard(rig.environment(), S::permissions, false);
+    auto* page = qobject_cast<SetupPermissionsModel*>(wizard.controller->currentModel());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->accessibilityGranted());
+    EXPECT_EQ(page->skipTitle(), localizedString(QStringLiteral("Skip")));
+    page->windows = [] { return QList<OnScreenWindow>{}; };
+
+    page->help(PermissionKind::accessibility);
+    EXPECT_EQ(rig.accessibilityRequests, 1);
+    EXPECT_FALSE(page->canContinue());  // the assistant is helping
+    ASSERT_TRUE(waitUntil([&] { return wizard.step() == S::voices; }));
+    EXPECT_EQ(rig.relaunches, 0);
+}
+
+TEST(SetupWizard, SkippingAccessibilityMovesOnAndTheRestartSavesTheResumeStep) {
+    SetupRig rig;
+    rig.accessibility = false;
+    {
+        Wizard wizard(rig.environment(), S::permissions, false);
+        wizard.nav().onSkip();
+        EXPECT_EQ(wizard.step(), S::voices);
+    }
+    {
+        Wizard wizard(rig.environment(), S::permissions, false);
+        auto* page = qobject_cast<SetupPermissionsModel*>(wizard.controller->currentModel());
+        ASSERT_TRUE(page);
+        page->restart();
+        EXPECT_EQ(rig.relaunches, 1);
+    }
+    rig.relaunch();
+    EXPECT_EQ(rig.setupState->state().resumeStep, S::permissions);
+    EXPECT_TRUE(rig.setupState->needsSetup());
+}
+
+TEST(SetupLauncher, AFreshInstallOpensTheWizardOnceAndRunSetupAgainMayCancel) {
+    SetupRig rig;
+    MemoryDefaults defaults;
+    std::optional<std::pair<bool, bool>> ended;
+    {
+        SetupLauncher launcher(defaults, rig.environment());
+        launcher.onFinished = [&](bool completed, bool firstRun) { ended = {completed, firstRun}; };
+        ASSERT_TRUE(launcher.showAtLaunchIfNeeded());
+        ASSERT_TRUE(launcher.window());
+        EXPECT_TRUE(launcher.window()->window()->isVisible());
+        EXPECT_EQ(launcher.window()->currentStep(), S::welcome);
+        EXPECT_FALSE(launcher.runTryItDemo());
+        launcher.window()->navigator().onDismiss();  // not allowed at start-up: quits
+        EXPECT_EQ(rig.quits, 1);
+        for (int i = 0; i < 12 && !ended; ++i) {
+            if (auto* p = qobject_cast<SetupPermissionsModel*>(launcher.window()->currentModel()))
+                p->confirmContinueWithoutScreenRecording = [](QWidget*) { return true; };
+            if (launcher.window()->currentStep() == S::done)
+                EXPECT_TRUE(launcher.runTryItDemo());
+            launcher.window()->navigator().onPrimary();
+        }
+        EXPECT_EQ(ended, (std::pair{true, true}));
+        EXPECT_FALSE(launcher.window());
+    }
+    // The next launch opens nothing; "Run setup again" opens it with cancelling allowed.
+    SetupLauncher launcher(defaults, rig.environment());
+    EXPECT_FALSE(launcher.showAtLaunchIfNeeded());
+    ended.reset();
+    launcher.onFinished = [&](bool completed, bool firstRun) { ended = {completed, firstRun}; };
+    launcher.show(true);
+    ASSERT_TRUE(launcher.window());
+    launcher.window()->navigator().onDismiss();
+    EXPECT_EQ(ended, (std::pair{false, false}));
+    EXPECT_EQ(rig.quits, 1);
+    EXPECT_FALSE(launcher.needsSetup());
+}
+
+TEST(SetupLauncher, SavedSettingsFromBeforeTheWizardCountAsSetUp) {
+    SetupRig rig;
+    MemoryDefaults defaults;
+    {
+        SettingsStore settings(defaults);
+        settings.update([](AppSettings& s) { s.speechRate = 0.6f; });
+    }
+    SetupLauncher launcher(defaults, rig.environment());
+    EXPECT_EQ(launcher.state().state().completedVersion,
+              QString::fromLatin1(SetupStateStore::preSetupVersion));
+    EXPECT_FALSE(launcher.showAtLaunchIfNeeded());
+}

@@ -65,6 +65,7 @@ class TextTranslating;
 class WebSelectionHighlighter;
 struct CapturedSelection;
 struct ReadingPaneAction;
+struct ReadingHistoryEntry;
 struct RecentDocumentItem;
 
 // The one hub of the interactive application: creates and owns every service, installs closures
@@ -173,6 +174,7 @@ public:
     void showReadyHUD();
     void recordTelemetryDisclosureShown();
     void clearReadingHistory();
+    void rereadHistoryEntry(const ReadingHistoryEntry& entry);
     void recordAppLaunched();
     void exportSpokenAudio();
 

@@ -5,9 +5,11 @@
 
 #include "app/AppCoordinator.h"
 #include "history/FrontmostAppTracker.h"
+#include "history/ReadingHistoryEntry.h"
 #include "history/ReadingHistoryRecorder.h"
 #include "history/ReadingHistoryStore.h"
 #include "library/LibraryStore.h"
+#include "reading/ReadingSession.h"
 
 namespace zeto {
 
@@ -72,6 +74,24 @@ void AppCoordinator::beginHistoryReading() {
 // set-aside copies of unreadable files, which hold what was read too.
 void AppCoordinator::clearReadingHistory() {
     historyStore_->clear();
+}
+
+// A document goes back to where it was left; any other entry is read again as plain text,
+// credited to the application it first came from.
+void AppCoordinator::rereadHistoryEntry(const ReadingHistoryEntry& entry) {
+    if (entry.kind == ReadingHistoryKind::document && entry.libraryEntryID) {
+        openRecentDocument(*entry.libraryEntryID);
+        return;
+    }
+    if (entry.rereadText.isEmpty())
+        return;
+    ++readGeneration_;
+    currentDocument_.reset();
+    endContinuousRead();
+    historyRereadSource_.reset();
+    if (entry.sourceAppName)
+        historyRereadSource_ = ReadingSourceApp{*entry.sourceAppName, entry.sourceBundleID};
+    readingSession().readText(entry.rereadText, {}, std::nullopt);
 }
 
 void AppCoordinator::finishReadingHistory() {

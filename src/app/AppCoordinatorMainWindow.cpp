@@ -105,6 +105,7 @@ std::unique_ptr<MainWindowController> AppCoordinator::makeMainWindowController()
         if (self)
             self->showMainWindow(QStringLiteral("library"));
     };
+    home.reread = bound(&AppCoordinator::rereadHistoryEntry);
     home.deleteEntry = [self](const QUuid& id) {
         if (self)
             self->historyStore_->deleteEntry(id);

@@ -1,5 +1,6 @@
 // The real `zetoreader` on the test desktop, driven from its tray: the settings window and the main
-// window, a document opened and read aloud, and what was heard saved as an MP3 file.
+// window, a document opened and read aloud, what was heard saved as an MP3 file, and a selection
+// read kept in the history and read again from the home screen.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -159,6 +160,83 @@ TEST(AppWindows, ADocumentOpenedFromTheTrayIsReadAndWhatWasHeardSavesAsMP3) {
     const QByteArray head = mp3.read(3);
     EXPECT_TRUE(head == "ID3" || (uchar(head[0]) == 0xFF && (uchar(head[1]) & 0xE0) == 0xE0))
         << "an MP3 file";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+TEST(AppWindows, ASelectionReadIsInTheHistoryWithItsApplicationAndTheHomeScreenReadsItAgain) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QString text = QStringLiteral("The history keeps this sentence and where it came from.");
+    SelectionWindow window(QStringLiteral(ZETO_SELECTION_WINDOW), text, false);
+    ASSERT_TRUE(window.waitReady());
+    MonitorRecording monitor;
+    xdotool({"key", "super+shift+s"});
+    ASSERT_TRUE(monitor.waitForSound(0, 3000)) << app.log().toStdString();
+    ASSERT_TRUE(monitor.waitForSilence(1500, 30000)) << "the read does not end";
+
+    // The source is the window the text was selected in, named by its title.
+    QFile history(app.dataFolder() + QStringLiteral("/reading-history.json"));
+    QJsonArray entries;
+    const auto readEntries = [&] {
+        if (!history.open(QIODevice::ReadOnly))
+            return;
+        entries = QJsonDocument::fromJson(history.readAll())[QStringLiteral("entries")].toArray();
+        history.close();
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            readEntries();
+            return !entries.isEmpty();
+        },
+        5000))
+        << "no history written";
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0][QStringLiteral("kind")].toString(), QStringLiteral("selection"));
+    EXPECT_EQ(entries[0][QStringLiteral("sourceAppName")].toString(),
+              QStringLiteral("selection-window"));
+    EXPECT_EQ(entries[0][QStringLiteral("rereadText")].toString(), text);
+
+    // The home screen lists it; a click on its row reads it again, credited to the same window.
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheTop(1);  // Open ZetoReader
+    std::optional<QRect> main;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.width() >= 780)
+                    main = frame;
+            return main.has_value();
+        },
+        10000))
+        << "no main window";
+    screenshot(kShots + QStringLiteral("/home-with-history.png"));
+    const qint64 before = monitor.frames();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return run(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
+                        QString::number(app.pid()), text})
+                .has_value();
+        },
+        10000))
+        << "no history row on the home screen";
+    ASSERT_TRUE(monitor.waitForSound(before, 5000)) << "the row is not read again";
+    screenshot(kShots + QStringLiteral("/home-reread.png"));
+    ASSERT_TRUE(monitor.waitForSilence(1500, 30000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            readEntries();
+            return entries.size() == 2;
+        },
+        5000))
+        << "the second read is not recorded";
+    // Newest first: the read again is plain text from the first read's window.
+    EXPECT_EQ(entries[0][QStringLiteral("kind")].toString(), QStringLiteral("text"));
+    EXPECT_EQ(entries[0][QStringLiteral("sourceAppName")].toString(),
+              QStringLiteral("selection-window"));
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }

@@ -22,6 +22,7 @@
 #include "player/PlayerPillView.h"
 #include "player/StatusHUD.h"
 #include "recognition/RegionSelector.h"
+#include "setup/ReadyHUD.h"
 #include "speech/SpeedFormat.h"
 
 namespace zeto::UIGallery {
@@ -185,10 +186,44 @@ Report renderRegionSelector(const QString& name, std::optional<QRectF> selection
     return row;
 }
 
+// The "is running" card as it appears after a start, taken off the screen at once: no
+// announcement and no timer, as if a screen reader kept it up.
+Report renderReadyCard(const AppSettings& settings, std::optional<QString> notice,
+                       const QString& name, const QString& folder, const QString& label) {
+    ReadyHUD hud(std::make_unique<announce::RecordingAnnouncer>(), [] { return true; });
+    hud.show(settings.fullScreenHotkey.displayString(), settings.regionHotkey.displayString(),
+             settings.translateHotkey.displayString(), settings.pauseHotkey.displayString(), notice,
+             [] {});
+    FloatingPanel* panel = hud.host() ? hud.host()->panel() : nullptr;
+    if (!panel)
+        return failedRow(name, QStringLiteral("no window"));
+    panel->hide();
+    panel->setAttribute(Qt::WA_DontShowOnScreen);
+    panel->show();
+    prepareViewForSnapshot(panel);
+    Report row;
+    row.name = name;
+    // The panel is sized by hand to the card, so the card's own size is what it wants.
+    row.given = panel->size();
+    row.wanted = hud.host()->host()->fittingSize();
+    writeSnapshot(panel, folder, label, row, kSystemGray);
+    return row;
+}
+
 }  // namespace
 
 QList<Report> renderHUDs(SettingsStore& store, const QString& folder, const QString& label) {
     QList<Report> rows;
+    rows.append(renderReadyCard(store.settings(), std::nullopt, QStringLiteral("ready-hud"), folder,
+                                label));
+    rows.append(renderReadyCard(
+        store.settings(),
+        localizedString(QStringLiteral(
+            "ZetoReader sends usage statistics and crash reports, linked to your account when "
+            "you're signed in. They never include what is on your screen, any recognized or "
+            "document text, any image, or any file name or path. You can switch this off at any "
+            "time in Settings ▸ About & privacy.")),
+        QStringLiteral("ready-hud-notice"), folder, label));
     rows.append(renderToast(QStringLiteral("status-hud"),
                             localizedString(QStringLiteral("Recognizing…")), ZRStatusKind::working,
                             folder, label));

@@ -12,8 +12,12 @@
 namespace zeto::UIGallery {
 namespace {
 
-QList<Report> unbuilt(const QString& name) {
-    return {failedRow(name, QStringLiteral("not built in this version"))};
+// The wizard and its companions over a stub store of their own, as on a first start.
+QList<Report> setupGroup(const QString& folder, const QString& label) {
+    std::optional<StubSettings> stub = stubSettingsStore(scenarios().first());
+    if (!stub)
+        return {failedRow(QStringLiteral("setup"), QStringLiteral("no private store"))};
+    return renderSetupGroup(*stub->store, folder, label);
 }
 
 }  // namespace
@@ -22,9 +26,8 @@ QList<Group> standardGroups() {
     const QByteArray only = qgetenv("ZR_GALLERY_ONLY");
     if (only == "main")
         return {renderMainWindow};
-    // The setup wizard and the permission assistant are not part of this build yet.
     if (only == "setup")
-        return {[](const QString&, const QString&) { return unbuilt(QStringLiteral("setup")); }};
+        return {setupGroup};
     QList<Group> groups;
     groups.append([](const QString& folder, const QString& label) {
         QList<Report> rows;
@@ -53,6 +56,7 @@ QList<Group> standardGroups() {
     groups.append(renderAudiobookPlayers);
     groups.append(renderMenuBarMenus);
     groups.append(renderMainWindow);
+    groups.append(setupGroup);
     return groups;
 }
 

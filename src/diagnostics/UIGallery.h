@@ -33,6 +33,7 @@ QList<Group> standardGroups();
 QList<Report> renderSettingsPanes(const Scenario& scenario, const QString& folder,
                                   const QString& label);
 QList<Report> renderHUDs(SettingsStore& store, const QString& folder, const QString& label);
+QList<Report> renderSetupGroup(SettingsStore& store, const QString& folder, const QString& label);
 QList<Report> renderComponentSheets(const QString& folder, const QString& label);
 QList<Report> renderLibrary(const QString& folder, const QString& label);
 QList<Report> renderAudiobookPlayers(const QString& folder, const QString& label);

@@ -42,7 +42,8 @@ SetupDoneView::SetupDoneView(SetupDoneModel* model, QWidget* parent)
     : QWidget(parent), model_(model) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(18);
+    // With the warning shown the page must still fit the wizard's 720 pt without scrolling.
+    column->setSpacing(16);
     column->addWidget(new SetupHeadline(
         ui(QStringLiteral("You're ready")),
         ui(QStringLiteral("ZetoReader lives in the menu bar at the top of your screen."))));

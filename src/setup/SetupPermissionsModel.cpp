@@ -190,4 +190,10 @@ QWidget* SetupPermissionsModel::makeView() {
     return new SetupPermissionsView(this);
 }
 
+void SetupPermissionsModel::setPendingState(bool restartPending, bool accessibilitySkipped) {
+    restartPending_ = restartPending;
+    accessibilitySkipped_ = accessibilitySkipped;
+    announceChange();
+}
+
 }  // namespace zeto

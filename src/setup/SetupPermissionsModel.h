@@ -52,6 +52,8 @@ public:
     void help(PermissionKind kind);
     // Saves this step to resume at and starts the application again.
     void restart();
+    // Puts the page into a state it reaches through the assistant (the gallery's renders).
+    void setPendingState(bool restartPending, bool accessibilitySkipped);
 
 private:
     void assistantFinished(PermissionKind kind, PermissionAssistantMachine::Outcome outcome);

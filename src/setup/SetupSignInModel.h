@@ -47,13 +47,15 @@ public:
     void submitPassword();
     void openForgotPassword();
 
+    // Puts the page into a state it reaches by itself (the gallery's renders).
+    void setStatus(ZRStatusKind kind, const QString& text);
+
 private:
     struct Outcome {
         bool ok = false;
         bool hasSession = true;
         std::exception_ptr error;
     };
-    void setStatus(ZRStatusKind kind, const QString& text);
     void setBusy(bool busy);
     bool fieldsValid() const { return !email_.trimmed().isEmpty() && !password_.isEmpty(); }
     void run(std::function<bool(CloudAccount&)> work, std::function<void(const Outcome&)> done);

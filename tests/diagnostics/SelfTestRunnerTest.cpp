@@ -83,11 +83,12 @@ TEST(SelfTestRunner, RecognitionFailureEndsTheRunBeforeAnySection) {
 }
 
 TEST(SelfTestRunner, AHungRecognizerFailsAtTheDeadline) {
-    std::atomic_bool release{false};
+    // The abandoned recognizer outlives the test: it owns the flag that lets it go.
+    auto release = std::make_shared<std::atomic_bool>(false);
     QStringList ran;
     SelfTestRun run = runWith(
-        [&release] {
-            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        [release] {
+            while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return RecognizedText();
         },
         {section("first", true, &ran)});
@@ -97,7 +98,7 @@ TEST(SelfTestRunner, AHungRecognizerFailsAtTheDeadline) {
     clock.start();
     EXPECT_EQ(runSelfTestWith(run), 1);
     EXPECT_LT(clock.elapsed(), 5000);
-    release = true;
+    *release = true;
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_TRUE(out.lines().last().startsWith(QStringLiteral(u"✗ OCR failed: ")))
         << out.text().toStdString();

@@ -196,16 +196,39 @@ TEST(GalleryProcess, DrawsEverySurfaceAndLeavesTheUsersFilesAlone) {
         EXPECT_EQ(after.value(path), before.value(path)) << path.toStdString() << " changed";
     EXPECT_FALSE(run.output.contains("CLIPPED")) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("FAILED")) << run.output.toStdString();
-    for (const char* name :
-         {"settings-local-0-general", "settings-cloud-7-account", "settings-guest-9-about",
-          "status-hud", "playback-small-reading", "playback-speed-popover-note", "region-selecting",
-          "reading-pane-nikud", "screen-highlight", "components-buttons", "components-feedback",
-          "library-books", "library-empty", "audiobook-player-chapters", "menu-bar-menu",
-          "main-home", "main-settings-about", "main-help"})
-        for (const char* label : {"light", "dark"}) {
-            const QString file = out.filePath(QString("%1-%2.png").arg(name, label));
-            EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
-        }
+    auto expectBoth = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            for (const char* label : {"light", "dark"}) {
+                const QString file = out.filePath(QString("%1-%2.png").arg(name, label));
+                EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
+            }
+    };
+    expectBoth({"settings-local-0-general", "settings-cloud-7-account", "settings-guest-9-about",
+                "status-hud", "playback-small-reading", "playback-speed-popover-note",
+                "region-selecting", "reading-pane-nikud", "screen-highlight", "components-buttons",
+                "components-feedback", "library-books", "library-empty",
+                "audiobook-player-chapters", "menu-bar-menu", "main-home", "main-settings-about",
+                "main-help"});
+    expectBoth({"ready-hud", "ready-hud-notice", "onboarding", "setup-signIn-error",
+                "setup-returning", "setup-permissions-restart", "setup-voices-nocloud",
+                "setup-engine", "setup-done-tried", "assistant-unbundled", "assistant-granted"});
+}
+
+TEST(GalleryProcess, OnlyTheSetupScreensWhenAsked) {
+    QTemporaryDir home, out;
+    const GalleryProcess run = runGallery(home.path(), out.path(), "setup");
+    EXPECT_EQ(run.status, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("FAILED")) << run.output.toStdString();
+    // The onboarding window, every wizard page and every assistant panel, in both appearances.
+    const QStringList files = QDir(out.path()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 2 * 25) << files.join(' ').toStdString();
+    for (const QString& file : files)
+        EXPECT_TRUE(file.startsWith("setup-") || file.startsWith("assistant-") ||
+                    file.startsWith("onboarding-"))
+            << file.toStdString();
+    // Each wizard page's row carries the height budget: a page that needs scrolling fails.
+    EXPECT_FALSE(run.output.contains("SCROLLS")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("setup-permissions-skipped"));
 }
 
 TEST(GalleryProcess, OnlyTheMainWindowWhenAsked) {

@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/SettingsStore.h"
 #include "diagnostics/GallerySnapshot.h"
 #include "diagnostics/UIGallery.h"
+#include "foundation/Localization.h"
+#include "foundation/SettingsStore.h"
 #include "permissions/OnboardingWindowController.h"
 #include "permissions/PermissionAssistantModel.h"
 #include "permissions/PermissionAssistantView.h"

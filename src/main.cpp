@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     installFatalSignalHandler(diagnosticReportsFolder(), "ZetoReader", build::bundleIdentifier);
 
     if (!acquireSingleInstanceLock(singleInstanceLockURL())) {
-        const auto bus = makeSessionInstanceBus(activateExistingNotificationName());
+        const auto bus = makeSessionInstanceBus(activateExistingNotificationName(),
+                                                singleInstanceLockURL());
         // A browser handing back a sign-in: the running instance takes it, nothing comes forward.
         if (const std::optional<QString> url = launchURLArgument(arguments))
             return bus->postURL(*url) ? 0 : 1;

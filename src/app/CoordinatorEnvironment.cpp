@@ -28,7 +28,7 @@ CoordinatorEnvironment makeDesktopEnvironment() {
     environment.clipboard = desktop;
     environment.keys = desktop;
     environment.frontApplication = desktop;
-    environment.instanceBus = makeSessionInstanceBus(activateExistingNotificationName());
+    environment.instanceBus = makeSessionInstanceBus(activateExistingNotificationName(), singleInstanceLockURL());
     environment.network = makeNetworkHttpTransport();
     environment.secrets = std::make_shared<KeychainSecretStore>();
     environment.connectivity = std::make_shared<ConnectivityMonitor>();

@@ -29,8 +29,9 @@ protected:
                    "curl (tools/packages.txt)");
         const QString data = home_.filePath(QStringLiteral("data"));
         ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/ZetoReader")));
-        ASSERT_TRUE(acquireSingleInstanceLock(data + QStringLiteral("/ZetoReader/instance.lock")));
-        bus_ = makeSessionInstanceBus(activateExistingNotificationName());
+        const QString lock = data + QStringLiteral("/ZetoReader/instance.lock");
+        ASSERT_TRUE(acquireSingleInstanceLock(lock));
+        bus_ = makeSessionInstanceBus(activateExistingNotificationName(), lock);
         ASSERT_TRUE(bus_->observeURLs([this](const QString& url) {
             handedOver_ << url;
             rig.browser->deliverCallback(QUrl(url));

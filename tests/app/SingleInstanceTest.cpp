@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/SingleInstance.h"
+#include "platform/instancebus/InstanceBus.h"
 #include "support/ScopedLogSink.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
@@ -63,6 +64,31 @@ TEST(SingleInstanceLock, UnopenableFileAllowsLaunchAndLogsErrno) {
                   "Single-instance: cannot open lock file (errno 2); allowing launch.")),
               1);
     EXPECT_EQ(singleInstanceLockDescriptor(), -1);
+}
+
+// One session bus can carry instances of several data folders (other profiles, other tests): a
+// second launch's notices reach only the instance of its own lock file.
+TEST(InstanceBus, NoticesReachOnlyTheInstanceOfTheSameLockFile) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();  // the session bus
+    const QString name = activateExistingNotificationName();
+    const QString lockA = QStringLiteral("/home/a/.local/share/ZetoReader/instance.lock");
+    const QString lockB = QStringLiteral("/home/b/.local/share/ZetoReader/instance.lock");
+    const auto a = makeSessionInstanceBus(name, lockA);
+    const auto b = makeSessionInstanceBus(name, lockB);
+    QStringList heardByA, heardByB;
+    ASSERT_TRUE(a->observe([&] { heardByA << QStringLiteral("notice"); }));
+    ASSERT_TRUE(a->observeURLs([&](const QString& url) { heardByA << url; }));
+    ASSERT_TRUE(b->observe([&] { heardByB << QStringLiteral("notice"); }));
+    ASSERT_TRUE(b->observeURLs([&](const QString& url) { heardByB << url; }));
+
+    ASSERT_TRUE(makeSessionInstanceBus(name, lockA)->post());
+    ASSERT_TRUE(makeSessionInstanceBus(name, lockA)->postURL(QStringLiteral("zetoreader://a")));
+    // Sent after A's, so delivered after them: once B has this, B would have had A's too.
+    ASSERT_TRUE(makeSessionInstanceBus(name, lockB)->postURL(QStringLiteral("zetoreader://b")));
+    ASSERT_TRUE(test::waitUntil([&] { return heardByB.contains(QStringLiteral("zetoreader://b")); }));
+    ASSERT_TRUE(test::waitUntil([&] { return heardByA.size() == 2; }));
+    EXPECT_EQ(heardByA, (QStringList{QStringLiteral("notice"), QStringLiteral("zetoreader://a")}));
+    EXPECT_EQ(heardByB, QStringList{QStringLiteral("zetoreader://b")});
 }
 
 // Whether any process holds a flock on `path`, read from /proc/locks without locking.

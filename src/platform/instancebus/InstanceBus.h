@@ -22,7 +22,10 @@ public:
 };
 
 // Broadcasts over the D-Bus session bus: `notificationName` ("<interface>.<member>") for the
-// notice, the member "openURL" of the same interface for URLs.
-std::unique_ptr<InstanceBus> makeSessionInstanceBus(const QString& notificationName);
+// notice, the member "openURL" of the same interface for URLs. The notices go only to instances
+// made with the same `lockPath`: one session bus can carry instances of several data folders,
+// and a second launch speaks only to the one holding its lock.
+std::unique_ptr<InstanceBus> makeSessionInstanceBus(const QString& notificationName,
+                                                    const QString& lockPath);
 
 }  // namespace zeto

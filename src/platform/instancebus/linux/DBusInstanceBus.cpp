@@ -1,5 +1,6 @@
 #include "platform/instancebus/linux/DBusInstanceBus.h"
 
+#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
 
@@ -7,11 +8,18 @@
 
 namespace zeto {
 namespace {
-const QString objectPath = QStringLiteral("/");
 const QString urlMember = QStringLiteral("openURL");
+
+// An object path of the lock file's own: its name is not for the bus's other clients to read.
+QString objectPathFor(const QString& lockPath) {
+    const QByteArray digest =
+        QCryptographicHash::hash(lockPath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("/instance/_") + QString::fromLatin1(digest);
+}
 }  // namespace
 
-DBusInstanceBus::DBusInstanceBus(const QString& notificationName) {
+DBusInstanceBus::DBusInstanceBus(const QString& notificationName, const QString& lockPath)
+    : objectPath_(objectPathFor(lockPath)) {
     const qsizetype dot = notificationName.lastIndexOf(QLatin1Char('.'));
     interface_ = notificationName.left(dot);
     member_ = notificationName.mid(dot + 1);
@@ -21,7 +29,7 @@ bool DBusInstanceBus::send(const QString& member, const QVariantList& arguments)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    QDBusMessage signal = QDBusMessage::createSignal(objectPath, interface_, member);
+    QDBusMessage signal = QDBusMessage::createSignal(objectPath_, interface_, member);
     signal.setArguments(arguments);
     if (!bus.send(signal))
         return false;
@@ -49,7 +57,7 @@ bool DBusInstanceBus::observe(std::function<void()> handler) {
         qCWarning(log::app(), "Instance bus: no session bus; a second launch cannot reach us.");
         return false;
     }
-    if (!bus.connect(QString(), objectPath, interface_, member_, this, SLOT(received())))
+    if (!bus.connect(QString(), objectPath_, interface_, member_, this, SLOT(received())))
         return false;
     qCInfo(log::app(), "Instance bus: listening for a second launch.");
     return true;
@@ -62,7 +70,7 @@ bool DBusInstanceBus::observeURLs(std::function<void(const QString& url)> handle
         return false;
     // The session bus admits only this user's processes; what a URL may do is decided by its
     // receiver (a sign-in takes only the callback it is waiting for).
-    if (!bus.connect(QString(), objectPath, interface_, urlMember, this,
+    if (!bus.connect(QString(), objectPath_, interface_, urlMember, this,
                      SLOT(receivedURL(QString))))
         return false;
     qCInfo(log::app(), "Instance bus: listening for sign-in callbacks.");
@@ -79,8 +87,9 @@ void DBusInstanceBus::receivedURL(const QString& url) {
         urlHandler_(url);
 }
 
-std::unique_ptr<InstanceBus> makeSessionInstanceBus(const QString& notificationName) {
-    return std::make_unique<DBusInstanceBus>(notificationName);
+std::unique_ptr<InstanceBus> makeSessionInstanceBus(const QString& notificationName,
+                                                    const QString& lockPath) {
+    return std::make_unique<DBusInstanceBus>(notificationName, lockPath);
 }
 
 }  // namespace zeto

@@ -9,7 +9,7 @@ namespace zeto {
 class DBusInstanceBus : public QObject, public InstanceBus {
     Q_OBJECT
 public:
-    explicit DBusInstanceBus(const QString& notificationName);
+    DBusInstanceBus(const QString& notificationName, const QString& lockPath);
     bool post() override;
     bool observe(std::function<void()> handler) override;
     bool postURL(const QString& url) override;
@@ -21,6 +21,7 @@ private slots:
 
 private:
     bool send(const QString& member, const QVariantList& arguments);
+    QString objectPath_;
     QString interface_;
     QString member_;
     std::function<void()> handler_;

@@ -17,6 +17,19 @@ QByteArray kindName(TTSEngineKind kind) {
 bool isBlank(QStringView text) {
     return text.trimmed().isEmpty();
 }
+// Where a read starts and which voices speak it, for the log: never the text itself.
+QByteArray runsSummary(const QList<SpeechRun>& runs) {
+    QStringList voices;
+    for (const SpeechRun& run : runs) {
+        const QString voice = run.voice ? run.voice->identifier : QStringLiteral("default");
+        if (!voices.contains(voice))
+            voices.append(voice);
+    }
+    return QStringLiteral("from=%1 voices=%2")
+        .arg(runs.isEmpty() ? 0 : runs.first().globalOffset)
+        .arg(voices.join(QLatin1Char(',')))
+        .toUtf8();
+}
 }  // namespace
 
 RoutingTTSEngine::RoutingTTSEngine(std::shared_ptr<TTSEngineRegistry> registry,
@@ -148,8 +161,8 @@ void RoutingTTSEngine::speakRuns(const QList<SpeechRun>& runs, float rate) {
     lastSingle_.reset();
     chooseEngine(rate);
     spokenLog_.beginUtterance(activeKind_, runs, lastRate_);
-    qCDebug(log::tts(), "speak runs=%ld (%s)", long(runs.size()),
-            kindName(activeKind_).constData());
+    qCDebug(log::tts(), "speak runs=%ld (%s) %s", long(runs.size()),
+            kindName(activeKind_).constData(), runsSummary(runs).constData());
     active_->speakRuns(runs, lastRate_);
 }
 
@@ -160,7 +173,8 @@ void RoutingTTSEngine::speak(const QString& text, const std::optional<VoiceID>& 
     chooseEngine(rate);
     spokenLog_.beginUtterance(activeKind_, {SpeechRun{text, voice, 0, TextScript::neutral}},
                               lastRate_);
-    qCDebug(log::tts(), "speak (%s)", kindName(activeKind_).constData());
+    qCDebug(log::tts(), "speak (%s) voice=%s", kindName(activeKind_).constData(),
+            voice ? qUtf8Printable(voice->identifier) : "default");
     active_->speak(text, voice, lastRate_);
 }
 

@@ -291,11 +291,13 @@ bool near(int value, int target, int tolerance) {
 }
 }  // namespace
 
-std::optional<QRect> highlightRing(const QImage& shot, const QRect& area) {
-    // The ring drawn around the spoken word in the default colour, without a compositor.
-    auto ringColour = [](QRgb c) {
-        return near(qRed(c), 248, 20) && near(qGreen(c), 198, 25) && qBlue(c) < 120;
-    };
+bool defaultRingColour(QRgb c) {
+    // As the ring is drawn without a compositor.
+    return near(qRed(c), 248, 20) && near(qGreen(c), 198, 25) && qBlue(c) < 120;
+}
+
+std::optional<QRect> highlightRing(const QImage& shot, const QRect& area,
+                                   const std::function<bool(QRgb)>& ringColour) {
     QRect ring;
     const QRect clipped = area.intersected(shot.rect());
     for (int x = clipped.left(); x <= clipped.right(); ++x) {

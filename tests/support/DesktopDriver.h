@@ -116,9 +116,12 @@ private:
     QByteArray output_;
 };
 
+// Whether a pixel is the overlay's ring in the default highlight colour (yellow).
+bool defaultRingColour(QRgb pixel);
 // Where the overlay's ring stands around a word inside `area` of a screenshot: the box of the
-// columns holding a vertical run of the highlight's colour; none when there is no ring.
-std::optional<QRect> highlightRing(const QImage& shot, const QRect& area);
+// columns holding a vertical run of the ring's colour; none when there is no ring.
+std::optional<QRect> highlightRing(const QImage& shot, const QRect& area,
+                                   const std::function<bool(QRgb)>& ringColour = defaultRingColour);
 // The bounding box of the strongly yellow fill of the reading pane's spoken word.
 std::optional<QRect> paneWordFill(const QImage& shot, const QRect& area);
 // Pixels in `area` that are not the empty desktop's black.

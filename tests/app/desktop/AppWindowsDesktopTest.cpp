@@ -1,16 +1,22 @@
 // The real `zetoreader` on the test desktop, driven from its tray: the settings window and the main
-// window, a document opened and read aloud, what was heard saved as an MP3 file, and a selection
-// read kept in the history and read again from the home screen.
+// window, a document opened and read aloud, what was heard saved as an MP3 file, a selection read
+// kept in the history and read again from the home screen, the settings window's voice and colour
+// reaching the reads, and a library book resumed and read on through its sections.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUuid>
 #include <csignal>
+#include <numeric>
 
+#include "library/import/DocumentFingerprint.h"
+#include "library/import/DocumentImporter.h"
 #include "support/DesktopDriver.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
@@ -71,6 +77,74 @@ std::optional<QRect> waitForWindow(RunningApp& app, const QString& text, int tim
     return found;
 }
 
+QStringList accessibleArguments(RunningApp& app, const QString& name, bool containing) {
+    QStringList arguments{QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
+                          QString::number(app.pid()), name};
+    if (containing)
+        arguments << QStringLiteral("--contains");
+    return arguments;
+}
+
+// Presses an element of the application through the accessibility bus, as a screen reader
+// would (a row need not be scrolled into view): the first named `name`, or whose name holds it.
+bool pressAccessible(RunningApp& app, const QString& name, bool containing = false) {
+    const QStringList arguments = accessibleArguments(app, name, containing);
+    return waitUntil([&] { return run(QStringLiteral("/usr/bin/python3"), arguments).has_value(); },
+                     5000);
+}
+
+// Clicks an element of the application where the accessibility bus says it is on screen.
+bool clickAccessible(RunningApp& app, const QString& name, bool containing = false) {
+    const QStringList arguments = accessibleArguments(app, name, containing)
+                                  << QStringLiteral("--where");
+    QStringList centre;
+    if (!waitUntil(
+            [&] {
+                centre =
+                    QString::fromLatin1(
+                        run(QStringLiteral("/usr/bin/python3"), arguments).value_or(QByteArray()))
+                        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                return centre.size() == 2;
+            },
+            5000))
+        return false;
+    xdotool({"mousemove", centre[0].trimmed(), centre[1].trimmed(), "click", "1"});
+    return true;
+}
+
+// Moves the application's window whose title holds `title`.
+void moveWindow(RunningApp& app, const QString& title, const QPoint& to) {
+    xdotool({"search", "--onlyvisible", "--pid", QString::number(app.pid()), "--name", title,
+             "windowmove", QString::number(to.x()), QString::number(to.y())});
+}
+
+// The speech layer's line for the last read: "speak runs=N (engine) from=K voices=A,B".
+QString lastSpeakLine(RunningApp& app) {
+    const QString log = app.log();
+    const qsizetype at = log.lastIndexOf(QStringLiteral("speak runs="));
+    if (at < 0)
+        return {};
+    return log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at);
+}
+
+// Opens the main window from the tray menu; its frame (a window other than `besides`), or none
+// when it did not open.
+std::optional<QRect> openMainWindow(RunningApp& app, const std::optional<QRect>& besides = {}) {
+    if (!openTrayMenu(app))
+        return std::nullopt;
+    chooseFromTheTop(1);  // Open ZetoReader
+    std::optional<QRect> main;
+    waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.width() >= 780 && frame != besides)
+                    main = frame;
+            return main.has_value();
+        },
+        10000);
+    return main;
+}
+
 // Types a path into the file panel that has the focus and confirms it.
 void answerFilePanel(const QString& path) {
     xdotool({"key", "ctrl+a"});
@@ -94,18 +168,8 @@ TEST(AppWindows, TheTrayOpensTheSettingsWindowAndTheMainWindow) {
     const QImage settingsShot = screenshot(kShots + QStringLiteral("/settings-window.png"));
     EXPECT_GT(litPixels(settingsShot, *settings), settings->width() * settings->height() / 2);
 
-    ASSERT_TRUE(openTrayMenu(app));
-    chooseFromTheTop(1);  // Open ZetoReader
-    std::optional<QRect> main;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const auto& [title, frame] : app.windows())
-                if (frame.width() >= 780 && frame != *settings)
-                    main = frame;
-            return main.has_value();
-        },
-        10000))
-        << "no main window";
+    const std::optional<QRect> main = openMainWindow(app, settings);
+    ASSERT_TRUE(main) << "no main window";
     const QImage mainShot = screenshot(kShots + QStringLiteral("/main-window.png"));
     EXPECT_GT(litPixels(mainShot, *main), main->width() * main->height() / 2);
 
@@ -200,29 +264,10 @@ TEST(AppWindows, ASelectionReadIsInTheHistoryWithItsApplicationAndTheHomeScreenR
     EXPECT_EQ(entries[0][QStringLiteral("rereadText")].toString(), text);
 
     // The home screen lists it; a click on its row reads it again, credited to the same window.
-    ASSERT_TRUE(openTrayMenu(app));
-    chooseFromTheTop(1);  // Open ZetoReader
-    std::optional<QRect> main;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const auto& [title, frame] : app.windows())
-                if (frame.width() >= 780)
-                    main = frame;
-            return main.has_value();
-        },
-        10000))
-        << "no main window";
+    ASSERT_TRUE(openMainWindow(app)) << "no main window";
     screenshot(kShots + QStringLiteral("/home-with-history.png"));
     const qint64 before = monitor.frames();
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return run(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
-                        QString::number(app.pid()), text})
-                .has_value();
-        },
-        10000))
-        << "no history row on the home screen";
+    ASSERT_TRUE(pressAccessible(app, text)) << "no history row on the home screen";
     ASSERT_TRUE(monitor.waitForSound(before, 5000)) << "the row is not read again";
     screenshot(kShots + QStringLiteral("/home-reread.png"));
     ASSERT_TRUE(monitor.waitForSilence(1500, 30000));
@@ -237,6 +282,161 @@ TEST(AppWindows, ASelectionReadIsInTheHistoryWithItsApplicationAndTheHomeScreenR
     EXPECT_EQ(entries[0][QStringLiteral("kind")].toString(), QStringLiteral("text"));
     EXPECT_EQ(entries[0][QStringLiteral("sourceAppName")].toString(),
               QStringLiteral("selection-window"));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+TEST(AppWindows, TheSettingsWindowsVoiceSpeaksTheNextReadAndItsColourMarksTheNextWord) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    // The marks are the overlay's over the selection window's own text.
+    App app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    SelectionWindow window(
+        QStringLiteral(ZETO_SELECTION_WINDOW),
+        QStringLiteral("The voice and the colour chosen in the settings window reach this read at "
+                       "once, so every word from here on is spoken and marked as the user asked, "
+                       "and the listener never has to start the read again to hear the change."),
+        false);
+    ASSERT_TRUE(window.waitReady());
+    const QList<QRect> words = window.wordBoxes();
+    ASSERT_GE(words.size(), 8);
+    const QRect text =
+        std::accumulate(words.begin(), words.end(), QRect(), [](QRect a, const QRect& b) {
+            return a.united(b);
+        }).adjusted(-6, -6, 6, 6);
+
+    // Settings from the tray; the English voice of Scotland in the voices section.
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheEnd(2);  // Settings…
+    ASSERT_TRUE(waitForWindow(app, QStringLiteral("Settings"))) << "no settings window";
+    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Voices")));
+    const QString scottish = QStringLiteral("English (Scotland)");
+    if (!pressAccessible(app, scottish, true)) {
+        ASSERT_TRUE(pressAccessible(app, QStringLiteral("Show all"), true));
+        ASSERT_TRUE(pressAccessible(app, scottish, true)) << "no Scottish English voice listed";
+    }
+    screenshot(kShots + QStringLiteral("/settings-voice-chosen.png"));
+
+    // The highlight section waits below the text while the read starts in the window above.
+    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Highlight & player")));
+    moveWindow(app, QStringLiteral("Settings"), QPoint(text.left(), text.bottom() + 40));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<QRect> settings = waitForWindow(app, QStringLiteral("Settings"));
+            return settings && !settings->intersects(text);
+        },
+        5000))
+        << "the settings window covers the text";
+    xdotool({"search", "--name", "^selection-window$", "windowactivate", "--sync"});
+    MonitorRecording monitor;
+    xdotool({"key", "super+shift+s"});
+    ASSERT_TRUE(monitor.waitForSound(0, 3000)) << app.log().toStdString();
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs=")));
+    EXPECT_TRUE(lastSpeakLine(app).contains(QStringLiteral("voices=gmw/en-GB-scotland")))
+        << lastSpeakLine(app).toStdString();
+
+    // The word spoken now is ringed in yellow; once Green is chosen, a later word is ringed green.
+    std::optional<QRect> yellow;
+    ASSERT_TRUE(
+        waitUntil([&] { return (yellow = highlightRing(screenshot(), text)).has_value(); }, 3000))
+        << "no yellow ring";
+    screenshot(kShots + QStringLiteral("/highlight-before-green.png"));
+    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Green")));
+    const auto green = [](QRgb c) {
+        return qGreen(c) > 150 && qGreen(c) - qRed(c) > 30 && qGreen(c) - qBlue(c) > 50;
+    };
+    std::optional<QRect> ring;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage shot = screenshot();
+            ring = highlightRing(shot, text, green);
+            return ring && ring->left() != yellow->left() && !highlightRing(shot, text);
+        },
+        5000))
+        << "the next word is not ringed green";
+    screenshot(kShots + QStringLiteral("/highlight-after-green.png"));
+    EXPECT_EQ(app.count(QStringLiteral("speak runs=")), 1) << "the colour did not restart the read";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+TEST(AppWindows, ABookOpenedFromTheLibraryResumesWhereItWasAndReadsOnIntoTheNextSection) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app([](AppSettings& s) { s.continuousReadingEnabled = true; });
+    const QString book = app.home() + QStringLiteral("/bilingual.epub");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.epub"), book));
+
+    // A starred book left in its second section, at the Hebrew paragraph.
+    const ImportedDocument document = importDocument(QUrl::fromLocalFile(book));
+    ASSERT_EQ(document.sections().size(), 3);
+    const int offset = int(document.sections()[1].indexOf(QStringLiteral("הקורא")));
+    ASSERT_GT(offset, 0);
+    const QJsonObject row{
+        {QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+        {QStringLiteral("title"), document.title()},
+        {QStringLiteral("path"), book},
+        {QStringLiteral("fingerprint"), DocumentFingerprint::of(document.sections()).toJson()},
+        {QStringLiteral("sectionIndex"), 1},
+        {QStringLiteral("characterOffset"), offset},
+        // Seconds since the first of January 2001.
+        {QStringLiteral("lastOpened"), double(QDateTime::currentSecsSinceEpoch() - 978307200)},
+        {QStringLiteral("isFinished"), false},
+        {QStringLiteral("isStarred"), true}};
+    ASSERT_TRUE(QDir().mkpath(app.dataFolder()));
+    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.write(QJsonDocument(QJsonArray{row}).toJson());
+    library.close();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+
+    // The main window from the tray, its library, the book's cover.
+    ASSERT_TRUE(openMainWindow(app)) << "no main window";
+    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Library")));
+    screenshot(kShots + QStringLiteral("/library-with-book.png"));
+    MonitorRecording monitor;
+    ASSERT_TRUE(clickAccessible(app, document.title())) << "no cover for the book";
+
+    // It resumes at the saved place, with the words marked in the reading pane.
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("”, resuming at section 2 of 3")))
+        << app.log().toStdString();
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs=")));
+    EXPECT_TRUE(lastSpeakLine(app).contains(QStringLiteral("from=%1 ").arg(offset)))
+        << lastSpeakLine(app).toStdString();
+    ASSERT_TRUE(monitor.waitForSound(0, 5000)) << "the book is not heard";
+    const std::optional<QRect> pane = waitForWindow(app, QStringLiteral("Reading pane"), 5000);
+    ASSERT_TRUE(pane) << "no reading pane";
+    std::optional<QRect> mark;
+    ASSERT_TRUE(
+        waitUntil([&] { return (mark = paneWordFill(screenshot(), *pane)).has_value(); }, 5000))
+        << "no word marked in the pane";
+    // Below the section's heading and its English paragraph, which the read skipped.
+    EXPECT_GT(mark->center().y(), pane->center().y()) << "the mark starts at the section's top";
+    screenshot(kShots + QStringLiteral("/library-book-resumed.png"));
+
+    // At the section's end the read goes on into the third, from its start.
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("”, section 3 of 3"), 60000))
+        << app.log().toStdString();
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs="), 5000, 2));
+    EXPECT_TRUE(lastSpeakLine(app).contains(QStringLiteral("from=0 ")))
+        << lastSpeakLine(app).toStdString();
+    EXPECT_TRUE(monitor.waitForSound(monitor.frames(), 5000)) << "the third section is not heard";
+    screenshot(kShots + QStringLiteral("/library-book-next-section.png"));
+
+    // The library keeps the new place.
+    QJsonArray entries;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (!library.open(QIODevice::ReadOnly))
+                return false;
+            entries = QJsonDocument::fromJson(library.readAll()).array();
+            library.close();
+            return entries.size() == 1 && entries[0][QStringLiteral("sectionIndex")].toInt() == 2;
+        },
+        5000))
+        << QJsonDocument(entries).toJson().toStdString();
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }

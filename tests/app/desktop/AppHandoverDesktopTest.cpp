@@ -133,7 +133,7 @@ TEST(AppHandover, ASecondLaunchWithAFileHandsItToTheRunningOne) {
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }
 
-class GoogleSignIn : public ::testing::Test {
+class AppGoogleSignIn : public ::testing::Test {
 protected:
     void SetUp() override {
         ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
@@ -175,7 +175,7 @@ protected:
     App app_;
 };
 
-TEST_F(GoogleSignIn, TheBrowsersCallbackSignsTheRunningApplicationIn) {
+TEST_F(AppGoogleSignIn, TheBrowsersCallbackSignsTheRunningApplicationIn) {
     startGoogleSignIn();
     ASSERT_TRUE(app_.waitForLog(QStringLiteral("Account: signed in."), 60000))
         << app_.log().toStdString();
@@ -189,7 +189,7 @@ TEST_F(GoogleSignIn, TheBrowsersCallbackSignsTheRunningApplicationIn) {
     EXPECT_FALSE(app_.sanitizerReported()) << app_.log().toStdString();
 }
 
-TEST_F(GoogleSignIn, ACallbackWithAWrongStateChangesNothing) {
+TEST_F(AppGoogleSignIn, ACallbackWithAWrongStateChangesNothing) {
     app_.setEnvironmentValue(QStringLiteral("STAND_IN_BROWSER_STATE"), QStringLiteral("forged"));
     startGoogleSignIn();
     ASSERT_TRUE(app_.waitForLog(

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
-# Finds an element of a running application on the accessibility bus, as a screen reader would:
-# the first element on screen named NAME inside the application whose process is PID (with
-# --contains, the first whose name holds NAME). Presses it, or with --where prints the centre
-# of its frame ("X Y", screen coordinates) for a click.
-#   press_accessible.py PID NAME [--contains] [--where]
+# Presses an element of a running application through the accessibility bus, as a screen reader
+# would: the first element named NAME inside the application whose process is PID, among those
+# on screen (a hidden window can hold an element of the same name). With ACTION, that action of
+# the element instead of its press (else its first: a checkable row's first is "Toggle";
+# "SetFocus" lets the keyboard press it). With --contains, the first whose name holds NAME; with
+# --where, nothing is pressed: the centre of the element's frame is printed ("X Y", screen
+# coordinates) for a click.
+#   press_accessible.py PID NAME [ACTION] [--contains] [--where]
 import sys
 
 import gi
@@ -12,23 +15,27 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 
-def press_index(node):
-    """The index of the element's press action, or None: a label or a page title has none."""
-    action = node.get_action_iface()
-    if action is None:
+def action_index(node, action):
+    """The index of the action to do on the element, or None when it has no such action."""
+    actions = node.get_action_iface()
+    if actions is None or actions.get_n_actions() == 0:
         return None
-    for i in range(action.get_n_actions()):
-        if action.get_action_name(i).lower() in ("press", "click"):
+    names = [actions.get_action_name(i) for i in range(actions.get_n_actions())]
+    if action is not None:
+        return names.index(action) if action in names else None
+    for i, name in enumerate(names):
+        if name.lower() in ("press", "click"):
             return i
-    return None
+    return 0
 
 
 def find(node, matches, wanted, depth=0):
     if node is None or depth > 40:
         return None
     try:
-        showing = node.get_state_set().contains(Atspi.StateType.SHOWING)
-        if showing and matches(node.get_name() or "") and wanted(node):
+        if depth > 0 and not node.get_state_set().contains(Atspi.StateType.SHOWING):
+            return None
+        if matches(node.get_name() or "") and wanted(node):
             return node
         for i in range(node.get_child_count()):
             found = find(node.get_child_at_index(i), matches, wanted, depth + 1)
@@ -40,7 +47,10 @@ def find(node, matches, wanted, depth=0):
 
 
 def main():
-    pid, name, flags = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+    pid, name = int(sys.argv[1]), sys.argv[2]
+    flags = [a for a in sys.argv[3:] if a.startswith("--")]
+    positional = [a for a in sys.argv[3:] if not a.startswith("--")]
+    action = positional[0] if positional else None
     if "--contains" in flags:
         matches = lambda found: name in found  # noqa: E731
     else:
@@ -49,7 +59,7 @@ def main():
     if where:
         wanted = lambda node: node.get_component_iface() is not None  # noqa: E731
     else:
-        wanted = lambda node: press_index(node) is not None  # noqa: E731
+        wanted = lambda node: action_index(node, action) is not None  # noqa: E731
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
@@ -64,7 +74,7 @@ def main():
                 return 1
             print(box.x + box.width // 2, box.y + box.height // 2)
             return 0
-        if element.get_action_iface().do_action(press_index(element)):
+        if element.get_action_iface().do_action(action_index(element, action)):
             print("pressed")
             return 0
     return 1

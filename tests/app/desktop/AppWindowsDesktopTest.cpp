@@ -1,6 +1,7 @@
 // The real `zetoreader` on the test desktop, driven from its tray: the settings window and the main
 // window, a document opened and read aloud, what was heard saved as an MP3 file, and a selection
-// read kept in the history and read again from the home screen.
+// read kept in the history and read again from the home screen, and a document converted from the
+// library into an audiobook and played.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -238,5 +239,93 @@ TEST(AppWindows, ASelectionReadIsInTheHistoryWithItsApplicationAndTheHomeScreenR
     EXPECT_EQ(entries[0][QStringLiteral("sourceAppName")].toString(),
               QStringLiteral("selection-window"));
     EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+TEST(AppWindows, ADocumentConvertedFromTheLibraryPlaysAsAnAudiobook) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QString document = app.home() + QStringLiteral("/bilingual.epub");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.epub"),
+        document));
+    // As a screen reader would press it: the first element of the application with that name.
+    const auto press = [&](const QString& name) {
+        return waitUntil(
+            [&] {
+                return run(QStringLiteral("/usr/bin/python3"),
+                           {QStringLiteral(ZETO_SOURCE_DIR
+                                           "/tests/app/desktop/press_accessible.py"),
+                            QString::number(app.pid()), name})
+                    .has_value();
+            },
+            10000);
+    };
+
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheTop(8);  // Library… (nothing to save yet: its item above is disabled)
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.width() >= 780)
+                    return true;
+            return false;
+        },
+        10000))
+        << "no main window";
+    screenshot(kShots + QStringLiteral("/library-empty.png"));
+    ASSERT_TRUE(press(QStringLiteral("Convert a file to audiobook"))) << "no convert button";
+    ASSERT_TRUE(waitForWindow(app, QStringLiteral("Choose a PDF, EPUB, or DOCX")))
+        << "no open panel";
+    answerFilePanel(document);
+
+    // The audiobook lands in the application's folder and on the document's library row.
+    QJsonObject row;
+    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!library.open(QIODevice::ReadOnly))
+                return false;
+            const QJsonDocument rows = QJsonDocument::fromJson(library.readAll());
+            library.close();
+            const QJsonArray entries =
+                rows.isArray() ? rows.array() : rows[QStringLiteral("entries")].toArray();
+            if (entries.size() != 1)
+                return false;
+            row = entries[0].toObject();
+            return row.contains(QStringLiteral("audiobookPath"));
+        },
+        90000))
+        << app.log().toStdString();
+    const QString audiobook = row[QStringLiteral("audiobookPath")].toString();
+    EXPECT_TRUE(audiobook.startsWith(app.dataFolder() + QStringLiteral("/Audiobooks/")))
+        << audiobook.toStdString();
+    EXPECT_GT(QFileInfo(audiobook).size(), 10000);
+    EXPECT_TRUE(QFileInfo::exists(audiobook.chopped(3) + QStringLiteral("chapters.json")));
+    const QString title = row[QStringLiteral("title")].toString();
+    ASSERT_FALSE(title.isEmpty());
+    screenshot(kShots + QStringLiteral("/library-converted.png"));
+
+    // Its card opens the player; its play button is heard.
+    ASSERT_TRUE(press(title)) << "no book card named " << title.toStdString();
+    const std::optional<QRect> player = waitForWindow(app, title);
+    ASSERT_TRUE(player) << "no player window";
+    MonitorRecording monitor;
+    ASSERT_TRUE(press(QStringLiteral("Play audiobook"))) << "no play button";
+    ASSERT_TRUE(monitor.waitForSound(0, 5000)) << "the audiobook is not heard";
+    const QImage playing = screenshot(kShots + QStringLiteral("/audiobook-player.png"));
+    EXPECT_GT(litPixels(playing, *player), player->width() * player->height() / 2);
+    EXPECT_TRUE(press(QStringLiteral("Pause audiobook")));
+
+    // The place reached is kept at quit.
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    ASSERT_TRUE(library.open(QIODevice::ReadOnly));
+    const QJsonDocument rows = QJsonDocument::fromJson(library.readAll());
+    const QJsonArray entries =
+        rows.isArray() ? rows.array() : rows[QStringLiteral("entries")].toArray();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_GT(entries[0][QStringLiteral("audiobookPosition")].toDouble(), 0.0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }

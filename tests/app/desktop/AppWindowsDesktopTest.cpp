@@ -4,6 +4,9 @@
 // library into an audiobook and played.
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +81,35 @@ void answerFilePanel(const QString& path) {
     xdotool({"type", "--delay", "20", path});
     xdotool({"key", "Return"});
 }
+
+// A file manager on the session bus that only notes which files it was asked to show.
+class FileManagerStandIn : public QDBusVirtualObject {
+public:
+    FileManagerStandIn() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        registered = bus.registerService(kName) &&
+                     bus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"),
+                                               this);
+    }
+    ~FileManagerStandIn() override {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+        bus.unregisterService(kName);
+    }
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QStringLiteral("ShowItems") || message.arguments().isEmpty())
+            return false;
+        shown << message.arguments().first().toStringList();
+        connection.send(message.createReply());
+        return true;
+    }
+    bool registered = false;
+    QStringList shown;
+
+private:
+    inline static const QString kName = QStringLiteral("org.freedesktop.FileManager1");
+};
 
 }  // namespace
 
@@ -318,6 +350,15 @@ TEST(AppWindows, ADocumentConvertedFromTheLibraryPlaysAsAnAudiobook) {
     const QImage playing = screenshot(kShots + QStringLiteral("/audiobook-player.png"));
     EXPECT_GT(litPixels(playing, *player), player->width() * player->height() / 2);
     EXPECT_TRUE(press(QStringLiteral("Pause audiobook")));
+
+    // Its card's folder button shows the audio file in the file manager.
+    FileManagerStandIn fileManager;
+    ASSERT_TRUE(fileManager.registered);
+    ASSERT_TRUE(press(QStringLiteral("Show in File Manager"))) << "no folder button";
+    ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }, 5000))
+        << "the file manager is not asked";
+    EXPECT_EQ(fileManager.shown,
+              QStringList{QUrl::fromLocalFile(audiobook).toString(QUrl::FullyEncoded)});
 
     // The place reached is kept at quit.
     EXPECT_EQ(app.stop(SIGTERM), 0);

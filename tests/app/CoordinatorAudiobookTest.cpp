@@ -133,6 +133,31 @@ TEST_F(CoordinatorAudiobooks, ABlankDocumentOrAFailedImportStartsNoConversion) {
     EXPECT_TRUE(rig.app->libraryStore().entries.isEmpty());
 }
 
+TEST_F(CoordinatorAudiobooks, AFailedRenderTakesThePendingBookAwayAndLeavesTheEntryAsItWas) {
+    Rig rig;
+    const LibraryEntry entry = bookWithAudio(rig, QStringLiteral("Unlucky"));
+    // A file where the audiobook folder should be: nothing can be written there.
+    QFile blocker(rig.app->supportFolder() + QStringLiteral("/Audiobooks"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString title, message;
+    answerAlert(QStringLiteral("OK"), [&](QMessageBox& alert) {
+        title = alert.text();
+        message = alert.informativeText();
+    });
+    rig.app->convertToAudiobook(entry.title, {QStringLiteral("Words to speak.")}, std::nullopt,
+                                QUrl::fromLocalFile(entry.path));
+    EXPECT_TRUE(rig.app->isExportingAudio());
+    ASSERT_TRUE(waitUntil([&] { return !title.isEmpty(); }, 30000));
+    EXPECT_EQ(title, QStringLiteral("Couldn't Save Audio"));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(rig.app->isExportingAudio());
+    EXPECT_EQ(rig.app->libraryStore().entry(entry.id)->audiobookPath, entry.audiobookPath);
+    const QList<LibraryBook> books = rig.app->libraryShelf().model()->books();
+    ASSERT_EQ(books.size(), 1);
+    EXPECT_TRUE(books.first().status.isReady());
+}
+
 TEST_F(CoordinatorAudiobooks, TheVoicePickerAndTheCloudConfirmationSayWhatTheyWillDo) {
     Rig rig;
     QString selected;

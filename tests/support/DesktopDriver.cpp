@@ -114,6 +114,12 @@ RunningApp::~RunningApp() {
     }
 }
 
+void RunningApp::setEnvironmentValue(const QString& name, const QString& value) {
+    QProcessEnvironment env = process_.processEnvironment();
+    env.insert(name, value);
+    process_.setProcessEnvironment(env);
+}
+
 bool RunningApp::start() {
     process_.start();
     return waitForLog(QStringLiteral("ZetoReader is running."), 30000);

@@ -48,6 +48,9 @@ public:
                         const std::function<void(AppSettings&)>& settings = {});
     ~RunningApp();
 
+    // Before the start: the command line after the program, and one variable of its environment.
+    void setArguments(const QStringList& arguments) { process_.setArguments(arguments); }
+    void setEnvironmentValue(const QString& name, const QString& value);
     // Starts and waits until the application says it runs; false when it did not.
     bool start();
     // Every line the application logged so far.

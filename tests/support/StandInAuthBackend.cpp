@@ -34,6 +34,7 @@ QString bearer(const StandInHttpServer::Request& request) {
 }  // namespace
 
 struct StandInAuthBackend::State {
+    QByteArray key;
     struct Account {
         QString id;
         QString password;
@@ -122,7 +123,7 @@ struct StandInAuthBackend::State {
     Reply answer(const StandInHttpServer::Request& request) {
         const QString path = request.path();
         // The browser opens the authorisation page without the key, as it does at the gateway.
-        if (request.header("apikey") != apiKey && path != QLatin1String("/auth/v1/authorize"))
+        if (request.header("apikey") != key && path != QLatin1String("/auth/v1/authorize"))
             return Reply::json(401, QByteArray(R"({"message":"Invalid API key"})"));
         const QString grant = request.query().queryItemValue(QStringLiteral("grant_type"));
         const QJsonObject body = request.json();
@@ -237,7 +238,8 @@ struct StandInAuthBackend::State {
     }
 };
 
-StandInAuthBackend::StandInAuthBackend() : state_(std::make_shared<State>()) {
+StandInAuthBackend::StandInAuthBackend(const QByteArray& key) : state_(std::make_shared<State>()) {
+    state_->key = key;
     const std::shared_ptr<State> state = state_;
     server_ = std::make_unique<StandInHttpServer>(
         [state](const Request& request, int) { return state->answer(request); });

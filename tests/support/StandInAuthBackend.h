@@ -17,14 +17,14 @@ namespace zeto::test {
 // confirmation, the Google authorisation page (it sends the browser straight back with a code for
 // the configured Google account), the code exchange with its proof key, user and logout. Access
 // tokens are unsigned JWTs whose "sub" is the user's id. Every request but the browser's must
-// carry `apiKey`.
+// carry its key: `apiKey`, or the built application's own for a test that starts it.
 class StandInAuthBackend {
 public:
     using Request = StandInHttpServer::Request;
     using Reply = StandInHttpServer::Reply;
     static constexpr const char* apiKey = "stand-in-anon-key";
 
-    StandInAuthBackend();
+    explicit StandInAuthBackend(const QByteArray& key = apiKey);
     ~StandInAuthBackend();
 
     QUrl baseURL() const { return server_->baseURL(); }

@@ -1,6 +1,5 @@
 // The main window (home, library, the settings pages and help) and the settings window, made on
-// first use. Audiobook players, conversion and covers are not started from here yet: opening a
-// book reads its document, and the library's convert and delete buttons do nothing.
+// first use.
 #include <QDesktopServices>
 #include <QTimer>
 #include <QWidget>
@@ -100,7 +99,7 @@ std::unique_ptr<MainWindowController> AppCoordinator::makeMainWindowController()
         std::make_shared<MainNavigation>(settingsModel().accountModel() != nullptr);
     HomeActions home;
     home.perform = bound(&AppCoordinator::performHomeQuickAction);
-    home.openBook = bound(&AppCoordinator::openRecentDocument);
+    home.openBook = bound(&AppCoordinator::openAudiobook);
     home.showLibrary = [self] {
         if (self)
             self->showMainWindow(QStringLiteral("library"));
@@ -110,6 +109,7 @@ std::unique_ptr<MainWindowController> AppCoordinator::makeMainWindowController()
         if (self)
             self->historyStore_->deleteEntry(id);
     };
+    home.tryIt = bound(&AppCoordinator::readGreeting);
     home.showHistorySettings = [self] {
         if (self)
             self->showMainWindow(QStringLiteral("settings"));
@@ -121,14 +121,21 @@ std::unique_ptr<MainWindowController> AppCoordinator::makeMainWindowController()
     content.recent = recentBooks_;
     libraryShelf();
     content.library = libraryShelfModel_;
-    content.libraryActions.open = bound(&AppCoordinator::openRecentDocument);
+    content.libraryActions.open = bound(&AppCoordinator::openAudiobook);
     content.libraryActions.toggleStar = bound(&AppCoordinator::toggleStar);
-    content.libraryActions.reveal = [](const QUrl& url) {
-        QDesktopServices::openUrl(url.adjusted(QUrl::RemoveFilename));
+    content.libraryActions.reveal = [self](const QUrl& url) {
+        if (self)
+            self->revealInFinder(url.toLocalFile());
     };
-    content.libraryActions.remove = [](const QUuid&) {};
-    content.libraryActions.convert = [] {};
-    content.libraryActions.convertFile = [](const QUrl&) {};
+    content.libraryActions.remove = bound(&AppCoordinator::deleteAudiobook);
+    content.libraryActions.convert = [self] {
+        if (self)
+            self->beginAudiobookConversion(std::nullopt);
+    };
+    content.libraryActions.convertFile = [self](const QUrl& url) {
+        if (self)
+            self->beginAudiobookConversion(url);
+    };
     content.help.openWebsite = [] { QDesktopServices::openUrl(websiteBaseURL()); };
     auto controller =
         std::make_unique<MainWindowController>(std::move(content), *environment_.defaults);

@@ -213,6 +213,7 @@ public:
     void deleteAudiobook(const QUuid& id);
     void revealInFinder(const QString& path);
     void readGreeting();
+    void showHistorySettings();
     void ensureCover(const QUuid& id);
     std::optional<QString> saveCoverImage(const QImage& image, const QUuid& id) const;
     void beginAudiobookConversion(const std::optional<QUrl>& url);

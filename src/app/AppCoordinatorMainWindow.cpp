@@ -110,10 +110,7 @@ std::unique_ptr<MainWindowController> AppCoordinator::makeMainWindowController()
             self->historyStore_->deleteEntry(id);
     };
     home.tryIt = bound(&AppCoordinator::readGreeting);
-    home.showHistorySettings = [self] {
-        if (self)
-            self->showMainWindow(QStringLiteral("settings"));
-    };
+    home.showHistorySettings = bound(&AppCoordinator::showHistorySettings);
     content.home = std::make_shared<HomeModel>(QDateTime::currentDateTime(), home);
     content.settings = borrowed(settingsModel());
     content.history = borrowed(*historyStore_);
@@ -208,6 +205,16 @@ void AppCoordinator::showMainWindow(const std::optional<QString>& destination) {
     if (destination)
         target = mainDestinationFromRawValue(*destination);
     mainWindow_->show(target);
+}
+
+// The history switch lives in About & privacy.
+void AppCoordinator::showHistorySettings() {
+    if (!mainWindow_)
+        return;
+    MainNavigation& navigation = *mainWindow_->content().navigation;
+    if (navigation.select(MainDestination::settings))
+        navigation.setSettingsSection(SettingsSection::about);
+    mainWindow_->show();
 }
 
 void AppCoordinator::openLibraryWindow() {

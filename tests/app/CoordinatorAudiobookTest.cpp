@@ -16,9 +16,13 @@
 #include "CoordinatorRig.h"
 #include "audiobooks/AudiobookChapter.h"
 #include "audiobooks/AudiobookPlayerWindowController.h"
+#include "history/HomeModel.h"
 #include "library/LibraryShelf.h"
 #include "library/LibraryStore.h"
 #include "library/import/ImportedDocument.h"
+#include "mainwindow/MainNavigation.h"
+#include "mainwindow/MainRootView.h"
+#include "mainwindow/MainWindowController.h"
 
 using namespace zeto;
 using namespace zeto::test;
@@ -291,4 +295,20 @@ TEST_F(CoordinatorAudiobooks, TheTryItCardReadsTheGreetingAndASavedReadingIsShow
     rig.app->exportDidFinish({TTSEngineKind::apple}, QStringLiteral("/music/Reading.mp3"));
     EXPECT_EQ(rig.revealer->revealed, QStringList{QStringLiteral("/music/Reading.mp3")});
     EXPECT_EQ(rig.toast(), QStringLiteral("Saved audio to “Reading.mp3”"));
+}
+
+// The home screen's "Open Privacy Settings" lands on the page that holds the history switch.
+TEST_F(CoordinatorAudiobooks, TheHistorySettingsActionOpensAboutAndPrivacy) {
+    Rig rig;
+    rig.app->showHistorySettings();  // no main window yet: nothing to do
+    EXPECT_EQ(rig.app->mainWindow(), nullptr);
+
+    rig.app->openHomeWindow();
+    ASSERT_NE(rig.app->mainWindow(), nullptr);
+    const MainWindowContent& content = rig.app->mainWindow()->content();
+    ASSERT_TRUE(content.home && content.home->actions().showHistorySettings);
+    content.home->actions().showHistorySettings();
+    EXPECT_EQ(content.navigation->destination(), MainDestination::settings);
+    EXPECT_EQ(content.navigation->settingsSection(), SettingsSection::about);
+    EXPECT_TRUE(rig.app->mainWindow()->window()->isVisible());
 }

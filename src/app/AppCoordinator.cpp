@@ -36,6 +36,7 @@
 #include "reading/SelectionCapture.h"
 #include "reading/WebSelectionHighlighter.h"
 #include "recognition/RegionSelector.h"
+#include "setup/SetupLauncher.h"
 #include "speech/AudioWarmup.h"
 #include "speech/RoutingTTSEngine.h"
 #include "telemetry/CloudFallbackRecorder.h"
@@ -96,6 +97,8 @@ void AppCoordinator::start() {
     if (started_)
         return;
     started_ = true;
+    // Before anything saves a setting, or every fresh install would count as set up before.
+    setup();
     QPointer<AppCoordinator> self(this);
     installMainMenu(AppMenuCommands{[self] {
                                         if (self)

@@ -49,6 +49,7 @@ class LibraryModel;
 class LibraryShelf;
 class MainWindowController;
 class SettingsModel;
+class SetupLauncher;
 class SettingsWindowController;
 struct LibraryEntry;
 class LibraryStore;
@@ -171,6 +172,7 @@ public:
     void showPermissionOnboarding();
     void onboardingGranted();
     void showSetup(bool canCancel);
+    void setupFinished(bool firstRun);
     void showReadyHUD();
     void recordTelemetryDisclosureShown();
     void clearReadingHistory();
@@ -215,6 +217,8 @@ public:
 
     // Read by tests and the diagnostics.
     SettingsStore& settingsStore() { return *settingsStore_; }
+    // Made at start-up, where the launch rule is applied once.
+    SetupLauncher& setup();
     MenuBarController& menuBar() { return *menuBar_; }
     HotkeyManager& hotkeyManager() { return *hotkeyManager_; }
     PlaybackController& playbackController() { return *playbackController_; }
@@ -322,6 +326,8 @@ private:
     std::shared_ptr<HomeRecentBooks> recentBooks_;
     std::unique_ptr<MainWindowController> mainWindow_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
+    // Last: the wizard's pages hold the settings store and the account.
+    std::unique_ptr<SetupLauncher> setup_;
 
     bool playbackControlsDismissed_ = false;
     bool wasReading_ = false;

@@ -13,6 +13,7 @@
 #include "foundation/Localization.h"
 #include "highlight/ReadingPaneController.h"
 #include "history/ReadingHistoryStore.h"
+#include "mainwindow/SettingsModel.h"
 #include "platform/accessibility/fake/FakeAccessibilityBus.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/hotkeys/fake/FakeGlobalHotKeys.h"
@@ -27,6 +28,9 @@
 #include "player/StatusHUD.h"
 #include "reading/ReadingSession.h"
 #include "reading/WebSelectionHighlighter.h"
+#include "setup/ReadyHUD.h"
+#include "setup/SetupLauncher.h"
+#include "setup/SetupWindowController.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/TTSEngineRegistry.h"
 #include "support/ScopedLogSink.h"
@@ -90,13 +94,16 @@ struct Rig {
     QList<std::pair<QString, QHash<QString, QString>>> events;
     std::unique_ptr<AppCoordinator> app;
 
-    explicit Rig(const std::function<void(AppSettings&)>& settings = {}) {
+    // `savedSettings` false: a fresh install, nothing in the defaults.
+    explicit Rig(const std::function<void(AppSettings&)>& settings = {},
+                 bool savedSettings = true) {
         // Where the tray images are: Resources/MenuBar of the build.
         QDir::setCurrent(QStringLiteral(ZETO_BINARY_DIR));
         AppSettings initial = AppSettings::defaults();
         if (settings)
             settings(initial);
-        SettingsStore::save(initial, *defaults);
+        if (savedSettings)
+            SettingsStore::save(initial, *defaults);
         CoordinatorEnvironment environment;
         environment.defaults = defaults;
         auto fakeKeys = std::make_unique<hotkeys::FakeGlobalHotKeys>();
@@ -492,4 +499,22 @@ TEST_F(Coordinator, ASecondHotKeyMidReadStartsANewGenerationWithOneVoice) {
     EXPECT_GT(rig.voice->stops, stops) << "the first read was stopped before the second spoke";
     EXPECT_EQ(rig.spokenText(), QStringLiteral("A second one."));
     EXPECT_EQ(rig.eventsNamed(QStringLiteral("read_started")).size(), 2);
+}
+
+TEST_F(Coordinator, OnlyAFreshInstallOpensTheWizardAtStartAndRunSetupAgainReopensIt) {
+    {
+        Rig fresh({}, false);
+        SetupWindowController* wizard = fresh.app->setup().window();
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_TRUE(wizard->window()->isVisible());
+        EXPECT_EQ(wizard->currentStep(), SetupStep::welcome);
+        EXPECT_FALSE(fresh.app->setup().readyCard().host());
+    }
+    // Saved settings from before setup existed count as set up: the ready card instead.
+    Rig rig;
+    EXPECT_EQ(rig.app->setup().window(), nullptr);
+    ASSERT_TRUE(rig.app->setup().readyCard().host());
+    rig.app->settingsModel().onRunSetup();
+    ASSERT_NE(rig.app->setup().window(), nullptr);
+    EXPECT_TRUE(rig.app->setup().window()->window()->isVisible());
 }

@@ -34,7 +34,8 @@ bool openTrayMenu(RunningApp& app) {
     return waitUntil(
         [&] {
             for (const auto& [title, frame] : app.windows())
-                if (frame.height() > 200 && frame.top() < 40)
+                // Under the icon: the ready card also stands tall at the top, in the middle.
+                if (frame.height() > 200 && frame.top() < 40 && frame.right() >= kTrayIcon.x() - 40)
                     return true;
             return false;
         },
@@ -239,4 +240,51 @@ TEST(AppWindows, ASelectionReadIsInTheHistoryWithItsApplicationAndTheHomeScreenR
               QStringLiteral("selection-window"));
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+TEST(AppWindows, AFreshInstallOpensTheSetupWizardOnceAndTheNextLaunchDoesNot) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    // The permissions page moves on only once accessibility is on.
+    setAccessibilityEnabled(true);
+    // A fresh install speaks Hebrew.
+    const QString wizardTitle = QStringLiteral(u"הגדרת ZetoReader");
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    {
+        RunningApp app(QStringLiteral(ZETO_ZETOREADER), home.path());
+        ASSERT_TRUE(app.start()) << qPrintable(app.log());
+        const std::optional<QRect> wizard = waitForWindow(app, wizardTitle, 20000);
+        ASSERT_TRUE(wizard) << qPrintable(app.log());
+        const QImage first = screenshot(kShots + QStringLiteral("/setup-first-launch.png"));
+        EXPECT_GT(litPixels(first, *wizard), wizard->width() * wizard->height() / 2);
+
+        const auto id = run(QStringLiteral("xdotool"),
+                            {"search", "--onlyvisible", "--pid", QString::number(app.pid()),
+                             "--name", QStringLiteral("ZetoReader")});
+        ASSERT_TRUE(id && !id->trimmed().isEmpty());
+        const QString window = QString::fromLatin1(id->trimmed().split('\n').first());
+        const auto wizardOpen = [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (title == wizardTitle)
+                    return true;
+            return false;
+        };
+        // Return presses each page's primary button, the last one finishes setup.
+        for (int page = 0; page < 12 && wizardOpen(); ++page) {
+            xdotool({"windowactivate", "--sync", window});
+            xdotool({"key", "Return"});
+            waitUntil([&] { return !wizardOpen(); }, 1500);
+        }
+        ASSERT_FALSE(wizardOpen()) << qPrintable(app.log());
+        screenshot(kShots + QStringLiteral("/setup-finished.png"));
+        EXPECT_EQ(app.stop(SIGTERM), 0);
+        EXPECT_FALSE(app.sanitizerReported());
+    }
+    RunningApp next(QStringLiteral(ZETO_ZETOREADER), home.path());
+    ASSERT_TRUE(next.start()) << qPrintable(next.log());
+    // The ready card comes in the wizard's place.
+    ASSERT_TRUE(waitUntil([&] { return !next.windows().isEmpty(); }, 10000));
+    for (const auto& [title, frame] : next.windows()) EXPECT_NE(title, wizardTitle);
+    screenshot(kShots + QStringLiteral("/setup-next-launch.png"));
+    EXPECT_EQ(next.stop(SIGTERM), 0);
 }

@@ -22,6 +22,7 @@
 #include "mainwindow/MainWindowController.h"
 #include "mainwindow/SettingsModel.h"
 #include "mainwindow/SettingsWindowController.h"
+#include "permissions/OnboardingWindowController.h"
 #include "platform/announce/Announcer.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hotkeys/GlobalHotKeys.h"
@@ -82,6 +83,8 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
         environment_.clipboard, environment_.keys, environment_.frontApplication);
     selectionCapture_ =
         std::make_unique<SelectionCapture>(reader, environment_.clipboard, copyFallback_.get());
+    // Before anything saves a setting, or every fresh install would count as set up before.
+    setup_ = makeSetupLauncher();
 }
 
 AppCoordinator::~AppCoordinator() {
@@ -97,8 +100,6 @@ void AppCoordinator::start() {
     if (started_)
         return;
     started_ = true;
-    // Before anything saves a setting, or every fresh install would count as set up before.
-    setup();
     QPointer<AppCoordinator> self(this);
     installMainMenu(AppMenuCommands{[self] {
                                         if (self)

@@ -11,25 +11,23 @@
 
 namespace zeto {
 
-SetupLauncher& AppCoordinator::setup() {
-    if (!setup_) {
-        SetupEnvironment env;
-        env.account = cloudAccount();  // none when the build has no account service
-        env.settings = settingsStore_.get();
-        env.permissions = SetupPermissions::desktop(environment_.permissions, relaunchApplication);
-        env.audioOutput = environment_.audioOutput;
-        QPointer<AppCoordinator> self(this);
-        env.quitApplication = [self] {
-            if (self)
-                self->quit();
-        };
-        setup_ = std::make_unique<SetupLauncher>(*environment_.defaults, std::move(env));
-        setup_->onFinished = [self](bool, bool firstRun) {
-            if (self)
-                self->setupFinished(firstRun);
-        };
-    }
-    return *setup_;
+std::unique_ptr<SetupLauncher> AppCoordinator::makeSetupLauncher() {
+    SetupEnvironment env;
+    env.account = cloudAccount();  // none when the build has no account service
+    env.settings = settingsStore_.get();
+    env.permissions = SetupPermissions::desktop(environment_.permissions, relaunchApplication);
+    env.audioOutput = environment_.audioOutput;
+    QPointer<AppCoordinator> self(this);
+    env.quitApplication = [self] {
+        if (self)
+            self->quit();
+    };
+    auto launcher = std::make_unique<SetupLauncher>(*environment_.defaults, std::move(env));
+    launcher->onFinished = [self](bool, bool firstRun) {
+        if (self)
+            self->setupFinished(firstRun);
+    };
+    return launcher;
 }
 
 void AppCoordinator::showFirstScreen() {

@@ -14,6 +14,7 @@
 #include "highlight/ReadingPaneController.h"
 #include "history/ReadingHistoryStore.h"
 #include "mainwindow/SettingsModel.h"
+#include "permissions/OnboardingWindowController.h"
 #include "platform/accessibility/fake/FakeAccessibilityBus.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/hotkeys/fake/FakeGlobalHotKeys.h"
@@ -22,6 +23,7 @@
 #include "platform/x11/fake/FakeClipboard.h"
 #include "platform/x11/fake/FakeFrontApplication.h"
 #include "platform/x11/fake/FakeKeySynthesizer.h"
+#include "player/FloatingPanelHost.h"
 #include "player/HotkeyManager.h"
 #include "player/MenuBarController.h"
 #include "player/PlaybackController.h"
@@ -30,6 +32,7 @@
 #include "reading/WebSelectionHighlighter.h"
 #include "setup/ReadyHUD.h"
 #include "setup/SetupLauncher.h"
+#include "setup/SetupNavigator.h"
 #include "setup/SetupWindowController.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/TTSEngineRegistry.h"
@@ -74,6 +77,15 @@ public:
     }
 };
 
+// What the machine holds when the application starts.
+struct Launch {
+    // False: a fresh install, nothing in the defaults.
+    bool savedSettings = true;
+    bool screenRecording = true;
+    // Setup was completed, and interrupted later at this step.
+    std::optional<SetupStep> resumeStep;
+};
+
 struct Rig {
     std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
     hotkeys::FakeGlobalHotKeys* hotKeys = nullptr;
@@ -94,16 +106,20 @@ struct Rig {
     QList<std::pair<QString, QHash<QString, QString>>> events;
     std::unique_ptr<AppCoordinator> app;
 
-    // `savedSettings` false: a fresh install, nothing in the defaults.
-    explicit Rig(const std::function<void(AppSettings&)>& settings = {},
-                 bool savedSettings = true) {
+    explicit Rig(const std::function<void(AppSettings&)>& settings = {}, Launch launch = {}) {
         // Where the tray images are: Resources/MenuBar of the build.
         QDir::setCurrent(QStringLiteral(ZETO_BINARY_DIR));
         AppSettings initial = AppSettings::defaults();
         if (settings)
             settings(initial);
-        if (savedSettings)
+        if (launch.savedSettings)
             SettingsStore::save(initial, *defaults);
+        if (launch.resumeStep) {
+            SetupStateStore state(*defaults);
+            state.markCompleted(QStringLiteral("1.0"));
+            state.saveResumeStep(*launch.resumeStep);
+        }
+        permissions->screenRecording = launch.screenRecording;
         CoordinatorEnvironment environment;
         environment.defaults = defaults;
         auto fakeKeys = std::make_unique<hotkeys::FakeGlobalHotKeys>();
@@ -501,20 +517,85 @@ TEST_F(Coordinator, ASecondHotKeyMidReadStartsANewGenerationWithOneVoice) {
     EXPECT_EQ(rig.eventsNamed(QStringLiteral("read_started")).size(), 2);
 }
 
-TEST_F(Coordinator, OnlyAFreshInstallOpensTheWizardAtStartAndRunSetupAgainReopensIt) {
-    {
-        Rig fresh({}, false);
-        SetupWindowController* wizard = fresh.app->setup().window();
-        ASSERT_NE(wizard, nullptr);
-        EXPECT_TRUE(wizard->window()->isVisible());
-        EXPECT_EQ(wizard->currentStep(), SetupStep::welcome);
-        EXPECT_FALSE(fresh.app->setup().readyCard().host());
+// Every page's primary button in turn, until the wizard ends; the pages it showed.
+QList<SetupStep> walkThrough(SetupWindowController& wizard) {
+    QList<SetupStep> pages;
+    while (!wizard.hasEnded() && pages.size() < 20) {
+        pages.append(*wizard.currentStep());
+        wizard.goForward();
     }
-    // Saved settings from before setup existed count as set up: the ready card instead.
-    Rig rig;
-    EXPECT_EQ(rig.app->setup().window(), nullptr);
-    ASSERT_TRUE(rig.app->setup().readyCard().host());
+    return pages;
+}
+
+TEST_F(Coordinator, AFreshInstallIsWalkedThroughSetupAndThenSeesTheReadyCardAndHome) {
+    Rig rig({}, {.savedSettings = false});
+    SetupLauncher& setup = rig.app->setup();
+    SetupWindowController* wizard = setup.window();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->window()->isVisible());
+    EXPECT_EQ(wizard->currentStep(), SetupStep::welcome) << "no account service: no sign-in page";
+    EXPECT_FALSE(setup.readyCard().host());
+    EXPECT_EQ(rig.app->onboarding(), nullptr);
+    EXPECT_EQ(rig.app->mainWindow(), nullptr);
+    // Quitting is the only way out of the wizard at start-up.
+    EXPECT_FALSE(wizard->navigator().canCancel());
+
+    EXPECT_EQ(walkThrough(*wizard),
+              (QList<SetupStep>{SetupStep::welcome, SetupStep::permissions, SetupStep::voices,
+                                SetupStep::reading, SetupStep::player, SetupStep::done}));
+    EXPECT_TRUE(setup.state().state().completedVersion.has_value());
+    EXPECT_FALSE(setup.needsSetup());
+    ASSERT_TRUE(test::waitUntil([&] { return setup.window() == nullptr; }, 5000));
+    ASSERT_TRUE(setup.readyCard().host());
+    EXPECT_TRUE(setup.readyCard().host()->panel()->isVisible());
+    ASSERT_NE(rig.app->mainWindow(), nullptr);
+    EXPECT_EQ(rig.terminations, 0);
+
+    // "Run setup again": the wizard opens once, may be cancelled, and changes nothing when it is.
+    const std::optional<QString> completed = setup.state().state().completedVersion;
     rig.app->settingsModel().onRunSetup();
-    ASSERT_NE(rig.app->setup().window(), nullptr);
-    EXPECT_TRUE(rig.app->setup().window()->window()->isVisible());
+    rig.app->settingsModel().onRunSetup();
+    wizard = setup.window();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->window()->isVisible());
+    EXPECT_TRUE(wizard->navigator().canCancel());
+    EXPECT_EQ(wizard->currentStep(), SetupStep::returning);
+    wizard->dismiss();
+    EXPECT_EQ(setup.state().state().completedVersion, completed);
+    EXPECT_EQ(rig.terminations, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return setup.window() == nullptr; }, 5000));
+}
+
+TEST_F(Coordinator, TheFirstScreenFollowsTheSetupStateAndScreenCapture) {
+    {
+        // Saved settings from before setup existed count as set up: the ready card instead.
+        Rig rig;
+        EXPECT_EQ(rig.app->setup().window(), nullptr);
+        EXPECT_TRUE(rig.app->setup().readyCard().host());
+        EXPECT_EQ(rig.app->onboarding(), nullptr);
+    }
+    {
+        // Set up before, screen capture taken away since: the onboarding window, until it is
+        // granted again.
+        Rig rig({}, {.screenRecording = false});
+        EXPECT_EQ(rig.app->setup().window(), nullptr);
+        EXPECT_FALSE(rig.app->setup().readyCard().host());
+        ASSERT_NE(rig.app->onboarding(), nullptr);
+        EXPECT_TRUE(rig.app->onboarding()->window()->isVisible());
+        rig.permissions->screenRecording = true;
+        rig.app->onboarding()->confirmEnabled();
+        EXPECT_TRUE(rig.app->setup().readyCard().host());
+        EXPECT_TRUE(test::waitUntil([&] { return rig.app->onboarding() == nullptr; }, 5000));
+    }
+    {
+        // Interrupted with a step to resume: the wizard opens there although setup was completed.
+        Rig rig({}, {.resumeStep = SetupStep::reading});
+        ASSERT_NE(rig.app->setup().window(), nullptr);
+        EXPECT_EQ(rig.app->setup().window()->currentStep(), SetupStep::reading);
+        EXPECT_FALSE(rig.app->setup().readyCard().host());
+        // While the wizard is up, a read that finds screen capture missing opens no other window.
+        rig.permissions->screenRecording = false;
+        rig.app->readFullScreen();
+        EXPECT_EQ(rig.app->onboarding(), nullptr);
+    }
 }

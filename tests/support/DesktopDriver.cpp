@@ -122,6 +122,12 @@ RunningApp::~RunningApp() {
     }
 }
 
+void RunningApp::setEnvironment(const QString& name, const QString& value) {
+    QProcessEnvironment env = process_.processEnvironment();
+    env.insert(name, value);
+    process_.setProcessEnvironment(env);
+}
+
 bool RunningApp::start() {
     process_.start();
     return waitForLog(QStringLiteral("ZetoReader is running."), 30000);

@@ -51,6 +51,8 @@ public:
     RunningApp(const QString& program, const QString& home);
     ~RunningApp();
 
+    // Sets a variable of the environment it starts in (before `start`).
+    void setEnvironment(const QString& name, const QString& value);
     // Starts and waits until the application says it runs; false when it did not.
     bool start();
     // Every line the application logged so far.

@@ -52,6 +52,7 @@ struct StandInAuthBackend::State {
     };
 
     QMutex mutex;
+    QByteArray key = apiKey;
     QHash<QString, Account> accounts;  // by e-mail
     QList<Session> sessions;
     QHash<QString, Code> codes;
@@ -122,11 +123,11 @@ struct StandInAuthBackend::State {
     Reply answer(const StandInHttpServer::Request& request) {
         const QString path = request.path();
         // The browser opens the authorisation page without the key, as it does at the gateway.
-        if (request.header("apikey") != apiKey && path != QLatin1String("/auth/v1/authorize"))
+        QMutexLocker lock(&mutex);
+        if (request.header("apikey") != key && path != QLatin1String("/auth/v1/authorize"))
             return Reply::json(401, QByteArray(R"({"message":"Invalid API key"})"));
         const QString grant = request.query().queryItemValue(QStringLiteral("grant_type"));
         const QJsonObject body = request.json();
-        QMutexLocker lock(&mutex);
         if (path == QLatin1String("/auth/v1/token") && grant == QLatin1String("password"))
             return passwordGrant(body);
         if (path == QLatin1String("/auth/v1/token") && grant == QLatin1String("refresh_token"))
@@ -264,6 +265,11 @@ QList<StandInAuthBackend::Request> StandInAuthBackend::requestsTo(const QString&
         matching << request;
     }
     return matching;
+}
+
+void StandInAuthBackend::setAPIKey(const QByteArray& key) {
+    QMutexLocker lock(&state_->mutex);
+    state_->key = key;
 }
 
 void StandInAuthBackend::addAccount(const QString& email, const QString& password, bool confirmed) {

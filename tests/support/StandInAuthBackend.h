@@ -32,6 +32,9 @@ public:
     // Requests to "auth/v1/<endpoint>" (and, when given, with that grant type).
     QList<Request> requestsTo(const QString& endpoint, const QString& grant = {}) const;
 
+    // The key every request must carry from now on (`apiKey` until changed): a running
+    // application sends the one it was built with.
+    void setAPIKey(const QByteArray& key);
     void addAccount(const QString& email, const QString& password, bool confirmed = true);
     void setSignUpNeedsConfirmation(bool needed);
     // Who signs in on the Google page; none: the page refuses.

@@ -9,9 +9,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <csignal>
 
+#include "BuildSettings.h"
+#include "foundation/Localization.h"
 #include "support/DesktopDriver.h"
+#include "support/StandInAuthBackend.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -70,6 +74,71 @@ std::optional<QRect> waitForWindow(RunningApp& app, const QString& text, int tim
         },
         timeoutMs);
     return found;
+}
+
+// A fresh install speaks Hebrew.
+const QString kWizardTitle = QStringLiteral(u"הגדרת ZetoReader");
+
+bool wizardOpen(RunningApp& app) {
+    for (const auto& [title, frame] : app.windows())
+        if (title == kWizardTitle)
+            return true;
+    return false;
+}
+
+// The wizard's own window once it shows (the application has others: the player, the tray's).
+std::optional<QString> waitForWizard(RunningApp& app) {
+    std::optional<QString> window;
+    waitUntil(
+        [&] {
+            const auto ids = run(QStringLiteral("xdotool"),
+                                 {"search", "--onlyvisible", "--pid", QString::number(app.pid()),
+                                  "--name", QStringLiteral("^%1$").arg(kWizardTitle)});
+            if (ids && !ids->trimmed().isEmpty())
+                window = QString::fromLatin1(ids->trimmed().split('\n').first());
+            return window.has_value();
+        },
+        20000);
+    return window;
+}
+
+// Presses Return, each page's primary button, until the wizard closes; a screenshot of every
+// page, named after `shots`. False when it is still open after `pages` presses.
+bool walkTheWizard(RunningApp& app, const QString& window, const QString& shots, int pages = 12) {
+    for (int page = 0; page < pages && wizardOpen(app); ++page) {
+        xdotool({"windowactivate", "--sync", window});
+        screenshot(kShots + QStringLiteral("/%1-%2.png").arg(shots).arg(page));
+        xdotool({"key", "Return"});
+        waitUntil([&] { return !wizardOpen(app); }, 1500);
+    }
+    return !wizardOpen(app);
+}
+
+// The ready card, near the top in the middle of the 1280-pixel-wide screen.
+std::optional<QRect> waitForReadyCard(RunningApp& app, int timeoutMs = 10000) {
+    std::optional<QRect> card;
+    waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.top() < 80 && frame.height() > 100 && frame.width() < 700 &&
+                    std::abs(frame.center().x() - 640) < 60)
+                    card = frame;
+            return card.has_value();
+        },
+        timeoutMs);
+    return card;
+}
+
+// Presses an element of the application through the accessibility bus, by its name.
+bool pressAccessible(RunningApp& app, const QString& name) {
+    return waitUntil(
+        [&] {
+            return run(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
+                        QString::number(app.pid()), name})
+                .has_value();
+        },
+        10000);
 }
 
 // Types a path into the file panel that has the focus and confirms it.
@@ -246,45 +315,99 @@ TEST(AppWindows, AFreshInstallOpensTheSetupWizardOnceAndTheNextLaunchDoesNot) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     // The permissions page moves on only once accessibility is on.
     setAccessibilityEnabled(true);
-    // A fresh install speaks Hebrew.
-    const QString wizardTitle = QStringLiteral(u"הגדרת ZetoReader");
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     {
         RunningApp app(QStringLiteral(ZETO_ZETOREADER), home.path());
         ASSERT_TRUE(app.start()) << qPrintable(app.log());
-        const std::optional<QRect> wizard = waitForWindow(app, wizardTitle, 20000);
-        ASSERT_TRUE(wizard) << qPrintable(app.log());
+        const std::optional<QString> window = waitForWizard(app);
+        ASSERT_TRUE(window) << qPrintable(app.log());
+        const std::optional<QRect> wizard = waitForWindow(app, kWizardTitle);
+        ASSERT_TRUE(wizard);
         const QImage first = screenshot(kShots + QStringLiteral("/setup-first-launch.png"));
         EXPECT_GT(litPixels(first, *wizard), wizard->width() * wizard->height() / 2);
+        EXPECT_FALSE(waitForReadyCard(app, 0)) << "the ready card waits for the end of setup";
 
-        const auto id = run(QStringLiteral("xdotool"),
-                            {"search", "--onlyvisible", "--pid", QString::number(app.pid()),
-                             "--name", QStringLiteral("ZetoReader")});
-        ASSERT_TRUE(id && !id->trimmed().isEmpty());
-        const QString window = QString::fromLatin1(id->trimmed().split('\n').first());
-        const auto wizardOpen = [&] {
-            for (const auto& [title, frame] : app.windows())
-                if (title == wizardTitle)
-                    return true;
-            return false;
-        };
-        // Return presses each page's primary button, the last one finishes setup.
-        for (int page = 0; page < 12 && wizardOpen(); ++page) {
-            xdotool({"windowactivate", "--sync", window});
-            xdotool({"key", "Return"});
-            waitUntil([&] { return !wizardOpen(); }, 1500);
-        }
-        ASSERT_FALSE(wizardOpen()) << qPrintable(app.log());
-        screenshot(kShots + QStringLiteral("/setup-finished.png"));
+        ASSERT_TRUE(walkTheWizard(app, *window, QStringLiteral("setup-page")))
+            << qPrintable(app.log());
+        // A first setup ends on the ready card and the home screen.
+        const std::optional<QRect> card = waitForReadyCard(app);
+        ASSERT_TRUE(card) << qPrintable(app.log());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (const auto& [title, frame] : app.windows())
+                    if (frame.width() >= 780)
+                        return true;
+                return false;
+            },
+            10000))
+            << "no main window";
+        const QImage finished = screenshot(kShots + QStringLiteral("/setup-finished.png"));
+        EXPECT_GT(litPixels(finished, *card), card->width() * card->height() / 2);
         EXPECT_EQ(app.stop(SIGTERM), 0);
         EXPECT_FALSE(app.sanitizerReported());
     }
     RunningApp next(QStringLiteral(ZETO_ZETOREADER), home.path());
     ASSERT_TRUE(next.start()) << qPrintable(next.log());
     // The ready card comes in the wizard's place.
-    ASSERT_TRUE(waitUntil([&] { return !next.windows().isEmpty(); }, 10000));
-    for (const auto& [title, frame] : next.windows()) EXPECT_NE(title, wizardTitle);
+    ASSERT_TRUE(waitForReadyCard(next)) << qPrintable(next.log());
+    EXPECT_FALSE(wizardOpen(next));
     screenshot(kShots + QStringLiteral("/setup-next-launch.png"));
     EXPECT_EQ(next.stop(SIGTERM), 0);
+}
+
+TEST(AppWindows, WithAnAccountServiceSetupStartsOnTheSignInPageAndMovesOnOnceSignedIn) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    setAccessibilityEnabled(true);
+    // The session goes to the desktop's keyring: no earlier run's may sign this one in.
+    const auto forgetSessions = [] {
+        run(QStringLiteral("secret-tool"),
+            {"clear", "service", QString::fromUtf8(build::bundleIdentifier)});
+    };
+    forgetSessions();
+    struct Forget {
+        std::function<void()> run;
+        ~Forget() { run(); }
+    } forget{forgetSessions};
+    StandInAuthBackend backend;
+    backend.setAPIKey(build::authAPIKey);
+    backend.addAccount(QStringLiteral("reader@example.com"), QStringLiteral("long enough"));
+    const auto hebrew = [](const char* english) {
+        return localizedStringForLanguage(QString::fromUtf8(english), AppLanguage::hebrew);
+    };
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER), home.path());
+    app.setEnvironment(QStringLiteral("ZETO_AUTH_URL"), backend.baseURL().toString());
+    ASSERT_TRUE(app.start()) << qPrintable(app.log());
+    const std::optional<QString> window = waitForWizard(app);
+    ASSERT_TRUE(window) << qPrintable(app.log());
+    xdotool({"windowactivate", "--sync", *window});
+    // The first page asks for the account: its e-mail field takes the focus.
+    ASSERT_TRUE(pressAccessible(app, hebrew("Email"))) << "no sign-in page";
+    screenshot(kShots + QStringLiteral("/setup-sign-in.png"));
+    xdotool({"type", "--delay", "20", "reader@example.com"});
+    ASSERT_TRUE(pressAccessible(app, hebrew("Password")));
+    xdotool({"type", "--delay", "20", "long enough"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(
+        waitUntil([&] { return !backend.requestsTo("token", "password").isEmpty(); }, 10000))
+        << qPrintable(app.log());
+    // Signed in, the wizard moves on by itself: the sign-in page is gone.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !run(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
+                         QString::number(app.pid()), hebrew("Email")})
+                        .has_value();
+        },
+        10000))
+        << qPrintable(app.log());
+    screenshot(kShots + QStringLiteral("/setup-signed-in.png"));
+    ASSERT_TRUE(walkTheWizard(app, *window, QStringLiteral("setup-account-page"), 16))
+        << qPrintable(app.log());
+    EXPECT_TRUE(waitForReadyCard(app));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported());
 }

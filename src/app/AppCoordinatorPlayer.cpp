@@ -178,19 +178,7 @@ void AppCoordinator::setPlayerScale(double scale) {
 }
 
 void AppCoordinator::setSpeechRate(float rate, TTSEngineKind kind) {
-    settingsStore_->update([rate, kind](AppSettings& s) {
-        switch (kind) {
-            case TTSEngineKind::apple:
-                s.speechRate = rate;
-                break;
-            case TTSEngineKind::cloudMedium:
-                s.cloudMediumSpeechRate = rate;
-                break;
-            case TTSEngineKind::cloudBest:
-                s.cloudBestSpeechRate = rate;
-                break;
-        }
-    });
+    settingsStore_->update([rate, kind](AppSettings& s) { s.setSpeechRateFor(kind, rate); });
 }
 
 void AppCoordinator::selectEngine(TTSEngineKind kind) {

@@ -14,22 +14,6 @@ namespace zeto {
 
 using SpeechAudioRenderer::RenderError;
 
-namespace {
-
-float cloudRate(const AppSettings& settings) {
-    switch (settings.exportVoiceEngine) {
-        case TTSEngineKind::apple:
-            return settings.speechRate;
-        case TTSEngineKind::cloudMedium:
-            return settings.cloudMediumSpeechRate;
-        case TTSEngineKind::cloudBest:
-            return settings.cloudBestSpeechRate;
-    }
-    return settings.speechRate;
-}
-
-}  // namespace
-
 void renderCloudChapter(const QString& text, const AppSettings& settings,
                         OfflineAudioRendering& engine, const QString& chapterPath,
                         const CancelFlag& cancel) {
@@ -40,7 +24,7 @@ void renderCloudChapter(const QString& text, const AppSettings& settings,
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw MP3Encoder::EncodeError::failed(
             QStringLiteral("couldn't create a temporary chapter file"));
-    const float rate = cloudRate(settings);
+    const float rate = settings.speechRateFor(settings.exportVoiceEngine);
     bool wrote = false;
     for (const QString& chunk : chunks) {
         if (cancel.isCancelled())

@@ -55,6 +55,32 @@ AppSettings AppSettings::defaults() {
     return *cached;
 }
 
+float AppSettings::speechRateFor(TTSEngineKind kind) const {
+    switch (kind) {
+        case TTSEngineKind::apple:
+            return speechRate;
+        case TTSEngineKind::cloudMedium:
+            return cloudMediumSpeechRate;
+        case TTSEngineKind::cloudBest:
+            return cloudBestSpeechRate;
+    }
+    return speechRate;
+}
+
+void AppSettings::setSpeechRateFor(TTSEngineKind kind, float rate) {
+    switch (kind) {
+        case TTSEngineKind::apple:
+            speechRate = rate;
+            break;
+        case TTSEngineKind::cloudMedium:
+            cloudMediumSpeechRate = rate;
+            break;
+        case TTSEngineKind::cloudBest:
+            cloudBestSpeechRate = rate;
+            break;
+    }
+}
+
 QFont AppSettings::readingPaneFont() const {
     const double size = readingPaneFontSize;
     const auto has = [](const QString& family) { return QFontDatabase::hasFamily(family); };

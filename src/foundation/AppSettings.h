@@ -62,6 +62,10 @@ struct AppSettings {
 
     // The reading pane's font at readingPaneFontSize pixels.
     QFont readingPaneFont() const;
+
+    // Each engine keeps a speech rate of its own.
+    float speechRateFor(TTSEngineKind kind) const;
+    void setSpeechRateFor(TTSEngineKind kind, float rate);
 };
 
 // The on-device default voice of a locale ("en-US", "he-IL"), or none. The speech layer installs

@@ -206,34 +206,14 @@ void SettingsModel::selectCloudVoice(const QString& voiceID) {
 }
 
 float SettingsModel::currentEngineRate() const {
-    switch (settings_.ttsEngine) {
-        case TTSEngineKind::apple:
-            return settings_.speechRate;
-        case TTSEngineKind::cloudMedium:
-            return settings_.cloudMediumSpeechRate;
-        case TTSEngineKind::cloudBest:
-            return settings_.cloudBestSpeechRate;
-    }
-    return settings_.speechRate;
+    return settings_.speechRateFor(settings_.ttsEngine);
 }
 
 ZRBinding<double> SettingsModel::speechRateBinding() {
     return {[this] { return static_cast<double>(currentEngineRate()); },
             [this](double value) {
                 const auto rate = static_cast<float>(value);
-                update([rate](AppSettings& s) {
-                    switch (s.ttsEngine) {
-                        case TTSEngineKind::apple:
-                            s.speechRate = rate;
-                            break;
-                        case TTSEngineKind::cloudMedium:
-                            s.cloudMediumSpeechRate = rate;
-                            break;
-                        case TTSEngineKind::cloudBest:
-                            s.cloudBestSpeechRate = rate;
-                            break;
-                    }
-                });
+                update([rate](AppSettings& s) { s.setSpeechRateFor(s.ttsEngine, rate); });
             }};
 }
 

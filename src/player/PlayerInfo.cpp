@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRSpeedControl.h"
 #include "designkit/ZRText.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "speech/PremiumVoiceCatalog.h"
 #include "speech/VoicePersona.h"
 
@@ -62,9 +62,7 @@ PlayerInfo PlayerInfo::make(const AppSettings& settings, bool cloudAvailable,
                             const QList<VoiceInfo>& installed) {
     PlayerInfo info;
     info.engine = settings.ttsEngine;
-    info.rate = info.engine == TTSEngineKind::apple         ? settings.speechRate
-                : info.engine == TTSEngineKind::cloudMedium ? settings.cloudMediumSpeechRate
-                                                            : settings.cloudBestSpeechRate;
+    info.rate = settings.speechRateFor(info.engine);
     info.voiceName = voiceNameOf(info.engine, settings, installed);
     for (const TTSEngineKind engine : allTTSEngineKinds()) {
         if (engine != TTSEngineKind::apple && !cloudAvailable && engine != info.engine)

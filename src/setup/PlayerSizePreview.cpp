@@ -40,11 +40,8 @@ PlayerSizePreview::~PlayerSizePreview() = default;
 
 void PlayerSizePreview::setSettings(const AppSettings& settings) {
     model_->setScale(settings.playbackControlsScale);
-    model_->setSpeed(SpeedFormat::multiplier(
-        settings.ttsEngine, settings.ttsEngine == TTSEngineKind::apple ? settings.speechRate
-                            : settings.ttsEngine == TTSEngineKind::cloudMedium
-                                ? settings.cloudMediumSpeechRate
-                                : settings.cloudBestSpeechRate));
+    model_->setSpeed(
+        SpeedFormat::multiplier(settings.ttsEngine, settings.speechRateFor(settings.ttsEngine)));
     widget()->adjustSize();
     const int bar = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0;
     setFixedHeight(widget()->sizeHint().height() + bar);

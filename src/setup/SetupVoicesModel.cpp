@@ -41,18 +41,6 @@ QList<SetupVoicesModel::Voice> rowsOf(const QList<VoiceInfo>& infos) {
     return rows;
 }
 
-float rateOf(const AppSettings& s, TTSEngineKind kind) {
-    switch (kind) {
-        case TTSEngineKind::apple:
-            return s.speechRate;
-        case TTSEngineKind::cloudMedium:
-            return s.cloudMediumSpeechRate;
-        case TTSEngineKind::cloudBest:
-            return s.cloudBestSpeechRate;
-    }
-    return s.speechRate;
-}
-
 std::optional<QString>& voiceField(AppSettings& s, SetupVoicesModel::Group group) {
     using G = SetupVoicesModel::Group;
     switch (group) {
@@ -199,24 +187,12 @@ void SetupVoicesModel::chooseEngine(TTSEngineKind kind) {
 }
 
 double SetupVoicesModel::speedMultiplier(TTSEngineKind kind) const {
-    return SpeedFormat::multiplier(kind, rateOf(settings_, kind));
+    return SpeedFormat::multiplier(kind, settings_.speechRateFor(kind));
 }
 
 void SetupVoicesModel::setSpeed(double multiplier, TTSEngineKind kind) {
     const float rate = rateForMultiplier(multiplier, kind);
-    write([rate, kind](AppSettings& s) {
-        switch (kind) {
-            case TTSEngineKind::apple:
-                s.speechRate = rate;
-                break;
-            case TTSEngineKind::cloudMedium:
-                s.cloudMediumSpeechRate = rate;
-                break;
-            case TTSEngineKind::cloudBest:
-                s.cloudBestSpeechRate = rate;
-                break;
-        }
-    });
+    write([rate, kind](AppSettings& s) { s.setSpeechRateFor(kind, rate); });
 }
 
 float SetupVoicesModel::rateForMultiplier(double target, TTSEngineKind kind) {
@@ -297,7 +273,7 @@ void SetupVoicesModel::speakOnDevice(const QString& id, Group group) {
 }
 
 void SetupVoicesModel::playCloudSample(const QString& id, TTSEngineKind kind) {
-    const float rate = rateOf(environment().settings->settings(), kind);
+    const float rate = environment().settings->settings().speechRateFor(kind);
     if (!samplePlayer_.play(id, rate)) {
         QApplication::beep();
         qCCritical(log::app(), "No bundled voice sample for %s", qUtf8Printable(id));

@@ -108,15 +108,7 @@ float RoutingTTSEngine::rateOf(const TTSEngine* engine, float fallback) const {
     const TTSProviderDescriptor chosen = registry_->select(settings);
     if (chosen.engine.get() != engine)
         return fallback;
-    switch (chosen.kind) {
-        case TTSEngineKind::apple:
-            return settings.speechRate;
-        case TTSEngineKind::cloudMedium:
-            return settings.cloudMediumSpeechRate;
-        case TTSEngineKind::cloudBest:
-            return settings.cloudBestSpeechRate;
-    }
-    return fallback;
+    return settings.speechRateFor(chosen.kind);
 }
 
 void RoutingTTSEngine::chooseEngine(float rate) {

@@ -116,6 +116,9 @@ protected:
         env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
         env_.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Nor the display: an instance here would take the global hot keys from the desktop
+        // tests that run beside these.
+        env_.remove(QStringLiteral("DISPLAY"));
         env_.insert(QStringLiteral("ZETO_LOG"), QStringLiteral("stderr"));
         // The application's own fault handler speaks, not the sanitizers'.
         env_.insert(QStringLiteral("ASAN_OPTIONS"),

@@ -133,6 +133,22 @@ TEST(AppSettings, DefaultVoicesComeFromTheProvider) {
     EXPECT_EQ(s.hebrewVoiceID, QStringLiteral("voice.he-IL"));
 }
 
+// Each engine's rate is its own: setting one leaves the other two alone.
+TEST(AppSettings, EachEngineKeepsItsOwnSpeechRate) {
+    const TTSEngineKind kinds[] = {TTSEngineKind::apple, TTSEngineKind::cloudMedium,
+                                   TTSEngineKind::cloudBest};
+    AppSettings s;
+    float rate = 0.2f;
+    for (const TTSEngineKind kind : kinds)
+        s.setSpeechRateFor(kind, rate += 0.1f);
+    EXPECT_FLOAT_EQ(s.speechRate, 0.3f);
+    EXPECT_FLOAT_EQ(s.cloudMediumSpeechRate, 0.4f);
+    EXPECT_FLOAT_EQ(s.cloudBestSpeechRate, 0.5f);
+    rate = 0.2f;
+    for (const TTSEngineKind kind : kinds)
+        EXPECT_FLOAT_EQ(s.speechRateFor(kind), rate += 0.1f);
+}
+
 TEST(SettingsStore, EmptyDefaultsLoadTheDefaults) {
     MemoryDefaults defaults;
     EXPECT_EQ(SettingsStore::load(defaults), AppSettings::defaults());

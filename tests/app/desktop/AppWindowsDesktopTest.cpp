@@ -102,11 +102,28 @@ std::optional<QString> waitForWizard(RunningApp& app) {
     return window;
 }
 
+// Once the wizard's window keeps its frame between two looks: a page's change has played.
+void waitForTheWizardToSettle(RunningApp& app) {
+    std::optional<QRect> last;
+    waitUntil(
+        [&] {
+            std::optional<QRect> now;
+            for (const auto& [title, frame] : app.windows())
+                if (title == kWizardTitle)
+                    now = frame;
+            const bool settled = now && now == last;
+            last = now;
+            return settled;
+        },
+        3000);
+}
+
 // Presses Return, each page's primary button, until the wizard closes; a screenshot of every
 // page, named after `shots`. False when it is still open after `pages` presses.
 bool walkTheWizard(RunningApp& app, const QString& window, const QString& shots, int pages = 12) {
     for (int page = 0; page < pages && wizardOpen(app); ++page) {
         xdotool({"windowactivate", "--sync", window});
+        waitForTheWizardToSettle(app);
         screenshot(kShots + QStringLiteral("/%1-%2.png").arg(shots).arg(page));
         xdotool({"key", "Return"});
         waitUntil([&] { return !wizardOpen(app); }, 1500);
@@ -129,16 +146,23 @@ std::optional<QRect> waitForReadyCard(RunningApp& app, int timeoutMs = 10000) {
     return card;
 }
 
-// Presses an element of the application through the accessibility bus, by its name.
+bool accessibleElement(RunningApp& app, const QString& name, bool press) {
+    QStringList arguments{QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
+                          QString::number(app.pid()), name};
+    if (!press)
+        arguments << QStringLiteral("--find");
+    return run(QStringLiteral("/usr/bin/python3"), arguments).has_value();
+}
+
+// Presses an element of the application through the accessibility bus, by its name, once there
+// is one.
 bool pressAccessible(RunningApp& app, const QString& name) {
-    return waitUntil(
-        [&] {
-            return run(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
-                        QString::number(app.pid()), name})
-                .has_value();
-        },
-        10000);
+    return waitUntil([&] { return accessibleElement(app, name, true); }, 10000);
+}
+
+// Once the application has an element of that name (`shown`), or none any more.
+bool waitForAccessible(RunningApp& app, const QString& name, bool shown) {
+    return waitUntil([&] { return accessibleElement(app, name, false) == shown; }, 10000);
 }
 
 // Types a path into the file panel that has the focus and confirms it.
@@ -284,15 +308,7 @@ TEST(AppWindows, ASelectionReadIsInTheHistoryWithItsApplicationAndTheHomeScreenR
         << "no main window";
     screenshot(kShots + QStringLiteral("/home-with-history.png"));
     const qint64 before = monitor.frames();
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return run(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
-                        QString::number(app.pid()), text})
-                .has_value();
-        },
-        10000))
-        << "no history row on the home screen";
+    ASSERT_TRUE(pressAccessible(app, text)) << "no history row on the home screen";
     ASSERT_TRUE(monitor.waitForSound(before, 5000)) << "the row is not read again";
     screenshot(kShots + QStringLiteral("/home-reread.png"));
     ASSERT_TRUE(monitor.waitForSilence(1500, 30000));
@@ -395,19 +411,49 @@ TEST(AppWindows, WithAnAccountServiceSetupStartsOnTheSignInPageAndMovesOnOnceSig
         waitUntil([&] { return !backend.requestsTo("token", "password").isEmpty(); }, 10000))
         << qPrintable(app.log());
     // Signed in, the wizard moves on by itself: the sign-in page is gone.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return !run(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
-                         QString::number(app.pid()), hebrew("Email")})
-                        .has_value();
-        },
-        10000))
-        << qPrintable(app.log());
+    ASSERT_TRUE(waitForAccessible(app, hebrew("Email"), false)) << qPrintable(app.log());
+    waitForTheWizardToSettle(app);
     screenshot(kShots + QStringLiteral("/setup-signed-in.png"));
     ASSERT_TRUE(walkTheWizard(app, *window, QStringLiteral("setup-account-page"), 16))
         << qPrintable(app.log());
     EXPECT_TRUE(waitForReadyCard(app));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported());
+}
+
+TEST(AppWindows, WithAccessibilityOffThePermissionsPageAsksForItAndTheAssistantTurnsItOn) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    struct Restore {
+        ~Restore() { setAccessibilityEnabled(true); }
+    } restore;
+    setAccessibilityEnabled(false);
+    const QString turnOn =
+        localizedStringForLanguage(QStringLiteral(u"Turn On…"), AppLanguage::hebrew);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER), home.path());
+    // The test presses the page's buttons over the bus that the desktop has switched off; the
+    // application still finds accessibility off, as a user without a screen reader has it.
+    app.setEnvironment(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    ASSERT_TRUE(app.start()) << qPrintable(app.log());
+    const std::optional<QString> window = waitForWizard(app);
+    ASSERT_TRUE(window) << qPrintable(app.log());
+    xdotool({"windowactivate", "--sync", *window});
+    xdotool({"key", "Return"});  // past the welcome page
+    // The permissions page shows accessibility as needed and stays there.
+    ASSERT_TRUE(waitForAccessible(app, turnOn, true)) << qPrintable(app.log());
+    waitForTheWizardToSettle(app);
+    screenshot(kShots + QStringLiteral("/setup-accessibility-needed.png"));
+    EXPECT_FALSE(accessibilityEnabled());
+
+    ASSERT_TRUE(pressAccessible(app, turnOn)) << "no Turn On button";
+    ASSERT_TRUE(waitUntil([] { return accessibilityEnabled(); }, 10000));
+    screenshot(kShots + QStringLiteral("/setup-accessibility-assistant.png"));
+    // Granted, the page moves on by itself: its button is gone.
+    EXPECT_TRUE(waitForAccessible(app, turnOn, false));
+    screenshot(kShots + QStringLiteral("/setup-accessibility-granted.png"));
+    EXPECT_TRUE(walkTheWizard(app, *window, QStringLiteral("setup-accessibility-page")))
+        << qPrintable(app.log());
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported());
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -115,12 +116,20 @@ int main(int argc, char** argv) {
     // Only a user's own run leaves crash reports; the next launch harvests them.
     installFatalSignalHandler(diagnosticReportsFolder(), "ZetoReader", build::bundleIdentifier);
 
+    // Qt has taken its own options (-platform, -display...) out of these.
+    const QList<QUrl> documents =
+        launchDocumentURLs(QCoreApplication::arguments().mid(1), QDir::currentPath());
+
     if (!acquireSingleInstanceLock(singleInstanceLockURL())) {
-        const auto bus = makeSessionInstanceBus(activateExistingNotificationName(),
-                                                singleInstanceLockURL());
+        const auto bus =
+            makeSessionInstanceBus(activateExistingNotificationName(), singleInstanceLockURL());
         // A browser handing back a sign-in: the running instance takes it, nothing comes forward.
         if (const std::optional<QString> url = launchURLArgument(arguments))
             return bus->postURL(*url) ? 0 : 1;
+        // A document to read: the running instance opens it, and its opening toast stands in for
+        // the "already running" one.
+        if (!documents.isEmpty())
+            return bus->postURL(documents.first().toString(QUrl::FullyEncoded)) ? 0 : 1;
         bus->post();
         std::fputs("ZetoReader is already running.\n", stderr);
         return 0;
@@ -131,5 +140,8 @@ int main(int argc, char** argv) {
     // Logout and `kill` (SIGTERM), or Ctrl+C in a terminal (SIGINT), quit as the Quit item does.
     TerminationSignals termination([&delegate](int) { delegate.terminationRequested(); });
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    // After the launch has finished, so that the coordinator exists to open them.
+    if (!documents.isEmpty())
+        QTimer::singleShot(0, &delegate, [&delegate, documents] { delegate.openURLs(documents); });
     return application.exec();
 }

@@ -137,6 +137,23 @@ void AppCoordinator::observeDuplicateLaunch() {
         if (self)
             self->announceAlreadyRunning();
     });
+    environment_.instanceBus->observeURLs([self](const QString& url) {
+        if (self)
+            self->openHandedOverURL(QUrl(url));
+    });
+}
+
+void AppCoordinator::openHandedOverURL(const QUrl& url) {
+    if (url.isLocalFile()) {
+        qCInfo(log::app(), "Document handed over by a second launch.");
+        openDocument(url);
+    } else if (url.scheme() == QLatin1String("zetoreader") &&
+               url.host() == QLatin1String("auth-callback")) {
+        qCInfo(log::app(), "Sign-in callback received from a second launch.");
+        deliverSignInCallback(url);
+    } else {
+        qCInfo(log::app(), "A second launch handed over an address we do not open; ignored.");
+    }
 }
 
 void AppCoordinator::announceAlreadyRunning() {
@@ -208,6 +225,7 @@ void AppCoordinator::prepareForTermination() {
     saveAudiobookPositions();
     finishReadingHistory();
     flushTelemetryOnQuit();
+    abandonWebSignIn();
 }
 
 screen::ScreenLayout AppCoordinator::screenLayout() const {

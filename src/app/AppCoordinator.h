@@ -143,6 +143,8 @@ public:
     void installPlayerHandlers();
     void observeDuplicateLaunch();
     void announceAlreadyRunning();
+    // What a second launch hands over: a document to open, or the browser's sign-in callback.
+    void openHandedOverURL(const QUrl& url);
     void refreshMenuState();
     void refreshRecentDocuments();
     void announceOfflineFallback();
@@ -183,8 +185,7 @@ public:
 
     // Documents: opening, the recent list and continuous reads.
     std::optional<QUrl> chooseDocumentToRead();
-    // Files handed over by the desktop or a second launch: the first one is opened.
-    void openURLs(const QList<QUrl>& urls);
+    // A document the desktop or a second launch hands over: opened when it is one we read.
     void openDocument(const QUrl& url);
     void openDocumentFromMenu();
     void openDocumentURL(const QUrl& url);
@@ -282,6 +283,8 @@ private:
     std::unique_ptr<LibraryStore> makeLibraryStore();
     std::unique_ptr<ReadingHistoryStore> makeHistoryStore();
     void observeCloudAccount();
+    void deliverSignInCallback(const QUrl& callback);
+    void abandonWebSignIn();
     void restoreAccountOnLaunch();
     void startTelemetry();
     void showFirstScreen();

@@ -75,15 +75,20 @@ void AppCoordinator::observeCloudAccount() {
         if (self)
             self->updatePlaybackControls();
     });
-    // A browser's sign-in callback reaches us through a second launch; the waiting sign-in
-    // takes it.
-    if (!environment_.instanceBus)
-        return;
-    environment_.instanceBus->observeURLs([](const QString& url) {
-        qCInfo(log::app(), "Sign-in callback received from a second launch.");
-        if (!systemWebAuthenticationSession()->deliverCallback(QUrl(url)))
-            qCInfo(log::app(), "No sign-in is waiting for that callback; ignored.");
-    });
+}
+
+// The browser's callback reaches us through a second launch; only the waiting sign-in's own
+// callback is taken.
+void AppCoordinator::deliverSignInCallback(const QUrl& callback) {
+    if (!systemWebAuthenticationSession()->deliverCallback(callback))
+        qCInfo(log::app(), "Sign-in callback ignored: no waiting sign-in asked for it.");
+}
+
+// A sign-in still waiting for the browser gives up: its worker would hold the quit for as long
+// as the sign-in may wait.
+void AppCoordinator::abandonWebSignIn() {
+    if (systemWebAuthenticationSession()->isWaiting())
+        systemWebAuthenticationSession()->cancelWaiting();
 }
 
 // On a later turn, so that start does not wait for the keyring's answer.

@@ -116,11 +116,6 @@ std::optional<QUrl> AppCoordinator::chooseDocumentToRead() {
     return panel.selectedUrls().first();
 }
 
-void AppCoordinator::openURLs(const QList<QUrl>& urls) {
-    if (!urls.isEmpty())
-        openDocument(urls.first());
-}
-
 void AppCoordinator::openDocument(const QUrl& url) {
     if (const std::optional<QUrl> file = importableDocumentURL(url))
         openDocumentURL(*file);

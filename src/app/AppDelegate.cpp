@@ -45,4 +45,9 @@ void AppDelegate::terminationRequested() {
         QCoreApplication::quit();
 }
 
+void AppDelegate::openURLs(const QList<QUrl>& urls) {
+    if (!urls.isEmpty() && coordinator_)
+        coordinator_->openDocument(urls.first());
+}
+
 }  // namespace zeto

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QObject>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -11,7 +13,7 @@ class AppCoordinator;
 
 // Finishes launching the interactive application: the minimal main menu, the application's
 // fonts, then the one coordinator, which it owns until the process ends. Forwards the
-// application's end to the coordinator's quit path.
+// application's end to the coordinator's quit path, and documents handed over to it.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +28,9 @@ public:
     void applicationWillTerminate();
     // The session asked the process to end (SIGTERM, SIGINT): the Quit item's path.
     void terminationRequested();
+    // Documents handed to the application (its command line): the first is opened, once the
+    // coordinator exists; before that, and for the others, nothing happens.
+    void openURLs(const QList<QUrl>& urls);
 
     AppCoordinator* coordinator() const { return coordinator_.get(); }
 

@@ -1,6 +1,7 @@
 #include "app/LaunchMode.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace zeto {
 
@@ -58,6 +59,21 @@ std::optional<QString> launchURLArgument(const QStringList& arguments) {
         if (argument.startsWith(QLatin1String("zetoreader:"), Qt::CaseInsensitive))
             return argument;
     return std::nullopt;
+}
+
+QList<QUrl> launchDocumentURLs(const QStringList& arguments, const QString& workingDirectory) {
+    QList<QUrl> documents;
+    const QDir base(workingDirectory);
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')) ||
+            argument.startsWith(QLatin1String("zetoreader:"), Qt::CaseInsensitive))
+            continue;
+        if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+            documents << QUrl(argument);
+        else
+            documents << QUrl::fromLocalFile(QDir::cleanPath(base.absoluteFilePath(argument)));
+    }
+    return documents;
 }
 
 }  // namespace zeto

@@ -1,6 +1,8 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace zeto {
@@ -30,11 +32,15 @@ LaunchMode chooseLaunchMode(const QStringList& arguments);
 
 // True when the command line holds one of the five diagnostic switches that silence telemetry.
 bool isDiagnosticLaunch(const QStringList& arguments);
-bool launchedForDiagnostics();
+bool launchedForDiagnostics();  // isDiagnosticLaunch of this process's arguments, computed once
 
 // The application's own address the desktop started it with (the browser's sign-in callback,
 // through the "zetoreader" scheme handler), if any: the first argument in that scheme.
-std::optional<QString> launchURLArgument(
-    const QStringList& arguments);  // isDiagnosticLaunch of this process's arguments, computed once
+std::optional<QString> launchURLArgument(const QStringList& arguments);
+
+// The documents the command line names, in its order: "file:" URLs as they stand, any other
+// argument that is neither a switch nor our own address as a path, made absolute against
+// `workingDirectory` (a running instance started elsewhere gets the same file).
+QList<QUrl> launchDocumentURLs(const QStringList& arguments, const QString& workingDirectory);
 
 }  // namespace zeto

@@ -447,6 +447,24 @@ TEST_F(Coordinator, ASecondLaunchShowsTheAlreadyRunningToast) {
     EXPECT_EQ(rig.app->statusHUD().model().kind(), ZRStatusKind::idle);
 }
 
+TEST_F(Coordinator, ASecondLaunchHandsOverADocumentToReadAndNothingElse) {
+    Rig rig([](AppSettings& s) { s.continuousReadingEnabled = false; });
+    const QString document =
+        QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.docx");
+    // Neither a sign-in callback nor a foreign address opens anything.
+    const QString before = rig.toast();
+    for (const char* url : {"zetoreader://auth-callback?state=s&code=c",
+                            "https://example.com/a.docx", "zetoreader://open?file=/tmp/a.docx"}) {
+        rig.instanceBus->postURL(QString::fromLatin1(url));
+        EXPECT_EQ(rig.toast(), before) << url;
+    }
+    rig.instanceBus->postURL(QUrl::fromLocalFile(document).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(rig.toast(), QStringLiteral("Opening bilingual-pandoc.docx…"));
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.voice->spoken.isEmpty(); }, 10000));
+    EXPECT_FALSE(rig.spokenText().isEmpty());
+    EXPECT_EQ(rig.instanceBus->posts, 0);
+}
+
 TEST_F(Coordinator, ThePaneToolbarStepsThroughTheFontSizes) {
     struct Case {
         double from;

@@ -85,10 +85,35 @@ TEST(LaunchMode, TheDesktopHandsOurAddressesToTheApplication) {
     EXPECT_FALSE(launchURLArgument({QStringLiteral("https://zetoreader.app")}));
     EXPECT_FALSE(launchURLArgument({}));
 
+    // Our own address is never a document.
+    EXPECT_TRUE(launchDocumentURLs({QStringLiteral("zetoreader://auth-callback?state=s")},
+                                   QStringLiteral("/home/reader"))
+                    .isEmpty());
+
     // The desktop entry declares the scheme and passes the address on.
     QFile entry(QStringLiteral(ZETO_SOURCE_DIR "/resources/zetoreader.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("\nMimeType=x-scheme-handler/zetoreader;\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nExec=zetoreader %u\n")));
+}
+
+TEST(LaunchMode, FilesOnTheCommandLineBecomeDocumentURLsInTheirOrder) {
+    const QString cwd = QStringLiteral("/home/reader/Documents");
+    const QList<QUrl> documents =
+        launchDocumentURLs({QStringLiteral("--verbose"), QStringLiteral("notes.docx"),
+                            QStringLiteral("../Books/ספר #2 100%.epub"),
+                            QStringLiteral("/tmp/a.pdf"), QStringLiteral("file:///tmp/b%20c.pdf"),
+                            QStringLiteral("ZetoReader://auth-callback"), QString()},
+                           cwd);
+    ASSERT_EQ(documents.size(), 4);
+    EXPECT_EQ(documents[0].toLocalFile(), QStringLiteral("/home/reader/Documents/notes.docx"));
+    EXPECT_EQ(documents[1].toLocalFile(), QStringLiteral("/home/reader/Books/ספר #2 100%.epub"));
+    EXPECT_EQ(documents[2].toLocalFile(), QStringLiteral("/tmp/a.pdf"));
+    EXPECT_EQ(documents[3].toLocalFile(), QStringLiteral("/tmp/b c.pdf"));
+    // What a second launch hands over reads back as the same file on the other side.
+    for (const QUrl& document : documents)
+        EXPECT_EQ(QUrl(document.toString(QUrl::FullyEncoded)).toLocalFile(),
+                  document.toLocalFile());
+    EXPECT_TRUE(launchDocumentURLs({}, cwd).isEmpty());
 }

@@ -85,7 +85,8 @@ TEST(InstanceBus, NoticesReachOnlyTheInstanceOfTheSameLockFile) {
     ASSERT_TRUE(makeSessionInstanceBus(name, lockA)->postURL(QStringLiteral("zetoreader://a")));
     // Sent after A's, so delivered after them: once B has this, B would have had A's too.
     ASSERT_TRUE(makeSessionInstanceBus(name, lockB)->postURL(QStringLiteral("zetoreader://b")));
-    ASSERT_TRUE(test::waitUntil([&] { return heardByB.contains(QStringLiteral("zetoreader://b")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return heardByB.contains(QStringLiteral("zetoreader://b")); }));
     ASSERT_TRUE(test::waitUntil([&] { return heardByA.size() == 2; }));
     EXPECT_EQ(heardByA, (QStringList{QStringLiteral("notice"), QStringLiteral("zetoreader://a")}));
     EXPECT_EQ(heardByB, QStringList{QStringLiteral("zetoreader://b")});
@@ -144,7 +145,7 @@ protected:
             [&] {
                 firstLog_ += first_.readAllStandardError();
                 return firstLog_.contains("listening for a second launch") &&
-                       firstLog_.contains("listening for sign-in callbacks");
+                       firstLog_.contains("listening for addresses from a second launch");
             },
             60000))
             << firstLog_.constData();
@@ -196,7 +197,7 @@ TEST_F(TwoLaunches, ASignInCallbackIsHandedToTheFirstQuietly) {
     EXPECT_TRUE(test::waitUntil(
         [&] {
             firstLog_ += first_.readAllStandardError();
-            return firstLog_.contains("No sign-in is waiting for that callback; ignored.");
+            return firstLog_.contains("Sign-in callback ignored: no waiting sign-in asked for it.");
         },
         10000))
         << firstLog_.constData();

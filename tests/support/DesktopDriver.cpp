@@ -122,7 +122,7 @@ RunningApp::~RunningApp() {
     }
 }
 
-void RunningApp::setEnvironment(const QString& name, const QString& value) {
+void RunningApp::setEnvironmentValue(const QString& name, const QString& value) {
     QProcessEnvironment env = process_.processEnvironment();
     env.insert(name, value);
     process_.setProcessEnvironment(env);

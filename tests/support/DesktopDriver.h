@@ -51,8 +51,9 @@ public:
     RunningApp(const QString& program, const QString& home);
     ~RunningApp();
 
-    // Sets a variable of the environment it starts in (before `start`).
-    void setEnvironment(const QString& name, const QString& value);
+    // Before the start: the command line after the program, and one variable of its environment.
+    void setArguments(const QStringList& arguments) { process_.setArguments(arguments); }
+    void setEnvironmentValue(const QString& name, const QString& value);
     // Starts and waits until the application says it runs; false when it did not.
     bool start();
     // Every line the application logged so far.

@@ -34,6 +34,7 @@ QString bearer(const StandInHttpServer::Request& request) {
 }  // namespace
 
 struct StandInAuthBackend::State {
+    QByteArray key;
     struct Account {
         QString id;
         QString password;
@@ -52,7 +53,6 @@ struct StandInAuthBackend::State {
     };
 
     QMutex mutex;
-    QByteArray key = apiKey;
     QHash<QString, Account> accounts;  // by e-mail
     QList<Session> sessions;
     QHash<QString, Code> codes;
@@ -123,11 +123,11 @@ struct StandInAuthBackend::State {
     Reply answer(const StandInHttpServer::Request& request) {
         const QString path = request.path();
         // The browser opens the authorisation page without the key, as it does at the gateway.
-        QMutexLocker lock(&mutex);
         if (request.header("apikey") != key && path != QLatin1String("/auth/v1/authorize"))
             return Reply::json(401, QByteArray(R"({"message":"Invalid API key"})"));
         const QString grant = request.query().queryItemValue(QStringLiteral("grant_type"));
         const QJsonObject body = request.json();
+        QMutexLocker lock(&mutex);
         if (path == QLatin1String("/auth/v1/token") && grant == QLatin1String("password"))
             return passwordGrant(body);
         if (path == QLatin1String("/auth/v1/token") && grant == QLatin1String("refresh_token"))
@@ -238,7 +238,8 @@ struct StandInAuthBackend::State {
     }
 };
 
-StandInAuthBackend::StandInAuthBackend() : state_(std::make_shared<State>()) {
+StandInAuthBackend::StandInAuthBackend(const QByteArray& key) : state_(std::make_shared<State>()) {
+    state_->key = key;
     const std::shared_ptr<State> state = state_;
     server_ = std::make_unique<StandInHttpServer>(
         [state](const Request& request, int) { return state->answer(request); });
@@ -265,11 +266,6 @@ QList<StandInAuthBackend::Request> StandInAuthBackend::requestsTo(const QString&
         matching << request;
     }
     return matching;
-}
-
-void StandInAuthBackend::setAPIKey(const QByteArray& key) {
-    QMutexLocker lock(&state_->mutex);
-    state_->key = key;
 }
 
 void StandInAuthBackend::addAccount(const QString& email, const QString& password, bool confirmed) {

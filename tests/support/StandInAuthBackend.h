@@ -17,14 +17,14 @@ namespace zeto::test {
 // confirmation, the Google authorisation page (it sends the browser straight back with a code for
 // the configured Google account), the code exchange with its proof key, user and logout. Access
 // tokens are unsigned JWTs whose "sub" is the user's id. Every request but the browser's must
-// carry `apiKey`.
+// carry its key: `apiKey`, or the built application's own for a test that starts it.
 class StandInAuthBackend {
 public:
     using Request = StandInHttpServer::Request;
     using Reply = StandInHttpServer::Reply;
     static constexpr const char* apiKey = "stand-in-anon-key";
 
-    StandInAuthBackend();
+    explicit StandInAuthBackend(const QByteArray& key = apiKey);
     ~StandInAuthBackend();
 
     QUrl baseURL() const { return server_->baseURL(); }
@@ -32,9 +32,6 @@ public:
     // Requests to "auth/v1/<endpoint>" (and, when given, with that grant type).
     QList<Request> requestsTo(const QString& endpoint, const QString& grant = {}) const;
 
-    // The key every request must carry from now on (`apiKey` until changed): a running
-    // application sends the one it was built with.
-    void setAPIKey(const QByteArray& key);
     void addAccount(const QString& email, const QString& password, bool confirmed = true);
     void setSignUpNeedsConfirmation(bool needed);
     // Who signs in on the Google page; none: the page refuses.

@@ -385,8 +385,7 @@ TEST(AppWindows, WithAnAccountServiceSetupStartsOnTheSignInPageAndMovesOnOnceSig
         std::function<void()> run;
         ~Forget() { run(); }
     } forget{forgetSessions};
-    StandInAuthBackend backend;
-    backend.setAPIKey(build::authAPIKey);
+    StandInAuthBackend backend(build::authAPIKey);
     backend.addAccount(QStringLiteral("reader@example.com"), QStringLiteral("long enough"));
     const auto hebrew = [](const char* english) {
         return localizedStringForLanguage(QString::fromUtf8(english), AppLanguage::hebrew);
@@ -395,7 +394,7 @@ TEST(AppWindows, WithAnAccountServiceSetupStartsOnTheSignInPageAndMovesOnOnceSig
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     RunningApp app(QStringLiteral(ZETO_ZETOREADER), home.path());
-    app.setEnvironment(QStringLiteral("ZETO_AUTH_URL"), backend.baseURL().toString());
+    app.setEnvironmentValue(QStringLiteral("ZETO_AUTH_URL"), backend.baseURL().toString());
     ASSERT_TRUE(app.start()) << qPrintable(app.log());
     const std::optional<QString> window = waitForWizard(app);
     ASSERT_TRUE(window) << qPrintable(app.log());
@@ -434,7 +433,7 @@ TEST(AppWindows, WithAccessibilityOffThePermissionsPageAsksForItAndTheAssistantT
     RunningApp app(QStringLiteral(ZETO_ZETOREADER), home.path());
     // The test presses the page's buttons over the bus that the desktop has switched off; the
     // application still finds accessibility off, as a user without a screen reader has it.
-    app.setEnvironment(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    app.setEnvironmentValue(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     ASSERT_TRUE(app.start()) << qPrintable(app.log());
     const std::optional<QString> window = waitForWizard(app);
     ASSERT_TRUE(window) << qPrintable(app.log());

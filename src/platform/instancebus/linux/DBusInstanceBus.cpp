@@ -73,7 +73,7 @@ bool DBusInstanceBus::observeURLs(std::function<void(const QString& url)> handle
     if (!bus.connect(QString(), objectPath_, interface_, urlMember, this,
                      SLOT(receivedURL(QString))))
         return false;
-    qCInfo(log::app(), "Instance bus: listening for sign-in callbacks.");
+    qCInfo(log::app(), "Instance bus: listening for addresses from a second launch.");
     return true;
 }
 

@@ -83,7 +83,7 @@ struct Launch {
     bool savedSettings = true;
     bool screenRecording = true;
     // Setup was completed, and interrupted later at this step.
-    std::optional<SetupStep> resumeStep;
+    std::optional<SetupStep> resumeStep = std::nullopt;
 };
 
 struct Rig {

@@ -433,7 +433,8 @@ TEST(AppWindows, WithAccessibilityOffThePermissionsPageAsksForItAndTheAssistantT
     RunningApp app(QStringLiteral(ZETO_ZETOREADER), home.path());
     // The test presses the page's buttons over the bus that the desktop has switched off; the
     // application still finds accessibility off, as a user without a screen reader has it.
-    app.setEnvironmentValue(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    app.setEnvironmentValue(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"),
+                            QStringLiteral("1"));
     ASSERT_TRUE(app.start()) << qPrintable(app.log());
     const std::optional<QString> window = waitForWizard(app);
     ASSERT_TRUE(window) << qPrintable(app.log());

@@ -1,6 +1,7 @@
 // Construction, start-up and the read-state refresh. Each subsystem's wiring lives in a file of
 // its own beside this one.
 #include "app/AppCoordinator.h"
+#include "audiobooks/AudiobookPlayerWindowController.h"
 
 #include <QCoreApplication>
 

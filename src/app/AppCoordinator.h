@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/CoordinatorEnvironment.h"
 #include "foundation/AppSettings.h"
@@ -31,6 +33,7 @@
 namespace zeto {
 
 class AudioWarmup;
+class AudiobookPlayerWindowController;
 class CloudAccount;
 class CloudAccountState;
 class CloudFallbackRecorder;
@@ -206,6 +209,29 @@ public:
     void exportDidFail(const QString& message);
     bool isExportingAudio() const { return isExportingAudio_; }
 
+    // Audiobooks: the library's players, covers and conversions.
+    void openAudiobook(const QUuid& id);
+    void setAudiobookPosition(const QUuid& id, double seconds);
+    void audiobookPlayerClosed(AudiobookPlayerWindowController* controller);
+    void deleteAudiobook(const QUuid& id);
+    void revealInFinder(const QString& path);
+    void readGreeting();
+    void showHistorySettings();
+    void ensureCover(const QUuid& id);
+    std::optional<QString> saveCoverImage(const QImage& image, const QUuid& id) const;
+    void beginAudiobookConversion(const std::optional<QUrl>& url);
+    void convertToAudiobook(const QString& title, const QStringList& sections,
+                            const std::optional<QList<int>>& chapterStartSections,
+                            const QUrl& source);
+    void conversionImportFailed(const QString& message);
+    std::optional<TTSEngineKind> chooseExportEngine(const QList<TTSEngineKind>& choices,
+                                                    TTSEngineKind preselected);
+    bool confirmCloudExport(TTSEngineKind kind, const QString& text, int sections);
+    QString audiobookOutputURL(const QString& title) const;
+    // The application's own folder: the library file's.
+    QString supportFolder() const;
+    QList<AudiobookPlayerWindowController*> audiobookPlayers() const;
+
     // The main window and the settings window.
     SettingsModel& settingsModel();
     LibraryShelf& libraryShelf();
@@ -291,6 +317,9 @@ private:
     void saveAudiobookPositions();
     void finishReadingHistory();
     void flushTelemetryOnQuit();
+    // A warning alert whose `action` button destroys something; Escape and Return cancel.
+    bool confirmDestructive(const QString& question, const QString& detail, const QString& action);
+    void showNoEncoderAlert();
 
     CoordinatorEnvironment environment_;
     std::shared_ptr<CloudAccountState> cloudState_;
@@ -356,6 +385,11 @@ private:
     bool didNudgeAccessibility_ = false;
     bool started_ = false;
     bool preparedForTermination_ = false;
+    struct OpenAudiobook {
+        QUuid id;
+        std::unique_ptr<AudiobookPlayerWindowController> controller;
+    };
+    std::vector<OpenAudiobook> audiobookPlayers_;
 };
 
 }  // namespace zeto

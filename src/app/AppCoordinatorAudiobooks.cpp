@@ -1,20 +1,29 @@
-// Audio export: "Save Reading as Audio" writes what was just heard as one MP3 file. Audiobook
-// conversion and the audiobook players are not started from the application yet, so none is open
-// at quit.
+// Audio export ("Save Reading as Audio" writes what was just heard as one MP3 file) and the
+// library's audiobooks: their player windows, their covers, deleting one and showing a file.
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QtConcurrent>
 #include <cmath>
 
 #include "app/AppCoordinator.h"
 #include "audiobooks/AudioEncoderLocator.h"
+#include "audiobooks/AudiobookChapter.h"
+#include "audiobooks/AudiobookPlayerWindowController.h"
 #include "audiobooks/SpokenAudioExport.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "library/DocumentCovers.h"
+#include "library/LibraryStore.h"
+#include "platform/filereveal/FileRevealer.h"
+#include "platform/paths/AppPaths.h"
 #include "player/StatusHUD.h"
+#include "reading/ReadingSession.h"
 #include "speech/RoutingTTSEngine.h"
 
 namespace zeto {
@@ -71,11 +80,7 @@ void AppCoordinator::exportSpokenAudio() {
         return;
     }
     if (!AudioEncoderLocator::find()) {
-        showAlert(localizedString(QStringLiteral("No MP3 Encoder Found")),
-                  localizedString(QStringLiteral(
-                      "No MP3 encoder was found. ZetoReader needs LAME (or ffmpeg) to write MP3 "
-                      "files. Install one with your package manager (`apt install lame`), then try "
-                      "again. (Released builds include the encoder.)")));
+        showNoEncoderAlert();
         return;
     }
     const QString name = currentDocument_ ? suggestedAudioFileName(currentDocument_->title())
@@ -136,6 +141,7 @@ void AppCoordinator::exportDidFinish(const QList<TTSEngineKind>& kinds,
     statusHUD_->show(formatted(localizedString(QStringLiteral("Saved audio to “%@”")),
                                {QFileInfo(destination).fileName()}),
                      ZRStatusKind::idle, 2.6);
+    revealInFinder(destination);
 }
 
 void AppCoordinator::exportDidFail(const QString& message) {
@@ -144,6 +150,150 @@ void AppCoordinator::exportDidFail(const QString& message) {
     showAlert(localizedString(QStringLiteral("Couldn't Save Audio")), message);
 }
 
-void AppCoordinator::saveAudiobookPositions() {}
+void AppCoordinator::showNoEncoderAlert() {
+    showAlert(localizedString(QStringLiteral("No MP3 Encoder Found")),
+              localizedString(QStringLiteral(
+                  "No MP3 encoder was found. ZetoReader needs LAME (or ffmpeg) to write MP3 "
+                  "files. Install one with your package manager (`apt install lame`), then try "
+                  "again. (Released builds include the encoder.)")));
+}
+
+QString AppCoordinator::supportFolder() const {
+    return environment_.libraryFileURL.isEmpty()
+               ? paths::applicationSupportFolder()
+               : QFileInfo(environment_.libraryFileURL).absolutePath();
+}
+
+void AppCoordinator::revealInFinder(const QString& path) {
+    (environment_.fileRevealer ? environment_.fileRevealer : systemFileRevealer())->reveal(path);
+}
+
+void AppCoordinator::readGreeting() {
+    ++readGeneration_;
+    currentDocument_.reset();
+    endContinuousRead();
+    readingSession().readText(
+        localizedString(QStringLiteral("Hi, I'm ZetoReader. Select text in any app, or press a "
+                                       "key, and I'll read it to you.")),
+        {}, std::nullopt);
+}
+
+void AppCoordinator::openAudiobook(const QUuid& id) {
+    const std::optional<LibraryEntry> entry = libraryStore_->entry(id);
+    if (!entry)
+        return;
+    if (!entry->audiobookPath) {
+        openRecentDocument(id);
+        return;
+    }
+    if (!QFileInfo::exists(*entry->audiobookPath)) {
+        statusHUD_->show(
+            formatted(localizedString(QStringLiteral(
+                          "The audiobook file for “%@” is missing. Try converting it again.")),
+                      {entry->title}),
+            ZRStatusKind::idle, 3.0);
+        return;
+    }
+    QImage cover;
+    if (entry->coverPath)
+        cover.load(*entry->coverPath);
+    if (cover.isNull())
+        cover = drawnCoverImage(entry->title);
+    QPointer<AppCoordinator> self(this);
+    // The header repair and the frame index read the whole file: off the main thread.
+    AudiobookPlayerWindowController::openInBackground(
+        entry->title, cover, *entry->audiobookPath, settingsStore_->settings().speechRate,
+        entry->audiobookPosition.value_or(0), this,
+        [self, id](std::unique_ptr<AudiobookPlayerWindowController> controller) {
+            if (!self || !controller)
+                return;
+            AudiobookPlayerWindowController* opened = controller.get();
+            opened->onPositionChanged = [self, id](double seconds) {
+                if (self)
+                    self->setAudiobookPosition(id, seconds);
+            };
+            QPointer<AudiobookPlayerWindowController> weak(opened);
+            opened->onClosed = [self, weak] {
+                if (self && weak)
+                    self->audiobookPlayerClosed(weak);
+            };
+            self->audiobookPlayers_.push_back({id, std::move(controller)});
+            opened->present();
+        },
+        environment_.audioOutput);
+}
+
+void AppCoordinator::setAudiobookPosition(const QUuid& id, double seconds) {
+    libraryStore_->setAudiobookPosition(id, seconds);
+}
+
+void AppCoordinator::audiobookPlayerClosed(AudiobookPlayerWindowController* controller) {
+    for (auto it = audiobookPlayers_.begin(); it != audiobookPlayers_.end(); ++it) {
+        if (it->controller.get() != controller)
+            continue;
+        // Its own close handler is still on the stack.
+        it->controller.release()->deleteLater();
+        audiobookPlayers_.erase(it);
+        return;
+    }
+}
+
+QList<AudiobookPlayerWindowController*> AppCoordinator::audiobookPlayers() const {
+    QList<AudiobookPlayerWindowController*> players;
+    for (const OpenAudiobook& open : audiobookPlayers_) players.append(open.controller.get());
+    return players;
+}
+
+void AppCoordinator::saveAudiobookPositions() {
+    for (const OpenAudiobook& open : audiobookPlayers_)
+        if (Mp3FilePlayer* player = open.controller->player())
+            setAudiobookPosition(open.id, player->currentTime());
+}
+
+void AppCoordinator::deleteAudiobook(const QUuid& id) {
+    const std::optional<LibraryEntry> entry = libraryStore_->entry(id);
+    if (!entry || !entry->audiobookPath)
+        return;
+    const QString question = formatted(
+        localizedString(QStringLiteral("Delete the audiobook for “%@”?")), {entry->title});
+    if (!confirmDestructive(
+            question,
+            localizedString(QStringLiteral(
+                "This removes the converted audio file from your computer. The document stays, and "
+                "so does its place in the Library if it's starred. You can't undo this.")),
+            localizedString(QStringLiteral("Delete Audiobook"))))
+        return;
+    QFile::remove(*entry->audiobookPath);
+    QFile::remove(chapterSidecarPath(*entry->audiobookPath));
+    libraryStore_->removeAudiobook(id);
+    refreshRecentDocuments();
+    reloadShelves();
+}
+
+void AppCoordinator::ensureCover(const QUuid& id) {
+    const std::optional<LibraryEntry> entry = libraryStore_->entry(id);
+    if (!entry || entry->coverPath || !QFileInfo::exists(entry->path))
+        return;
+    QPointer<AppCoordinator> self(this);
+    auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [self, watcher, id] {
+        watcher->deleteLater();
+        const std::optional<QString> path = watcher->result();
+        if (!self || !path)
+            return;
+        self->libraryStore_->setCoverPath(id, *path);
+        self->reloadShelves();
+    });
+    watcher->setFuture(QtConcurrent::run([path = entry->path, title = entry->title, id,
+                                          folder = supportFolder()] {
+        return writeCoverFile(documentCoverImage(path, title), folder + QStringLiteral("/Covers"),
+                              id.toString(QUuid::WithoutBraces).toUpper());
+    }));
+}
+
+std::optional<QString> AppCoordinator::saveCoverImage(const QImage& image, const QUuid& id) const {
+    return writeCoverFile(image, supportFolder() + QStringLiteral("/Covers"),
+                          id.toString(QUuid::WithoutBraces).toUpper());
+}
 
 }  // namespace zeto

@@ -148,6 +148,37 @@ void AppCoordinator::openDocumentURL(const QUrl& url) {
     watcher->setFuture(QtConcurrent::run([url] { return importOutcome(url); }));
 }
 
+void AppCoordinator::beginAudiobookConversion(const std::optional<QUrl>& file) {
+    if (isExportingAudio_) {
+        statusHUD_->show(localizedString(QStringLiteral("An audio export is already in progress.")),
+                         ZRStatusKind::idle, 2.0);
+        return;
+    }
+    const std::optional<QUrl> url = file ? file : chooseDocumentToRead();
+    if (!url)
+        return;
+    statusHUD_->present(
+        formatted(localizedString(QStringLiteral("Opening %@…")), {url->fileName()}),
+        ZRStatusKind::working);
+    // No read generation: a conversion runs alongside reads.
+    QPointer<AppCoordinator> self(this);
+    auto* watcher = new QFutureWatcher<ImportOutcome>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [self, watcher, url = *url] {
+        watcher->deleteLater();
+        if (!self)
+            return;
+        const ImportOutcome outcome = watcher->result();
+        if (!outcome.document) {
+            self->conversionImportFailed(outcome.error);
+            return;
+        }
+        self->showSessionStatus(std::nullopt);
+        self->convertToAudiobook(outcome.document->title(), outcome.document->sections(),
+                                 outcome.document->chapterStartSections(), url);
+    });
+    watcher->setFuture(QtConcurrent::run([url = *url] { return importOutcome(url); }));
+}
+
 void AppCoordinator::documentDidImport(int generation, const QUrl& url,
                                        const ImportedDocument& document) {
     if (readGeneration_ != generation)
@@ -213,29 +244,37 @@ void AppCoordinator::clearRecentDocuments() {
                                            "Your Library's books stay on the shelf with their "
                                            "audiobooks. They only forget where you were."));
     }
-    QMessageBox alert(
-        QMessageBox::Warning, localizedString(QStringLiteral("Clear the reading list?")),
-        localizedString(QStringLiteral("Clear the reading list?")), QMessageBox::NoButton);
-    alert.setInformativeText(text);
-    QPushButton* clear = alert.addButton(localizedString(QStringLiteral("Clear List")),
-                                         QMessageBox::DestructiveRole);
-    clear->setAutoDefault(false);
-    clear->setDefault(false);
+    if (!confirmDestructive(localizedString(QStringLiteral("Clear the reading list?")), text,
+                            localizedString(QStringLiteral("Clear List"))))
+        return;
+    libraryStore_->clearList();
+    refreshRecentDocuments();
+}
+
+bool AppCoordinator::confirmDestructive(const QString& question, const QString& detail,
+                                        const QString& action) {
+    QMessageBox alert(QMessageBox::Warning, question, question, QMessageBox::NoButton);
+    alert.setInformativeText(detail);
+    QPushButton* confirm = alert.addButton(action, QMessageBox::DestructiveRole);
+    // Return never destroys: only a click does.
+    confirm->setAutoDefault(false);
+    confirm->setDefault(false);
     QPushButton* cancel =
         alert.addButton(localizedString(QStringLiteral("Cancel")), QMessageBox::RejectRole);
     alert.setEscapeButton(cancel);
     alert.setDefaultButton(cancel);
     alert.activateWindow();
     alert.exec();
-    if (alert.clickedButton() != clear)
-        return;
-    libraryStore_->clearList();
-    refreshRecentDocuments();
+    return alert.clickedButton() == confirm;
 }
 
 void AppCoordinator::toggleStar(const QUuid& id) {
     libraryStore_->toggleStar(id);
     refreshRecentDocuments();
+    reloadShelves();
+    if (const std::optional<LibraryEntry> entry = libraryStore_->entry(id);
+        entry && entry->isStarred)
+        ensureCover(id);
 }
 
 std::optional<bool> AppCoordinator::confirmContinuousReading(const QStringList& sections) {

@@ -1,6 +1,5 @@
 // The main window (home, library, the settings pages and help) and the settings window, made on
-// first use. Audiobook players, conversion and covers are not started from here yet: opening a
-// book reads its document, and the library's convert and delete buttons do nothing.
+// first use.
 #include <QDesktopServices>
 #include <QTimer>
 #include <QWidget>
@@ -100,7 +99,7 @@ std::unique_ptr<MainWindowController> AppCoordinator::makeMainWindowController()
         std::make_shared<MainNavigation>(settingsModel().accountModel() != nullptr);
     HomeActions home;
     home.perform = bound(&AppCoordinator::performHomeQuickAction);
-    home.openBook = bound(&AppCoordinator::openRecentDocument);
+    home.openBook = bound(&AppCoordinator::openAudiobook);
     home.showLibrary = [self] {
         if (self)
             self->showMainWindow(QStringLiteral("library"));
@@ -110,10 +109,8 @@ std::unique_ptr<MainWindowController> AppCoordinator::makeMainWindowController()
         if (self)
             self->historyStore_->deleteEntry(id);
     };
-    home.showHistorySettings = [self] {
-        if (self)
-            self->showMainWindow(QStringLiteral("settings"));
-    };
+    home.tryIt = bound(&AppCoordinator::readGreeting);
+    home.showHistorySettings = bound(&AppCoordinator::showHistorySettings);
     content.home = std::make_shared<HomeModel>(QDateTime::currentDateTime(), home);
     content.settings = borrowed(settingsModel());
     content.history = borrowed(*historyStore_);
@@ -121,14 +118,21 @@ std::unique_ptr<MainWindowController> AppCoordinator::makeMainWindowController()
     content.recent = recentBooks_;
     libraryShelf();
     content.library = libraryShelfModel_;
-    content.libraryActions.open = bound(&AppCoordinator::openRecentDocument);
+    content.libraryActions.open = bound(&AppCoordinator::openAudiobook);
     content.libraryActions.toggleStar = bound(&AppCoordinator::toggleStar);
-    content.libraryActions.reveal = [](const QUrl& url) {
-        QDesktopServices::openUrl(url.adjusted(QUrl::RemoveFilename));
+    content.libraryActions.reveal = [self](const QUrl& url) {
+        if (self)
+            self->revealInFinder(url.toLocalFile());
     };
-    content.libraryActions.remove = [](const QUuid&) {};
-    content.libraryActions.convert = [] {};
-    content.libraryActions.convertFile = [](const QUrl&) {};
+    content.libraryActions.remove = bound(&AppCoordinator::deleteAudiobook);
+    content.libraryActions.convert = [self] {
+        if (self)
+            self->beginAudiobookConversion(std::nullopt);
+    };
+    content.libraryActions.convertFile = [self](const QUrl& url) {
+        if (self)
+            self->beginAudiobookConversion(url);
+    };
     content.help.openWebsite = [] { QDesktopServices::openUrl(websiteBaseURL()); };
     auto controller =
         std::make_unique<MainWindowController>(std::move(content), *environment_.defaults);
@@ -201,6 +205,16 @@ void AppCoordinator::showMainWindow(const std::optional<QString>& destination) {
     if (destination)
         target = mainDestinationFromRawValue(*destination);
     mainWindow_->show(target);
+}
+
+// The history switch lives in About & privacy.
+void AppCoordinator::showHistorySettings() {
+    if (!mainWindow_)
+        return;
+    MainNavigation& navigation = *mainWindow_->content().navigation;
+    if (navigation.select(MainDestination::settings))
+        navigation.setSettingsSection(SettingsSection::about);
+    mainWindow_->show();
 }
 
 void AppCoordinator::openLibraryWindow() {

@@ -16,6 +16,7 @@ namespace zeto {
 
 class ConnectivityProviding;
 class Defaults;
+class FileRevealer;
 class SecretStoring;
 class HttpTransport;
 class TTSEngineRegistry;
@@ -75,6 +76,8 @@ struct CoordinatorEnvironment {
     std::function<std::unique_ptr<announce::Announcer>()> makeAnnouncer;
     // Ends the application; its quit path (`prepareForTermination`) runs from there.
     std::function<void()> terminate;
+    // Shows a saved file in the desktop's file manager; the session's own when empty.
+    std::shared_ptr<FileRevealer> fileRevealer;
     // "library.json" (the history file lies beside it); the standard place when empty.
     QString libraryFileURL;
 };

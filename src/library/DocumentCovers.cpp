@@ -339,16 +339,18 @@ QImage documentCoverImage(const QString& documentPath, const QString& title) {
     return cover ? *cover : drawnCoverImage(title);
 }
 
-std::optional<QString> writeCoverFile(const QImage& cover, const QString& folder) {
+std::optional<QString> writeCoverFile(const QImage& cover, const QString& folder,
+                                      const QString& name) {
     const QString target =
         folder.isEmpty() ? paths::applicationSupportFolder() + QStringLiteral("/Covers") : folder;
     if (!QDir().mkpath(target))
         return std::nullopt;
     QFile::setPermissions(target,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString path = target + QLatin1Char('/') +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                         QStringLiteral(".png");
+    const QString path =
+        target + QLatin1Char('/') +
+        (name.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() : name) +
+        QStringLiteral(".png");
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !cover.save(&buffer, "PNG"))

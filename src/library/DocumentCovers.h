@@ -48,8 +48,10 @@ CoverTitle fitCoverTitle(const QString& title, const QColor& ink, bool rightToLe
 // Draws the title wrapped in `width`, top-aligned at `origin`.
 void drawCoverTitle(QPainter& painter, const CoverTitle& title, QPointF origin, qreal width);
 
-// Saves a cover as a PNG named by a new UUID in the "Covers" folder of the application's support
-// folder (or `folder` when given), atomically and readable by the user only. The path, or none.
-std::optional<QString> writeCoverFile(const QImage& cover, const QString& folder = QString());
+// Saves a cover as a PNG named `name` (a new UUID when empty) plus ".png" in the "Covers" folder
+// of the application's support folder (or `folder` when given), atomically and readable by the
+// user only. The path, or none.
+std::optional<QString> writeCoverFile(const QImage& cover, const QString& folder = QString(),
+                                      const QString& name = QString());
 
 }  // namespace zeto

@@ -130,8 +130,12 @@ TEST_P(SelectionRead, TheHotKeySpeaksMarksTheWordsAndThePlayerFollows) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     const ReadCase& row = GetParam();
     TrayHost tray;
-    // The pane off, so the marks are the overlay's over the window's own text.
-    App app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    // The pane off, so the marks are the overlay's over the window's own text; read slowly, so
+    // that on a loaded machine the read still goes on when the pause comes.
+    App app([](AppSettings& s) {
+        s.readingPaneEnabled = false;
+        s.speechRate = 0.1f;
+    });
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     Window window(QString::fromUtf8(row.text), row.gtk);
     ASSERT_TRUE(window.waitReady());

@@ -1,8 +1,12 @@
 // The real `zetoreader` on the test desktop, driven from its tray: the settings window and the main
 // window, a document opened and read aloud, what was heard saved as an MP3 file, and a selection
-// read kept in the history and read again from the home screen.
+// read kept in the history and read again from the home screen, and a document converted from the
+// library into an audiobook and played.
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -171,6 +175,35 @@ void answerFilePanel(const QString& path) {
     xdotool({"type", "--delay", "20", path});
     xdotool({"key", "Return"});
 }
+
+// A file manager on the session bus that only notes which files it was asked to show.
+class FileManagerStandIn : public QDBusVirtualObject {
+public:
+    FileManagerStandIn() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        registered =
+            bus.registerService(kName) &&
+            bus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), this);
+    }
+    ~FileManagerStandIn() override {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+        bus.unregisterService(kName);
+    }
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QStringLiteral("ShowItems") || message.arguments().isEmpty())
+            return false;
+        shown << message.arguments().first().toStringList();
+        connection.send(message.createReply());
+        return true;
+    }
+    bool registered = false;
+    QStringList shown;
+
+private:
+    inline static const QString kName = QStringLiteral("org.freedesktop.FileManager1");
+};
 
 }  // namespace
 
@@ -456,4 +489,101 @@ TEST(AppWindows, WithAccessibilityOffThePermissionsPageAsksForItAndTheAssistantT
         << qPrintable(app.log());
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported());
+}
+
+TEST(AppWindows, ADocumentConvertedFromTheLibraryPlaysAsAnAudiobook) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QString document = app.home() + QStringLiteral("/bilingual.epub");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.epub"),
+        document));
+    // As a screen reader would press it: the first element of the application with that name.
+    const auto press = [&](const QString& name) {
+        return waitUntil(
+            [&] {
+                return run(QStringLiteral("/usr/bin/python3"),
+                           {QStringLiteral(ZETO_SOURCE_DIR
+                                           "/tests/app/desktop/press_accessible.py"),
+                            QString::number(app.pid()), name})
+                    .has_value();
+            },
+            10000);
+    };
+
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheTop(8);  // Library… (nothing to save yet: its item above is disabled)
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.width() >= 780)
+                    return true;
+            return false;
+        },
+        10000))
+        << "no main window";
+    screenshot(kShots + QStringLiteral("/library-empty.png"));
+    ASSERT_TRUE(press(QStringLiteral("Convert a file to audiobook"))) << "no convert button";
+    ASSERT_TRUE(waitForWindow(app, QStringLiteral("Choose a PDF, EPUB, or DOCX")))
+        << "no open panel";
+    answerFilePanel(document);
+
+    // The audiobook lands in the application's folder and on the document's library row.
+    QJsonObject row;
+    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!library.open(QIODevice::ReadOnly))
+                return false;
+            const QJsonDocument rows = QJsonDocument::fromJson(library.readAll());
+            library.close();
+            const QJsonArray entries =
+                rows.isArray() ? rows.array() : rows[QStringLiteral("entries")].toArray();
+            if (entries.size() != 1)
+                return false;
+            row = entries[0].toObject();
+            return row.contains(QStringLiteral("audiobookPath"));
+        },
+        90000))
+        << app.log().toStdString();
+    const QString audiobook = row[QStringLiteral("audiobookPath")].toString();
+    EXPECT_TRUE(audiobook.startsWith(app.dataFolder() + QStringLiteral("/Audiobooks/")))
+        << audiobook.toStdString();
+    EXPECT_GT(QFileInfo(audiobook).size(), 10000);
+    EXPECT_TRUE(QFileInfo::exists(audiobook.chopped(3) + QStringLiteral("chapters.json")));
+    const QString title = row[QStringLiteral("title")].toString();
+    ASSERT_FALSE(title.isEmpty());
+    screenshot(kShots + QStringLiteral("/library-converted.png"));
+
+    // Its card opens the player; its play button is heard.
+    ASSERT_TRUE(press(title)) << "no book card named " << title.toStdString();
+    const std::optional<QRect> player = waitForWindow(app, title);
+    ASSERT_TRUE(player) << "no player window";
+    MonitorRecording monitor;
+    ASSERT_TRUE(press(QStringLiteral("Play audiobook"))) << "no play button";
+    ASSERT_TRUE(monitor.waitForSound(0, 5000)) << "the audiobook is not heard";
+    const QImage playing = screenshot(kShots + QStringLiteral("/audiobook-player.png"));
+    EXPECT_GT(litPixels(playing, *player), player->width() * player->height() / 2);
+    EXPECT_TRUE(press(QStringLiteral("Pause audiobook")));
+
+    // Its card's folder button shows the audio file in the file manager.
+    FileManagerStandIn fileManager;
+    ASSERT_TRUE(fileManager.registered);
+    ASSERT_TRUE(press(QStringLiteral("Show in File Manager"))) << "no folder button";
+    ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }, 5000))
+        << "the file manager is not asked";
+    EXPECT_EQ(fileManager.shown,
+              QStringList{QUrl::fromLocalFile(audiobook).toString(QUrl::FullyEncoded)});
+
+    // The place reached is kept at quit.
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    ASSERT_TRUE(library.open(QIODevice::ReadOnly));
+    const QJsonDocument rows = QJsonDocument::fromJson(library.readAll());
+    const QJsonArray entries =
+        rows.isArray() ? rows.array() : rows[QStringLiteral("entries")].toArray();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_GT(entries[0][QStringLiteral("audiobookPosition")].toDouble(), 0.0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }

@@ -1,0 +1,314 @@
+// The coordinator's audiobooks: a library document converted into an MP3 with chapters and
+// attached to its entry, the players it opens and the positions they keep, deleting an audiobook,
+// covers, the voice and cost dialogs, and showing a saved file in the file manager.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include "CoordinatorRig.h"
+#include "audiobooks/AudiobookChapter.h"
+#include "audiobooks/AudiobookPlayerWindowController.h"
+#include "history/HomeModel.h"
+#include "library/LibraryShelf.h"
+#include "library/LibraryStore.h"
+#include "library/import/ImportedDocument.h"
+#include "mainwindow/MainNavigation.h"
+#include "mainwindow/MainRootView.h"
+#include "mainwindow/MainWindowController.h"
+
+using namespace zeto;
+using namespace zeto::test;
+
+namespace {
+
+using CoordinatorAudiobooks = English;
+
+// Presses `button` on the next modal alert once it shows, after `look` has seen it.
+void answerAlert(const QString& button, std::function<void(QMessageBox&)> look = {}) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, button, look] {
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!alert)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (look)
+            look(*alert);
+        for (QAbstractButton* candidate : alert->buttons())
+            if (candidate->text() == button) {
+                candidate->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << button.toStdString();
+        alert->reject();
+    });
+    poll->start(10);
+}
+
+// A library row for `document` with a copy of a real MP3 as its audiobook.
+LibraryEntry bookWithAudio(Rig& rig, const QString& title) {
+    const QString folder = QFileInfo(rig.app->libraryStore().fileURL()).absolutePath();
+    QDir().mkpath(folder);
+    const QString document = folder + QStringLiteral("/%1.epub").arg(title);
+    QFile::copy(fixture(QStringLiteral("documents/bilingual-pandoc.epub")), document);
+    LibraryStore& store = rig.app->libraryStore();
+    const LibraryEntry entry = store.recordOpen(
+        ImportedDocument(title, {QStringLiteral("One."), QStringLiteral("Two.")}, QList<int>{0, 1}),
+        document, {});
+    const QString audio = folder + QStringLiteral("/%1.mp3").arg(title);
+    QFile::copy(fixture(QStringLiteral("speech-en-24k.mp3")), audio);
+    writeChapterSidecar({{0, 0}, {1, 1.0}}, audio);
+    store.setAudiobook(entry.id, audio);
+    return *store.entry(entry.id);
+}
+
+}  // namespace
+
+TEST_F(CoordinatorAudiobooks, AConvertedDocumentGetsItsAudiobookChaptersAndCover) {
+    Rig rig;
+    const QString source = QFileInfo(rig.app->libraryStore().fileURL()).absolutePath() +
+                           QStringLiteral("/bilingual.epub");
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("documents/bilingual-pandoc.epub")), source));
+    bool sawProgress = false;
+    QObject::connect(rig.app->libraryShelf().model(), &LibraryModel::booksChanged, rig.app.get(),
+                     [&] {
+                         for (const LibraryBook& book : rig.app->libraryShelf().model()->books())
+                             sawProgress |= !book.status.isReady();
+                     });
+
+    for (const QString& expected : {QStringLiteral(".mp3"), QStringLiteral(" (2).mp3")}) {
+        rig.app->beginAudiobookConversion(QUrl::fromLocalFile(source));
+        ASSERT_TRUE(waitUntil([&] { return rig.app->isExportingAudio(); }, 10000));
+        rig.app->beginAudiobookConversion(QUrl::fromLocalFile(source));
+        EXPECT_EQ(rig.toast(), QStringLiteral("An audio export is already in progress."));
+        ASSERT_TRUE(waitUntil([&] { return !rig.app->isExportingAudio(); }, 60000));
+
+        const std::optional<LibraryEntry> entry = rig.app->libraryStore().entry(source);
+        ASSERT_TRUE(entry && entry->audiobookPath);
+        EXPECT_TRUE(entry->audiobookPath->endsWith(QStringLiteral("/Audiobooks/") + entry->title +
+                                                   expected))
+            << entry->audiobookPath->toStdString();
+        EXPECT_GT(QFileInfo(*entry->audiobookPath).size(), 1000);
+        EXPECT_FALSE(readChapterSidecar(*entry->audiobookPath).isEmpty());
+        ASSERT_TRUE(entry->coverPath);
+        EXPECT_EQ(QFileInfo(*entry->coverPath).fileName(),
+                  entry->id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png"));
+        EXPECT_TRUE(QFileInfo::exists(*entry->coverPath));
+        EXPECT_EQ(rig.toast(), QStringLiteral("Saved audiobook “%1”")
+                                   .arg(QFileInfo(*entry->audiobookPath).fileName()));
+    }
+    EXPECT_TRUE(sawProgress);
+    EXPECT_EQ(rig.app->libraryShelf().model()->books().size(), 1);  // no pending book left
+    const auto exported = rig.eventsNamed(QStringLiteral("audio_exported"));
+    ASSERT_EQ(exported.size(), 2);
+    EXPECT_EQ(exported[0].value(QStringLiteral("engine")), QStringLiteral("apple"));
+    EXPECT_EQ(rig.app->settingsStore().settings().exportVoiceEngine, TTSEngineKind::apple);
+}
+
+TEST_F(CoordinatorAudiobooks, ABlankDocumentOrAFailedImportStartsNoConversion) {
+    Rig rig;
+    rig.app->convertToAudiobook(QStringLiteral("Empty Pages"), {QStringLiteral("  \n ")},
+                                std::nullopt, QUrl::fromLocalFile(QStringLiteral("/nowhere.epub")));
+    EXPECT_EQ(rig.toast(), QStringLiteral("“Empty Pages” has no readable text."));
+    EXPECT_FALSE(rig.app->isExportingAudio());
+
+    const QString text =
+        QFileInfo(rig.app->libraryStore().fileURL()).absolutePath() + QStringLiteral("/notes.epub");
+    QDir().mkpath(QFileInfo(text).absolutePath());
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("plain words, not an archive");
+    file.close();
+    QString title;
+    answerAlert(QStringLiteral("OK"), [&](QMessageBox& alert) { title = alert.text(); });
+    rig.app->beginAudiobookConversion(QUrl::fromLocalFile(text));
+    ASSERT_TRUE(waitUntil([&] { return !title.isEmpty(); }, 10000));
+    EXPECT_EQ(title, QStringLiteral("Couldn't Open the Document"));
+    EXPECT_FALSE(rig.app->isExportingAudio());
+    EXPECT_TRUE(rig.app->libraryStore().entries.isEmpty());
+}
+
+TEST_F(CoordinatorAudiobooks, AFailedRenderTakesThePendingBookAwayAndLeavesTheEntryAsItWas) {
+    Rig rig;
+    const LibraryEntry entry = bookWithAudio(rig, QStringLiteral("Unlucky"));
+    // A file where the audiobook folder should be: nothing can be written there.
+    QFile blocker(rig.app->supportFolder() + QStringLiteral("/Audiobooks"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString title, message;
+    answerAlert(QStringLiteral("OK"), [&](QMessageBox& alert) {
+        title = alert.text();
+        message = alert.informativeText();
+    });
+    rig.app->convertToAudiobook(entry.title, {QStringLiteral("Words to speak.")}, std::nullopt,
+                                QUrl::fromLocalFile(entry.path));
+    EXPECT_TRUE(rig.app->isExportingAudio());
+    ASSERT_TRUE(waitUntil([&] { return !title.isEmpty(); }, 30000));
+    EXPECT_EQ(title, QStringLiteral("Couldn't Save Audio"));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(rig.app->isExportingAudio());
+    EXPECT_EQ(rig.app->libraryStore().entry(entry.id)->audiobookPath, entry.audiobookPath);
+    const QList<LibraryBook> books = rig.app->libraryShelf().model()->books();
+    ASSERT_EQ(books.size(), 1);
+    EXPECT_TRUE(books.first().status.isReady());
+}
+
+TEST_F(CoordinatorAudiobooks, TheVoicePickerAndTheCloudConfirmationSayWhatTheyWillDo) {
+    Rig rig;
+    QString selected;
+    answerAlert(QStringLiteral("Continue"), [&](QMessageBox& alert) {
+        selected = alert.findChild<QComboBox*>(QStringLiteral("exportEngine"))->currentText();
+    });
+    EXPECT_EQ(rig.app->chooseExportEngine(
+                  {TTSEngineKind::apple, TTSEngineKind::cloudMedium, TTSEngineKind::cloudBest},
+                  TTSEngineKind::cloudBest),
+              TTSEngineKind::cloudBest);
+    EXPECT_EQ(selected, QStringLiteral("Premium voice"));
+    answerAlert(QStringLiteral("Cancel"));
+    EXPECT_EQ(rig.app->chooseExportEngine({TTSEngineKind::apple, TTSEngineKind::cloudMedium},
+                                          TTSEngineKind::apple),
+              std::nullopt);
+    // One choice is no choice: nothing is asked.
+    EXPECT_EQ(rig.app->chooseExportEngine({TTSEngineKind::apple}, TTSEngineKind::cloudBest),
+              TTSEngineKind::apple);
+
+    struct Case {
+        int sections;
+        QString button;
+        bool confirmed;
+        bool mentionsSections;
+    };
+    for (const Case& c : {Case{1, QStringLiteral("Export with Standard voice"), true, false},
+                          Case{2, QStringLiteral("Cancel"), false, true}}) {
+        QString question, detail;
+        answerAlert(c.button, [&](QMessageBox& alert) {
+            question = alert.text();
+            detail = alert.informativeText();
+        });
+        EXPECT_EQ(rig.app->confirmCloudExport(TTSEngineKind::cloudMedium,
+                                              QString(1234, QLatin1Char('a')), c.sections),
+                  c.confirmed);
+        EXPECT_EQ(question, QStringLiteral("Export with Standard voice?"));
+        EXPECT_TRUE(
+            detail.startsWith(QStringLiteral("This sends the entire text, about 1,234 "
+                                             "characters")))
+            << detail.toStdString();
+        EXPECT_EQ(detail.contains(QStringLiteral(" across 2 sections")), c.mentionsSections);
+        EXPECT_TRUE(detail.contains(QStringLiteral(", to Standard voice to synthesize.")));
+    }
+}
+
+TEST_F(CoordinatorAudiobooks, AnAudiobookTitleOfForbiddenCharactersFallsBackToTheReadingName) {
+    Rig rig;
+    EXPECT_EQ(QFileInfo(rig.app->audiobookOutputURL(QStringLiteral("/:?*"))).fileName(),
+              QStringLiteral("ZetoReader Reading.mp3"));
+    EXPECT_EQ(QFileInfo(rig.app->audiobookOutputURL(QStringLiteral("A: B/C?"))).fileName(),
+              QStringLiteral("A  B C.mp3"));
+}
+
+TEST_F(CoordinatorAudiobooks, DeletingAnAudiobookAsksThenRemovesItsFilesAndKeepsTheDocument) {
+    Rig rig;
+    const LibraryEntry entry = bookWithAudio(rig, QStringLiteral("Keep Me"));
+    QString question;
+    answerAlert(QStringLiteral("Cancel"), [&](QMessageBox& alert) { question = alert.text(); });
+    rig.app->deleteAudiobook(entry.id);
+    EXPECT_EQ(question, QStringLiteral("Delete the audiobook for “Keep Me”?"));
+    EXPECT_TRUE(QFileInfo::exists(*entry.audiobookPath));
+    EXPECT_TRUE(rig.app->libraryStore().entry(entry.id)->audiobookPath);
+
+    answerAlert(QStringLiteral("Delete Audiobook"));
+    rig.app->deleteAudiobook(entry.id);
+    EXPECT_FALSE(QFileInfo::exists(*entry.audiobookPath));
+    EXPECT_FALSE(QFileInfo::exists(chapterSidecarPath(*entry.audiobookPath)));
+    const std::optional<LibraryEntry> after = rig.app->libraryStore().entry(entry.id);
+    ASSERT_TRUE(after);  // the document stays in the recent list
+    EXPECT_FALSE(after->audiobookPath);
+    EXPECT_TRUE(rig.app->libraryShelf().model()->books().isEmpty());
+    EXPECT_EQ(rig.app->recentShelf().model()->books().size(), 1);
+    // No audiobook left: nothing is asked.
+    rig.app->deleteAudiobook(entry.id);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(CoordinatorAudiobooks, APlayerStartsWhereTheBookWasLeftAndKeepsItsPlaceAtQuitAndClose) {
+    Rig rig;
+    const LibraryEntry entry = bookWithAudio(rig, QStringLiteral("Listen"));
+    rig.app->libraryStore().setAudiobookPosition(entry.id, 0.75);
+    rig.app->openAudiobook(entry.id);
+    ASSERT_TRUE(waitUntil([&] { return rig.app->audiobookPlayers().size() == 1; }, 10000));
+    AudiobookPlayerWindowController* player = rig.app->audiobookPlayers().first();
+    EXPECT_NEAR(player->player()->currentTime(), 0.75, 0.05);
+    EXPECT_TRUE(player->window()->isVisible());
+
+    player->seek(1.5);
+    rig.app->prepareForTermination();
+    EXPECT_NEAR(*rig.app->libraryStore().entry(entry.id)->audiobookPosition, 1.5, 0.05);
+
+    // The same book twice is two windows; closing one leaves the other.
+    rig.app->openAudiobook(entry.id);
+    ASSERT_TRUE(waitUntil([&] { return rig.app->audiobookPlayers().size() == 2; }, 10000));
+    player->seek(0.5);
+    player->window()->close();
+    ASSERT_TRUE(waitUntil([&] { return rig.app->audiobookPlayers().size() == 1; }));
+    EXPECT_NE(rig.app->audiobookPlayers().first(), player);
+    EXPECT_NEAR(*rig.app->libraryStore().entry(entry.id)->audiobookPosition, 0.5, 0.05);
+
+    QFile::remove(*entry.audiobookPath);
+    rig.app->openAudiobook(entry.id);
+    EXPECT_EQ(
+        rig.toast(),
+        QStringLiteral("The audiobook file for “Listen” is missing. Try converting it again."));
+    EXPECT_EQ(rig.app->audiobookPlayers().size(), 1);
+}
+
+TEST_F(CoordinatorAudiobooks, StarringMakesTheCoverOnceUnderTheEntryID) {
+    Rig rig;
+    const LibraryEntry entry = bookWithAudio(rig, QStringLiteral("Starry"));
+    rig.app->toggleStar(entry.id);
+    ASSERT_TRUE(
+        waitUntil([&] { return rig.app->libraryStore().entry(entry.id)->coverPath.has_value(); }));
+    const QString cover = *rig.app->libraryStore().entry(entry.id)->coverPath;
+    EXPECT_EQ(QFileInfo(cover).fileName(),
+              entry.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png"));
+    const QDir covers = QFileInfo(cover).dir();
+    rig.app->toggleStar(entry.id);
+    rig.app->toggleStar(entry.id);
+    EXPECT_EQ(covers.entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(CoordinatorAudiobooks, TheTryItCardReadsTheGreetingAndASavedReadingIsShown) {
+    Rig rig;
+    rig.app->readGreeting();
+    ASSERT_TRUE(waitUntil([&] { return !rig.voice->spoken.isEmpty(); }));
+    EXPECT_EQ(rig.spokenText(), QStringLiteral("Hi, I'm ZetoReader. Select text in any app, or "
+                                               "press a key, and I'll read it to you."));
+
+    rig.app->exportDidFinish({TTSEngineKind::apple}, QStringLiteral("/music/Reading.mp3"));
+    EXPECT_EQ(rig.revealer->revealed, QStringList{QStringLiteral("/music/Reading.mp3")});
+    EXPECT_EQ(rig.toast(), QStringLiteral("Saved audio to “Reading.mp3”"));
+}
+
+// The home screen's "Open Privacy Settings" lands on the page that holds the history switch.
+TEST_F(CoordinatorAudiobooks, TheHistorySettingsActionOpensAboutAndPrivacy) {
+    Rig rig;
+    rig.app->showHistorySettings();  // no main window yet: nothing to do
+    EXPECT_EQ(rig.app->mainWindow(), nullptr);
+
+    rig.app->openHomeWindow();
+    ASSERT_NE(rig.app->mainWindow(), nullptr);
+    const MainWindowContent& content = rig.app->mainWindow()->content();
+    ASSERT_TRUE(content.home && content.home->actions().showHistorySettings);
+    content.home->actions().showHistorySettings();
+    EXPECT_EQ(content.navigation->destination(), MainDestination::settings);
+    EXPECT_EQ(content.navigation->settingsSection(), SettingsSection::about);
+    EXPECT_TRUE(rig.app->mainWindow()->window()->isVisible());
+}

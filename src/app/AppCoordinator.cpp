@@ -23,6 +23,7 @@
 #include "mainwindow/MainWindowController.h"
 #include "mainwindow/SettingsModel.h"
 #include "mainwindow/SettingsWindowController.h"
+#include "permissions/OnboardingWindowController.h"
 #include "platform/announce/Announcer.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hotkeys/GlobalHotKeys.h"
@@ -37,6 +38,7 @@
 #include "reading/SelectionCapture.h"
 #include "reading/WebSelectionHighlighter.h"
 #include "recognition/RegionSelector.h"
+#include "setup/SetupLauncher.h"
 #include "speech/AudioWarmup.h"
 #include "speech/RoutingTTSEngine.h"
 #include "telemetry/CloudFallbackRecorder.h"
@@ -82,6 +84,8 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
         environment_.clipboard, environment_.keys, environment_.frontApplication);
     selectionCapture_ =
         std::make_unique<SelectionCapture>(reader, environment_.clipboard, copyFallback_.get());
+    // Before anything saves a setting, or every fresh install would count as set up before.
+    setup_ = makeSetupLauncher();
 }
 
 AppCoordinator::~AppCoordinator() {

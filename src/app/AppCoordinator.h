@@ -51,7 +51,9 @@ class HotkeyManager;
 class LibraryModel;
 class LibraryShelf;
 class MainWindowController;
+class OnboardingWindowController;
 class SettingsModel;
+class SetupLauncher;
 class SettingsWindowController;
 struct LibraryEntry;
 class LibraryStore;
@@ -176,6 +178,7 @@ public:
     void showPermissionOnboarding();
     void onboardingGranted();
     void showSetup(bool canCancel);
+    void setupFinished(bool firstRun);
     void showReadyHUD();
     void recordTelemetryDisclosureShown();
     void clearReadingHistory();
@@ -242,6 +245,10 @@ public:
 
     // Read by tests and the diagnostics.
     SettingsStore& settingsStore() { return *settingsStore_; }
+    // Setup's progress, decided once by the launch rule when the coordinator is made.
+    SetupLauncher& setup() { return *setup_; }
+    // The permission onboarding window while it is wanted.
+    OnboardingWindowController* onboarding() const { return onboarding_.get(); }
     MenuBarController& menuBar() { return *menuBar_; }
     HotkeyManager& hotkeyManager() { return *hotkeyManager_; }
     PlaybackController& playbackController() { return *playbackController_; }
@@ -283,6 +290,7 @@ private:
                       std::function<void(std::optional<QRectF>)> completion);
     std::optional<CloudTTSDependencies> cloudDependencies();
     std::shared_ptr<NetworkBoundRecognizer> makeHostedRecognizer();
+    std::unique_ptr<SetupLauncher> makeSetupLauncher();
     void recognitionFellBack(const std::exception_ptr& error);
     bool cloudSignedIn() const;
     void recordTelemetry(const QString& name, const QHash<QString, QString>& properties);
@@ -354,6 +362,9 @@ private:
     std::shared_ptr<HomeRecentBooks> recentBooks_;
     std::unique_ptr<MainWindowController> mainWindow_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
+    std::unique_ptr<OnboardingWindowController> onboarding_;
+    // Last: the wizard's pages hold the settings store and the account.
+    std::unique_ptr<SetupLauncher> setup_;
 
     bool playbackControlsDismissed_ = false;
     bool wasReading_ = false;

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "designkit/ZRMotion.h"
 #include "foundation/Localization.h"
 #include "foundation/WindowHosting.h"
-#include "designkit/ZRMotion.h"
 #include "setup/AppVersion.h"
 #include "setup/SetupDoneModel.h"
 #include "setup/SetupNavigator.h"
@@ -261,13 +261,23 @@ void SetupWindowController::contentHeightChanged(double height) {
         return;
     double target = std::ceil(height);
     QScreen* screen = screenOf(window_);
-    if (!environment_.isSnapshot && screen)
-        target = std::min(target, double(screen->availableGeometry().height()));
     const QRect frame = window_->geometry();
-    if (std::abs(frame.height() - target) <= 0.5 && std::abs(frame.width() - kWidth) <= 0.5)
+    // Keep the horizontal centre and the top edge, unless the window would reach past the bottom
+    // of the screen: then it moves up, title bar and all, so its buttons stay in reach.
+    int top = frame.top();
+    if (!environment_.isSnapshot && screen) {
+        const QRect visible = screen->availableGeometry();
+        const QRect outer = window_->frameGeometry();
+        const int above = frame.top() - outer.top();
+        const int below = outer.bottom() - frame.bottom();
+        target = std::min(target, double(visible.height() - above - below));
+        top = std::min(top, visible.bottom() + 1 - below - int(target));
+        top = std::max(top, visible.top() + above);
+    }
+    if (std::abs(frame.height() - target) <= 0.5 && std::abs(frame.width() - kWidth) <= 0.5 &&
+        top == frame.top())
         return;
-    // Keep the horizontal centre and the top edge.
-    const QRect wanted(frame.center().x() - kWidth / 2, frame.top(), kWidth, int(target));
+    const QRect wanted(frame.left() + (frame.width() - kWidth) / 2, top, kWidth, int(target));
     QPointer<QWidget> window = window_;
     if (window_->isVisible()) {
         ZRMotion::animate(ZRMotion::Curve::gentle, [window, wanted](ZRMotion::Context& context) {

@@ -29,6 +29,7 @@
 #include "player/StatusHUD.h"
 #include "reading/ReadingSession.h"
 #include "reading/WebSelectionHighlighter.h"
+#include "setup/SetupStateStore.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/TTSEngineRegistry.h"
 #include "support/ScopedLogSink.h"
@@ -70,6 +71,15 @@ public:
     }
 };
 
+// What the machine holds when the application starts.
+struct Launch {
+    // False: a fresh install, nothing in the defaults.
+    bool savedSettings = true;
+    bool screenRecording = true;
+    // Setup was completed, and interrupted later at this step.
+    std::optional<SetupStep> resumeStep = std::nullopt;
+};
+
 struct Rig {
     std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
     hotkeys::FakeGlobalHotKeys* hotKeys = nullptr;
@@ -91,13 +101,20 @@ struct Rig {
     QList<std::pair<QString, QHash<QString, QString>>> events;
     std::unique_ptr<AppCoordinator> app;
 
-    explicit Rig(const std::function<void(AppSettings&)>& settings = {}) {
+    explicit Rig(const std::function<void(AppSettings&)>& settings = {}, Launch launch = {}) {
         // Where the tray images are: Resources/MenuBar of the build.
         QDir::setCurrent(QStringLiteral(ZETO_BINARY_DIR));
         AppSettings initial = AppSettings::defaults();
         if (settings)
             settings(initial);
-        SettingsStore::save(initial, *defaults);
+        if (launch.savedSettings)
+            SettingsStore::save(initial, *defaults);
+        if (launch.resumeStep) {
+            SetupStateStore state(*defaults);
+            state.markCompleted(QStringLiteral("1.0"));
+            state.saveResumeStep(*launch.resumeStep);
+        }
+        permissions->screenRecording = launch.screenRecording;
         CoordinatorEnvironment environment;
         environment.defaults = defaults;
         auto fakeKeys = std::make_unique<hotkeys::FakeGlobalHotKeys>();

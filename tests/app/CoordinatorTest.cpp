@@ -13,6 +13,8 @@
 #include "foundation/Localization.h"
 #include "highlight/ReadingPaneController.h"
 #include "history/ReadingHistoryStore.h"
+#include "mainwindow/SettingsModel.h"
+#include "permissions/OnboardingWindowController.h"
 #include "platform/accessibility/fake/FakeAccessibilityBus.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/hotkeys/fake/FakeGlobalHotKeys.h"
@@ -21,12 +23,17 @@
 #include "platform/x11/fake/FakeClipboard.h"
 #include "platform/x11/fake/FakeFrontApplication.h"
 #include "platform/x11/fake/FakeKeySynthesizer.h"
+#include "player/FloatingPanelHost.h"
 #include "player/HotkeyManager.h"
 #include "player/MenuBarController.h"
 #include "player/PlaybackController.h"
 #include "player/StatusHUD.h"
 #include "reading/ReadingSession.h"
 #include "reading/WebSelectionHighlighter.h"
+#include "setup/ReadyHUD.h"
+#include "setup/SetupLauncher.h"
+#include "setup/SetupNavigator.h"
+#include "setup/SetupWindowController.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/TTSEngineRegistry.h"
 #include "support/ScopedLogSink.h"
@@ -359,4 +366,87 @@ TEST_F(Coordinator, ASecondHotKeyMidReadStartsANewGenerationWithOneVoice) {
     EXPECT_GT(rig.voice->stops, stops) << "the first read was stopped before the second spoke";
     EXPECT_EQ(rig.spokenText(), QStringLiteral("A second one."));
     EXPECT_EQ(rig.eventsNamed(QStringLiteral("read_started")).size(), 2);
+}
+
+// Every page's primary button in turn, until the wizard ends; the pages it showed.
+QList<SetupStep> walkThrough(SetupWindowController& wizard) {
+    QList<SetupStep> pages;
+    while (!wizard.hasEnded() && pages.size() < 20) {
+        pages.append(*wizard.currentStep());
+        wizard.goForward();
+    }
+    return pages;
+}
+
+TEST_F(Coordinator, AFreshInstallIsWalkedThroughSetupAndThenSeesTheReadyCardAndHome) {
+    Rig rig({}, {.savedSettings = false});
+    SetupLauncher& setup = rig.app->setup();
+    SetupWindowController* wizard = setup.window();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->window()->isVisible());
+    EXPECT_EQ(wizard->currentStep(), SetupStep::welcome) << "no account service: no sign-in page";
+    EXPECT_FALSE(setup.readyCard().host());
+    EXPECT_EQ(rig.app->onboarding(), nullptr);
+    EXPECT_EQ(rig.app->mainWindow(), nullptr);
+    // Quitting is the only way out of the wizard at start-up.
+    EXPECT_FALSE(wizard->navigator().canCancel());
+
+    EXPECT_EQ(walkThrough(*wizard),
+              (QList<SetupStep>{SetupStep::welcome, SetupStep::permissions, SetupStep::voices,
+                                SetupStep::reading, SetupStep::player, SetupStep::done}));
+    EXPECT_TRUE(setup.state().state().completedVersion.has_value());
+    EXPECT_FALSE(setup.needsSetup());
+    ASSERT_TRUE(test::waitUntil([&] { return setup.window() == nullptr; }, 5000));
+    ASSERT_TRUE(setup.readyCard().host());
+    EXPECT_TRUE(setup.readyCard().host()->panel()->isVisible());
+    ASSERT_NE(rig.app->mainWindow(), nullptr);
+    EXPECT_EQ(rig.terminations, 0);
+
+    // "Run setup again": the wizard opens once, may be cancelled, and changes nothing when it is.
+    const std::optional<QString> completed = setup.state().state().completedVersion;
+    rig.app->settingsModel().onRunSetup();
+    rig.app->settingsModel().onRunSetup();
+    wizard = setup.window();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->window()->isVisible());
+    EXPECT_TRUE(wizard->navigator().canCancel());
+    EXPECT_EQ(wizard->currentStep(), SetupStep::returning);
+    wizard->dismiss();
+    EXPECT_EQ(setup.state().state().completedVersion, completed);
+    EXPECT_EQ(rig.terminations, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return setup.window() == nullptr; }, 5000));
+}
+
+TEST_F(Coordinator, TheFirstScreenFollowsTheSetupStateAndScreenCapture) {
+    {
+        // Saved settings from before setup existed count as set up: the ready card instead.
+        Rig rig;
+        EXPECT_EQ(rig.app->setup().window(), nullptr);
+        EXPECT_TRUE(rig.app->setup().readyCard().host());
+        EXPECT_EQ(rig.app->onboarding(), nullptr);
+    }
+    {
+        // Set up before, screen capture taken away since: the onboarding window, until it is
+        // granted again.
+        Rig rig({}, {.screenRecording = false});
+        EXPECT_EQ(rig.app->setup().window(), nullptr);
+        EXPECT_FALSE(rig.app->setup().readyCard().host());
+        ASSERT_NE(rig.app->onboarding(), nullptr);
+        EXPECT_TRUE(rig.app->onboarding()->window()->isVisible());
+        rig.permissions->screenRecording = true;
+        rig.app->onboarding()->confirmEnabled();
+        EXPECT_TRUE(rig.app->setup().readyCard().host());
+        EXPECT_TRUE(test::waitUntil([&] { return rig.app->onboarding() == nullptr; }, 5000));
+    }
+    {
+        // Interrupted with a step to resume: the wizard opens there although setup was completed.
+        Rig rig({}, {.resumeStep = SetupStep::reading});
+        ASSERT_NE(rig.app->setup().window(), nullptr);
+        EXPECT_EQ(rig.app->setup().window()->currentStep(), SetupStep::reading);
+        EXPECT_FALSE(rig.app->setup().readyCard().host());
+        // While the wizard is up, a read that finds screen capture missing opens no other window.
+        rig.permissions->screenRecording = false;
+        rig.app->readFullScreen();
+        EXPECT_EQ(rig.app->onboarding(), nullptr);
+    }
 }

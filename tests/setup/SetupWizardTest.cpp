@@ -3,6 +3,8 @@
 // cancelling, a page that is no longer current, and the permissions page moving on by itself.
 #include <gtest/gtest.h>
 
+#include <QScreen>
+
 #include "SetupRig.h"
 #include "account/AccountRig.h"
 #include "setup/AppVersion.h"
@@ -65,6 +67,29 @@ TEST(SetupWizard, WithoutAnAccountServiceTheRouteHasNoSignInAndEndsCompleted) {
     // Completed: the next launch does not open it.
     rig.relaunch();
     EXPECT_FALSE(rig.setupState->needsSetup());
+}
+
+TEST(SetupWizard, AWindowGrowingPastTheBottomOfTheScreenMovesUpToStayOnIt) {
+    SetupRig rig;
+    Wizard wizard(rig.environment(), std::nullopt, false);
+    QWidget* window = wizard.controller->window();
+    const QRect visible = window->screen()->availableGeometry();
+    window->setGeometry(visible.left() + 20, visible.bottom() - 150, SetupWindowController::kWidth,
+                        100);
+    // A page taller than the room below the window: it keeps its height and moves up.
+    wizard.controller->contentHeightChanged(visible.height() / 2);
+    EXPECT_EQ(window->geometry().height(), visible.height() / 2);
+    EXPECT_LE(window->frameGeometry().bottom(), visible.bottom());
+    // Taller than the screen: as tall as the screen, at its top.
+    wizard.controller->contentHeightChanged(visible.height() * 2);
+    EXPECT_GE(window->frameGeometry().top(), visible.top());
+    EXPECT_LE(window->frameGeometry().bottom(), visible.bottom());
+    // Room enough: the top edge stays where it is.
+    window->setGeometry(visible.left() + 20, visible.top() + 10, SetupWindowController::kWidth,
+                        100);
+    wizard.controller->contentHeightChanged(200);
+    EXPECT_EQ(window->geometry(),
+              QRect(visible.left() + 20, visible.top() + 10, SetupWindowController::kWidth, 200));
 }
 
 TEST(SetupWizard, TheStepBarFollowsThePages) {

@@ -82,22 +82,30 @@ TrayHost::~TrayHost() {
 }
 
 RunningApp::RunningApp(const QString& program, const std::function<void(AppSettings&)>& settings) {
-    const QString config = home_.path() + QStringLiteral("/.config");
     AppSettings initial = AppSettings::defaults();
     initial.uiLanguage = AppLanguage::english;
     if (settings)
         settings(initial);
     {
+        // Saved settings also tell the launch rule that setup was done before.
         std::unique_ptr<Defaults> defaults =
-            makeSuiteDefaults(config + QStringLiteral("/ZetoReader/ZetoReader.ini"));
+            makeSuiteDefaults(homePath_ + QStringLiteral("/.config/ZetoReader/ZetoReader.ini"));
         SettingsStore::save(initial, *defaults);
         defaults->sync();
     }
+    prepare(program);
+}
+
+RunningApp::RunningApp(const QString& program, const QString& home) : homePath_(home) {
+    prepare(program);
+}
+
+void RunningApp::prepare(const QString& program) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home_.path());
-    env.insert("XDG_CONFIG_HOME", config);
-    env.insert("XDG_DATA_HOME", home_.path() + QStringLiteral("/.local/share"));
-    env.insert("XDG_CACHE_HOME", home_.path() + QStringLiteral("/.cache"));
+    env.insert("HOME", homePath_);
+    env.insert("XDG_CONFIG_HOME", homePath_ + QStringLiteral("/.config"));
+    env.insert("XDG_DATA_HOME", homePath_ + QStringLiteral("/.local/share"));
+    env.insert("XDG_CACHE_HOME", homePath_ + QStringLiteral("/.cache"));
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("ZETO_LOG", "stderr");
     env.insert("ASAN_OPTIONS", "detect_leaks=0:halt_on_error=1");
@@ -166,7 +174,7 @@ bool RunningApp::sanitizerReported() {
 }
 
 QString RunningApp::dataFolder() const {
-    return home_.path() + QStringLiteral("/.local/share/ZetoReader");
+    return homePath_ + QStringLiteral("/.local/share/ZetoReader");
 }
 
 QList<std::pair<QString, QRect>> RunningApp::windows() {

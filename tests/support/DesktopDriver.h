@@ -46,6 +46,9 @@ public:
     // start (English interface unless changed).
     explicit RunningApp(const QString& program,
                         const std::function<void(AppSettings&)>& settings = {});
+    // Runs in `home` as it stands, nothing written there first: in an empty folder that is a
+    // fresh install, and a later run in the same folder is the next launch.
+    RunningApp(const QString& program, const QString& home);
     ~RunningApp();
 
     // Before the start: the command line after the program, and one variable of its environment.
@@ -63,7 +66,7 @@ public:
     // Whatever a sanitizer printed.
     bool sanitizerReported();
     qint64 pid() const { return process_.processId(); }
-    QString home() const { return home_.path(); }
+    QString home() const { return homePath_; }
     QString dataFolder() const;
     // The environment it runs in, for a second launch.
     QProcessEnvironment environment() const { return process_.processEnvironment(); }
@@ -71,7 +74,10 @@ public:
     QList<std::pair<QString, QRect>> windows();
 
 private:
+    void prepare(const QString& program);
+
     QTemporaryDir home_;
+    QString homePath_ = home_.path();
     QProcess process_;
     QByteArray output_;
 };

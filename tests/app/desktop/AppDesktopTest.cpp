@@ -47,7 +47,8 @@ QString activeWindow() {
 // The tray menu's frame while it is open.
 std::optional<QRect> trayMenu(RunningApp& app) {
     for (const auto& [title, frame] : app.windows())
-        if (frame.height() > 200 && frame.top() < 40)
+        // Under the icon: the ready card also stands tall at the top, in the middle.
+        if (frame.height() > 200 && frame.top() < 40 && frame.right() >= kTrayIcon.x() - 40)
             return frame;
     return std::nullopt;
 }

@@ -15,13 +15,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <csignal>
 #include <numeric>
 
+#include "BuildSettings.h"
+#include "foundation/Localization.h"
 #include "library/import/DocumentFingerprint.h"
 #include "library/import/DocumentImporter.h"
 #include "support/DesktopDriver.h"
+#include "support/StandInAuthBackend.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -44,7 +48,8 @@ bool openTrayMenu(RunningApp& app) {
     return waitUntil(
         [&] {
             for (const auto& [title, frame] : app.windows())
-                if (frame.height() > 200 && frame.top() < 40)
+                // Under the icon: the ready card also stands tall at the top, in the middle.
+                if (frame.height() > 200 && frame.top() < 40 && frame.right() >= kTrayIcon.x() - 40)
                     return true;
             return false;
         },
@@ -94,7 +99,7 @@ QStringList accessibleArguments(RunningApp& app, const QString& name, bool conta
 bool pressAccessible(RunningApp& app, const QString& name, bool containing = false) {
     const QStringList arguments = accessibleArguments(app, name, containing);
     return waitUntil([&] { return run(QStringLiteral("/usr/bin/python3"), arguments).has_value(); },
-                     5000);
+                     10000);
 }
 
 // Clicks an element of the application where the accessibility bus says it is on screen.
@@ -147,6 +152,88 @@ std::optional<QRect> openMainWindow(RunningApp& app, const std::optional<QRect>&
         },
         10000);
     return main;
+}
+
+// A fresh install speaks Hebrew.
+const QString kWizardTitle = QStringLiteral(u"הגדרת ZetoReader");
+
+bool wizardOpen(RunningApp& app) {
+    for (const auto& [title, frame] : app.windows())
+        if (title == kWizardTitle)
+            return true;
+    return false;
+}
+
+// The wizard's own window once it shows (the application has others: the player, the tray's).
+std::optional<QString> waitForWizard(RunningApp& app) {
+    std::optional<QString> window;
+    waitUntil(
+        [&] {
+            const auto ids = run(QStringLiteral("xdotool"),
+                                 {"search", "--onlyvisible", "--pid", QString::number(app.pid()),
+                                  "--name", QStringLiteral("^%1$").arg(kWizardTitle)});
+            if (ids && !ids->trimmed().isEmpty())
+                window = QString::fromLatin1(ids->trimmed().split('\n').first());
+            return window.has_value();
+        },
+        20000);
+    return window;
+}
+
+// Once the wizard's window keeps its frame between two looks: a page's change has played.
+void waitForTheWizardToSettle(RunningApp& app) {
+    std::optional<QRect> last;
+    waitUntil(
+        [&] {
+            std::optional<QRect> now;
+            for (const auto& [title, frame] : app.windows())
+                if (title == kWizardTitle)
+                    now = frame;
+            const bool settled = now && now == last;
+            last = now;
+            return settled;
+        },
+        3000);
+}
+
+// Presses Return, each page's primary button, until the wizard closes; a screenshot of every
+// page, named after `shots`. False when it is still open after `pages` presses.
+bool walkTheWizard(RunningApp& app, const QString& window, const QString& shots, int pages = 12) {
+    for (int page = 0; page < pages && wizardOpen(app); ++page) {
+        xdotool({"windowactivate", "--sync", window});
+        waitForTheWizardToSettle(app);
+        screenshot(kShots + QStringLiteral("/%1-%2.png").arg(shots).arg(page));
+        xdotool({"key", "Return"});
+        waitUntil([&] { return !wizardOpen(app); }, 1500);
+    }
+    return !wizardOpen(app);
+}
+
+// The ready card, near the top in the middle of the 1280-pixel-wide screen.
+std::optional<QRect> waitForReadyCard(RunningApp& app, int timeoutMs = 10000) {
+    std::optional<QRect> card;
+    waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.top() < 80 && frame.height() > 100 && frame.width() < 700 &&
+                    std::abs(frame.center().x() - 640) < 60)
+                    card = frame;
+            return card.has_value();
+        },
+        timeoutMs);
+    return card;
+}
+
+// Whether the application has an element of that name on screen.
+bool hasAccessible(RunningApp& app, const QString& name) {
+    return run(QStringLiteral("/usr/bin/python3"), accessibleArguments(app, name, false)
+                                                       << QStringLiteral("--find"))
+        .has_value();
+}
+
+// Once the application has an element of that name (`shown`), or none any more.
+bool waitForAccessible(RunningApp& app, const QString& name, bool shown) {
+    return waitUntil([&] { return hasAccessible(app, name) == shown; }, 10000);
 }
 
 // Types a path into the file panel that has the focus and confirms it.
@@ -472,6 +559,137 @@ TEST(AppWindows, ABookOpenedFromTheLibraryResumesWhereItWasAndReadsOnIntoTheNext
         << QJsonDocument(entries).toJson().toStdString();
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+TEST(AppWindows, AFreshInstallOpensTheSetupWizardOnceAndTheNextLaunchDoesNot) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    // The permissions page moves on only once accessibility is on.
+    setAccessibilityEnabled(true);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    {
+        RunningApp app(QStringLiteral(ZETO_ZETOREADER), home.path());
+        ASSERT_TRUE(app.start()) << qPrintable(app.log());
+        const std::optional<QString> window = waitForWizard(app);
+        ASSERT_TRUE(window) << qPrintable(app.log());
+        const std::optional<QRect> wizard = waitForWindow(app, kWizardTitle);
+        ASSERT_TRUE(wizard);
+        const QImage first = screenshot(kShots + QStringLiteral("/setup-first-launch.png"));
+        EXPECT_GT(litPixels(first, *wizard), wizard->width() * wizard->height() / 2);
+        EXPECT_FALSE(waitForReadyCard(app, 0)) << "the ready card waits for the end of setup";
+
+        ASSERT_TRUE(walkTheWizard(app, *window, QStringLiteral("setup-page")))
+            << qPrintable(app.log());
+        // A first setup ends on the ready card and the home screen.
+        const std::optional<QRect> card = waitForReadyCard(app);
+        ASSERT_TRUE(card) << qPrintable(app.log());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (const auto& [title, frame] : app.windows())
+                    if (frame.width() >= 780)
+                        return true;
+                return false;
+            },
+            10000))
+            << "no main window";
+        const QImage finished = screenshot(kShots + QStringLiteral("/setup-finished.png"));
+        EXPECT_GT(litPixels(finished, *card), card->width() * card->height() / 2);
+        EXPECT_EQ(app.stop(SIGTERM), 0);
+        EXPECT_FALSE(app.sanitizerReported());
+    }
+    RunningApp next(QStringLiteral(ZETO_ZETOREADER), home.path());
+    ASSERT_TRUE(next.start()) << qPrintable(next.log());
+    // The ready card comes in the wizard's place.
+    ASSERT_TRUE(waitForReadyCard(next)) << qPrintable(next.log());
+    EXPECT_FALSE(wizardOpen(next));
+    screenshot(kShots + QStringLiteral("/setup-next-launch.png"));
+    EXPECT_EQ(next.stop(SIGTERM), 0);
+}
+
+TEST(AppWindows, WithAnAccountServiceSetupStartsOnTheSignInPageAndMovesOnOnceSignedIn) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    setAccessibilityEnabled(true);
+    // The session goes to the desktop's keyring: no earlier run's may sign this one in.
+    const auto forgetSessions = [] {
+        run(QStringLiteral("secret-tool"),
+            {"clear", "service", QString::fromUtf8(build::bundleIdentifier)});
+    };
+    forgetSessions();
+    struct Forget {
+        std::function<void()> run;
+        ~Forget() { run(); }
+    } forget{forgetSessions};
+    StandInAuthBackend backend(build::authAPIKey);
+    backend.addAccount(QStringLiteral("reader@example.com"), QStringLiteral("long enough"));
+    const auto hebrew = [](const char* english) {
+        return localizedStringForLanguage(QString::fromUtf8(english), AppLanguage::hebrew);
+    };
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER), home.path());
+    app.setEnvironmentValue(QStringLiteral("ZETO_AUTH_URL"), backend.baseURL().toString());
+    ASSERT_TRUE(app.start()) << qPrintable(app.log());
+    const std::optional<QString> window = waitForWizard(app);
+    ASSERT_TRUE(window) << qPrintable(app.log());
+    xdotool({"windowactivate", "--sync", *window});
+    // The first page asks for the account: its e-mail field takes the focus.
+    ASSERT_TRUE(pressAccessible(app, hebrew("Email"))) << "no sign-in page";
+    screenshot(kShots + QStringLiteral("/setup-sign-in.png"));
+    xdotool({"type", "--delay", "20", "reader@example.com"});
+    ASSERT_TRUE(pressAccessible(app, hebrew("Password")));
+    xdotool({"type", "--delay", "20", "long enough"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(
+        waitUntil([&] { return !backend.requestsTo("token", "password").isEmpty(); }, 10000))
+        << qPrintable(app.log());
+    // Signed in, the wizard moves on by itself: the sign-in page is gone.
+    ASSERT_TRUE(waitForAccessible(app, hebrew("Email"), false)) << qPrintable(app.log());
+    waitForTheWizardToSettle(app);
+    screenshot(kShots + QStringLiteral("/setup-signed-in.png"));
+    ASSERT_TRUE(walkTheWizard(app, *window, QStringLiteral("setup-account-page"), 16))
+        << qPrintable(app.log());
+    EXPECT_TRUE(waitForReadyCard(app));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported());
+}
+
+TEST(AppWindows, WithAccessibilityOffThePermissionsPageAsksForItAndTheAssistantTurnsItOn) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    struct Restore {
+        ~Restore() { setAccessibilityEnabled(true); }
+    } restore;
+    setAccessibilityEnabled(false);
+    const QString turnOn =
+        localizedStringForLanguage(QStringLiteral(u"Turn On…"), AppLanguage::hebrew);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER), home.path());
+    // The test presses the page's buttons over the bus that the desktop has switched off; the
+    // application still finds accessibility off, as a user without a screen reader has it.
+    app.setEnvironmentValue(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"),
+                            QStringLiteral("1"));
+    ASSERT_TRUE(app.start()) << qPrintable(app.log());
+    const std::optional<QString> window = waitForWizard(app);
+    ASSERT_TRUE(window) << qPrintable(app.log());
+    xdotool({"windowactivate", "--sync", *window});
+    xdotool({"key", "Return"});  // past the welcome page
+    // The permissions page shows accessibility as needed and stays there.
+    ASSERT_TRUE(waitForAccessible(app, turnOn, true)) << qPrintable(app.log());
+    waitForTheWizardToSettle(app);
+    screenshot(kShots + QStringLiteral("/setup-accessibility-needed.png"));
+    EXPECT_FALSE(accessibilityEnabled());
+
+    ASSERT_TRUE(pressAccessible(app, turnOn)) << "no Turn On button";
+    ASSERT_TRUE(waitUntil([] { return accessibilityEnabled(); }, 10000));
+    screenshot(kShots + QStringLiteral("/setup-accessibility-assistant.png"));
+    // Granted, the page moves on by itself: its button is gone.
+    EXPECT_TRUE(waitForAccessible(app, turnOn, false));
+    screenshot(kShots + QStringLiteral("/setup-accessibility-granted.png"));
+    EXPECT_TRUE(walkTheWizard(app, *window, QStringLiteral("setup-accessibility-page")))
+        << qPrintable(app.log());
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported());
 }
 
 TEST(AppWindows, ADocumentConvertedFromTheLibraryPlaysAsAnAudiobook) {

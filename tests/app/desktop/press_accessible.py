@@ -5,8 +5,8 @@
 # the element instead of its press (else its first: a checkable row's first is "Toggle";
 # "SetFocus" lets the keyboard press it). With --contains, the first whose name holds NAME; with
 # --where, nothing is pressed: the centre of the element's frame is printed ("X Y", screen
-# coordinates) for a click.
-#   press_accessible.py PID NAME [ACTION] [--contains] [--where]
+# coordinates) for a click; with --find, nothing is pressed: "found" when there is one.
+#   press_accessible.py PID NAME [ACTION] [--contains] [--where | --find]
 import sys
 
 import gi
@@ -68,6 +68,9 @@ def main():
         element = find(app, matches, wanted)
         if element is None:
             continue
+        if "--find" in flags:
+            print("found")
+            return 0
         if where:
             box = element.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
             if box.width <= 0 or box.height <= 0:

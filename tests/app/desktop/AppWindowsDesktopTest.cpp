@@ -231,6 +231,15 @@ bool hasAccessible(RunningApp& app, const QString& name) {
         .has_value();
 }
 
+// After a start with saved settings the ready card stands at the top of the screen for a while;
+// dismissed as a user would, it keeps out of the clicks and screenshots that follow.
+void dismissReadyCard(RunningApp& app) {
+    if (!waitForReadyCard(app))
+        return;
+    pressAccessible(app, QStringLiteral("Dismiss"));
+    waitUntil([&] { return !waitForReadyCard(app, 0); }, 5000);
+}
+
 // Once the application has an element of that name (`shown`), or none any more.
 bool waitForAccessible(RunningApp& app, const QString& name, bool shown) {
     return waitUntil([&] { return hasAccessible(app, name) == shown; }, 10000);
@@ -412,6 +421,7 @@ TEST(AppWindows, TheSettingsWindowsVoiceSpeaksTheNextReadAndItsColourMarksTheNex
     // The marks are the overlay's over the selection window's own text.
     App app([](AppSettings& s) { s.readingPaneEnabled = false; });
     ASSERT_TRUE(app.start()) << app.log().toStdString();
+    dismissReadyCard(app);
     SelectionWindow window(
         QStringLiteral(ZETO_SELECTION_WINDOW),
         QStringLiteral("The voice and the colour chosen in the settings window reach this read at "
@@ -511,6 +521,7 @@ TEST(AppWindows, ABookOpenedFromTheLibraryResumesWhereItWasAndReadsOnIntoTheNext
     library.write(QJsonDocument(QJsonArray{row}).toJson());
     library.close();
     ASSERT_TRUE(app.start()) << app.log().toStdString();
+    dismissReadyCard(app);
 
     // The main window from the tray, its library, the book's cover.
     ASSERT_TRUE(openMainWindow(app)) << "no main window";

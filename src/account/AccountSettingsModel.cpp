@@ -8,6 +8,7 @@
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "foundation/ServiceEndpoints.h"
+#include "foundation/OnFinished.h"
 
 namespace zeto {
 namespace {
@@ -119,7 +120,7 @@ void AccountSettingsModel::run(Operation operation, std::function<Outcome(CloudA
         }
     };
     QPointer<AccountSettingsModel> self(this);
-    QtConcurrent::run(task).then(this, [self, operation](const Outcome& outcome) {
+    onFinished(QtConcurrent::run(task), this, [self, operation](const Outcome& outcome) {
         if (self && self->operation_ == operation)
             self->finish(outcome);
     });

@@ -7,6 +7,7 @@
 #include "BuildSettings.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/OnFinished.h"
 
 namespace zeto {
 namespace {
@@ -133,14 +134,15 @@ void FeedbackModel::send() {
     const ContactClient::Message outgoing = composed();
     const std::shared_ptr<ContactClient> client = contactClient_;
     QPointer<FeedbackModel> self(this);
-    QtConcurrent::run([client, outgoing]() -> std::optional<QString> {
+    auto sending = QtConcurrent::run([client, outgoing]() -> std::optional<QString> {
         try {
             client->send(outgoing);
             return std::nullopt;
         } catch (const ContactClient::ContactError& error) {
             return error.message();
         }
-    }).then(this, [self](const std::optional<QString>& failure) {
+    });
+    onFinished(sending, this, [self](const std::optional<QString>& failure) {
         if (!self)
             return;
         self->isSending_ = false;

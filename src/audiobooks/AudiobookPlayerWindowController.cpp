@@ -5,6 +5,7 @@
 #include "audiobooks/AudiobookPlayerView.h"
 #include "audiobooks/MP3StreamWriter.h"
 #include "platform/log/Log.h"
+#include "foundation/OnFinished.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -80,9 +81,11 @@ void AudiobookPlayerWindowController::openInBackground(
     std::function<void(std::unique_ptr<AudiobookPlayerWindowController>)> ready,
     AudioOutputKind output) {
     auto prepared = std::make_shared<Prepared>();
-    QtConcurrent::run([prepared, audioPath, output] {
+    auto preparing = QtConcurrent::run([prepared, audioPath, output] {
         *prepared = prepare(audioPath, output);
-    }).then(context, [prepared, title, cover, rate, startPosition, ready = std::move(ready)] {
+    });
+    onFinished(preparing, context, [prepared, title, cover, rate, startPosition,
+                                    ready = std::move(ready)]() mutable {
         ready(open(title, cover, std::move(*prepared), rate, startPosition));
     });
 }

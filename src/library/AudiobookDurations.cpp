@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/mp3/Mp3FileDuration.h"
+#include "foundation/OnFinished.h"
 
 namespace zeto {
 
@@ -42,7 +43,7 @@ std::optional<double> AudiobookDurations::duration(const QUrl& file,
     Loader loader = loader_;
     auto future =
         QtConcurrent::run(QThreadPool::globalInstance(), [loader, path] { return loader(path); });
-    future.then(this, [self, path, modified, onLoaded](std::optional<double> seconds) {
+    onFinished(future, this, [self, path, modified, onLoaded](std::optional<double> seconds) {
         if (!self)
             return;
         self->loading.remove(path);

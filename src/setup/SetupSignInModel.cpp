@@ -12,6 +12,7 @@
 #include "platform/urlopener/UrlOpener.h"
 #include "setup/SetupErrorText.h"
 #include "setup/SetupSignInView.h"
+#include "foundation/OnFinished.h"
 
 namespace zeto {
 
@@ -120,7 +121,7 @@ void SetupSignInModel::run(std::function<bool(CloudAccount&)> work,
         return outcome;
     };
     QPointer<SetupSignInModel> self(this);
-    QtConcurrent::run(task).then(this, [self, done](const Outcome& outcome) {
+    onFinished(QtConcurrent::run(task), this, [self, done](const Outcome& outcome) {
         if (self)
             done(outcome);
     });

@@ -46,7 +46,7 @@ SetupDoneView::SetupDoneView(SetupDoneModel* model, QWidget* parent)
     column->setSpacing(16);
     column->addWidget(new SetupHeadline(
         ui(QStringLiteral("You're ready")),
-        ui(QStringLiteral("ZetoReader lives in the menu bar at the top of your screen."))));
+        ui(QStringLiteral("ZetoReader lives in your desktop's tray."))));
     warning_ = new SetupNote(QStringLiteral("exclamationmark.triangle.fill"),
                              ui(QStringLiteral("Screen Recording is still off, so ZetoReader can't "
                                                "read the screen yet. It will ask again when you "
@@ -125,7 +125,7 @@ SetupDoneView::SetupDoneView(SetupDoneModel* model, QWidget* parent)
 
     auto* footnote = new SetupNote(
         QStringLiteral("gearshape"),
-        ui(QStringLiteral("Everything is in Settings, from the menu bar icon. To walk through this "
+        ui(QStringLiteral("Everything is in Settings, from the tray icon. To walk through this "
                           "again, choose “Run setup again” in Settings ▸ General.")));
     column->addWidget(footnote);
     column->addStretch(1);

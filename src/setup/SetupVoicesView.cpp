@@ -38,7 +38,7 @@ std::pair<QString, QString> headingOf(Page page) {
             return {ui("Premium voices"), ui("The most natural Hebrew voices, from the cloud.")};
         case Page::engine:
             return {ui("Which engine reads by default"),
-                    ui("You can switch any time from the menu bar.")};
+                    ui("You can switch any time from the tray menu.")};
     }
     return {};
 }

@@ -419,6 +419,8 @@ const QList<LocalizationTopicTable>& localizationTopicTables() {
             {QStringLiteral(u"Free and offline. Click a voice to choose it, press play to hear it."), QStringLiteral(u"חינם ובלי חיבור לאינטרנט. לחצו על קול כדי לבחור בו, ועל לחצן ההשמעה כדי לשמוע אותו.")},
             {QStringLiteral(u"Standard voices"), QStringLiteral(u"קולות סטנדרטיים")},
             {QStringLiteral(u"Premium voices"), QStringLiteral(u"קולות פרימיום")},
+            {QStringLiteral(u"Clearer Hebrew from the cloud, with an estimated word highlight."), QStringLiteral(u"עברית ברורה יותר מהענן, וההדגשה של כל מילה משוערת.")},
+            {QStringLiteral(u"The most natural Hebrew, with an estimated word highlight."), QStringLiteral(u"העברית הטבעית ביותר, וההדגשה של כל מילה משוערת.")},
             {QStringLiteral(u"Clear Hebrew voices from the cloud."), QStringLiteral(u"קולות ברורים בעברית, מהענן.")},
             {QStringLiteral(u"The most natural Hebrew voices, from the cloud."), QStringLiteral(u"הקולות הטבעיים ביותר בעברית, מהענן.")},
             {QStringLiteral(u"Which engine reads by default"), QStringLiteral(u"איזה מנוע מקריא כברירת מחדל")},

@@ -205,10 +205,10 @@ QWidget* controlsSheet() {
                         {row({new ZRShortcutView(QStringLiteral(u"⇧⌘R"), false),
                               new ZRShortcutView(QStringLiteral(u"⇧⌘Space"), false),
                               new ZRShortcutView(QStringLiteral("F13"), false),
-                              new ZRShortcutView(QStringLiteral(u"⇧⌘E"), true)},
+                              new ZRShortcutView(QStringLiteral(u"Shift+Super+E"), true)},
                              24, Qt::AlignVCenter),
                          row({new ZRText(tr("Read a region"), ZRTextStyle::body, ZRColor::ink),
-                              new ZRShortcutView(QStringLiteral(u"⇧⌘E"), false)},
+                              new ZRShortcutView(QStringLiteral(u"Shift+Super+E"), false)},
                              12, Qt::AlignVCenter)})});
 }
 

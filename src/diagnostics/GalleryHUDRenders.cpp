@@ -244,13 +244,13 @@ QList<Report> renderHUDs(SettingsStore& store, const QString& folder, const QStr
                                    QStringLiteral("playback-speed-popover-note"), folder, label));
     rows.append(renderToast(QStringLiteral("status-flash"),
                             formatted(localizedString(QStringLiteral(u"Saved audio to “%@”")),
-                                      {QStringLiteral("Report.m4a")}),
+                                      {QStringLiteral("Report.mp3")}),
                             ZRStatusKind::idle, folder, label));
     rows.append(renderToast(
         QStringLiteral("status-long"),
         formatted(localizedString(QStringLiteral(
                       u"The “%@” shortcut (%@) clashes with “%@”. Change one in Settings.")),
-                  {localizedString(QStringLiteral("Read a region")), QStringLiteral(u"⇧⌘E"),
+                  {localizedString(QStringLiteral("Read a region")), QStringLiteral(u"Shift+Super+E"),
                    localizedString(QStringLiteral("Translate region"))}),
         ZRStatusKind::idle, folder, label));
     rows.append(

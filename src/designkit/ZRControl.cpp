@@ -1,12 +1,95 @@
 #include "designkit/ZRControl.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QKeySequence>
+#include <QRegularExpression>
 
 #include "designkit/ZRFocusRing.h"
 
 namespace zeto {
+namespace {
+
+// Qt's own button interface toggles a checkable button for a screen reader's action without
+// clicking it, so a row, segment, swatch or card would change its look and choose nothing. This
+// one presents the same button or check box, and its action clicks as the pointer does. It
+// serves every control, checkable or not: the interface is made once, often before a subclass
+// has made itself checkable.
+class ControlAccessible : public QAccessibleWidget {
+public:
+    explicit ControlAccessible(QAbstractButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::Role role() const override {
+        if (!button()->isCheckable())
+            return QAccessible::Button;
+        return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (button()->isCheckable()) {
+            s.checkable = true;
+            s.checked = button()->isChecked();
+        }
+        s.pressed = button()->isDown();
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            if (!name.isEmpty())
+                return name;
+            QString shown = button()->text();
+            shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            return shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        }
+        if (t == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (!widget()->isEnabled())
+            return;
+        if (action == toggleAction())
+            button()->click();
+        else if (action == pressAction())
+            button()->animateClick();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* controlFactory(const QString&, QObject* object) {
+    if (auto* control = qobject_cast<ZRControl*>(object))
+        return new ControlAccessible(control);
+    return nullptr;
+}
+
+}  // namespace
+
+void installControlAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(controlFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 ZRControl::ZRControl(QWidget* parent) : QAbstractButton(parent) {
+    installControlAccessibility();
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     last_ = controlState();

@@ -11,6 +11,10 @@ class ZRFocusRing;
 
 // A kit button: tracks hover, press, keyboard focus and enabled state, shows the kit's focus ring
 // and never the platform's. Subclasses draw from controlState().
+// Gives every control its accessible interface. A factory installed later is asked first, so a
+// kind of control with an interface of its own installs its factory after calling this.
+void installControlAccessibility();
+
 class ZRControl : public QAbstractButton {
     Q_OBJECT
 public:

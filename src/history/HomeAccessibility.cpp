@@ -1,4 +1,5 @@
 #include "history/HomeAccessibility.h"
+#include "designkit/ZRControl.h"
 
 #include <QAccessibleWidget>
 
@@ -79,6 +80,7 @@ QAccessibleInterface* homeFactory(const QString&, QObject* object) {
 
 void installHomeAccessibility() {
     static const bool installed = [] {
+        installControlAccessibility();  // asked after ours: the home rows are controls too
         QAccessible::installFactory(homeFactory);
         return true;
     }();

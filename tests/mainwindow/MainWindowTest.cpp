@@ -27,6 +27,7 @@
 #include "platform/x11/fake/FakeFrontApplication.h"
 #include "support/TestEnvironment.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimeZone>
@@ -111,6 +112,27 @@ TEST(MainSidebar, TwoGroupsAroundARuleAndOneSelectedRow) {
     navigation.setSettingsSection(S::dyslexia);
     EXPECT_EQ(selectedCount(), 1);
     EXPECT_TRUE(sidebar.rows()[4]->isSelected());
+
+    // A screen reader activates a row through its accessible action, which toggles the row
+    // rather than clicking it: it must navigate all the same, and never unselect the current row.
+    auto activate = [](NavigationRow* row) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(row);
+        ASSERT_TRUE(accessible && accessible->actionInterface());
+        const QStringList actions = accessible->actionInterface()->actionNames();
+        ASSERT_FALSE(actions.isEmpty());
+        accessible->actionInterface()->doAction(actions.first());
+        turn();
+    };
+    activate(sidebar.rows()[1]);
+    EXPECT_EQ(navigation.destination(), D::library);
+    EXPECT_TRUE(sidebar.rows()[1]->isSelected() && sidebar.rows()[1]->isChecked());
+    activate(sidebar.rows()[1]);
+    EXPECT_EQ(navigation.destination(), D::library);
+    EXPECT_TRUE(sidebar.rows()[1]->isChecked());
+    EXPECT_EQ(selectedCount(), 1);
+    sidebar.rows()[1]->click();  // a click on the current row keeps it
+    EXPECT_TRUE(sidebar.rows()[1]->isChecked());
+    EXPECT_EQ(selectedCount(), 1);
     EXPECT_EQ(NavigationRow::filledSymbol(QStringLiteral("house")), QStringLiteral("house.fill"));
     EXPECT_EQ(NavigationRow::filledSymbol(QStringLiteral("command")), QStringLiteral("command"));
 }

@@ -164,6 +164,18 @@ TEST(SettingsControls, AChoiceMarksOnlyItsValueAndAClickStoresEvenTheCurrentOne)
     choice.segments()[1]->click();
     EXPECT_EQ(writes, 2);
     EXPECT_TRUE(choice.segments()[1]->isSelected());
+    // A screen reader's action chooses like a click, and leaves the choice marked.
+    QAccessibleInterface* first = QAccessible::queryAccessibleInterface(choice.segments()[0]);
+    ASSERT_TRUE(first && first->actionInterface());
+    EXPECT_EQ(first->role(), QAccessible::CheckBox);
+    EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("A"));
+    first->actionInterface()->doAction(first->actionInterface()->actionNames().value(0));
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(choice.segments()[0]->isChecked() && first->state().checked);
+    EXPECT_FALSE(choice.segments()[1]->isChecked());
+    choice.segments()[0]->setEnabled(false);
+    first->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(writes, 3);  // a disabled segment does nothing
     EXPECT_EQ(SettingsSegment::opacity({false, true, false, true}), 0.7);
     EXPECT_EQ(SettingsSegment::opacity({false, false, false, false}), 0.4);
     EXPECT_EQ(SettingsSegment::opacity({true, false, false, true}), 1.0);

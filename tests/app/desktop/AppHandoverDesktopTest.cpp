@@ -162,10 +162,10 @@ protected:
     void startGoogleSignIn() {
         ASSERT_TRUE(app_.start()) << app_.log().toStdString();
         ASSERT_TRUE(openMainWindow(app_)) << "no main window";
-        // The sidebar's rows are checkable: focused, the keyboard presses them.
-        ASSERT_TRUE(pressAccessible(app_, QStringLiteral("Account"), QStringLiteral("SetFocus")))
+        // Through the row's own action, as a screen reader goes there: a checkable row's
+        // action is "Toggle", and it must turn the page, not only the row's check.
+        ASSERT_TRUE(pressAccessible(app_, QStringLiteral("Account"), QStringLiteral("Toggle")))
             << "no account row";
-        xdotool({"key", "space"});
         ASSERT_TRUE(pressAccessible(app_, QStringLiteral("Sign in with Google")))
             << "no Google button";
     }

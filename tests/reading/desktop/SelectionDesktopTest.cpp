@@ -165,9 +165,11 @@ TEST(SelectionDesktop, PrimaryIsReadWithoutAKeystroke) {
     QProcess owner;
     owner.start("xclip", {"-quiet", "-selection", "primary"});
     ASSERT_TRUE(owner.waitForStarted(5000));
-    owner.write(QString::fromUtf8("שלום from PRIMARY").toUtf8());
+    const QString text = QString::fromUtf8("שלום from PRIMARY");
+    owner.write(text.toUtf8());
     owner.closeWriteChannel();
-    ASSERT_TRUE(test::waitUntil([&] { return desktop.x->primaryText().has_value(); }, 10000));
+    // Until xclip owns it, PRIMARY can still hold an earlier test's text.
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.x->primaryText() == text; }, 10000));
 
     auto keys = std::make_shared<x11::FakeKeySynthesizer>();
     CopySelectionFallback copy(desktop.x, keys, desktop.x);
@@ -184,7 +186,7 @@ TEST(SelectionDesktop, PrimaryIsReadWithoutAKeystroke) {
     ASSERT_TRUE(test::waitUntil([&] { return done; }, 5000));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->source, SelectionSource::primary);
-    EXPECT_EQ(result->selection.text, QString::fromUtf8("שלום from PRIMARY"));
+    EXPECT_EQ(result->selection.text, text);
     EXPECT_EQ(keys->copies, 0);
     owner.kill();
     owner.waitForFinished(5000);

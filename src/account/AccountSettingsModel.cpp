@@ -7,8 +7,8 @@
 
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
-#include "foundation/ServiceEndpoints.h"
 #include "foundation/OnFinished.h"
+#include "foundation/ServiceEndpoints.h"
 
 namespace zeto {
 namespace {

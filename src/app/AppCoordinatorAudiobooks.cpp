@@ -139,7 +139,7 @@ void AppCoordinator::exportDidFinish(const QList<TTSEngineKind>& kinds,
                       kinds.size() == 1 ? rawValue(kinds.first()) : QStringLiteral("mixed")},
                      {QStringLiteral("source"), QStringLiteral("reading")}});
     statusHUD_->show(formatted(localizedString(QStringLiteral("Saved audio to “%@”")),
-                               {QFileInfo(destination).fileName()}),
+                               {QChar(0x2068) + QFileInfo(destination).fileName() + QChar(0x2069)}),
                      ZRStatusKind::idle, 2.6);
     revealInFinder(destination);
 }

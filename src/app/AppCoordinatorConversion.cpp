@@ -241,7 +241,7 @@ void AppCoordinator::convertToAudiobook(const QString& title, const QStringList&
                   telemetryBucket(wholeText.size(), {1, 100, 500, 1000, 5000, 20000, 100000})}});
             self->statusHUD_->show(
                 formatted(localizedString(QStringLiteral("Saved audiobook “%@”")),
-                          {QFileInfo(output).fileName()}),
+                          {QChar(0x2068) + QFileInfo(output).fileName() + QChar(0x2069)}),
                 ZRStatusKind::idle, 2.6);
         });
     watcher->setFuture(QtConcurrent::run([sections, chapterStartSections, settings, renderer,

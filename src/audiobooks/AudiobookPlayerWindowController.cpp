@@ -1,11 +1,11 @@
 #include "audiobooks/AudiobookPlayerWindowController.h"
 
-#include "foundation/WindowHosting.h"
 #include "audiobooks/AudioFileError.h"
 #include "audiobooks/AudiobookPlayerView.h"
 #include "audiobooks/MP3StreamWriter.h"
-#include "platform/log/Log.h"
 #include "foundation/OnFinished.h"
+#include "foundation/WindowHosting.h"
+#include "platform/log/Log.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

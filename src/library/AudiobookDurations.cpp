@@ -6,8 +6,8 @@
 #include <QtConcurrent>
 #include <cmath>
 
-#include "platform/mp3/Mp3FileDuration.h"
 #include "foundation/OnFinished.h"
+#include "platform/mp3/Mp3FileDuration.h"
 
 namespace zeto {
 

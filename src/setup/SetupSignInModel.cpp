@@ -8,11 +8,11 @@
 #include "account/SupabaseAuthError.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/OnFinished.h"
 #include "foundation/ServiceEndpoints.h"
 #include "platform/urlopener/UrlOpener.h"
 #include "setup/SetupErrorText.h"
 #include "setup/SetupSignInView.h"
-#include "foundation/OnFinished.h"
 
 namespace zeto {
 

@@ -103,7 +103,8 @@ TEST_F(CoordinatorAudiobooks, AConvertedDocumentGetsItsAudiobookChaptersAndCover
         EXPECT_EQ(QFileInfo(*entry->coverPath).fileName(),
                   entry->id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png"));
         EXPECT_TRUE(QFileInfo::exists(*entry->coverPath));
-        EXPECT_EQ(rig.toast(), QStringLiteral("Saved audiobook “%1”")
+        // The file name is isolated, so "3.mp3" in Hebrew text does not read "mp3.3".
+        EXPECT_EQ(rig.toast(), QStringLiteral(u"Saved audiobook “\u2068%1\u2069”")
                                    .arg(QFileInfo(*entry->audiobookPath).fileName()));
     }
     EXPECT_TRUE(sawProgress);
@@ -294,7 +295,7 @@ TEST_F(CoordinatorAudiobooks, TheTryItCardReadsTheGreetingAndASavedReadingIsShow
 
     rig.app->exportDidFinish({TTSEngineKind::apple}, QStringLiteral("/music/Reading.mp3"));
     EXPECT_EQ(rig.revealer->revealed, QStringList{QStringLiteral("/music/Reading.mp3")});
-    EXPECT_EQ(rig.toast(), QStringLiteral("Saved audio to “Reading.mp3”"));
+    EXPECT_EQ(rig.toast(), QStringLiteral(u"Saved audio to “\u2068Reading.mp3\u2069”"));
 }
 
 // The home screen's "Open Privacy Settings" lands on the page that holds the history switch.

@@ -33,9 +33,8 @@ TEST(OnFinished, AFutureAlreadyDoneIsHandedOnFromTheEventLoop) {
 TEST(OnFinished, WorkOnAnotherThreadReachesTheContextsThread) {
     QObject context;
     QThread* seen = nullptr;
-    onFinished(QtConcurrent::run([] { return 1; }), &context, [&](int) {
-        seen = QThread::currentThread();
-    });
+    onFinished(QtConcurrent::run([] { return 1; }), &context,
+               [&](int) { seen = QThread::currentThread(); });
     ASSERT_TRUE(test::waitUntil([&] { return seen != nullptr; }));
     EXPECT_EQ(seen, context.thread());
 }

@@ -1,8 +1,11 @@
 #include "designkit/ZRAppearance.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QWidget>
 #include <atomic>
+
+#include "designkit/ZRColor.h"
 
 namespace zeto {
 namespace {
@@ -12,6 +15,45 @@ std::atomic<bool> renderingGallery{false};
 void repaintAll() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         for (QWidget* widget : QApplication::allWidgets()) widget->update();
+}
+// Qt's own widgets (scroll bars, plain buttons, menus, tool tips) draw from the application
+// palette. In dark it is made of the kit's tokens, so they do not stay light; in light it is the
+// desktop's own.
+void applyPalette(ZRColorVariant variant) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    static const QPalette desktop = QApplication::palette();
+    if (variant != ZRColorVariant::dark && variant != ZRColorVariant::darkHighContrast) {
+        QApplication::setPalette(desktop);
+        return;
+    }
+    auto token = [variant](ZRColor color) { return zrcolor::resolvedColor(color, variant); };
+    const QColor canvas = token(ZRColor::canvas), surface = token(ZRColor::surface);
+    QPalette palette(token(ZRColor::ink), surface, surface.lighter(140), canvas.darker(160),
+                     token(ZRColor::separator), token(ZRColor::ink), token(ZRColor::onAccent),
+                     token(ZRColor::surfaceSunk), canvas);
+    palette.setColor(QPalette::ButtonText, token(ZRColor::ink));
+    palette.setColor(QPalette::AlternateBase, surface);
+    palette.setColor(QPalette::Highlight, token(ZRColor::accent));
+    palette.setColor(QPalette::HighlightedText, token(ZRColor::onAccent));
+    palette.setColor(QPalette::Link, token(ZRColor::link));
+    palette.setColor(QPalette::ToolTipBase, surface);
+    palette.setColor(QPalette::ToolTipText, token(ZRColor::ink));
+    palette.setColor(QPalette::PlaceholderText, token(ZRColor::inkTertiary));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, token(ZRColor::inkTertiary));
+    QApplication::setPalette(palette);
+}
+
+void setApplicationPalette(ZRColorVariant variant) {
+    applyPalette(variant);
+    // Qt tells only shown windows of the new palette; a top-level widget not shown yet would
+    // show the old one.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            QEvent changed(QEvent::ApplicationPaletteChange);
+            QCoreApplication::sendEvent(top, &changed);
+        }
 }
 }  // namespace
 
@@ -41,6 +83,7 @@ void ZRAppearance::setState(const appearance::AppearanceState& state) {
     if (state == state_)
         return;
     state_ = state;
+    setApplicationPalette(variant());
     emit changed();
     repaintAll();
 }
@@ -56,6 +99,7 @@ void ZRAppearance::setDifferentiateWithoutColor(bool on) {
 void ZRAppearance::followSystem() {
     system_ = appearance::makeSystemAppearanceSource();
     follow(system_.get());
+    setApplicationPalette(variant());  // also when the start's appearance came from the override
 }
 
 void ZRAppearance::follow(appearance::AppearanceSource* source) {

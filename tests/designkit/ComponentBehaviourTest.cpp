@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QApplication>
 #include <QVBoxLayout>
 
 #include "foundation/Localization.h"
@@ -351,6 +353,30 @@ TEST(ZRAppearance, aChangeReResolvesEveryTokenLive) {
         EXPECT_NE(grabbed(&button).pixelColor(button.width() / 2, 3), before);
     }
     EXPECT_EQ(grabbed(&button).pixelColor(button.width() / 2, 3), before);
+}
+
+// Qt's own widgets (a scroll bar here) draw from the application palette: in dark it must be
+// dark too, for a widget already made as for a new one, and light gives back the desktop's.
+TEST(ZRAppearance, qtsOwnWidgetsFollowTheDarkAppearance) {
+    ScopedAppearance light(ZRColorVariant::light);
+    const QPalette desktop = QApplication::palette();
+    QWidget window;
+    auto& bar = *new QScrollBar(Qt::Vertical, &window);
+    bar.resize(16, 200);
+    const QImage lightBar = grabbed(&bar);
+    for (ZRColorVariant variant : {ZRColorVariant::dark, ZRColorVariant::darkHighContrast}) {
+        ScopedAppearance dark(variant);
+        auto token = [variant](ZRColor c) { return zrcolor::resolvedColor(c, variant); };
+        const QPalette palette = QApplication::palette();
+        EXPECT_EQ(palette.color(QPalette::Window), token(ZRColor::canvas));
+        EXPECT_EQ(palette.color(QPalette::WindowText), token(ZRColor::ink));
+        EXPECT_EQ(bar.palette().color(QPalette::Button), token(ZRColor::surface));
+        EXPECT_NE(grabbed(&bar), lightBar);
+        QScrollBar fresh(Qt::Vertical);
+        EXPECT_EQ(fresh.palette().color(QPalette::Button), token(ZRColor::surface));
+    }
+    EXPECT_EQ(QApplication::palette(), desktop);
+    EXPECT_EQ(grabbed(&bar), lightBar);
 }
 
 TEST(ZRButton, increasedContrastBordersSecondaryButtonsOnly) {

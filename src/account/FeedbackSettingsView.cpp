@@ -110,7 +110,7 @@ void FeedbackSettingsView::update() {
     replies_->parentWidget()->setVisible(known.has_value());
     if (known)
         replies_->setText(withDirectionMark(formatted(
-            text("Replies go to %@."), {QString(QChar(0x2068)) + *known + QChar(0x2069)})));
+            text("Replies go to %@."), {isolated(*known)})));
     if (email_->text() != model_->email())
         email_->setText(model_->email());
     if (message_->toPlainText() != model_->message())

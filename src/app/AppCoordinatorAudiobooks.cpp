@@ -18,6 +18,7 @@
 #include "audiobooks/SpokenAudioExport.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "library/DocumentCovers.h"
 #include "library/LibraryStore.h"
 #include "platform/filereveal/FileRevealer.h"
@@ -139,7 +140,7 @@ void AppCoordinator::exportDidFinish(const QList<TTSEngineKind>& kinds,
                       kinds.size() == 1 ? rawValue(kinds.first()) : QStringLiteral("mixed")},
                      {QStringLiteral("source"), QStringLiteral("reading")}});
     statusHUD_->show(formatted(localizedString(QStringLiteral("Saved audio to “%@”")),
-                               {QChar(0x2068) + QFileInfo(destination).fileName() + QChar(0x2069)}),
+                               {isolated(QFileInfo(destination).fileName())}),
                      ZRStatusKind::idle, 2.6);
     revealInFinder(destination);
 }

@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
 #include <QtConcurrent>
 #include <cmath>
 
@@ -20,9 +19,11 @@
 #include "audiobooks/SpokenAudioExport.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "library/DocumentCovers.h"
 #include "library/LibraryShelf.h"
 #include "library/LibraryStore.h"
+#include "library/import/TextSectioning.h"
 #include "player/PlayerInfo.h"
 #include "player/StatusHUD.h"
 #include "speech/ProxyTTSEngine.h"
@@ -39,13 +40,6 @@ QString formattedCharacterCount(qint64 count) {
     QLocale locale;
     locale.setNumberOptions(QLocale::DefaultNumberOptions);
     return locale.toString(count);
-}
-
-qint64 characterCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qint64 count = 0;
-    while (finder.toNextBoundary() > 0) ++count;
-    return count;
 }
 
 // What the rendering task hands back: the chapters, or the message of its failure.
@@ -99,7 +93,7 @@ bool AppCoordinator::confirmCloudExport(TTSEngineKind kind, const QString& text,
     const QString engine = engineLabel(kind);
     QString detail = formatted(
         localizedString(QStringLiteral("This sends the entire text, about %@ characters")),
-        {formattedCharacterCount(characterCount(text))});
+        {formattedCharacterCount(graphemeCount(text))});
     if (sections >= 2)
         detail += formatted(localizedString(QStringLiteral(" across %d sections")), {sections});
     detail += formatted(
@@ -241,7 +235,7 @@ void AppCoordinator::convertToAudiobook(const QString& title, const QStringList&
                   telemetryBucket(wholeText.size(), {1, 100, 500, 1000, 5000, 20000, 100000})}});
             self->statusHUD_->show(
                 formatted(localizedString(QStringLiteral("Saved audiobook “%@”")),
-                          {QChar(0x2068) + QFileInfo(output).fileName() + QChar(0x2069)}),
+                          {isolated(QFileInfo(output).fileName())}),
                 ZRStatusKind::idle, 2.6);
         });
     watcher->setFuture(QtConcurrent::run([sections, chapterStartSections, settings, renderer,

@@ -11,6 +11,7 @@
 #include "app/AppCoordinator.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "library/LibraryStore.h"
 #include "library/import/DocumentImportError.h"
 #include "library/import/DocumentImporter.h"
@@ -50,7 +51,7 @@ std::unique_ptr<LibraryStore> AppCoordinator::makeLibraryStore() {
 }
 
 RecentDocumentItem AppCoordinator::recentDocumentItem(const LibraryEntry& entry) const {
-    const QString name = QChar(0x2068) + shortTitle(entry.title) + QChar(0x2069);
+    const QString name = isolated(shortTitle(entry.title));
     const bool reachable = QFileInfo::exists(entry.path);
     QString label;
     if (!reachable)

@@ -41,9 +41,9 @@ public:
             const QString name = widget()->accessibleName();
             if (!name.isEmpty())
                 return name;
-            QString shown = button()->text();
-            shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-            return shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            // A mnemonic's "&" is not read; "&&" is one "&".
+            return button()->text().replace(QRegularExpression(QStringLiteral("&(.)")),
+                                            QStringLiteral("\\1"));
         }
         if (t == QAccessible::Accelerator)
             return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);

@@ -40,4 +40,12 @@ QTextOption& applyInterfaceDirection(QTextOption& style) {
     return style;
 }
 
+QString isolated(const QString& text) {
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
+QString leftToRightIsolated(const QString& text) {
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
 }  // namespace zeto

@@ -11,6 +11,12 @@ namespace textdirection {
 TextDirection detect(const QString& text);
 }  // namespace textdirection
 
+// The text as one first-strong isolate (U+2068 … U+2069), so a name or title set into a sentence
+// keeps its own direction: "3.mp3" inside Hebrew does not read "mp3.3".
+QString isolated(const QString& text);
+// The text as a left-to-right isolate (U+2066 … U+2069): version numbers, key chords.
+QString leftToRightIsolated(const QString& text);
+
 // Appends U+200F to a non-empty interface string while the interface is Hebrew.
 QString withDirectionMark(const QString& text);
 

@@ -29,10 +29,6 @@ QString ui(const char* english) {
     return localizedString(QString::fromUtf8(english));
 }
 
-QString isolated(const QString& text) {
-    return QStringLiteral(u"\u2066") + text + QStringLiteral(u"\u2069");
-}
-
 ZRButton* rowButton(const QString& title) {
     auto* button = new ZRButton(title, ZRButtonKind::secondary, ZRButtonSize::small);
     return button;
@@ -120,7 +116,7 @@ QString AboutSettingsSection::appVersionString() {
 }
 
 QString AboutSettingsSection::versionLine() {
-    return withDirectionMark(formatted(ui("Version %@"), {isolated(appVersionString())}));
+    return withDirectionMark(formatted(ui("Version %@"), {leftToRightIsolated(appVersionString())}));
 }
 
 AboutSettingsSection::AboutSettingsSection(SettingsModel& model, QWidget* parent)

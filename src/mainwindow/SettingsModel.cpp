@@ -13,6 +13,7 @@
 #include "foundation/Localization.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/SpeechRate.h"
+#include "foundation/TextDirection.h"
 #include "highlight/HighlightPolicy.h"
 #include "platform/speech/SpeechSynthesizer.h"
 #include "recognition/TesseractInstallation.h"
@@ -43,10 +44,6 @@ private:
 
 bool isCloud(TTSEngineKind kind) {
     return kind != TTSEngineKind::apple;
-}
-
-QString isolated(const QString& text) {
-    return QStringLiteral(u"\u2066") + text + QStringLiteral(u"\u2069");
 }
 
 }  // namespace
@@ -339,7 +336,7 @@ void SettingsModel::showShortcutConflict(const Hotkey& hotkey, HotkeyAction conf
     showAlert(localizedString(QStringLiteral("Shortcut Already in Use")),
               formatted(localizedString(QStringLiteral(
                             u"%@ is already the shortcut for “%@”. Pick a different combination.")),
-                        {isolated(hotkey.displayString()), title(conflicting)}));
+                        {leftToRightIsolated(hotkey.displayString()), title(conflicting)}));
 }
 
 ZRBinding<bool> SettingsModel::automaticUpdatesBinding() {

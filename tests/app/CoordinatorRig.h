@@ -32,6 +32,7 @@
 #include "setup/SetupStateStore.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/TTSEngineRegistry.h"
+#include "support/InterfaceLanguage.h"
 #include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 
@@ -196,15 +197,8 @@ struct Rig {
 };
 
 class English : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = Localization::shared().language;
-        Localization::shared().language = AppLanguage::english;
-    }
-    void TearDown() override { Localization::shared().language = saved_; }
-
 private:
-    AppLanguage saved_ = AppLanguage::hebrew;
+    InterfaceLanguage language_{AppLanguage::english};
 };
 
 }  // namespace zeto::test

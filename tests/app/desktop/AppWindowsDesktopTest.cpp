@@ -138,10 +138,8 @@ QString lastSpeakLine(RunningApp& app) {
 
 // Opens the main window from the tray menu; its frame (a window other than `besides`), or none
 // when it did not open.
-std::optional<QRect> openMainWindow(RunningApp& app, const std::optional<QRect>& besides = {}) {
-    if (!openTrayMenu(app))
-        return std::nullopt;
-    chooseFromTheTop(1);  // Open ZetoReader
+// The main window's frame, once a window as wide as its minimum (other than `besides`) is up.
+std::optional<QRect> waitForMainWindow(RunningApp& app, const std::optional<QRect>& besides = {}) {
     std::optional<QRect> main;
     waitUntil(
         [&] {
@@ -152,6 +150,13 @@ std::optional<QRect> openMainWindow(RunningApp& app, const std::optional<QRect>&
         },
         10000);
     return main;
+}
+
+std::optional<QRect> openMainWindow(RunningApp& app, const std::optional<QRect>& besides = {}) {
+    if (!openTrayMenu(app))
+        return std::nullopt;
+    chooseFromTheTop(1);  // Open ZetoReader
+    return waitForMainWindow(app, besides);
 }
 
 // A fresh install speaks Hebrew.
@@ -594,15 +599,7 @@ TEST(AppWindows, AFreshInstallOpensTheSetupWizardOnceAndTheNextLaunchDoesNot) {
         // A first setup ends on the ready card and the home screen.
         const std::optional<QRect> card = waitForReadyCard(app);
         ASSERT_TRUE(card) << qPrintable(app.log());
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                for (const auto& [title, frame] : app.windows())
-                    if (frame.width() >= 780)
-                        return true;
-                return false;
-            },
-            10000))
-            << "no main window";
+        ASSERT_TRUE(waitForMainWindow(app)) << "no main window";
         const QImage finished = screenshot(kShots + QStringLiteral("/setup-finished.png"));
         EXPECT_GT(litPixels(finished, *card), card->width() * card->height() / 2);
         EXPECT_EQ(app.stop(SIGTERM), 0);
@@ -717,15 +714,7 @@ TEST(AppWindows, ADocumentConvertedFromTheLibraryPlaysAsAnAudiobook) {
 
     ASSERT_TRUE(openTrayMenu(app));
     chooseFromTheTop(8);  // Library… (nothing to save yet: its item above is disabled)
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const auto& [title, frame] : app.windows())
-                if (frame.width() >= 780)
-                    return true;
-            return false;
-        },
-        10000))
-        << "no main window";
+    ASSERT_TRUE(waitForMainWindow(app)) << "no main window";
     screenshot(kShots + QStringLiteral("/library-empty.png"));
     ASSERT_TRUE(press(QStringLiteral("Convert a file to audiobook"))) << "no convert button";
     ASSERT_TRUE(waitForWindow(app, QStringLiteral("Choose a PDF, EPUB, or DOCX")))

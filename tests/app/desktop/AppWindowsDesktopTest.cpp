@@ -353,6 +353,7 @@ TEST(AppWindows, ADocumentOpenedFromTheTrayIsReadAndWhatWasHeardSavesAsMP3) {
     answerFilePanel(saved);
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(saved).size() > 1000; }, 30000))
         << app.log().toStdString();
+    screenshot(kShots + QStringLiteral("/saved-audio.png"));  // the "Saved audio to" toast
     QFile mp3(saved);
     ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
     const QByteArray head = mp3.read(3);

@@ -1,5 +1,6 @@
 #include "speech/ProxyTTSClient.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -253,10 +254,15 @@ void ProxyTTSClient::checkHealth() const {
     request.url = endpoint(baseURL, QStringLiteral("healthz"));
     request.timeoutMs = healthTimeoutMs;
     request.maxBodyBytes = 1024 * 1024;
+    // The time-out counts silence only: a proxy that trickles its answer would hold this probe,
+    // and the thread that quitting waits for, for ever. The whole check has the same limit.
+    const QDeadlineTimer deadline(healthTimeoutMs);
+    CancelFlag expired;
+    expired.cancelledAlsoWhen([deadline] { return deadline.hasExpired(); });
     try {
         std::shared_ptr<HttpExchange> exchange = streaming->session()->start(request);
-        const HttpResponse response = exchange->awaitResponse();
-        const QByteArray data = exchange->readAll();
+        const HttpResponse response = exchange->awaitResponse(&expired);
+        const QByteArray data = exchange->readAll(&expired);
         if (response.status != 200)
             return;
         QStringList features;

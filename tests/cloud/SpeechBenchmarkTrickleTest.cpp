@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "diagnostics/SpeechBenchmark.h"
 #include "speech/SpeechRunBuilders.h"
 #include "speech/TTSEngineFactory.h"
@@ -26,4 +28,21 @@ TEST(SpeechBenchmark, ATrickleThatBringsNoAudioIsAnError) {
     const QString fragment = measureStreamedFirstAudio(
         engine, splitByScript(QStringLiteral("Hello there."), "he", "en"), 1500);
     EXPECT_EQ(fragment, QStringLiteral(R"("error":"timeout")"));
+}
+
+// The same trickle on the health probe: its silence limit never trips, so without a limit on the
+// whole check it would hold its thread, and quitting, for ever.
+TEST(ProxyTTSClient, AHealthCheckOfATricklingProxyEndsAtItsLimit) {
+    ScriptedServer server;
+    server.setResponder([](const auto&, int) {
+        ScriptedServer::Answer answer = ScriptedServer::Answer::pattern(-1, true);
+        answer.pieceSize = 1;
+        answer.pieceDelayMs = 100;
+        return answer;
+    });
+    const ProxyTTSClient client =
+        makeProxyTTSClient(server.url(QStringLiteral("/")), [] { return QStringLiteral("t"); });
+    auto check = std::async(std::launch::async, [&] { client.checkHealth(); });
+    EXPECT_EQ(check.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(client.streaming->knownCapabilities(), std::nullopt);
 }

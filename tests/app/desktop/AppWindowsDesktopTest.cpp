@@ -204,7 +204,10 @@ void waitForTheWizardToSettle(RunningApp& app) {
 // Presses Return, each page's primary button, until the wizard closes; a screenshot of every
 // page, named after `shots`. False when it is still open after `pages` presses.
 bool walkTheWizard(RunningApp& app, const QString& window, const QString& shots, int pages = 12) {
-    for (int page = 0; page < pages && wizardOpen(app); ++page) {
+    // A page change can take the window off the list for a moment: it has closed only when it
+    // does not come back.
+    const auto stillOpen = [&] { return waitUntil([&] { return wizardOpen(app); }, 500); };
+    for (int page = 0; page < pages && stillOpen(); ++page) {
         xdotool({"windowactivate", "--sync", window});
         waitForTheWizardToSettle(app);
         screenshot(kShots + QStringLiteral("/%1-%2.png").arg(shots).arg(page));

@@ -9,6 +9,7 @@
 #include "foundation/AppSettings.h"
 #include "foundation/BundledFonts.h"
 #include "platform/log/Log.h"
+#include "platform/process/ApplicationTermination.h"
 #include "speech/VoiceInfo.h"
 
 namespace zeto {
@@ -42,7 +43,7 @@ void AppDelegate::terminationRequested() {
     if (coordinator_)
         coordinator_->quit();
     else
-        QCoreApplication::quit();
+        terminateApplication();
 }
 
 void AppDelegate::openURLs(const QList<QUrl>& urls) {

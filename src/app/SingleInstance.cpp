@@ -8,6 +8,7 @@
 #include "platform/filelock/FileLock.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AppPaths.h"
+#include "platform/process/ApplicationTermination.h"
 
 namespace zeto {
 namespace {
@@ -68,7 +69,7 @@ void relaunchApplication() {
         qCCritical(log::app(), "Relaunch failed: %s", qUtf8Printable(shell.errorString()));
         return;
     }
-    QCoreApplication::quit();
+    terminateApplication();
 }
 
 }  // namespace zeto

@@ -14,6 +14,7 @@
 #include "designkit/ZRColor.h"
 #include "designkit/ZRSurface.h"
 #include "designkit/ZRText.h"
+#include "platform/process/ApplicationTermination.h"
 #include "player/PlayerPlacement.h"
 
 namespace zeto {
@@ -106,7 +107,7 @@ OnboardingWindowController::OnboardingWindowController(Actions actions, QObject*
         if (actions_.quit)
             actions_.quit();
         else
-            QCoreApplication::quit();
+            terminateApplication();
     });
     connect(settings_, &QAbstractButton::clicked, this, [this] {
         if (actions_.openSettings)

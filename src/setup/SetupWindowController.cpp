@@ -1,7 +1,6 @@
 #include "setup/SetupWindowController.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -10,6 +9,7 @@
 #include "designkit/ZRMotion.h"
 #include "foundation/Localization.h"
 #include "foundation/WindowHosting.h"
+#include "platform/process/ApplicationTermination.h"
 #include "setup/AppVersion.h"
 #include "setup/SetupDoneModel.h"
 #include "setup/SetupNavigator.h"
@@ -248,7 +248,7 @@ void SetupWindowController::dismiss() {
     if (environment_.quitApplication)
         environment_.quitApplication();
     else
-        QCoreApplication::quit();
+        terminateApplication();
 }
 
 void SetupWindowController::skip() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -14,6 +16,7 @@
 
 #include "app/SingleInstance.h"
 #include "platform/instancebus/InstanceBus.h"
+#include "platform/instancebus/linux/DBusInstanceBus.h"
 #include "support/ScopedLogSink.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
@@ -21,6 +24,12 @@
 using namespace zeto;
 
 namespace {
+
+// "app.zetoreader.ZetoReader": the notice's name without its member.
+QString interfaceOfTheNotice() {
+    const QString name = activateExistingNotificationName();
+    return name.left(name.lastIndexOf(QLatin1Char('.')));
+}
 
 bool lockableByAnotherOpen(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
@@ -66,6 +75,15 @@ TEST(SingleInstanceLock, UnopenableFileAllowsLaunchAndLogsErrno) {
     EXPECT_EQ(singleInstanceLockDescriptor(), -1);
 }
 
+// A second launch of its own: another connection to the session bus, as another process has.
+std::unique_ptr<DBusInstanceBus> secondLaunchBus(const QString& lockPath) {
+    static int launches = 0;
+    const QDBusConnection connection = QDBusConnection::connectToBus(
+        QDBusConnection::SessionBus, QStringLiteral("second-launch-%1").arg(++launches));
+    return std::make_unique<DBusInstanceBus>(activateExistingNotificationName(), lockPath,
+                                             connection);
+}
+
 // One session bus can carry instances of several data folders (other profiles, other tests): a
 // second launch's notices reach only the instance of its own lock file.
 TEST(InstanceBus, NoticesReachOnlyTheInstanceOfTheSameLockFile) {
@@ -81,15 +99,136 @@ TEST(InstanceBus, NoticesReachOnlyTheInstanceOfTheSameLockFile) {
     ASSERT_TRUE(b->observe([&] { heardByB << QStringLiteral("notice"); }));
     ASSERT_TRUE(b->observeURLs([&](const QString& url) { heardByB << url; }));
 
-    ASSERT_TRUE(makeSessionInstanceBus(name, lockA)->post());
-    ASSERT_TRUE(makeSessionInstanceBus(name, lockA)->postURL(QStringLiteral("zetoreader://a")));
-    // Sent after A's, so delivered after them: once B has this, B would have had A's too.
-    ASSERT_TRUE(makeSessionInstanceBus(name, lockB)->postURL(QStringLiteral("zetoreader://b")));
-    ASSERT_TRUE(
-        test::waitUntil([&] { return heardByB.contains(QStringLiteral("zetoreader://b")); }));
-    ASSERT_TRUE(test::waitUntil([&] { return heardByA.size() == 2; }));
+    // Each call returns once its instance has taken it.
+    ASSERT_TRUE(secondLaunchBus(lockA)->post());
+    ASSERT_TRUE(secondLaunchBus(lockA)->postURL(QStringLiteral("zetoreader://a")));
+    ASSERT_TRUE(secondLaunchBus(lockB)->postURL(QStringLiteral("zetoreader://b")));
     EXPECT_EQ(heardByA, (QStringList{QStringLiteral("notice"), QStringLiteral("zetoreader://a")}));
     EXPECT_EQ(heardByB, QStringList{QStringLiteral("zetoreader://b")});
+
+    // With nobody holding the lock's name, the notice is not taken.
+    EXPECT_FALSE(
+        secondLaunchBus(QStringLiteral("/home/c/.local/share/ZetoReader/instance.lock"))->post());
+}
+
+// What a second launch hands over (a document's path, a sign-in's code) goes to the running
+// instance alone: a plain client of the bus that asks to hear the interface hears none of it.
+TEST(InstanceBus, AHandOverIsNotHeardByOtherClientsOfTheBus) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();  // the session bus
+    const QString lock = QStringLiteral("/home/d/.local/share/ZetoReader/instance.lock");
+    const auto running = makeSessionInstanceBus(activateExistingNotificationName(), lock);
+    QStringList taken;
+    ASSERT_TRUE(running->observe([&] { taken << QStringLiteral("notice"); }));
+    ASSERT_TRUE(running->observeURLs([&](const QString& url) { taken << url; }));
+
+    QProcess listener;
+    listener.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral(ZETO_SOURCE_DIR "/tests/app/bus_listener.py"), interfaceOfTheNotice()});
+    QByteArray heard;
+    const auto hears = [&](const QByteArray& line) {
+        return test::waitUntil(
+                   [&] {
+                       heard += listener.readAllStandardOutput();
+                       return heard.contains(line) || listener.state() == QProcess::NotRunning;
+                   },
+                   10000) &&
+               heard.contains(line);
+    };
+    ASSERT_TRUE(hears("ready\n")) << listener.readAllStandardError().constData();
+
+    const QDBusConnection connection =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hand-over"));
+    DBusInstanceBus second(activateExistingNotificationName(), lock, connection);
+    ASSERT_TRUE(second.postURL(QStringLiteral("zetoreader://auth-callback?state=s&code=secret")));
+    ASSERT_TRUE(second.post());
+    EXPECT_EQ(taken.size(), 2);
+    // A signal of the same interface from the same connection after them, which the listener
+    // does hear: by the time it has, it would have heard what came before it.
+    ASSERT_TRUE(connection.send(QDBusMessage::createSignal(
+        QStringLiteral("/marker"), interfaceOfTheNotice(), QStringLiteral("marker"))));
+    ASSERT_TRUE(hears("heard marker\n")) << heard.constData();
+    EXPECT_FALSE(heard.contains("openURL")) << heard.constData();
+    EXPECT_FALSE(heard.contains("activateExisting")) << heard.constData();
+    listener.kill();
+    listener.waitForFinished(3000);
+}
+
+// A caller on the bus that is not this user's process is refused, and nothing reaches the
+// instance. A private bus lets another user in, as a misconfigured or shared bus would.
+TEST(InstanceBus, ACallFromAnotherUsersProcessIsRefused) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    ZETO_NEEDS(::getuid() == 0, "root, to call from another user's process");
+    QTemporaryDir folder;
+    const QString socket = QStringLiteral("zeto-instance-test-%1").arg(::getpid());
+    QFile config(folder.filePath(QStringLiteral("bus.conf")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(
+        QStringLiteral("<busconfig><type>session</type><listen>unix:abstract=%1</listen>"
+                       "<auth>EXTERNAL</auth><policy context=\"default\"><allow user=\"*\"/>"
+                       "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
+                       "<allow own=\"*\"/></policy></busconfig>")
+            .arg(socket)
+            .toUtf8());
+    config.close();
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                  QStringLiteral("--config-file=") + config.fileName()});
+    ASSERT_TRUE(test::waitUntil([&] { return daemon.canReadLine(); }, 10000))
+        << daemon.readAllStandardError().constData();
+    const QString address = QString::fromUtf8(daemon.readLine().trimmed());
+    struct Stop {
+        QProcess& daemon;
+        ~Stop() {
+            daemon.kill();
+            daemon.waitForFinished(3000);
+        }
+    } stop{daemon};
+
+    QStringList taken;
+    {
+        const QDBusConnection bus =
+            QDBusConnection::connectToBus(address, QStringLiteral("private"));
+        ASSERT_TRUE(bus.isConnected());
+        const QString lock = QStringLiteral("/home/e/.local/share/ZetoReader/instance.lock");
+        DBusInstanceBus running(activateExistingNotificationName(), lock, bus);
+        ASSERT_TRUE(running.observeURLs([&](const QString& url) { taken << url; }));
+
+        // gdbus's own call, as this user and as nobody; the instance answers from this event loop.
+        const auto callAs = [&](const QStringList& asUser, const QString& url) {
+            QStringList arguments = asUser;
+            if (!asUser.isEmpty())
+                arguments << QStringLiteral("gdbus");
+            arguments << QStringList{"call",
+                                     "--address",
+                                     address,
+                                     "--dest",
+                                     running.serviceName(),
+                                     "--object-path",
+                                     running.objectPath(),
+                                     "--method",
+                                     interfaceOfTheNotice() + QStringLiteral(".openURL"),
+                                     QStringLiteral("'%1'").arg(url)};
+            QProcess caller;
+            caller.start(asUser.isEmpty() ? QStringLiteral("gdbus") : QStringLiteral("setpriv"),
+                         arguments);
+            test::waitUntil([&] { return caller.state() == QProcess::NotRunning; }, 30000);
+            return std::pair{caller.exitCode(), QString::fromUtf8(caller.readAllStandardError())};
+        };
+        const auto [mine, mineErrors] = callAs({}, QStringLiteral("zetoreader://mine"));
+        EXPECT_EQ(mine, 0) << mineErrors.toStdString();
+        const auto [theirs, theirErrors] =
+            callAs({QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                    QStringLiteral("--clear-groups")},
+                   QStringLiteral("zetoreader://theirs"));
+        EXPECT_NE(theirs, 0);
+        EXPECT_TRUE(theirErrors.contains(QStringLiteral("AccessDenied")))
+            << theirErrors.toStdString();
+    }
+    // Closed before its bus goes.
+    QDBusConnection::disconnectFromBus(QStringLiteral("private"));
+    EXPECT_EQ(taken, QStringList{QStringLiteral("zetoreader://mine")});
 }
 
 // Whether any process holds a flock on `path`, read from /proc/locks without locking.

@@ -1,63 +1,106 @@
 #include "platform/instancebus/linux/DBusInstanceBus.h"
 
+#include <unistd.h>
+
 #include <QCryptographicHash>
-#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include "platform/log/Log.h"
 
 namespace zeto {
 namespace {
 const QString urlMember = QStringLiteral("openURL");
+// A running instance answers at once; one whose main loop is held is not waited for long.
+constexpr int kAnswerMs = 15000;
+// The lock is taken before the name: a second launch in between asks again for a while.
+constexpr int kStartingMs = 5000;
+constexpr unsigned long kAskAgainMs = 100;
 
-// An object path of the lock file's own: its name is not for the bus's other clients to read.
-QString objectPathFor(const QString& lockPath) {
-    const QByteArray digest =
-        QCryptographicHash::hash(lockPath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("/instance/_") + QString::fromLatin1(digest);
+// The lock file's own element of the name and the path: a digest, so they do not show the path.
+QString digestOf(const QString& lockPath) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(lockPath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+bool nobodyOwnsTheName(const QDBusMessage& reply) {
+    return reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
 }  // namespace
 
-DBusInstanceBus::DBusInstanceBus(const QString& notificationName, const QString& lockPath)
-    : objectPath_(objectPathFor(lockPath)) {
+DBusInstanceBus::DBusInstanceBus(const QString& notificationName, const QString& lockPath,
+                                 const QDBusConnection& bus)
+    : bus_(bus) {
     const qsizetype dot = notificationName.lastIndexOf(QLatin1Char('.'));
     interface_ = notificationName.left(dot);
     member_ = notificationName.mid(dot + 1);
+    const QString digest = digestOf(lockPath);
+    service_ = interface_ + QStringLiteral(".instance_") + digest;
+    path_ = QStringLiteral("/instance/_") + digest;
 }
 
-bool DBusInstanceBus::send(const QString& member, const QVariantList& arguments) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+DBusInstanceBus::~DBusInstanceBus() {
+    if (serving_) {
+        bus_.unregisterService(service_);
+        bus_.unregisterObject(path_);
+    }
+}
+
+bool DBusInstanceBus::call(const QString& member, const QVariantList& arguments) {
+    if (!bus_.isConnected())
         return false;
-    QDBusMessage signal = QDBusMessage::createSignal(objectPath_, interface_, member);
-    signal.setArguments(arguments);
-    if (!bus.send(signal))
-        return false;
-    // A round trip to the bus daemon: once it answers, it has routed the signal sent before it,
-    // so the process may exit right away.
-    const QDBusMessage ping = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
-    bus.call(ping, QDBus::Block, 2000);
-    return true;
+    QDBusMessage message = QDBusMessage::createMethodCall(service_, path_, interface_, member);
+    message.setArguments(arguments);
+    message.setAutoStartService(false);
+    const QDeadlineTimer starting(kStartingMs);
+    for (;;) {
+        // Events go on meanwhile, so an instance in the same process (a test's) can answer.
+        const QDBusMessage reply = bus_.call(message, QDBus::BlockWithGui, kAnswerMs);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return true;
+        if (!nobodyOwnsTheName(reply) || starting.hasExpired()) {
+            qCWarning(log::app(), "Instance bus: the running instance did not answer (%s).",
+                      qUtf8Printable(reply.errorName()));
+            return false;
+        }
+        QThread::msleep(kAskAgainMs);
+    }
 }
 
 bool DBusInstanceBus::post() {
-    return send(member_, {});
+    return call(member_, {});
 }
 
 bool DBusInstanceBus::postURL(const QString& url) {
-    return send(urlMember, {url});
+    return call(urlMember, {url});
+}
+
+bool DBusInstanceBus::serve() {
+    if (serving_)
+        return true;
+    if (!bus_.isConnected()) {
+        qCWarning(log::app(), "Instance bus: no session bus; a second launch cannot reach us.");
+        return false;
+    }
+    if (!bus_.registerVirtualObject(path_, this))
+        return false;
+    if (!bus_.registerService(service_)) {
+        qCWarning(log::app(), "Instance bus: our name is taken; a second launch cannot reach us.");
+        bus_.unregisterObject(path_);
+        return false;
+    }
+    serving_ = true;
+    return true;
 }
 
 bool DBusInstanceBus::observe(std::function<void()> handler) {
     handler_ = std::move(handler);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        qCWarning(log::app(), "Instance bus: no session bus; a second launch cannot reach us.");
-        return false;
-    }
-    if (!bus.connect(QString(), objectPath_, interface_, member_, this, SLOT(received())))
+    if (!serve())
         return false;
     qCInfo(log::app(), "Instance bus: listening for a second launch.");
     return true;
@@ -65,26 +108,68 @@ bool DBusInstanceBus::observe(std::function<void()> handler) {
 
 bool DBusInstanceBus::observeURLs(std::function<void(const QString& url)> handler) {
     urlHandler_ = std::move(handler);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    // The session bus admits only this user's processes; what a URL may do is decided by its
-    // receiver (a sign-in takes only the callback it is waiting for).
-    if (!bus.connect(QString(), objectPath_, interface_, urlMember, this,
-                     SLOT(receivedURL(QString))))
+    if (!serve())
         return false;
     qCInfo(log::app(), "Instance bus: listening for addresses from a second launch.");
     return true;
 }
 
-void DBusInstanceBus::received() {
-    if (handler_)
-        handler_();
+QString DBusInstanceBus::introspect(const QString&) const {
+    return QStringLiteral(
+               "<interface name=\"%1\"><method name=\"%2\"/>"
+               "<method name=\"%3\"><arg name=\"url\" type=\"s\" direction=\"in\"/>"
+               "</method></interface>")
+        .arg(interface_, member_, urlMember);
 }
 
-void DBusInstanceBus::receivedURL(const QString& url) {
-    if (urlHandler_)
-        urlHandler_(url);
+bool DBusInstanceBus::handleMessage(const QDBusMessage& message,
+                                    const QDBusConnection& connection) {
+    if (message.type() != QDBusMessage::MethodCallMessage ||
+        (!message.interface().isEmpty() && message.interface() != interface_))
+        return false;
+    const QVariantList arguments = message.arguments();
+    const bool notice = message.member() == member_ && arguments.isEmpty();
+    const bool url = message.member() == urlMember && arguments.size() == 1 &&
+                     arguments.first().userType() == QMetaType::QString;
+    if (!notice && !url)
+        return false;
+    // On our own thread, whichever one the bus delivered on.
+    QMetaObject::invokeMethod(
+        this, [this, message, connection] { answerIfSameUser(message, connection); },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void DBusInstanceBus::answerIfSameUser(const QDBusMessage& message,
+                                       const QDBusConnection& connection) {
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
+    ask << message.service();
+    auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, message, connection](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<uint> user = *finished;
+                if (user.isError() || user.value() != ::getuid()) {
+                    qCWarning(log::app(),
+                              "Instance bus: refused a hand-over from another user's process.");
+                    connection.send(message.createErrorReply(
+                        QDBusError::AccessDenied, QStringLiteral("Not this user's instance.")));
+                    return;
+                }
+                connection.send(message.createReply());
+                deliver(message);
+            });
+}
+
+void DBusInstanceBus::deliver(const QDBusMessage& message) {
+    if (message.member() == urlMember) {
+        if (urlHandler_)
+            urlHandler_(message.arguments().first().toString());
+    } else if (handler_) {
+        handler_();
+    }
 }
 
 std::unique_ptr<InstanceBus> makeSessionInstanceBus(const QString& notificationName,

@@ -3,15 +3,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace zeto {
 
 std::optional<QString> applicationResourceDirectory(const QString& name) {
     QStringList candidates;
     const QString applicationDir = QCoreApplication::applicationDirPath();
-    if (!applicationDir.isEmpty() &&
-        QFileInfo(applicationDir + QStringLiteral("/Resources")).isDir())
-        candidates << applicationDir + QStringLiteral("/Resources/") + name;
+    if (!applicationDir.isEmpty()) {
+        if (QFileInfo(applicationDir + QStringLiteral("/Resources")).isDir())
+            candidates << applicationDir + QStringLiteral("/Resources/") + name;
+        candidates << QDir::cleanPath(applicationDir + QStringLiteral("/../share/zetoreader/") +
+                                      name);
+    }
     candidates << QDir::currentPath() + QStringLiteral("/Resources/") + name;
     const QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty()) {
@@ -20,6 +24,9 @@ std::optional<QString> applicationResourceDirectory(const QString& name) {
             candidates << QDir::cleanPath(QFileInfo(executable).path() +
                                           QStringLiteral("/../../../Resources/") + name);
     }
+    for (const QString& data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        candidates << data + QStringLiteral("/zetoreader/") + name;
     for (const QString& candidate : candidates)
         if (QFileInfo(candidate).isDir())
             return candidate;

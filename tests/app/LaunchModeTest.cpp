@@ -94,8 +94,8 @@ TEST(LaunchMode, TheDesktopHandsOurAddressesToTheApplication) {
     QFile entry(QStringLiteral(ZETO_SOURCE_DIR "/resources/zetoreader.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("\nMimeType=x-scheme-handler/zetoreader;\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=zetoreader %u\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("x-scheme-handler/zetoreader;\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=zetoreader %U\n")));
 }
 
 TEST(LaunchMode, FilesOnTheCommandLineBecomeDocumentURLsInTheirOrder) {

@@ -136,7 +136,7 @@ void AppCoordinator::observeDuplicateLaunch() {
     QPointer<AppCoordinator> self(this);
     environment_.instanceBus->observe([self] {
         if (self)
-            self->announceAlreadyRunning();
+            self->reopen();
     });
     environment_.instanceBus->observeURLs([self](const QString& url) {
         if (self)
@@ -155,6 +155,13 @@ void AppCoordinator::openHandedOverURL(const QUrl& url) {
     } else {
         qCInfo(log::app(), "A second launch handed over an address we do not open; ignored.");
     }
+}
+
+void AppCoordinator::reopen() {
+    announceAlreadyRunning();
+    // Where the desktop would have clicked the running application, a launcher starts it again:
+    // without a tray this is the way back to the main window, at the page it showed last.
+    showMainWindow(std::nullopt);
 }
 
 void AppCoordinator::announceAlreadyRunning() {

@@ -28,6 +28,7 @@
 #include "speech/CloudFailure.h"
 #include "speech/TTSFailureReason.h"
 #include "speech/TextRange.h"
+#include "telemetry/TelemetryProperties.h"
 #include "telemetry/TelemetryReadKind.h"
 
 namespace zeto {
@@ -145,6 +146,8 @@ public:
     void installHotkeyHandlers();
     void installPlayerHandlers();
     void observeDuplicateLaunch();
+    // A plain second launch: the running instance says so and shows its main window.
+    void reopen();
     void announceAlreadyRunning();
     // What a second launch hands over: a document to open, or the browser's sign-in callback.
     void openHandedOverURL(const QUrl& url);
@@ -293,7 +296,8 @@ private:
     std::unique_ptr<SetupLauncher> makeSetupLauncher();
     void recognitionFellBack(const std::exception_ptr& error);
     bool cloudSignedIn() const;
-    void recordTelemetry(const QString& name, const QHash<QString, QString>& properties);
+    // Every usage event the coordinator records: `onTelemetryEvent` sees it, then the service.
+    void recordTelemetry(const QString& name, const TelemetryPropertyMap& properties);
     // The setup wizard's finishing step ran its demonstration in place of a read.
     bool runSetupTryItDemo();
     void installDocumentSessionHandlers();

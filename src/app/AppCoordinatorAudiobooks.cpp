@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/AppCoordinator.h"
+#include "app/AppMainMenu.h"
 #include "audiobooks/AudioEncoderLocator.h"
 #include "audiobooks/AudiobookChapter.h"
 #include "audiobooks/AudiobookPlayerWindowController.h"
@@ -219,6 +220,7 @@ void AppCoordinator::openAudiobook(const QUuid& id) {
                     self->audiobookPlayerClosed(weak);
             };
             self->audiobookPlayers_.push_back({id, std::move(controller)});
+            attachMainMenu(opened->window());
             opened->present();
         },
         environment_.audioOutput);

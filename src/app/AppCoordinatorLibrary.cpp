@@ -358,6 +358,8 @@ void AppCoordinator::documentProgressChanged(int section, int offset) {
 }
 
 void AppCoordinator::documentFinished() {
+    // The continuous read has ended: its completion is recorded now, not at the next read.
+    endContinuousRead();
     if (!currentLibraryEntryID_)
         return;
     libraryStore_->markFinished(*currentLibraryEntryID_);

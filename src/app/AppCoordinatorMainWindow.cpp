@@ -1,11 +1,13 @@
 // The main window (home, library, the settings pages and help) and the settings window, made on
 // first use.
 #include <QDesktopServices>
+#include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
 
 #include "account/ContactClient.h"
 #include "app/AppCoordinator.h"
+#include "app/AppMainMenu.h"
 #include "app/UpdateService.h"
 #include "foundation/ServiceEndpoints.h"
 #include "history/FrontmostAppTracker.h"
@@ -56,6 +58,8 @@ SettingsModel& AppCoordinator::settingsModel() {
             if (self)
                 self->showSetup(true);
         };
+        // "Restart Now" after a change of interface language.
+        settingsModel_->relaunch = environment_.relaunch;
     }
     return *settingsModel_;
 }
@@ -193,13 +197,20 @@ void AppCoordinator::openSettings() {
             if (self)
                 self->recordTelemetryDisclosureShown();
         };
+        // The window grows by the menu bar, so its content keeps its size.
+        QWidget* window = settingsWindow_->window();
+        if (const QMenuBar* bar = attachMainMenu(window))
+            window->resize(SettingsWindowController::kContentSize +
+                           QSize(0, bar->sizeHint().height()));
     }
     settingsWindow_->show();
 }
 
 void AppCoordinator::showMainWindow(const std::optional<QString>& destination) {
-    if (!mainWindow_)
+    if (!mainWindow_) {
         mainWindow_ = makeMainWindowController();
+        attachMainMenu(mainWindow_->window());
+    }
     reloadShelves();
     std::optional<MainDestination> target;
     if (destination)

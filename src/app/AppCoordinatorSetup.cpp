@@ -2,7 +2,6 @@
 #include <QPointer>
 
 #include "app/AppCoordinator.h"
-#include "app/SingleInstance.h"
 #include "foundation/Localization.h"
 #include "platform/permissions/Permissions.h"
 #include "setup/ReadyHUD.h"
@@ -15,7 +14,7 @@ std::unique_ptr<SetupLauncher> AppCoordinator::makeSetupLauncher() {
     SetupEnvironment env;
     env.account = cloudAccount();  // none when the build has no account service
     env.settings = settingsStore_.get();
-    env.permissions = SetupPermissions::desktop(environment_.permissions, relaunchApplication);
+    env.permissions = SetupPermissions::desktop(environment_.permissions, environment_.relaunch);
     env.audioOutput = environment_.audioOutput;
     QPointer<AppCoordinator> self(this);
     env.quitApplication = [self] {

@@ -24,14 +24,14 @@ QString flag(bool value) {
 
 }  // namespace
 
-void AppCoordinator::recordTelemetry(const QString& name,
-                                     const QHash<QString, QString>& properties) {
-    if (onTelemetryEvent)
-        onTelemetryEvent(name, properties);
-    TelemetryPropertyMap map;
-    for (auto it = properties.begin(); it != properties.end(); ++it)
-        map.insert(it.key(), it.value());
-    telemetry().record(name, map);
+void AppCoordinator::recordTelemetry(const QString& name, const TelemetryPropertyMap& properties) {
+    if (onTelemetryEvent) {
+        QHash<QString, QString> seen;
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+            seen.insert(it.key(), it.value());
+        onTelemetryEvent(name, seen);
+    }
+    telemetry().record(name, properties);
 }
 
 void AppCoordinator::recordAppLaunched() {
@@ -50,11 +50,14 @@ void AppCoordinator::recordReadStarted(int characters) {
     if (!pendingReadKind_)
         return;
     const TelemetryReadKind kind = *std::exchange(pendingReadKind_, std::nullopt);
-    recordTelemetry(QStringLiteral("read_started"),
-                    {{QStringLiteral("kind"), rawValue(kind)},
-                     {QStringLiteral("engine"), rawValue(settingsStore_->settings().ttsEngine)},
-                     {QStringLiteral("characters"),
-                      telemetryBucket(characters, {1, 100, 500, 1000, 5000, 20000, 100000})}});
+    // A new read: each of its cloud fallbacks is reported again.
+    CloudFallbackRecorder& recorder = fallbackRecorder();
+    recorder.beginRead();
+    recorder.capture(QStringLiteral("read_started"),
+                     {{QStringLiteral("kind"), rawValue(kind)},
+                      {QStringLiteral("engine"), rawValue(settingsStore_->settings().ttsEngine)},
+                      {QStringLiteral("characters"),
+                       telemetryBucket(characters, {1, 100, 500, 1000, 5000, 20000, 100000})}});
 }
 
 void AppCoordinator::endContinuousRead() {
@@ -96,7 +99,7 @@ CloudFallbackRecorder& AppCoordinator::fallbackRecorder() {
         fallbackRecorder_->capture = [self](const QString& name,
                                             const TelemetryPropertyMap& properties) {
             if (self)
-                self->telemetry().record(name, properties);
+                self->recordTelemetry(name, properties);
         };
     }
     return *fallbackRecorder_;

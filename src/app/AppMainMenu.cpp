@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QWidget>
 
 #include "foundation/Localization.h"
+#include "platform/process/ApplicationTermination.h"
 
 namespace zeto {
 
@@ -36,10 +38,16 @@ void sendToFocus(const char* slot) {
         QMetaObject::invokeMethod(focus, slot);
 }
 
+// The application's own windows (main, settings, audiobooks, setup). Not the tray's icon, which
+// on X11 is a window of ours outside the window manager, nor the floating panels, which show and
+// hide with the reads.
 void hideApplication() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->isWindow())
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog) &&
+            !window->windowFlags().testFlag(Qt::BypassWindowManagerHint))
             window->hide();
+    }
 }
 
 }  // namespace
@@ -98,7 +106,7 @@ void installMainMenu(std::optional<AppMenuCommands> commands) {
             QKeySequence(Qt::CTRL | Qt::Key_H), hideApplication);
     application->addSeparator();
     addItem(application, titleWithName(QStringLiteral("Quit %@")),
-            QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QCoreApplication::quit(); });
+            QKeySequence(Qt::CTRL | Qt::Key_Q), terminateApplication);
 
     QMenu* edit = bar->addMenu(localizedString(QStringLiteral("Edit")));
     addItem(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
@@ -151,6 +159,17 @@ void installMainMenu(std::optional<AppMenuCommands> commands) {
                          [item] { AppMenuCommandTarget::shared().go(item); });
     }
     target.setMainMenu(std::move(bar));
+}
+
+QMenuBar* attachMainMenu(QWidget* window) {
+    const QMenuBar* menu = AppMenuCommandTarget::shared().mainMenu();
+    if (!menu || !window || !window->layout())
+        return nullptr;
+    auto* bar = new QMenuBar(window);
+    // The same items: one action, however many windows show it.
+    bar->addActions(menu->actions());
+    window->layout()->setMenuBar(bar);
+    return bar;
 }
 
 }  // namespace zeto

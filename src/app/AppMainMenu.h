@@ -6,6 +6,7 @@
 
 class QAction;
 class QMenuBar;
+class QWidget;
 
 namespace zeto {
 
@@ -28,7 +29,7 @@ public:
     // The item's data names the destination; anything that is not one is ignored.
     void go(const QAction* sender);
 
-    // The menu last installed, for the application's windows to show.
+    // The menu last installed; each window shows its items through `attachMainMenu`.
     QMenuBar* mainMenu() const { return menu_.get(); }
     void setMainMenu(std::unique_ptr<QMenuBar> menu);
 
@@ -42,5 +43,10 @@ bool isMainDestination(const QString& raw);
 // Builds the application's own menu, the full one with `commands`, the minimal one (the
 // application menu's Hide and Quit, Edit, Window) without, and installs it.
 void installMainMenu(std::optional<AppMenuCommands> commands);
+
+// Gives `window` the application's menu: a menu bar of its own, at the top of its layout, over
+// the installed menu's items (the desktop's global menu takes it where there is one). Its key
+// equivalents work while that window is active. The bar, or none before a menu is installed.
+QMenuBar* attachMainMenu(QWidget* window);
 
 }  // namespace zeto

@@ -3,8 +3,6 @@
 #include "account/ConnectivityMonitor.h"
 #include "foundation/SecretStore.h"
 
-#include <QCoreApplication>
-
 #include "app/SingleInstance.h"
 #include "platform/accessibility/AccessibilityBus.h"
 #include "platform/announce/Announcer.h"
@@ -13,6 +11,7 @@
 #include "platform/http/HttpTransport.h"
 #include "platform/instancebus/InstanceBus.h"
 #include "platform/permissions/Permissions.h"
+#include "platform/process/ApplicationTermination.h"
 #include "platform/x11/linux/XcbDesktop.h"
 
 namespace zeto {
@@ -28,16 +27,14 @@ CoordinatorEnvironment makeDesktopEnvironment() {
     environment.clipboard = desktop;
     environment.keys = desktop;
     environment.frontApplication = desktop;
-    environment.instanceBus = makeSessionInstanceBus(activateExistingNotificationName(), singleInstanceLockURL());
+    environment.instanceBus =
+        makeSessionInstanceBus(activateExistingNotificationName(), singleInstanceLockURL());
     environment.network = makeNetworkHttpTransport();
     environment.secrets = std::make_shared<KeychainSecretStore>();
     environment.connectivity = std::make_shared<ConnectivityMonitor>();
     environment.makeAnnouncer = [] { return announce::makeAccessibilityAnnouncer(); };
-    // Later, on the main loop: the quit path must not run inside the handler that asked for it.
-    environment.terminate = [] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
-    };
+    environment.terminate = terminateApplication;
+    environment.relaunch = relaunchApplication;
     return environment;
 }
 

@@ -76,6 +76,9 @@ struct CoordinatorEnvironment {
     std::function<std::unique_ptr<announce::Announcer>()> makeAnnouncer;
     // Ends the application; its quit path (`prepareForTermination`) runs from there.
     std::function<void()> terminate;
+    // Starts the application anew once this instance has ended (after a change of interface
+    // language, a newly granted permission); nothing is offered when empty.
+    std::function<void()> relaunch;
     // Shows a saved file in the desktop's file manager; the session's own when empty.
     std::shared_ptr<FileRevealer> fileRevealer;
     // "library.json" (the history file lies beside it); the standard place when empty.

@@ -223,26 +223,30 @@ void checkFallbackPayloadContract() {
 }
 
 void checkFallbackDeduplication() {
-    QSet<FallbackKey> seen;
-    auto inserted = [&seen](ProxyTTSTier engine, Cause cause) {
-        const FallbackKey key{CloudUsageKind::tts, engine, cause};
-        const bool fresh = !seen.contains(key);
-        seen.insert(key);
-        return fresh;
+    CaptureLog log;
+    CloudFallbackRecorder recorder;
+    recorder.capture = [&log](const QString& name, const TelemetryPropertyMap& properties) {
+        log.record(name, properties);
+    };
+    // How many rows the recorder sends for one more report.
+    auto sent = [&](CloudUsageKind kind, ProxyTTSTier engine, Cause cause) {
+        recorder.recordFallback(kind, engine, cause, {});
+        return log.takePending().size();
     };
     check(QStringLiteral("the first speech fallback of a reading is sent"),
-          inserted(ProxyTTSTier::best, Cause::network));
+          sent(CloudUsageKind::tts, ProxyTTSTier::best, Cause::network) == 1);
     check(QStringLiteral("the same fallback again in that reading is not"),
-          !inserted(ProxyTTSTier::best, Cause::network));
+          sent(CloudUsageKind::tts, ProxyTTSTier::best, Cause::network) == 0);
     check(QStringLiteral("a different cause is its own row"),
-          inserted(ProxyTTSTier::best, Cause::timeout));
+          sent(CloudUsageKind::tts, ProxyTTSTier::best, Cause::timeout) == 1);
     check(QStringLiteral("a different engine is its own row"),
-          inserted(ProxyTTSTier::medium, Cause::network));
-    seen.clear();
+          sent(CloudUsageKind::tts, ProxyTTSTier::medium, Cause::network) == 1);
+    recorder.beginRead();
     check(QStringLiteral("a new reading session (read_started) sends it again"),
-          inserted(ProxyTTSTier::best, Cause::network));
-    // Recognition fallbacks are never entered in the set, so none is held back.
-    check(QStringLiteral("every OCR fallback is its own operation"), true);
+          sent(CloudUsageKind::tts, ProxyTTSTier::best, Cause::network) == 1);
+    check(QStringLiteral("every OCR fallback is its own operation"),
+          sent(CloudUsageKind::ocr, ProxyTTSTier::best, Cause::network) == 1 &&
+              sent(CloudUsageKind::ocr, ProxyTTSTier::best, Cause::network) == 1);
 }
 
 void checkFallbackRecorder() {
@@ -253,13 +257,15 @@ void checkFallbackRecorder() {
     };
     recorder.recordFallback(CloudUsageKind::tts, ProxyTTSTier::medium, Cause::network, {});
     const QList<CaptureLog::Event> taken = log.takePending();
+    recorder.recordSpeechFallback(TTSEngineKind::apple, CloudFailure{Cause::network, {}});
     check(QStringLiteral("a medium-voice network failure is one row; the on-device voice reports "
                          "nothing"),
-          taken ==
-              QList<CaptureLog::Event>{{QStringLiteral("engine_fallback_local"),
-                                        {{QStringLiteral("kind"), QStringLiteral("tts")},
-                                         {QStringLiteral("engine"), QStringLiteral("medium")},
-                                         {QStringLiteral("cause"), QStringLiteral("network")}}}});
+          taken == QList<CaptureLog::Event>{{QStringLiteral("engine_fallback_local"),
+                                             {{QStringLiteral("kind"), QStringLiteral("tts")},
+                                              {QStringLiteral("engine"), QStringLiteral("medium")},
+                                              {QStringLiteral("cause"),
+                                               QStringLiteral("network")}}}} &&
+              log.takePending().isEmpty());
     check(QStringLiteral("a cancelled OCR read is not reported"),
           !cloudFailureOf(error(CancellationError())));
     check(QStringLiteral("a blank page or an unencodable image is not a failed request"),

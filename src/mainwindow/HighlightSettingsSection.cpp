@@ -2,6 +2,7 @@
 
 #include "designkit/ZRSettings.h"
 #include "designkit/ZRStatus.h"
+#include "designkit/ZRText.h"
 #include "designkit/ZRToggle.h"
 #include "foundation/AppSettings.h"
 #include "foundation/Localization.h"
@@ -76,18 +77,25 @@ QString TextRecognitionSettingsSection::shapeKey() const {
 
 void TextRecognitionSettingsSection::build() {
     SettingsModel& m = model();
-    const bool cloud = m.settings().ocrEngine == OCREngineKind::cloudPremium;
+    // Without an account, recognition runs on this computer whatever was chosen before.
+    const bool cloud = m.offersCloud() && m.settings().ocrEngine == OCREngineKind::cloudPremium;
     ZRSettingsSection* section = addSection(ui("OCR engine"));
-    auto* choice =
-        SettingsChoice::make<OCREngineKind>(m.binding(&AppSettings::ocrEngine),
-                                            {{OCREngineKind::onDevice, ui("On device")},
-                                             {OCREngineKind::cloudPremium, ui("Premium cloud")}},
-                                            ui("OCR engine"));
+    QWidget* trailing = nullptr;
+    if (m.offersCloud()) {
+        auto* choice = SettingsChoice::make<OCREngineKind>(
+            m.binding(&AppSettings::ocrEngine),
+            {{OCREngineKind::onDevice, ui("On device")},
+             {OCREngineKind::cloudPremium, ui("Premium cloud")}},
+            ui("OCR engine"));
+        onRefresh([choice] { choice->refresh(); });
+        trailing = choice;
+    } else {
+        trailing = new ZRText(ui("On device"), ZRTextStyle::body, ZRColor::inkSecondary);
+    }
     addRow(section, ui("OCR engine"),
            cloud ? ui("Recognized on our servers. Best for small or unusual Hebrew print.")
                  : ui("Private, offline and unlimited."),
-           choice);
-    onRefresh([choice] { choice->refresh(); });
+           trailing);
     if (cloud)
         addBlock(new ZRStatusLine(ZRStatusKind::warning,
                                   ui("Premium OCR sends our servers an image of the region you "

@@ -71,6 +71,7 @@ void MainWindowController::show(std::optional<MainDestination> destination) {
     }
     if (activation::policy() != ActivationPolicy::regular)
         activation::setPolicy(ActivationPolicy::regular);
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -202,15 +202,21 @@ void SettingsModel::selectCloudVoice(const QString& voiceID) {
     });
 }
 
+TTSEngineKind SettingsModel::readingEngine() const {
+    return offersCloud() ? settings_.ttsEngine : TTSEngineKind::apple;
+}
+
 float SettingsModel::currentEngineRate() const {
-    return settings_.speechRateFor(settings_.ttsEngine);
+    return settings_.speechRateFor(readingEngine());
 }
 
 ZRBinding<double> SettingsModel::speechRateBinding() {
     return {[this] { return static_cast<double>(currentEngineRate()); },
             [this](double value) {
                 const auto rate = static_cast<float>(value);
-                update([rate](AppSettings& s) { s.setSpeechRateFor(s.ttsEngine, rate); });
+                update([rate, engine = readingEngine()](AppSettings& s) {
+                    s.setSpeechRateFor(engine, rate);
+                });
             }};
 }
 

@@ -112,6 +112,10 @@ public:
     std::function<bool()> isHebrewOCRAvailable;
 
     CloudAccount* account() const { return account_.get(); }
+    // Whether the cloud tiers (cloud voices, cloud recognition) can work: only with an account.
+    bool offersCloud() const { return account_ != nullptr; }
+    // The engine reads speak with: the chosen one, or the on-device one when no cloud is offered.
+    TTSEngineKind readingEngine() const;
     // The feedback section's model, and the account section's (only with an account).
     FeedbackModel& feedback() const { return *feedback_; }
     AccountSettingsModel* accountModel() const { return accountModel_.get(); }

@@ -2,6 +2,7 @@
 
 #include "designkit/ZRSettings.h"
 #include "designkit/ZRStatus.h"
+#include "designkit/ZRText.h"
 #include "foundation/Localization.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/SpeechRate.h"
@@ -73,27 +74,33 @@ VoicesSettingsSection::VoicesSettingsSection(SettingsModel& model, QWidget* pare
 
 QString VoicesSettingsSection::shapeKey() const {
     const AppSettings& s = model().settings();
-    return rawValue(s.ttsEngine) +
+    return rawValue(model().readingEngine()) +
            (s.bilingualEnabled ? QStringLiteral("/2") : QStringLiteral("/1"));
 }
 
 void VoicesSettingsSection::build() {
     SettingsModel& m = model();
-    const TTSEngineKind engine = m.settings().ttsEngine;
+    const TTSEngineKind engine = m.readingEngine();
 
     ZRSettingsSection* engineSection = addSection(
         ui("Voice engine"),
         isCloud(engine) ? std::optional<QString>(ui("Cloud voices estimate the highlight, so a "
                                                     "word can light up a little early or late."))
                         : std::nullopt);
-    auto* choice =
-        SettingsChoice::make<TTSEngineKind>(m.binding(&AppSettings::ttsEngine),
-                                            {{TTSEngineKind::apple, ui("On device")},
-                                             {TTSEngineKind::cloudMedium, ui("Standard")},
-                                             {TTSEngineKind::cloudBest, ui("Premium")}},
-                                            ui("Voice engine"));
-    addRow(engineSection, ui("Engine"), engineSubtitle(engine), choice);
-    onRefresh([choice] { choice->refresh(); });
+    if (m.offersCloud()) {
+        auto* choice =
+            SettingsChoice::make<TTSEngineKind>(m.binding(&AppSettings::ttsEngine),
+                                                {{TTSEngineKind::apple, ui("On device")},
+                                                 {TTSEngineKind::cloudMedium, ui("Standard")},
+                                                 {TTSEngineKind::cloudBest, ui("Premium")}},
+                                                ui("Voice engine"));
+        addRow(engineSection, ui("Engine"), engineSubtitle(engine), choice);
+        onRefresh([choice] { choice->refresh(); });
+    } else {
+        // Without an account the cloud voices cannot read: the on-device voices are the only ones.
+        addRow(engineSection, ui("Engine"), engineSubtitle(engine),
+               new ZRText(ui("On device"), ZRTextStyle::body, ZRColor::inkSecondary));
+    }
     if (!isCloud(engine))
         addToggle(engineSection, ui("Speak Hebrew and English with separate voices"), std::nullopt,
                   m.binding(&AppSettings::bilingualEnabled));
@@ -158,7 +165,7 @@ void VoicesSettingsSection::build() {
     ZRSettingsSection* rateSection =
         addSection(ui("Speech rate"), ui("Each engine keeps its own speed."));
     auto multiplier = [model] {
-        return SpeedFormat::multiplier(model->settings().ttsEngine, model->currentEngineRate());
+        return SpeedFormat::multiplier(model->readingEngine(), model->currentEngineRate());
     };
     auto* slider = new SettingsSlider(
         m.speechRateBinding(), minimumSpeechRate, maximumSpeechRate,

@@ -1,7 +1,6 @@
 #include "setup/SetupEnvironment.h"
 
 #include "account/CloudAccount.h"
-#include "foundation/SettingsStore.h"
 #include "setup/SetupStateStore.h"
 
 namespace zeto {
@@ -10,9 +9,9 @@ SetupRouteFlags SetupEnvironment::routeFlags() const {
     SetupRouteFlags flags;
     flags.signedIn = account && account->state()->signedIn();
     flags.completedBefore = setupState && setupState->state().completedVersion.has_value();
+    // Without an account no cloud voice can read: neither they nor the choice of engine is offered.
     flags.showsCloudVoices = hasAccountService();
-    flags.showsEngine =
-        hasAccountService() || (settings && settings->settings().ttsEngine != TTSEngineKind::apple);
+    flags.showsEngine = hasAccountService();
     return flags;
 }
 

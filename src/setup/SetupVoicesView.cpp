@@ -95,8 +95,7 @@ QString SetupVoicesView::signature() const {
         for (const SetupVoicesModel::Voice& v : model_->visibleVoices(g)) parts.append(v.id);
         parts.append(QStringLiteral("|"));
     }
-    parts.append(QString::number(model_->environment().hasAccountService() ||
-                                 model_->settings().ttsEngine != TTSEngineKind::apple));
+    parts.append(QString::number(model_->environment().hasAccountService()));
     return parts.join(QLatin1Char(','));
 }
 
@@ -244,8 +243,7 @@ QWidget* SetupVoicesView::makeEngineCards() {
         {TTSEngineKind::cloudBest, "sparkles", "Premium voice",
          "The most natural Hebrew, with an estimated word highlight."},
     };
-    const bool cloud = model_->environment().hasAccountService() ||
-                       model_->settings().ttsEngine != TTSEngineKind::apple;
+    const bool cloud = model_->environment().hasAccountService();
     QPointer<SetupVoicesModel> m(model_);
     for (const Card& card : cards) {
         if (card.kind != TTSEngineKind::apple && !cloud)

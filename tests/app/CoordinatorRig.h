@@ -99,6 +99,7 @@ struct Rig {
     std::optional<QRectF> regionAnswer;
     int regionSelections = 0;
     int terminations = 0;
+    int relaunches = 0;
     QList<std::pair<QString, QHash<QString, QString>>> events;
     std::unique_ptr<AppCoordinator> app;
 
@@ -150,6 +151,7 @@ struct Rig {
             done(regionAnswer);
         };
         environment.terminate = [this] { ++terminations; };
+        environment.relaunch = [this] { ++relaunches; };
         environment.fileRevealer = revealer;
         environment.libraryFileURL =
             test::privateRoot() + QStringLiteral("/app-%1/library.json").arg(++instances());

@@ -13,6 +13,8 @@
 #include "foundation/Localization.h"
 #include "highlight/ReadingPaneController.h"
 #include "history/ReadingHistoryStore.h"
+#include "mainwindow/MainNavigation.h"
+#include "mainwindow/MainWindowController.h"
 #include "mainwindow/SettingsModel.h"
 #include "permissions/OnboardingWindowController.h"
 #include "platform/accessibility/fake/FakeAccessibilityBus.h"
@@ -20,6 +22,7 @@
 #include "platform/hotkeys/fake/FakeGlobalHotKeys.h"
 #include "platform/instancebus/fake/LoopbackInstanceBus.h"
 #include "platform/permissions/fake/FakePermissions.h"
+#include "platform/process/ApplicationTermination.h"
 #include "platform/x11/fake/FakeClipboard.h"
 #include "platform/x11/fake/FakeFrontApplication.h"
 #include "platform/x11/fake/FakeKeySynthesizer.h"
@@ -33,11 +36,13 @@
 #include "setup/ReadyHUD.h"
 #include "setup/SetupLauncher.h"
 #include "setup/SetupNavigator.h"
+#include "setup/SetupStateStore.h"
 #include "setup/SetupWindowController.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/TTSEngineRegistry.h"
 #include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
+#include "telemetry/TelemetryService.h"
 
 #include "CoordinatorRig.h"
 
@@ -147,6 +152,50 @@ TEST_F(Coordinator, ReadStartedIsRecordedOncePerReadWithItsKindAndLengthBucket) 
         EXPECT_EQ(started[0].value(QStringLiteral("engine")), QStringLiteral("apple"));
         EXPECT_EQ(started[0].value(QStringLiteral("characters")), QString::fromLatin1(row.bucket));
     }
+}
+
+// Each read reports its own cloud fallbacks: one engine and cause once within a read, and again
+// in the next read.
+TEST_F(Coordinator, EachReadReportsItsOwnCloudFallbacks) {
+    Rig rig;
+    const CloudFailure network{CloudFailure::Cause::network, std::nullopt};
+    for (int read = 1; read <= 2; ++read) {
+        SCOPED_TRACE(read);
+        rig.select(QStringLiteral("A read whose premium voice falls back."), false);
+        rig.app->readSelection();
+        ASSERT_EQ(rig.eventsNamed(QStringLiteral("read_started")).size(), read);
+        rig.app->recordSpeechFallback(TTSEngineKind::cloudBest, network);
+        rig.app->recordSpeechFallback(TTSEngineKind::cloudBest, network);
+        const auto fallbacks = rig.eventsNamed(QStringLiteral("engine_fallback_local"));
+        ASSERT_EQ(fallbacks.size(), read);
+        EXPECT_EQ(fallbacks.last().value(QStringLiteral("engine")), QStringLiteral("best"));
+        EXPECT_EQ(fallbacks.last().value(QStringLiteral("cause")), QStringLiteral("network"));
+    }
+}
+
+// A continuous document read records its completion when it reaches the end, not when the next
+// read starts (which may never come before the process is killed).
+TEST_F(Coordinator, AContinuousReadRecordsItsCompletionWhenItEnds) {
+    Rig rig;
+    const QStringList sections{QStringLiteral("The first part."), QStringLiteral("The second."),
+                               QStringLiteral("The third and last.")};
+    rig.app->startDocumentRead(QStringLiteral("Three parts"), sections, QUuid::createUuid(), 0, 0,
+                               false, true);
+    for (int spoken = 1; spoken <= sections.size(); ++spoken) {
+        ASSERT_TRUE(test::waitUntil([&] { return rig.voice->spoken.size() == spoken; }, 10000));
+        EXPECT_TRUE(rig.eventsNamed(QStringLiteral("read_completed")).isEmpty());
+        rig.voice->finish();
+    }
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !rig.eventsNamed(QStringLiteral("read_completed")).isEmpty(); }, 10000));
+    const auto completed = rig.eventsNamed(QStringLiteral("read_completed"));
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(completed[0].value(QStringLiteral("kind")), QStringLiteral("document"));
+    EXPECT_EQ(completed[0].value(QStringLiteral("advances")), QStringLiteral("2-3"));
+    // Nor again when the next read starts.
+    rig.select(QStringLiteral("Something else."), false);
+    rig.app->readSelection();
+    EXPECT_EQ(rig.eventsNamed(QStringLiteral("read_completed")).size(), 1);
 }
 
 TEST_F(Coordinator, CaptureReadsGoThroughTheCapturerAndRecognizer) {
@@ -273,11 +322,30 @@ TEST_F(Coordinator, AChordThatCannotBeGrabbedIsReportedWithItsAction) {
                                .arg(chord));
 }
 
-TEST_F(Coordinator, ASecondLaunchShowsTheAlreadyRunningToast) {
+// After a change of interface language the prompt offers "Restart Now", which relaunches.
+TEST_F(Coordinator, TheLanguagePromptRestartsThroughTheCoordinatorsRelaunch) {
     Rig rig;
+    SettingsModel& settings = rig.app->settingsModel();
+    ASSERT_TRUE(settings.relaunch) << "without it the prompt only says to reopen by hand";
+    settings.relaunch();
+    EXPECT_EQ(rig.relaunches, 1);
+}
+
+// A plain second launch is the reopen: the toast, and the main window at the page it last showed.
+TEST_F(Coordinator, ASecondLaunchShowsTheAlreadyRunningToastAndTheMainWindow) {
+    Rig rig;
+    ASSERT_EQ(rig.app->mainWindow(), nullptr);
     rig.instanceBus->post();
     EXPECT_EQ(rig.toast(), QStringLiteral("ZetoReader is already running"));
     EXPECT_EQ(rig.app->statusHUD().model().kind(), ZRStatusKind::idle);
+    ASSERT_NE(rig.app->mainWindow(), nullptr);
+    EXPECT_TRUE(rig.app->mainWindow()->window()->isVisible());
+
+    rig.app->showMainWindow(QStringLiteral("library"));
+    rig.app->mainWindow()->window()->showMinimized();
+    rig.instanceBus->post();
+    EXPECT_FALSE(rig.app->mainWindow()->window()->isMinimized()) << "brought forward";
+    EXPECT_EQ(rig.app->mainWindow()->content().navigation->destination(), MainDestination::library);
 }
 
 TEST_F(Coordinator, ASecondLaunchHandsOverADocumentToReadAndNothingElse) {
@@ -449,4 +517,24 @@ TEST_F(Coordinator, TheFirstScreenFollowsTheSetupStateAndScreenCapture) {
         rig.app->readFullScreen();
         EXPECT_EQ(rig.app->onboarding(), nullptr);
     }
+}
+
+// A quit (the tray's Quit, SIGTERM, a relaunch) is not the user closing the wizard: the wizard
+// keeps its place for the next launch, and no notice counts as seen.
+TEST_F(Coordinator, QuittingWithTheWizardOpenKeepsItsPlaceAndShowsNoNotice) {
+    Rig rig({}, {.resumeStep = SetupStep::permissions});
+    ASSERT_NE(rig.app->setup().window(), nullptr);
+    ASSERT_TRUE(rig.app->setup().window()->window()->isVisible());
+    const QMetaObject::Connection quitting =
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         rig.app.get(), [&] { rig.app->prepareForTermination(); });
+    terminateApplication();
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    QObject::disconnect(quitting);
+
+    EXPECT_TRUE(rig.app->hasPreparedForTermination());
+    EXPECT_EQ(SetupStateStore(*rig.defaults).state().resumeStep, SetupStep::permissions);
+    EXPECT_FALSE(rig.defaults->contains(TelemetryService::disclosureShownKey()));
+    EXPECT_FALSE(rig.app->setup().readyCard().host()) << "no ready card while quitting";
+    EXPECT_NE(rig.app->setup().window(), nullptr) << "the wizard was not ended";
 }

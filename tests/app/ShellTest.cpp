@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QVBoxLayout>
 #include <csignal>
 
 #include "app/AppMainMenu.h"
@@ -70,6 +72,7 @@ TEST_F(MainMenu, TheFullMenuReachesTheSettingsAndEveryPage) {
               (QStringList{"ZetoReader", "Edit", "Go", "Window", "Help"}));
     QMenu* application = menuTitled(QStringLiteral("ZetoReader"));
     ASSERT_TRUE(application);
+    // No "Hide Others" nor "Show All": an X11 application cannot hide the others (README).
     EXPECT_EQ(titles(application->actions()),
               (QStringList{"About ZetoReader", "-", "Settings…", "-", "Hide ZetoReader", "-",
                            "Quit ZetoReader"}));
@@ -91,6 +94,39 @@ TEST_F(MainMenu, TheFullMenuReachesTheSettingsAndEveryPage) {
     stray.setData(QStringLiteral("nowhere"));
     AppMenuCommandTarget::shared().go(&stray);
     EXPECT_EQ(destinations.size(), 5);
+}
+
+// The menu's key equivalents work in a window that shows it, while that window is active, and
+// nowhere else.
+TEST_F(MainMenu, AWindowGivenTheMenuAnswersItsKeys) {
+    int settings = 0;
+    QStringList destinations;
+    installMainMenu(
+        AppMenuCommands{[&] { ++settings; }, [&](const QString& d) { destinations << d; }});
+    const auto activate = [](QWidget& window) {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return zeto::test::waitUntil([&] { return QApplication::activeWindow() == &window; });
+    };
+
+    QWidget plain;
+    new QVBoxLayout(&plain);
+    ASSERT_TRUE(activate(plain));
+    QTest::keyClick(&plain, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(settings, 0) << "a window without the menu";
+
+    QWidget window;
+    new QVBoxLayout(&window);
+    QMenuBar* bar = attachMainMenu(&window);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(titles(bar->actions()), (QStringList{"ZetoReader", "Edit", "Go", "Window", "Help"}));
+    ASSERT_TRUE(activate(window));
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(settings, 1);
+    QTest::keyClick(&window, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(destinations, QStringList{"library"});
+    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible()) << "Close closes the active window";
 }
 
 TEST_F(MainMenu, InHebrewTheTitlesComeFromTheTableAndTheKeysStay) {

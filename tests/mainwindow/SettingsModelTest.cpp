@@ -174,7 +174,7 @@ TEST(SettingsModel, EachVoiceListIsAskedOnceAndHidesHiddenVoicesButTheChosenOne)
 }
 
 TEST(SettingsModel, CloudVoicesFollowTheEngineTierAndTheRateFollowsTheEngine) {
-    SettingsRig rig;
+    SettingsRig rig({}, test::offlineAccount());
     const auto best = rig.model->cloudVoices();
     EXPECT_EQ(best.voices, PremiumVoiceCatalog::voices(ProxyTTSTier::best));
     EXPECT_EQ(best.selectedID, QString::fromLatin1(PremiumVoiceCatalog::bestDefault));
@@ -191,6 +191,24 @@ TEST(SettingsModel, CloudVoicesFollowTheEngineTierAndTheRateFollowsTheEngine) {
     EXPECT_EQ(rig.store.settings().cloudBestSpeechRate, defaultSpeechRate);
     rig.store.update([](AppSettings& s) { s.ttsEngine = TTSEngineKind::apple; });
     EXPECT_EQ(rig.model->speechRateBinding().get(), double(defaultSpeechRate));
+}
+
+// Without an account no cloud voice can read: whatever engine is stored, reads speak on-device,
+// and the rate the settings edit is the on-device one.
+TEST(SettingsModel, WithoutAnAccountTheOnDeviceEngineReadsAndItsRateIsEdited) {
+    SettingsRig rig;
+    EXPECT_FALSE(rig.model->offersCloud());
+    rig.store.update([](AppSettings& s) { s.ttsEngine = TTSEngineKind::cloudMedium; });
+    EXPECT_EQ(rig.model->readingEngine(), TTSEngineKind::apple);
+    rig.model->speechRateBinding().set(0.75);
+    EXPECT_EQ(rig.store.settings().speechRate, 0.75f);
+    EXPECT_EQ(rig.store.settings().cloudMediumSpeechRate, defaultSpeechRate);
+    EXPECT_EQ(rig.model->speechRateBinding().get(), 0.75);
+
+    SettingsRig withAccount({}, test::offlineAccount());
+    withAccount.store.update([](AppSettings& s) { s.ttsEngine = TTSEngineKind::cloudMedium; });
+    EXPECT_TRUE(withAccount.model->offersCloud());
+    EXPECT_EQ(withAccount.model->readingEngine(), TTSEngineKind::cloudMedium);
 }
 
 TEST(SettingsModel, ACloudSampleClearsAfterItsLengthAtTheClampedFactor) {

@@ -191,7 +191,9 @@ TEST_P(SettingsRender, EverySectionOfTheSettingsWindowAtItsMinimumWidth) {
         const SettingsSection section = item.section;
         // The account section only where the build has an account.
         const bool withAccount = section == SettingsSection::account;
-        test::SettingsRig rig({}, withAccount ? test::offlineAccount() : nullptr);
+        // The cloud shapes exist only where the build has an account.
+        const bool cloud = QByteArray(item.variant) == "-cloud";
+        test::SettingsRig rig({}, withAccount || cloud ? test::offlineAccount() : nullptr);
         if (item.set)
             rig.store.update(item.set);
         MemoryDefaults defaults;

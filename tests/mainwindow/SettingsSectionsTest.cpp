@@ -210,7 +210,7 @@ TEST(SettingsControls, ASliderWritesEveryMoveAndSpeaksItsReadoutByDefault) {
 
 TEST(VoicesSection, SwitchingToACloudEngineReshapesThePageAndKeepsEachRate) {
     test::InterfaceLanguage english(AppLanguage::english);
-    SettingsRig rig;
+    SettingsRig rig({}, test::offlineAccount());
     VoicesSettingsSection page(*rig.model);
     EXPECT_NE(toggleTitled(&page, QStringLiteral("Speak Hebrew and English")), nullptr);
     EXPECT_TRUE(live<ZRStatusLine>(&page).isEmpty());
@@ -241,6 +241,29 @@ TEST(VoicesSection, SwitchingToACloudEngineReshapesThePageAndKeepsEachRate) {
     // 0.8 is 1.6 times the default rate.
     EXPECT_EQ(slider->readout()->text(), QStringLiteral(u"\u20661.6×\u2069"));
     EXPECT_EQ(slider->slider()->spokenValue(), QStringLiteral("1.6 times"));
+}
+
+// The default build has no account: it offers no cloud tier, and a cloud engine stored by another
+// build shows as what reads, the on-device voices.
+TEST(VoicesSection, WithoutAnAccountOnlyTheOnDeviceVoicesAreOffered) {
+    test::InterfaceLanguage english(AppLanguage::english);
+    SettingsRig rig;
+    rig.store.update([](AppSettings& s) { s.ttsEngine = TTSEngineKind::cloudBest; });
+    VoicesSettingsSection page(*rig.model);
+    EXPECT_TRUE(live<SettingsChoice>(&page).isEmpty()) << "no engine to choose";
+    EXPECT_FALSE(shows(&page, QStringLiteral("Standard")));
+    EXPECT_FALSE(shows(&page, QStringLiteral("Premium")));
+    EXPECT_TRUE(shows(&page, QStringLiteral("On device")));
+    EXPECT_TRUE(shows(&page, QStringLiteral("Private, offline and free.")));
+    EXPECT_TRUE(live<ZRStatusLine>(&page).isEmpty());
+    EXPECT_FALSE(shows(&page, QStringLiteral("Cloud voices estimate")));
+    EXPECT_NE(toggleTitled(&page, QStringLiteral("Speak Hebrew and English")), nullptr);
+    const QList<SettingsVoiceList*> lists = live<SettingsVoiceList>(&page);
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_EQ(lists[0]->accessibleName(), QStringLiteral("Hebrew voice"));
+    live<SettingsSlider>(&page).first()->setValue(0.8);
+    EXPECT_FLOAT_EQ(rig.store.settings().speechRate, 0.8f);
+    EXPECT_FLOAT_EQ(rig.store.settings().cloudBestSpeechRate, 0.5f);
 }
 
 TEST(VoicesSection, VoiceRowsComeFromPersonasOrTheLanguageAndQuality) {
@@ -326,7 +349,7 @@ TEST(HighlightSection, HidingAfterAReadIsOnlyEditableWithAlways) {
 
 TEST(TextRecognitionSection, TheCloudWarningShowsExactlyWhileTheCloudEngineIsChosen) {
     test::InterfaceLanguage english(AppLanguage::english);
-    SettingsRig rig;
+    SettingsRig rig({}, test::offlineAccount());
     TextRecognitionSettingsSection page(*rig.model);
     EXPECT_TRUE(live<ZRStatusLine>(&page).isEmpty());
     live<SettingsChoice>(&page).first()->segments()[1]->click();
@@ -337,6 +360,17 @@ TEST(TextRecognitionSection, TheCloudWarningShowsExactlyWhileTheCloudEngineIsCho
     live<SettingsChoice>(&page).first()->segments()[0]->click();
     turn();
     EXPECT_TRUE(live<ZRStatusLine>(&page).isEmpty());
+}
+
+TEST(TextRecognitionSection, WithoutAnAccountRecognitionIsOnDeviceOnly) {
+    test::InterfaceLanguage english(AppLanguage::english);
+    SettingsRig rig;
+    rig.store.update([](AppSettings& s) { s.ocrEngine = OCREngineKind::cloudPremium; });
+    TextRecognitionSettingsSection page(*rig.model);
+    EXPECT_TRUE(live<SettingsChoice>(&page).isEmpty());
+    EXPECT_FALSE(shows(&page, QStringLiteral("Premium cloud")));
+    EXPECT_TRUE(shows(&page, QStringLiteral("Private, offline and unlimited.")));
+    EXPECT_TRUE(live<ZRStatusLine>(&page).isEmpty()) << "no warning about our servers";
 }
 
 TEST(ShortcutsSection, ARecordedChordThatIsTakenLeavesTheRowAndWarns) {

@@ -93,19 +93,34 @@ TEST(SetupWizard, AWindowGrowingPastTheBottomOfTheScreenMovesUpToStayOnIt) {
 }
 
 TEST(SetupWizard, TheStepBarFollowsThePages) {
+    AccountRig account;
+    account.backend.addAccount(email, password);
+    account.account->signIn(email, password);
     SetupRig rig;
-    rig.settings->update([](AppSettings& s) { s.ttsEngine = TTSEngineKind::cloudBest; });
-    Wizard wizard(rig.environment(), S::voices, false);
-    EXPECT_EQ(wizard.step(), S::voices);
+    rig.account = account.account;
+    Wizard wizard(rig.environment(), S::voicesPremium, false);
+    EXPECT_EQ(wizard.step(), S::voicesPremium);
     EXPECT_EQ(wizard.nav().stage(), SetupStage::voices);
-    EXPECT_EQ(wizard.nav().subStep(), (SetupNavigator::SubStep{1, 2}));
+    EXPECT_EQ(wizard.nav().subStep(), (SetupNavigator::SubStep{3, 4}));
     wizard.nav().onPrimary();
     EXPECT_EQ(wizard.step(), S::engine);
-    EXPECT_EQ(wizard.nav().subStep(), (SetupNavigator::SubStep{2, 2}));
+    EXPECT_EQ(wizard.nav().subStep(), (SetupNavigator::SubStep{4, 4}));
     wizard.nav().onPrimary();
     EXPECT_EQ(wizard.step(), S::reading);
     EXPECT_EQ(wizard.nav().stage(), SetupStage::reading);
     EXPECT_EQ(wizard.nav().subStep(), (SetupNavigator::SubStep{1, 2}));
+}
+
+// Without an account no cloud voice can read: a cloud engine stored by another build brings
+// neither the cloud pages nor the choice of engine back.
+TEST(SetupWizard, WithoutAnAccountNoCloudTierIsOffered) {
+    SetupRig rig;
+    rig.settings->update([](AppSettings& s) { s.ttsEngine = TTSEngineKind::cloudBest; });
+    Wizard wizard(rig.environment(), S::voices, false);
+    EXPECT_EQ(wizard.step(), S::voices);
+    EXPECT_EQ(wizard.nav().subStep(), std::nullopt) << "the voices stage is one page";
+    wizard.nav().onPrimary();
+    EXPECT_EQ(wizard.step(), S::reading);
 }
 
 TEST(SetupWizard, BackReturnsThroughTheHistoryMovingBackward) {

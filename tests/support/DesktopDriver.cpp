@@ -204,6 +204,17 @@ QList<std::pair<QString, QRect>> RunningApp::windows() {
     return out;
 }
 
+SecondLaunch launchAgain(RunningApp& app, const QStringList& arguments, const QString& folder) {
+    QProcess second;
+    second.setProcessEnvironment(app.environment());
+    if (!folder.isEmpty())
+        second.setWorkingDirectory(folder);
+    second.start(app.program(), arguments);
+    if (!second.waitForFinished(30000))
+        return {};
+    return {second.exitCode(), second.readAllStandardError()};
+}
+
 MonitorRecording::MonitorRecording() {
     process_.start(QStringLiteral("parec"),
                    {"--device=nullsink.monitor", "--latency-msec=20", "--raw", "--format=s16le",

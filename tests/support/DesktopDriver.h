@@ -72,6 +72,7 @@ public:
     QProcessEnvironment environment() const { return process_.processEnvironment(); }
     // The visible windows of the application: title and geometry.
     QList<std::pair<QString, QRect>> windows();
+    QString program() const { return process_.program(); }
 
 private:
     void prepare(const QString& program);
@@ -81,6 +82,14 @@ private:
     QProcess process_;
     QByteArray output_;
 };
+
+// A second launch of `app`'s program in its environment, from `folder` when given, to its end.
+struct SecondLaunch {
+    int exitCode = -1;
+    QByteArray errors;
+};
+SecondLaunch launchAgain(RunningApp& app, const QStringList& arguments = {},
+                         const QString& folder = {});
 
 // The null sink's monitor, recorded from construction on.
 class MonitorRecording {

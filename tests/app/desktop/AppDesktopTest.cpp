@@ -112,12 +112,9 @@ TEST(AppDesktop, ASecondLaunchShowsTheRunningOnesToastAndEnds) {
     TrayHost tray;
     App app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.start(QStringLiteral(ZETO_ZETOREADER), {});
-    ASSERT_TRUE(second.waitForFinished(30000));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(second.readAllStandardError().contains("ZetoReader is already running."));
+    const SecondLaunch second = launchAgain(app);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(second.errors.contains("ZetoReader is already running."));
     ASSERT_TRUE(
         app.waitForLog(QStringLiteral("Activate-existing notice received from a second launch.")));
     EXPECT_TRUE(app.waitForLog(QStringLiteral("ZetoReader is already running")));

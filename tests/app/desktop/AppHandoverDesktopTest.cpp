@@ -34,21 +34,6 @@ struct App : RunningApp {
                      [](AppSettings& s) { s.continuousReadingEnabled = false; }) {}
 };
 
-// A second launch of `app`'s installation, to its end; its standard error.
-struct SecondLaunch {
-    int exitCode = -1;
-    QByteArray errors;
-};
-SecondLaunch launchAgain(RunningApp& app, const QStringList& arguments, const QString& folder) {
-    QProcess second;
-    second.setProcessEnvironment(app.environment());
-    second.setWorkingDirectory(folder);
-    second.start(QStringLiteral(ZETO_ZETOREADER), arguments);
-    if (!second.waitForFinished(20000))
-        return {};
-    return {second.exitCode(), second.readAllStandardError()};
-}
-
 // The main window from the tray's first item, "Open ZetoReader"; its frame.
 std::optional<QRect> openMainWindow(RunningApp& app) {
     xdotool({"mousemove", "1268", "12", "click", "1"});

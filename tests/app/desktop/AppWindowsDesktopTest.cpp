@@ -24,6 +24,7 @@
 #include "foundation/Localization.h"
 #include "library/import/DocumentFingerprint.h"
 #include "library/import/DocumentImporter.h"
+#include "platform/defaults/Defaults.h"
 #include "support/DesktopDriver.h"
 #include "support/StandInAuthBackend.h"
 #include "support/TestDesktop.h"
@@ -42,18 +43,21 @@ struct App : RunningApp {
         : RunningApp(QStringLiteral(ZETO_ZETOREADER), settings) {}
 };
 
-bool openTrayMenu(RunningApp& app) {
+// Opens the tray menu from its icon; its frame, or none when it did not open.
+std::optional<QRect> openTrayMenu(RunningApp& app) {
     xdotool({"mousemove", QString::number(kTrayIcon.x()), QString::number(kTrayIcon.y()), "click",
              "1"});
-    return waitUntil(
+    std::optional<QRect> menu;
+    waitUntil(
         [&] {
             for (const auto& [title, frame] : app.windows())
                 // Under the icon: the ready card also stands tall at the top, in the middle.
                 if (frame.height() > 200 && frame.top() < 40 && frame.right() >= kTrayIcon.x() - 40)
-                    return true;
-            return false;
+                    menu = frame;
+            return menu.has_value();
         },
         5000);
+    return menu;
 }
 
 // Chooses the menu's item `steps` down from the top (the keyboard skips separators and disabled
@@ -139,7 +143,8 @@ QString lastSpeakLine(RunningApp& app) {
 // Opens the main window from the tray menu; its frame (a window other than `besides`), or none
 // when it did not open.
 // The main window's frame, once a window as wide as its minimum (other than `besides`) is up.
-std::optional<QRect> waitForMainWindow(RunningApp& app, const std::optional<QRect>& besides = {}) {
+std::optional<QRect> waitForMainWindow(RunningApp& app, const std::optional<QRect>& besides = {},
+                                       int timeoutMs = 10000) {
     std::optional<QRect> main;
     waitUntil(
         [&] {
@@ -148,7 +153,7 @@ std::optional<QRect> waitForMainWindow(RunningApp& app, const std::optional<QRec
                     main = frame;
             return main.has_value();
         },
-        10000);
+        timeoutMs);
     return main;
 }
 
@@ -162,21 +167,21 @@ std::optional<QRect> openMainWindow(RunningApp& app, const std::optional<QRect>&
 // A fresh install speaks Hebrew.
 const QString kWizardTitle = QStringLiteral(u"הגדרת ZetoReader");
 
-bool wizardOpen(RunningApp& app) {
+bool wizardOpen(RunningApp& app, const QString& wizardTitle = kWizardTitle) {
     for (const auto& [title, frame] : app.windows())
-        if (title == kWizardTitle)
+        if (title == wizardTitle)
             return true;
     return false;
 }
 
 // The wizard's own window once it shows (the application has others: the player, the tray's).
-std::optional<QString> waitForWizard(RunningApp& app) {
+std::optional<QString> waitForWizard(RunningApp& app, const QString& title = kWizardTitle) {
     std::optional<QString> window;
     waitUntil(
         [&] {
             const auto ids = run(QStringLiteral("xdotool"),
                                  {"search", "--onlyvisible", "--pid", QString::number(app.pid()),
-                                  "--name", QStringLiteral("^%1$").arg(kWizardTitle)});
+                                  "--name", QStringLiteral("^%1$").arg(title)});
             if (ids && !ids->trimmed().isEmpty())
                 window = QString::fromLatin1(ids->trimmed().split('\n').first());
             return window.has_value();
@@ -239,12 +244,21 @@ bool hasAccessible(RunningApp& app, const QString& name) {
         .has_value();
 }
 
+// Whether a text (a label as well as a control) is on screen, whole or with the direction mark a
+// Hebrew interface adds.
+bool showsText(RunningApp& app, const QString& text) {
+    return run(QStringLiteral("/usr/bin/python3"), accessibleArguments(app, text, true)
+                                                       << QStringLiteral("--where")
+                                                       << QStringLiteral("--find"))
+        .has_value();
+}
+
 // After a start with saved settings the ready card stands at the top of the screen for a while;
 // dismissed as a user would, it keeps out of the clicks and screenshots that follow.
-void dismissReadyCard(RunningApp& app) {
+void dismissReadyCard(RunningApp& app, AppLanguage language = AppLanguage::english) {
     if (!waitForReadyCard(app))
         return;
-    pressAccessible(app, QStringLiteral("Dismiss"));
+    pressAccessible(app, localizedStringForLanguage(QStringLiteral("Dismiss"), language));
     waitUntil([&] { return !waitForReadyCard(app, 0); }, 5000);
 }
 
@@ -702,6 +716,306 @@ TEST(AppWindows, WithAccessibilityOffThePermissionsPageAsksForItAndTheAssistantT
         << qPrintable(app.log());
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported());
+}
+
+// Quitting is not the user closing the wizard: with the wizard open at the step it saved, the
+// tray's Quit (pressed with the pointer) and SIGTERM leave that step, and the telemetry notice the
+// user never saw, as they were; the next launch opens the wizard at that step again.
+TEST(AppWindows, QuittingWithTheWizardOpenKeepsItsPlaceForTheNextLaunch) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    setAccessibilityEnabled(true);
+    struct Case {
+        const char* name;
+        AppLanguage language;
+        bool fromTheTray;
+    };
+    for (const Case& c : {Case{"tray-english", AppLanguage::english, true},
+                          Case{"sigterm-hebrew", AppLanguage::hebrew, false}}) {
+        SCOPED_TRACE(c.name);
+        const auto text = [&](const char* english) {
+            return localizedStringForLanguage(QString::fromUtf8(english), c.language);
+        };
+        const QString wizardTitle = text("ZetoReader Setup");
+        // The page the wizard saved: its headline is on screen.
+        const auto atThePermissionsPage = [&](RunningApp& app) {
+            return waitUntil([&] { return showsText(app, text("Let ZetoReader see your screen")); },
+                             10000);
+        };
+        TrayHost tray;
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString file = home.path() + QStringLiteral("/.config/ZetoReader/ZetoReader.ini");
+        {
+            // Setup was interrupted at its permissions page (by a restart it asked for).
+            const std::unique_ptr<Defaults> defaults = makeSuiteDefaults(file);
+            defaults->setValue(QStringLiteral("uiLanguage"), rawValue(c.language));
+            defaults->setValue(QStringLiteral("setupStarted"), true);
+            defaults->setValue(QStringLiteral("setupResumeStep"), QStringLiteral("permissions"));
+            defaults->sync();
+        }
+        for (int launch = 1; launch <= 2; ++launch) {
+            SCOPED_TRACE(launch);
+            RunningApp app(QStringLiteral(ZETO_ZETOREADER), home.path());
+            ASSERT_TRUE(app.start()) << qPrintable(app.log());
+            ASSERT_TRUE(waitForWizard(app, wizardTitle)) << qPrintable(app.log());
+            ASSERT_TRUE(atThePermissionsPage(app)) << "the wizard opens where it was";
+            waitForTheWizardToSettle(app);
+            screenshot(kShots + QStringLiteral("/quit-wizard-%1-%2.png").arg(c.name).arg(launch));
+            std::optional<int> status;
+            if (c.fromTheTray) {
+                const std::optional<QRect> menu = openTrayMenu(app);
+                ASSERT_TRUE(menu);
+                screenshot(kShots + QStringLiteral("/quit-wizard-%1-menu.png").arg(c.name));
+                // Quit, the menu's last item.
+                xdotool({"mousemove", QString::number(menu->center().x()),
+                         QString::number(menu->bottom() - 14), "click", "1"});
+                status = app.waitForExit();
+            } else {
+                status = app.stop(SIGTERM);
+            }
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(app.count(QStringLiteral("Quitting: saving")), 1);
+            EXPECT_FALSE(app.sanitizerReported()) << qPrintable(app.log());
+            const std::unique_ptr<Defaults> saved = makeSuiteDefaults(file);
+            EXPECT_EQ(saved->string(QStringLiteral("setupResumeStep")),
+                      QStringLiteral("permissions"));
+            EXPECT_FALSE(saved->contains(QStringLiteral("telemetryDisclosureShown")))
+                << "a notice nobody saw counts as unseen";
+        }
+    }
+}
+
+// The active window's frame, as the application's windows() gives them.
+std::optional<QRect> activeWindowFrame() {
+    const auto shell =
+        run(QStringLiteral("xdotool"), {"getactivewindow", "getwindowgeometry", "--shell"});
+    if (!shell)
+        return std::nullopt;
+    QHash<QString, int> values;
+    for (const QByteArray& line : shell->split('\n')) {
+        const QList<QByteArray> pair = line.split('=');
+        if (pair.size() == 2)
+            values.insert(QString::fromLatin1(pair[0]), pair[1].toInt());
+    }
+    return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+}
+
+// Without a tray there is no icon to open the main window from: starting ZetoReader again, as
+// its notice says, brings the running instance's main window forward at the page it last showed.
+TEST(AppWindows, WithoutATrayASecondLaunchBringsTheMainWindowForward) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::hebrew}) {
+        SCOPED_TRACE(rawValue(language).toStdString());
+        const auto text = [&](const char* english) {
+            return localizedStringForLanguage(QString::fromUtf8(english), language);
+        };
+        App app([&](AppSettings& s) { s.uiLanguage = language; });
+        ASSERT_TRUE(app.start()) << qPrintable(app.log());
+        // The notice tells how to reach the window.
+        ASSERT_TRUE(app.waitForLog(
+            text("This desktop has no tray, so ZetoReader has no icon. Your shortcuts still work; "
+                 "start ZetoReader again to open its window and settings.")))
+            << qPrintable(app.log());
+        dismissReadyCard(app, language);
+        for (const auto& [title, frame] : app.windows())
+            ASSERT_LT(frame.width(), 780) << "no main window before the second launch";
+
+        const SecondLaunch second = launchAgain(app);
+        EXPECT_EQ(second.exitCode, 0);
+        EXPECT_TRUE(second.errors.contains("ZetoReader is already running."));
+        const std::optional<QRect> main = waitForMainWindow(app);
+        ASSERT_TRUE(main) << qPrintable(app.log());
+        EXPECT_TRUE(waitUntil([&] { return activeWindowFrame() == main; }, 5000))
+            << "brought forward";
+        screenshot(kShots +
+                   QStringLiteral("/second-launch-main-window-%1.png").arg(rawValue(language)));
+
+        // It is the user's window: the pointer turns its page, and a later launch keeps that page.
+        ASSERT_TRUE(clickAccessible(app, text("Library")));
+        ASSERT_TRUE(waitForAccessible(app, text("Convert a file to audiobook"), true))
+            << "the library page";
+        xdotool({"key", "ctrl+w"});
+        ASSERT_TRUE(waitUntil([&] { return !waitForMainWindow(app, std::nullopt, 0); }, 5000));
+        EXPECT_EQ(launchAgain(app).exitCode, 0);
+        ASSERT_TRUE(waitForMainWindow(app));
+        EXPECT_TRUE(waitForAccessible(app, text("Convert a file to audiobook"), true))
+            << "still the library";
+        EXPECT_EQ(app.stop(SIGTERM), 0);
+        EXPECT_FALSE(app.sanitizerReported()) << qPrintable(app.log());
+    }
+}
+
+// The application's own menu is in its windows: the pointer opens it on the main window's menu
+// bar, Ctrl+, opens Settings, Ctrl+W closes the active window, Ctrl+H hides the windows but not the
+// tray's icon, and Ctrl+Q quits through the quit path.
+TEST(AppWindows, TheWindowsMenuBarAndItsKeysReachTheSettingsTheWindowAndTheQuit) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::hebrew}) {
+        SCOPED_TRACE(rawValue(language).toStdString());
+        const auto text = [&](const char* english) {
+            return localizedStringForLanguage(QString::fromUtf8(english), language);
+        };
+        const auto trayIconLit = [] {
+            return litPixels(screenshot(), QRect(kTrayIcon - QPoint(9, 9), QSize(18, 18))) > 20;
+        };
+        TrayHost tray;
+        App app([&](AppSettings& s) { s.uiLanguage = language; });
+        ASSERT_TRUE(app.start()) << qPrintable(app.log());
+        dismissReadyCard(app, language);
+        std::optional<QRect> main = openMainWindow(app);
+        ASSERT_TRUE(main) << "no main window";
+        ASSERT_TRUE(waitUntil([&] { return activeWindowFrame() == main; }, 5000));
+        const QString lang = rawValue(language);
+
+        xdotool({"key", "ctrl+comma"});
+        const std::optional<QRect> settings = waitForWindow(app, text("ZetoReader Settings"));
+        ASSERT_TRUE(settings) << "Ctrl+, opened no settings window";
+        screenshot(kShots + QStringLiteral("/menu-settings-%1.png").arg(lang));
+        xdotool({"key", "ctrl+w"});
+        ASSERT_TRUE(
+            waitUntil([&] { return !waitForWindow(app, text("ZetoReader Settings"), 0); }, 5000))
+            << "Ctrl+W left the settings window open";
+
+        // The main window's own menu bar, with the pointer: Window, then Close.
+        ASSERT_TRUE(clickAccessible(app, text("Window"))) << "no Window menu on the menu bar";
+        screenshot(kShots + QStringLiteral("/menu-window-%1.png").arg(lang));
+        ASSERT_TRUE(clickAccessible(app, text("Close"))) << "no Close item in the Window menu";
+        ASSERT_TRUE(waitUntil([&] { return !waitForMainWindow(app, std::nullopt, 0); }, 5000))
+            << "Close left the main window open";
+
+        // Hidden, the windows go and the tray's icon stays.
+        main = openMainWindow(app);
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(waitUntil([&] { return activeWindowFrame() == main; }, 5000));
+        xdotool({"key", "ctrl+h"});
+        ASSERT_TRUE(waitUntil([&] { return !waitForMainWindow(app, std::nullopt, 0); }, 5000));
+        EXPECT_TRUE(trayIconLit()) << "Hide took the tray's icon away";
+        screenshot(kShots + QStringLiteral("/menu-hidden-%1.png").arg(lang));
+
+        main = openMainWindow(app);
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(waitUntil([&] { return activeWindowFrame() == main; }, 5000));
+        xdotool({"key", "ctrl+q"});
+        EXPECT_EQ(app.waitForExit(), 0);
+        EXPECT_EQ(app.count(QStringLiteral("Quitting: saving")), 1);
+        EXPECT_FALSE(app.sanitizerReported()) << qPrintable(app.log());
+    }
+}
+
+// Processes of this test's own: the application started in `home`, found by its environment (a
+// relaunch is a new process, started by the relaunch's shell, not by the test).
+QList<qint64> applicationsIn(const QString& home) {
+    QList<qint64> found;
+    const QByteArray wanted = "HOME=" + home.toUtf8();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() !=
+                           QFileInfo(QStringLiteral(ZETO_ZETOREADER)).canonicalFilePath())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(wanted))
+            found.append(pid);
+    }
+    return found;
+}
+
+// The interface language is fixed at launch: after a change in Settings the prompt offers
+// "Restart Now", and the instance it starts speaks the new language.
+TEST(AppWindows, ChangingTheInterfaceLanguageRestartsIntoIt) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    const auto hebrew = [](const char* english) {
+        return localizedStringForLanguage(QString::fromUtf8(english), AppLanguage::hebrew);
+    };
+    TrayHost tray;
+    App app([](AppSettings& s) { s.uiLanguage = AppLanguage::hebrew; });
+    ASSERT_TRUE(app.start()) << qPrintable(app.log());
+    dismissReadyCard(app, AppLanguage::hebrew);
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheEnd(2);  // Settings…, above Quit
+    ASSERT_TRUE(waitForWindow(app, hebrew("ZetoReader Settings"))) << qPrintable(app.log());
+    ASSERT_TRUE(clickAccessible(app, hebrew("General")));
+    // The language's menu, with the pointer: English is its last item.
+    const QList<std::pair<QString, QRect>> before = app.windows();
+    ASSERT_TRUE(clickAccessible(app, hebrew("Interface language")));
+    std::optional<QRect> menu;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& window : app.windows())
+                if (!before.contains(window) && window.second.height() < 200)
+                    menu = window.second;
+            return menu.has_value();
+        },
+        5000))
+        << "the menu did not open";
+    screenshot(kShots + QStringLiteral("/language-menu.png"));
+    xdotool({"mousemove", QString::number(menu->center().x()), QString::number(menu->bottom() - 12),
+             "click", "1"});
+    // The prompt speaks the language chosen.
+    ASSERT_TRUE(waitForAccessible(app, QStringLiteral("Restart Now"), true))
+        << qPrintable(app.log());
+    screenshot(kShots + QStringLiteral("/language-restart-prompt.png"));
+    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Restart Now")));
+    EXPECT_EQ(app.waitForExit(), 0);
+    EXPECT_EQ(app.count(QStringLiteral("Quitting: saving")), 1);
+
+    QList<qint64> relaunched;
+    ASSERT_TRUE(
+        waitUntil([&] { return !(relaunched = applicationsIn(app.home())).isEmpty(); }, 30000))
+        << "no instance started again";
+    ASSERT_EQ(relaunched.size(), 1);
+    struct End {
+        qint64 pid;
+        ~End() {
+            ::kill(pid_t(pid), SIGTERM);
+            waitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); },
+                      15000);
+        }
+    } end{relaunched.first()};
+    // Its ready card, in English.
+    const QStringList find{QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
+                           QString::number(relaunched.first()),
+                           QStringLiteral("ZetoReader is running"),
+                           QStringLiteral("--contains"),
+                           QStringLiteral("--where"),
+                           QStringLiteral("--find")};
+    EXPECT_TRUE(
+        waitUntil([&] { return run(QStringLiteral("/usr/bin/python3"), find).has_value(); }, 30000))
+        << "the relaunched instance does not speak English";
+    screenshot(kShots + QStringLiteral("/language-relaunched.png"));
+}
+
+// The default build names no auth backend: it has no account, so Settings offers no cloud voice
+// and no cloud recognition, only what can read.
+TEST(AppWindows, WithoutAnAccountSettingsOffersNoCloudChoice) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    for (const AppLanguage language : {AppLanguage::hebrew, AppLanguage::english}) {
+        SCOPED_TRACE(rawValue(language).toStdString());
+        const auto text = [&](const char* english) {
+            return localizedStringForLanguage(QString::fromUtf8(english), language);
+        };
+        TrayHost tray;
+        App app([&](AppSettings& s) { s.uiLanguage = language; });
+        ASSERT_TRUE(app.start()) << qPrintable(app.log());
+        dismissReadyCard(app, language);
+        ASSERT_TRUE(openTrayMenu(app));
+        chooseFromTheEnd(2);  // Settings…
+        ASSERT_TRUE(waitForWindow(app, text("ZetoReader Settings")));
+        const auto shows = [&](const char* english) { return showsText(app, text(english)); };
+        ASSERT_TRUE(clickAccessible(app, text("Voices")));
+        ASSERT_TRUE(waitUntil([&] { return shows("Private, offline and free."); }, 10000));
+        EXPECT_TRUE(shows("On device"));
+        EXPECT_FALSE(shows("Premium")) << "a cloud tier is offered";
+        EXPECT_FALSE(shows("Standard")) << "a cloud tier is offered";
+        screenshot(kShots + QStringLiteral("/no-account-voices-%1.png").arg(rawValue(language)));
+        ASSERT_TRUE(clickAccessible(app, text("Text recognition")));
+        ASSERT_TRUE(waitUntil([&] { return shows("Private, offline and unlimited."); }, 10000));
+        EXPECT_TRUE(shows("On device"));
+        EXPECT_FALSE(shows("Premium cloud"));
+        screenshot(kShots +
+                   QStringLiteral("/no-account-recognition-%1.png").arg(rawValue(language)));
+        EXPECT_EQ(app.stop(SIGTERM), 0);
+    }
 }
 
 TEST(AppWindows, ADocumentConvertedFromTheLibraryPlaysAsAnAudiobook) {

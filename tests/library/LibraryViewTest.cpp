@@ -11,15 +11,18 @@
 
 #include "designkit/ZRButton.h"
 #include "designkit/ZRChip.h"
+#include "designkit/ZRColor.h"
 #include "designkit/ZRFeedback.h"
 #include "foundation/Localization.h"
 #include "library/DocumentCovers.h"
 #include "library/DocumentFixtures.h"
 #include "library/LibraryBookCard.h"
 #include "library/LibraryCornerButton.h"
+#include "library/LibraryProgressBar.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWrappedTitle.h"
 #include "support/InterfaceLanguage.h"
+#include "support/OffscreenRender.h"
 #include "support/TestEnvironment.h"
 
 namespace zeto {
@@ -336,6 +339,20 @@ TEST(LibraryBookCard, CornerButtonsFollowTheBook) {
     EXPECT_TRUE(busy.menuItems().isEmpty());
     EXPECT_FALSE(busy.coverButton()->isEnabled());
     EXPECT_FALSE(busy.showsActions());
+}
+
+TEST(LibraryProgressBar, FillsFromWhereTheLanguageReadsFrom) {
+    const test::FillSpans spans = test::fillSpans(
+        [] {
+            LibraryProgressBar bar(0.25);
+            bar.resize(200, 4);
+            return test::render(&bar);
+        },
+        zrcolor::color(ZRColor::link));
+    EXPECT_NEAR(spans.english.first, 0, 0.02);
+    EXPECT_NEAR(spans.english.second, 0.25, 0.02);
+    EXPECT_NEAR(spans.hebrew.first, 0.75, 0.02);
+    EXPECT_NEAR(spans.hebrew.second, 1, 0.02);
 }
 
 }  // namespace

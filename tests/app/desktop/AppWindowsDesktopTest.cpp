@@ -743,7 +743,10 @@ TEST(AppWindows, TheTrayOpensTheSettingsWindowAndTheMainWindow) {
 TEST(AppWindows, ADocumentOpenedFromTheTrayIsReadAndWhatWasHeardSavesAsMP3) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
-    App app([](AppSettings& s) { s.continuousReadingEnabled = false; });
+    App app([](AppSettings& s) {
+        s.continuousReadingEnabled = false;
+        s.speechRate = 0.8f;  // about twice the usual speed: the first section ends sooner
+    });
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     const QString document = app.home() + QStringLiteral("/bilingual.docx");
     ASSERT_TRUE(QFile::copy(
@@ -757,8 +760,11 @@ TEST(AppWindows, ADocumentOpenedFromTheTrayIsReadAndWhatWasHeardSavesAsMP3) {
         << "no open panel";
     answerFilePanel(document);
     ASSERT_TRUE(monitor.waitForSound(0, 10000)) << "the document is not heard";
-    const QImage reading = screenshot(kShots + QStringLiteral("/document-reading.png"));
-    EXPECT_GT(litPixels(reading, QRect(0, 0, 1280, 800)), 1000);
+    const std::optional<QRect> pane = waitForWindow(app, QStringLiteral("Reading pane"));
+    ASSERT_TRUE(pane) << "the document is not in the reading pane";
+    EXPECT_TRUE(waitUntil([&] { return paneWordFill(screenshot(), *pane).has_value(); }, 5000))
+        << "no spoken word is marked in the pane";
+    screenshot(kShots + QStringLiteral("/document-reading.png"));
 
     // The library keeps the document with its place.
     QFile library(app.dataFolder() + QStringLiteral("/library.json"));

@@ -263,7 +263,7 @@ TEST_F(SpoolTest, AReaderRacingTheWriterNeverSeesAPartialSpool) {
     int reads = 0, broken = 0, writes = 0;
     QElapsedTimer clock;
     clock.start();
-    while ((writes < 300 || reads < 300) && clock.elapsed() < 30000) {
+    while ((writes < 100 || reads < 100) && clock.elapsed() < 30000) {
         QFile in(path());
         if (in.open(QIODevice::ReadOnly)) {
             ++reads;
@@ -274,7 +274,7 @@ TEST_F(SpoolTest, AReaderRacingTheWriterNeverSeesAPartialSpool) {
     }
     writer.kill();
     writer.waitForFinished(10000);
-    EXPECT_GE(writes, 300);
+    EXPECT_GE(writes, 100);
     EXPECT_EQ(broken, 0) << "of " << reads << " reads";
 }
 

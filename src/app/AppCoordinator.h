@@ -191,7 +191,8 @@ public:
     void exportSpokenAudio();
 
     // Documents: opening, the recent list and continuous reads.
-    std::optional<QUrl> chooseDocumentToRead();
+    // The open panel for a document, with its title and accept button (read, or convert).
+    std::optional<QUrl> chooseDocument(const QString& title, const QString& accept);
     // A document the desktop or a second launch hands over: opened when it is one we read.
     void openDocument(const QUrl& url);
     void openDocumentFromMenu();

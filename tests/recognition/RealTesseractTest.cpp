@@ -1,6 +1,7 @@
 // The real tesseract program and library on rendered pages.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
@@ -339,6 +340,24 @@ TEST(TesseractEngines, ReadAsTheProgramDoesImageAfterImage) {
                     fromProgram.contains(test::englishVocabulary()[5]));
     }
     EXPECT_EQ(engines->loadedEngines(), 1);  // one engine read them all, one after another
+}
+
+TEST(TesseractEngines, AReadStartsNoThreadsOfTheLibrarysOwn) {
+    // Reads side by side would otherwise each start the library's team of worker threads, which
+    // wait on each other and slow every read down on a busy machine.
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task"))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+            .size();
+    };
+    const auto engines = makeTesseractEngines(realProgram(kTesseract)->engineSetup(std::nullopt));
+    const test::TestPage page = test::renderPage(
+        QSize(900, 300), 24,
+        {PageLine{test::wordsFrom(test::englishVocabulary(), 0, 8), 60, 30, false},
+         PageLine{test::wordsFrom(test::hebrewVocabulary(), 0, 8), 160, 870, true}});
+    const qsizetype before = threads();
+    EXPECT_TRUE(engines->readTSV(page.image).contains(test::englishVocabulary()[0]));
+    EXPECT_EQ(threads(), before);
 }
 
 TEST(TesseractEngines, IdleEnginesAreEndedAndTheNextReadLoadsAgain) {

@@ -1,7 +1,9 @@
 #include <leptonica/allheaders.h>
 #include <malloc.h>
-#include <omp.h>
 #include <tesseract/baseapi.h>
+#ifdef ZETO_HAVE_OPENMP
+#include <omp.h>
+#endif
 
 #include <QByteArray>
 #include <algorithm>
@@ -57,8 +59,10 @@ public:
     }
 
     QString readTSV(const QImage& image) override {
+#ifdef ZETO_HAVE_OPENMP
         // Per thread: this read's parallel regions get one thread, the caller.
         omp_set_max_active_levels(0);
+#endif
         std::unique_ptr<tesseract::TessBaseAPI> engine = checkOut();
         QString tsv;
         std::string failure;

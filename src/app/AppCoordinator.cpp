@@ -219,6 +219,7 @@ void AppCoordinator::prepareForTermination() {
         return;
     preparedForTermination_ = true;
     qCInfo(log::app(), "Quitting: saving the reading position and the history.");
+    audioWorkCancel_.cancel();
     if (readingSession_ && readingSession_->document() && readingSession_->onDocumentProgress)
         readingSession_->onDocumentProgress(readingSession_->document()->index,
                                             readingSession_->currentLocation());

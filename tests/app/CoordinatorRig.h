@@ -18,6 +18,7 @@
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/filereveal/fake/RecordingFileRevealer.h"
 #include "platform/hotkeys/fake/FakeGlobalHotKeys.h"
+#include "platform/http/HttpTransport.h"
 #include "platform/instancebus/fake/LoopbackInstanceBus.h"
 #include "platform/permissions/fake/FakePermissions.h"
 #include "platform/x11/fake/FakeClipboard.h"
@@ -79,6 +80,8 @@ struct Launch {
     bool screenRecording = true;
     // Setup was completed, and interrupted later at this step.
     std::optional<SetupStep> resumeStep = std::nullopt;
+    // The translation and vowel-point services' network; the real one when empty.
+    std::shared_ptr<HttpTransport> network = nullptr;
 };
 
 struct Rig {
@@ -118,6 +121,7 @@ struct Rig {
         permissions->screenRecording = launch.screenRecording;
         CoordinatorEnvironment environment;
         environment.defaults = defaults;
+        environment.network = launch.network;
         auto fakeKeys = std::make_unique<hotkeys::FakeGlobalHotKeys>();
         hotKeys = fakeKeys.get();
         environment.hotKeys = std::move(fakeKeys);

@@ -679,8 +679,9 @@ TEST_P(ClickedWithTheMouse, TheSidebarRowsAndThePlayersButtons) {
     screenshot(kShots + QStringLiteral("/player-mouse-%1-faster.png").arg(shots));
     ASSERT_TRUE(clickAndWatch(app, ui("Stop and close"), screen));
     // The first click may only close the speed popover.
-    if (hasAccessible(app, ui("Stop and close")))
+    if (hasAccessible(app, ui("Stop and close"))) {
         ASSERT_TRUE(clickAndWatch(app, ui("Stop and close"), screen));
+    }
     EXPECT_TRUE(waitForAccessible(app, ui("Stop and close"), false));
     EXPECT_TRUE(monitor.waitForSilence(1000, 5000)) << "the read goes on";
     EXPECT_EQ(app.stop(SIGTERM), 0);

@@ -36,8 +36,20 @@ struct App : RunningApp {
 
 // The main window from the tray's first item, "Open ZetoReader"; its frame.
 std::optional<QRect> openMainWindow(RunningApp& app) {
-    xdotool({"mousemove", "1268", "12", "click", "1"});
-    if (!waitUntil([&] { return !app.windows().isEmpty(); }, 5000))
+    // Its menu under the icon, not any window: the ready card is up from the start. A click
+    // before the icon is in the tray opens nothing: once more then.
+    const auto menuOpen = [&] {
+        for (const auto& [title, frame] : app.windows())
+            if (frame.height() > 200 && frame.top() < 40 && frame.right() >= 1228)
+                return true;
+        return false;
+    };
+    bool open = false;
+    for (int click = 0; click < 2 && !open; ++click) {
+        xdotool({"mousemove", "1268", "12", "click", "1"});
+        open = waitUntil(menuOpen, 5000);
+    }
+    if (!open)
         return std::nullopt;
     xdotool({"key", "Down", "Return"});
     std::optional<QRect> main;

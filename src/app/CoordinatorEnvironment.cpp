@@ -2,6 +2,8 @@
 
 #include "account/ConnectivityMonitor.h"
 #include "foundation/SecretStore.h"
+#include "foundation/Subprocess.h"
+#include "library/import/ImportBudget.h"
 
 #include <QCoreApplication>
 
@@ -20,6 +22,7 @@ namespace zeto {
 CoordinatorEnvironment makeDesktopEnvironment() {
     CoordinatorEnvironment environment;
     environment.defaults = makeStandardDefaults();
+    environment.settingsSetAsideCopy = standardDefaultsSetAsideCopy();
     environment.hotKeys = hotkeys::makeX11GlobalHotKeys();
     environment.installStatusItem = true;
     environment.permissions = permissions::makeDesktopPermissions();
@@ -28,7 +31,8 @@ CoordinatorEnvironment makeDesktopEnvironment() {
     environment.clipboard = desktop;
     environment.keys = desktop;
     environment.frontApplication = desktop;
-    environment.instanceBus = makeSessionInstanceBus(activateExistingNotificationName(), singleInstanceLockURL());
+    environment.instanceBus =
+        makeSessionInstanceBus(activateExistingNotificationName(), singleInstanceLockURL());
     environment.network = makeNetworkHttpTransport();
     environment.secrets = std::make_shared<KeychainSecretStore>();
     environment.connectivity = std::make_shared<ConnectivityMonitor>();
@@ -37,6 +41,10 @@ CoordinatorEnvironment makeDesktopEnvironment() {
     environment.terminate = [] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                                   Qt::QueuedConnection);
+    };
+    environment.abandonRunningWork = [] {
+        ImportBudget::abandonAll();
+        Subprocess::abandonAll();
     };
     return environment;
 }

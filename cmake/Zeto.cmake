@@ -29,18 +29,35 @@ function(zeto_test name)
     target_compile_definitions(${name} PRIVATE ZETO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                ZETO_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(ARG_RESOURCE_LOCK)
+        # Started first: the locked tests run one at a time, and their chain bounds the whole run.
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                             PROPERTIES TIMEOUT 240 RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+                             PROPERTIES TIMEOUT 240 RESOURCE_LOCK ${ARG_RESOURCE_LOCK} COST 10)
     else()
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 240)
     endif()
 endfunction()
 
-# zeto_selftest_mode(SWITCH): ./zeto test runs `zetoreader SWITCH` and expects exit 0.
+# zeto_selftest_mode(SWITCH): `zetoreader SWITCH` is a test that expects exit 0.
 macro(zeto_selftest_mode switch)
-    set(ZETO_SELFTEST_MODES "${ZETO_SELFTEST_MODES}${switch}\n" CACHE INTERNAL "")
+    set(ZETO_SELFTEST_MODES "${ZETO_SELFTEST_MODES};${switch}" CACHE INTERNAL "")
 endmacro()
 set(ZETO_SELFTEST_MODES "" CACHE INTERNAL "")
+
+# zeto_process_test(NAME [RESOURCE_LOCK name] [ENVIRONMENT_MODIFICATION mod...] COMMAND cmd...): a
+# whole program as one test, on the test desktop only, in a throwaway home of its own, so it runs
+# beside the suites and never sees another run's files.
+function(zeto_process_test name)
+    cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "ENVIRONMENT_MODIFICATION;COMMAND" ${ARGN})
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/ci/own-home.sh ${ARG_COMMAND})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77 COST 20)
+    if(ARG_RESOURCE_LOCK)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+    if(ARG_ENVIRONMENT_MODIFICATION)
+        set_tests_properties(${name} PROPERTIES
+                             ENVIRONMENT_MODIFICATION "${ARG_ENVIRONMENT_MODIFICATION}")
+    endif()
+endfunction()
 
 # zeto_resource_copies(TARGET FOLDER file...): a target that copies the files into
 # Resources/FOLDER beside the executables (where the application looks for its resources).

@@ -224,6 +224,7 @@ void AppCoordinator::prepareForTermination() {
     // Work that could still take long (an import, an outside program) ends now, not after.
     if (environment_.abandonRunningWork)
         environment_.abandonRunningWork();
+    audioWorkCancel_.cancel();
     if (readingSession_ && readingSession_->document() && readingSession_->onDocumentProgress)
         readingSession_->onDocumentProgress(readingSession_->document()->index,
                                             readingSession_->currentLocation());

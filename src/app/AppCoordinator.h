@@ -23,6 +23,7 @@
 #include "history/HomeQuickAction.h"
 #include "history/ReadingSourceApp.h"
 #include "library/import/ImportedDocument.h"
+#include "platform/http/CancelFlag.h"
 #include "platform/screen/ScreenCoordinates.h"
 #include "player/HotkeyAction.h"
 #include "speech/CloudFailure.h"
@@ -191,7 +192,8 @@ public:
     void exportSpokenAudio();
 
     // Documents: opening, the recent list and continuous reads.
-    std::optional<QUrl> chooseDocumentToRead();
+    // The open panel for a document, with its title and accept button (read, or convert).
+    std::optional<QUrl> chooseDocument(const QString& title, const QString& accept);
     // A document the desktop or a second launch hands over: opened when it is one we read.
     void openDocument(const QUrl& url);
     void openDocumentFromMenu();
@@ -267,6 +269,8 @@ public:
     bool paneForcedForThisRead() const { return paneForcedForThisRead_; }
     bool playbackControlsDismissed() const { return playbackControlsDismissed_; }
     bool isAutoHidePending() const { return playbackControlsAutoHideTimer_ != nullptr; }
+    // The pending auto-hide, for tests that stand in for its five seconds.
+    QTimer* autoHideTimer() const { return playbackControlsAutoHideTimer_.get(); }
     const std::optional<RegisteredHotkeys>& registeredHotkeys() const { return registeredHotkeys_; }
     bool didNudgeAccessibility() const { return didNudgeAccessibility_; }
     bool hasPreparedForTermination() const { return preparedForTermination_; }
@@ -383,6 +387,8 @@ private:
     std::optional<ImportedDocument> currentDocument_;
     std::optional<QString> pendingResumeNotice_;
     bool isExportingAudio_ = false;
+    // Raised at quit: a conversion or export still running gives up and takes its file away.
+    CancelFlag audioWorkCancel_;
     std::optional<ReadingSourceApp> historyRereadSource_;
     std::unique_ptr<ObservationToken> settingsObservation_;
     std::optional<RegisteredHotkeys> registeredHotkeys_;

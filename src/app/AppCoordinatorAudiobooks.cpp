@@ -116,19 +116,24 @@ void AppCoordinator::exportSpokenAudio() {
         watcher->deleteLater();
         if (!self)
             return;
+        if (self->preparedForTermination_) {
+            self->isExportingAudio_ = false;
+            return;
+        }
         if (const std::exception_ptr failure = watcher->result())
             self->exportDidFail(audioErrorDescription(failure));
         else
             self->exportDidFinish(kinds, *destination);
     });
-    watcher->setFuture(QtConcurrent::run([pieces, destination, progress]() -> std::exception_ptr {
-        try {
-            zeto::exportSpokenAudio(pieces, *destination, progress);
-            return nullptr;
-        } catch (...) {
-            return std::current_exception();
-        }
-    }));
+    watcher->setFuture(QtConcurrent::run(
+        [pieces, destination, progress, cancel = audioWorkCancel_]() -> std::exception_ptr {
+            try {
+                zeto::exportSpokenAudio(pieces, *destination, progress, cancel);
+                return nullptr;
+            } catch (...) {
+                return std::current_exception();
+            }
+        }));
 }
 
 void AppCoordinator::exportDidFinish(const QList<TTSEngineKind>& kinds,

@@ -199,6 +199,8 @@ void AppCoordinator::convertToAudiobook(const QString& title, const QStringList&
                 return;
             RenderOutcome outcome = watcher->result();
             self->isExportingAudio_ = false;
+            if (self->preparedForTermination_)
+                return;
             if (outcome.chapters) {
                 try {
                     writeChapterSidecar(*outcome.chapters, output);
@@ -238,19 +240,20 @@ void AppCoordinator::convertToAudiobook(const QString& title, const QStringList&
                           {isolated(QFileInfo(output).fileName())}),
                 ZRStatusKind::idle, 2.6);
         });
-    watcher->setFuture(QtConcurrent::run([sections, chapterStartSections, settings, renderer,
-                                          output, path, title, progress, coverDrawn] {
-        RenderOutcome outcome;
-        outcome.cover = documentCoverImage(path, title);
-        coverDrawn(outcome.cover);
-        try {
-            outcome.chapters = renderAudiobook(sections, chapterStartSections, settings,
-                                               renderer.get(), output, progress);
-        } catch (...) {
-            outcome.error = audioErrorDescription(std::current_exception());
-        }
-        return outcome;
-    }));
+    watcher->setFuture(
+        QtConcurrent::run([sections, chapterStartSections, settings, renderer, output, path, title,
+                           progress, coverDrawn, cancel = audioWorkCancel_] {
+            RenderOutcome outcome;
+            outcome.cover = documentCoverImage(path, title);
+            coverDrawn(outcome.cover);
+            try {
+                outcome.chapters = renderAudiobook(sections, chapterStartSections, settings,
+                                                   renderer.get(), output, progress, cancel);
+            } catch (...) {
+                outcome.error = audioErrorDescription(std::current_exception());
+            }
+            return outcome;
+        }));
 }
 
 }  // namespace zeto

@@ -100,7 +100,7 @@ ImportOutcome importOutcome(const QUrl& url) {
 
 }  // namespace
 
-std::optional<QUrl> AppCoordinator::chooseDocumentToRead() {
+std::optional<QUrl> AppCoordinator::chooseDocument(const QString& title, const QString& accept) {
     QStringList patterns;
     for (const QString& extension : documentExtensions())
         patterns << QStringLiteral("*.") + extension;
@@ -109,9 +109,8 @@ std::optional<QUrl> AppCoordinator::chooseDocumentToRead() {
     panel.setFileMode(QFileDialog::ExistingFile);
     panel.setAcceptMode(QFileDialog::AcceptOpen);
     panel.setNameFilter(patterns.join(QLatin1Char(' ')));
-    panel.setWindowTitle(
-        localizedString(QStringLiteral("Choose a PDF, EPUB, or DOCX to read aloud")));
-    panel.setLabelText(QFileDialog::Accept, localizedString(QStringLiteral("Read")));
+    panel.setWindowTitle(title);
+    panel.setLabelText(QFileDialog::Accept, accept);
     panel.activateWindow();
     if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
         return std::nullopt;
@@ -124,7 +123,9 @@ void AppCoordinator::openDocument(const QUrl& url) {
 }
 
 void AppCoordinator::openDocumentFromMenu() {
-    if (const std::optional<QUrl> url = chooseDocumentToRead())
+    if (const std::optional<QUrl> url = chooseDocument(
+            localizedString(QStringLiteral("Choose a PDF, EPUB, or DOCX to read aloud")),
+            localizedString(QStringLiteral("Read"))))
         openDocumentURL(*url);
 }
 
@@ -156,7 +157,11 @@ void AppCoordinator::beginAudiobookConversion(const std::optional<QUrl>& file) {
                          ZRStatusKind::idle, 2.0);
         return;
     }
-    const std::optional<QUrl> url = file ? file : chooseDocumentToRead();
+    const std::optional<QUrl> url =
+        file ? file
+             : chooseDocument(localizedString(QStringLiteral(
+                                  "Choose a PDF, EPUB, or DOCX to convert to an audiobook")),
+                              localizedString(QStringLiteral("Convert")));
     if (!url)
         return;
     statusHUD_->present(

@@ -76,7 +76,7 @@ void exportSpokenAudio(const QList<SpokenAudioLog::Piece>& pieces, const QString
                 throw CancellationError();
             if (const auto* onDevice = std::get_if<SpokenAudioLog::OnDevicePiece>(&pieces[i])) {
                 finishStretcher();
-                SpeechAudioRenderer::renderRuns(onDevice->runs, sink, onDevice->rate);
+                SpeechAudioRenderer::renderRuns(onDevice->runs, sink, onDevice->rate, {}, &cancel);
             } else {
                 const auto& cloud = std::get<SpokenAudioLog::CloudPiece>(pieces[i]);
                 const PcmBufferPtr buffer =

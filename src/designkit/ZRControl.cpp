@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeySequence>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include "designkit/ZRFocusRing.h"
@@ -132,13 +133,17 @@ void ZRControl::leaveEvent(QEvent* event) {
 }
 
 void ZRControl::focusInEvent(QFocusEvent* event) {
+    const QPointer<ZRControl> alive(this);
     QAbstractButton::focusInEvent(event);
-    refresh();
+    if (alive)
+        refresh();
 }
 
 void ZRControl::focusOutEvent(QFocusEvent* event) {
+    const QPointer<ZRControl> alive(this);
     QAbstractButton::focusOutEvent(event);
-    refresh();
+    if (alive)
+        refresh();
 }
 
 void ZRControl::changeEvent(QEvent* event) {
@@ -148,28 +153,38 @@ void ZRControl::changeEvent(QEvent* event) {
 }
 
 void ZRControl::mousePressEvent(QMouseEvent* event) {
+    const QPointer<ZRControl> alive(this);
     QAbstractButton::mousePressEvent(event);
-    refresh();
+    if (alive)
+        refresh();
 }
 
 void ZRControl::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointer<ZRControl> alive(this);
     QAbstractButton::mouseReleaseEvent(event);
-    refresh();
+    if (alive)
+        refresh();
 }
 
 void ZRControl::mouseMoveEvent(QMouseEvent* event) {
+    const QPointer<ZRControl> alive(this);
     QAbstractButton::mouseMoveEvent(event);
-    refresh();
+    if (alive)
+        refresh();
 }
 
 void ZRControl::keyPressEvent(QKeyEvent* event) {
+    const QPointer<ZRControl> alive(this);
     QAbstractButton::keyPressEvent(event);
-    refresh();
+    if (alive)
+        refresh();
 }
 
 void ZRControl::keyReleaseEvent(QKeyEvent* event) {
+    const QPointer<ZRControl> alive(this);
     QAbstractButton::keyReleaseEvent(event);
-    refresh();
+    if (alive)
+        refresh();
 }
 
 }  // namespace zeto

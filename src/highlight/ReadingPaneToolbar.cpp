@@ -8,14 +8,15 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRMotion.h"
 #include "designkit/ZRPaint.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRTextStyle.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 
 namespace zeto {
 namespace {
@@ -277,7 +278,7 @@ void ReadingPaneToolbar::refresh() {
     secondary.setColor(QPalette::ButtonText, zrcolor::color(ZRColor::inkSecondary));
     fontMenu_->setPalette(secondary);
     QMenu* menu = fontMenu_->menu();
-    menu->clear();
+    clearMenu(menu);
     const QList<ReadingPaneFontChoice> fonts = model_->fonts();
     for (int i = 0; i < fonts.size(); ++i) {
         QAction* item = menu->addAction(fonts[i].label);

@@ -6,15 +6,16 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
 #include "designkit/ZRLayout.h"
 #include "designkit/ZRPaint.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRSymbolView.h"
 #include "designkit/ZRText.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "history/HomeAdaptiveGrid.h"
 #include "history/HomeSectionHeader.h"
+#include "library/LibraryProgressBar.h"
 
 namespace zeto {
 
@@ -58,34 +59,6 @@ private:
     QImage image_;
 };
 
-// A 4-pt bar filled from the leading edge.
-class ProgressBar : public QWidget {
-public:
-    ProgressBar(double fraction, QWidget* parent)
-        : QWidget(parent), fraction_(std::clamp(fraction, 0.0, 1.0)) {
-        setFixedHeight(4);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF track(rect());
-        zrpaint::fill(painter, track, ZRShape::capsule(), zrcolor::color(ZRColor::ink, 0.1));
-        if (fraction_ <= 0)
-            return;
-        QRectF bar(track.left(), track.top(), track.width() * fraction_, track.height());
-        if (layoutDirection() == Qt::RightToLeft)
-            bar.moveRight(track.right());
-        zrpaint::fill(painter, bar, ZRShape::capsule(), zrcolor::color(ZRColor::accent));
-    }
-
-private:
-    double fraction_;
-};
-
 }  // namespace
 
 HomeBookTile::HomeBookTile(HomeBook book, std::function<void()> open, QWidget* parent)
@@ -119,7 +92,9 @@ HomeBookTile::HomeBookTile(HomeBook book, std::function<void()> open, QWidget* p
     details->addLayout(line);
     if (book_.progress) {
         details->addSpacing(2);
-        details->addWidget(new ProgressBar(*book_.progress, this));
+        auto* bar = new LibraryProgressBar(*book_.progress, this);
+        bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        details->addWidget(bar);
     }
     details->addStretch(1);
     row->addLayout(details, 1);

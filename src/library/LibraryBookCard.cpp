@@ -1,5 +1,6 @@
 #include "library/LibraryBookCard.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -8,12 +9,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRColor.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRText.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "library/ConversionOverlay.h"
 #include "library/LibraryCornerButton.h"
 #include "library/LibraryProgressBar.h"
@@ -25,6 +27,59 @@ namespace {
 
 constexpr qreal coverAspect = 12.0 / 17.0;
 constexpr qreal coverRadius = 11;
+
+// The cover as assistive technologies see it: one button for the whole book.
+class CoverAccessible : public QAccessibleWidget {
+public:
+    explicit CoverAccessible(LibraryCoverButton* cover)
+        : QAccessibleWidget(cover, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name:
+                return cover()->accessibleName();
+            case QAccessible::Value:
+                return cover()->accessibleValue;
+            case QAccessible::Description:
+                return cover()->accessibleHint;
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (cover()->isEnabled())
+            names << pressAction();
+        for (const auto& [name, action] : cover()->accessibleActions) names << name;
+        return names;
+    }
+
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            if (cover()->isEnabled())
+                cover()->click();
+            return;
+        }
+        // A copy: the action may rebuild the shelf, and this cover with it.
+        for (const auto& [actionName, action] : QList(cover()->accessibleActions))
+            if (actionName == name && action) {
+                action();
+                return;
+            }
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    LibraryCoverButton* cover() const { return static_cast<LibraryCoverButton*>(widget()); }
+};
+
+QAccessibleInterface* coverFactory(const QString&, QObject* object) {
+    if (auto* cover = qobject_cast<LibraryCoverButton*>(object))
+        return new CoverAccessible(cover);
+    return nullptr;
+}
 
 bool reducesMotion() {
     return ZRAppearance::shared().reduceMotion();
@@ -56,6 +111,12 @@ qreal LibraryCoverButtonStyle::scale(bool pressed, bool reduceMotion) {
 
 LibraryCoverButton::LibraryCoverButton(const LibraryBook& book, QWidget* parent)
     : ZRControl(parent), book_(book) {
+    // After the kit's own factory, so it is asked first.
+    static const bool installed = [] {
+        QAccessible::installFactory(coverFactory);
+        return true;
+    }();
+    (void)installed;
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -142,10 +203,7 @@ LibraryBookCard::LibraryBookCard(LibraryBook book, LibraryActions actions, QWidg
     column->setSpacing(8);
     cover_ = new LibraryCoverButton(book_, this);
     cover_->installEventFilter(this);
-    connect(cover_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.open)
-            actions_.open(book_.id);
-    });
+    connect(cover_, &QAbstractButton::clicked, this, bookAction(&LibraryActions::open));
     column->addWidget(cover_);
 
     if (ready) {
@@ -154,23 +212,12 @@ LibraryBookCard::LibraryBookCard(LibraryBook book, LibraryActions actions, QWidg
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
         if (book_.audiobookURL) {
-            const QUrl url = *book_.audiobookURL;
             auto* trash = new LibraryCornerButton(
                 QStringLiteral("trash"), localizedString(QStringLiteral("Delete Audiobook")),
-                LibraryCornerButton::Tone::danger,
-                [this] {
-                    if (actions_.remove)
-                        actions_.remove(book_.id);
-                },
-                cornerRow_);
+                LibraryCornerButton::Tone::danger, bookAction(&LibraryActions::remove), cornerRow_);
             auto* folder = new LibraryCornerButton(
                 QStringLiteral("folder"), localizedString(QStringLiteral("Show in File Manager")),
-                LibraryCornerButton::Tone::neutral,
-                [this, url] {
-                    if (actions_.reveal)
-                        actions_.reveal(url);
-                },
-                cornerRow_);
+                LibraryCornerButton::Tone::neutral, revealAction(), cornerRow_);
             corner_ << trash << folder;
         }
         star_ = new LibraryCornerButton(
@@ -179,11 +226,7 @@ LibraryBookCard::LibraryBookCard(LibraryBook book, LibraryActions actions, QWidg
                                             : QStringLiteral("Star")),
             book_.isStarred ? LibraryCornerButton::Tone::starred
                             : LibraryCornerButton::Tone::neutral,
-            [this] {
-                if (actions_.toggleStar)
-                    actions_.toggleStar(book_.id);
-            },
-            cornerRow_);
+            bookAction(&LibraryActions::toggleStar), cornerRow_);
         if (book_.isStarred)
             star_->setAccessibleDescription(localizedString(QStringLiteral("Starred")));
         corner_ << star_;
@@ -224,8 +267,9 @@ LibraryBookCard::LibraryBookCard(LibraryBook book, LibraryActions actions, QWidg
     }
     column->addLayout(info);
 
-    cover_->setAccessibleDescription(accessibilityValue());
-    cover_->setWhatsThis(accessibilityHint());
+    cover_->accessibleValue = accessibilityValue();
+    cover_->accessibleHint = accessibilityHint();
+    cover_->accessibleActions = accessibilityActions();
     refresh();
 }
 
@@ -303,30 +347,16 @@ QList<LibraryBookCard::MenuItem> LibraryBookCard::menuItems() const {
     if (!book_.status.isReady())
         return {};
     QList<MenuItem> items;
-    const QUuid id = book_.id;
-    const LibraryActions actions = actions_;
-    items.append({localizedString(QStringLiteral("Open")), book_.isOpenable, false, [actions, id] {
-                      if (actions.open)
-                          actions.open(id);
-                  }});
+    items.append({localizedString(QStringLiteral("Open")), book_.isOpenable, false,
+                  bookAction(&LibraryActions::open)});
     items.append(
         {localizedString(book_.isStarred ? QStringLiteral("Remove Star") : QStringLiteral("Star")),
-         true, false, [actions, id] {
-             if (actions.toggleStar)
-                 actions.toggleStar(id);
-         }});
+         true, false, bookAction(&LibraryActions::toggleStar)});
     if (book_.audiobookURL) {
-        const QUrl url = *book_.audiobookURL;
         items.append(
-            {localizedString(QStringLiteral("Show in File Manager")), true, true, [actions, url] {
-                 if (actions.reveal)
-                     actions.reveal(url);
-             }});
-        items.append(
-            {localizedString(QStringLiteral("Delete Audiobook")), true, false, [actions, id] {
-                 if (actions.remove)
-                     actions.remove(id);
-             }});
+            {localizedString(QStringLiteral("Show in File Manager")), true, true, revealAction()});
+        items.append({localizedString(QStringLiteral("Delete Audiobook")), true, false,
+                      bookAction(&LibraryActions::remove)});
     }
     return items;
 }
@@ -335,15 +365,46 @@ void LibraryBookCard::contextMenuEvent(QContextMenuEvent* event) {
     const QList<MenuItem> items = menuItems();
     if (items.isEmpty())
         return;
-    QMenu menu(this);
+    auto* menu = new QMenu(this);
     for (const MenuItem& item : items) {
         if (item.separatorBefore)
-            menu.addSeparator();
-        QAction* action = menu.addAction(item.title);
+            menu->addSeparator();
+        QAction* action = menu->addAction(item.title);
         action->setEnabled(item.enabled);
-        connect(action, &QAction::triggered, this, item.trigger);
+        connect(action, &QAction::triggered, menu, item.trigger);
     }
-    menu.exec(event->globalPos());
+    popUpMenu(menu, event->globalPos());
+}
+
+QList<LibraryCoverButton::NamedAction> LibraryBookCard::accessibilityActions() const {
+    if (!book_.status.isReady())
+        return {};
+    QList<LibraryCoverButton::NamedAction> actions{
+        {localizedString(book_.isStarred ? QStringLiteral("Remove Star") : QStringLiteral("Star")),
+         bookAction(&LibraryActions::toggleStar)}};
+    if (book_.audiobookURL) {
+        actions.append({localizedString(QStringLiteral("Show in File Manager")), revealAction()});
+        actions.append({localizedString(QStringLiteral("Delete Audiobook")),
+                        bookAction(&LibraryActions::remove)});
+    }
+    return actions;
+}
+
+std::function<void()> LibraryBookCard::bookAction(
+    std::function<void(const QUuid&)> LibraryActions::*action) const {
+    return [call = actions_.*action, id = book_.id] {
+        if (call)
+            call(id);
+    };
+}
+
+std::function<void()> LibraryBookCard::revealAction() const {
+    if (!book_.audiobookURL)
+        return {};
+    return [call = actions_.reveal, url = *book_.audiobookURL] {
+        if (call)
+            call(url);
+    };
 }
 
 QString LibraryBookCard::accessibilityValue() const {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "designkit/ZRControl.h"
 #include "library/LibraryModel.h"
@@ -34,6 +35,14 @@ class LibraryCoverButton : public ZRControl {
     Q_OBJECT
 public:
     explicit LibraryCoverButton(const LibraryBook& book, QWidget* parent = nullptr);
+
+    // What assistive technologies hear of the book: the cover is its one element, named by the
+    // title, with the value, the hint and the named actions the card gives it.
+    using NamedAction = std::pair<QString, std::function<void()>>;
+    QString accessibleValue;
+    QString accessibleHint;
+    QList<NamedAction> accessibleActions;
+
     void setLifted(bool lifted);
     bool isLifted() const { return lifted_; }
     bool hasHeightForWidth() const override { return true; }
@@ -74,6 +83,9 @@ public:
     };
     // The context menu's items (none while converting).
     QList<MenuItem> menuItems() const;
+    // The cover's named accessibility actions (none while converting): the menu's but Open,
+    // which pressing the cover does.
+    QList<LibraryCoverButton::NamedAction> accessibilityActions() const;
     // The cover's accessibility value: details, "n% listened", "Starred".
     QString accessibilityValue() const;
     QString accessibilityHint() const;
@@ -97,6 +109,11 @@ protected:
 private:
     void refresh();
     void placeCornerRow();
+    // What the card's buttons and menu call: copies of the action and of the book's id or
+    // audiobook, since the shelf may rebuild (and retire this card) inside the call.
+    std::function<void()> bookAction(
+        std::function<void(const QUuid&)> LibraryActions::*action) const;
+    std::function<void()> revealAction() const;
     LibraryBook book_;
     LibraryActions actions_;
     std::optional<QUuid> revealedBook_;

@@ -9,17 +9,19 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <utility>
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRChip.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRFeedback.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRText.h"
 #include "designkit/ZRTextStyle.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "library/LibraryBookCard.h"
 
 namespace zeto {
@@ -191,12 +193,9 @@ void LibraryView::rebuild() {
     for (int i = 0; i < chips_.size(); ++i)
         chips_[i]->setSelected(allLibraryFilters()[i] == model_->filter());
 
-    qDeleteAll(cards_);
-    cards_.clear();
-    if (empty_) {
-        empty_->deleteLater();
-        empty_ = nullptr;
-    }
+    // The cards go on a later turn: a card's own button or menu may have asked for this.
+    for (LibraryBookCard* card : std::exchange(cards_, {})) retireWidget(card);
+    retireWidget(std::exchange(empty_, nullptr));
     const QList<LibraryBook> visible = model_->visibleBooks();
     if (!hasBooks || visible.isEmpty()) {
         if (!hasBooks) {
@@ -204,8 +203,9 @@ void LibraryView::rebuild() {
                 QStringLiteral("books.vertical"),
                 localizedString(QStringLiteral("Your library is empty")),
                 localizedString(QStringLiteral(
-                    u"Star a document in Recent Documents (hold Alt), or convert a PDF, EPUB or "
-                    u"Word file to an audiobook. You can also drop one here.")),
+                    u"Star a document in the tray menu, under Recent Documents and then Star in "
+                    u"Library, or convert a PDF, EPUB or Word file to an audiobook. You can also "
+                    u"drop one here.")),
                 localizedString(QStringLiteral("Convert a file to audiobook")), [this] {
                     if (actions_.convert)
                         actions_.convert();

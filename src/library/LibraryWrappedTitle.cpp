@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
 
@@ -35,12 +36,36 @@ int LibraryWrappedTitle::boxHeight() const {
     return int(std::ceil(line) * (lines_ + 0.5));
 }
 
+namespace {
+
+// Breaks the laid-out text into lines of the width; their total height.
+qreal breakIntoLines(QTextLayout& layout, int width) {
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+}  // namespace
+
+QTextOption LibraryWrappedTitle::textOption() const {
+    // Measured as it is painted: in the widget's direction, where a title of the other script
+    // can break into more lines.
+    QTextOption option(alignment_);
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(layoutDirection());
+    return option;
+}
+
 int LibraryWrappedTitle::textHeight(const QString& text, int width) const {
-    const QFontMetrics metrics(textstyle::font(style_));
-    return metrics
-        .boundingRect(QRect(0, 0, std::max(1, width), 100000), int(alignment_) | Qt::TextWordWrap,
-                      text)
-        .height();
+    QTextLayout layout(text, textstyle::font(style_));
+    layout.setTextOption(textOption());
+    return int(std::ceil(breakIntoLines(layout, std::max(1, width))));
 }
 
 QString LibraryWrappedTitle::shownText(int width) const {
@@ -63,9 +88,11 @@ QSize LibraryWrappedTitle::sizeHint() const {
 
 void LibraryWrappedTitle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setFont(textstyle::font(style_));
     painter.setPen(zrcolor::color(color_));
-    painter.drawText(rect(), int(alignment_) | Qt::AlignTop | Qt::TextWordWrap, shownText(width()));
+    QTextLayout layout(shownText(width()), textstyle::font(style_));
+    layout.setTextOption(textOption());
+    breakIntoLines(layout, width());
+    layout.draw(&painter, QPointF(0, 0));
 }
 
 }  // namespace zeto

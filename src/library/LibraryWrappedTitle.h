@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QTextOption>
 #include <QWidget>
 
 #include "designkit/ZRColor.h"
@@ -29,6 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QTextOption textOption() const;
     int textHeight(const QString& text, int width) const;
     QString text_;
     ZRTextStyle style_;

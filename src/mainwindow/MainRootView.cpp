@@ -6,13 +6,13 @@
 #include <QVBoxLayout>
 
 #include "designkit/ZRColor.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRSidebar.h"
 #include "foundation/Hotkey.h"
 #include "foundation/Localization.h"
 #include "foundation/SettingsStore.h"
 #include "history/HomeView.h"
 #include "library/LibraryView.h"
-#include "mainwindow/LayoutRebuild.h"
 #include "mainwindow/MainNavigation.h"
 #include "mainwindow/MainSidebar.h"
 #include "mainwindow/PageScrollArea.h"

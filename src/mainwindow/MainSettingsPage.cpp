@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 
 #include "designkit/ZRButton.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRText.h"
 #include "foundation/Localization.h"
 #include "foundation/ServiceEndpoints.h"
 #include "foundation/TextDirection.h"
-#include "mainwindow/LayoutRebuild.h"
 #include "mainwindow/MainLinkList.h"
 #include "mainwindow/MainNavigation.h"
 #include "mainwindow/SettingsSearchField.h"

@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRSettings.h"
 #include "designkit/ZRToggle.h"
-#include "mainwindow/LayoutRebuild.h"
 #include "mainwindow/SettingsModel.h"
 
 namespace zeto {

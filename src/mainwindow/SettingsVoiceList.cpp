@@ -3,12 +3,12 @@
 #include <QVBoxLayout>
 
 #include "designkit/ZRButton.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRStatus.h"
 #include "designkit/ZRText.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
-#include "mainwindow/LayoutRebuild.h"
 
 namespace zeto {
 

@@ -9,12 +9,13 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "foundation/Localization.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRKeycap.h"
 #include "designkit/ZRPaint.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRText.h"
+#include "foundation/Localization.h"
 
 namespace zeto {
 
@@ -201,7 +202,7 @@ void HotkeyRecorderField::rebuild() {
     auto* row = static_cast<QHBoxLayout*>(layout());
     if (shown_) {
         row->removeWidget(shown_);
-        delete shown_;
+        retireWidget(shown_);
     }
     const bool recording = recording_.isRecording();
     if (recording) {

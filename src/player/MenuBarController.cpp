@@ -6,11 +6,12 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
 #include "designkit/ZRColor.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRTextStyle.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "platform/usb/UsbDevices.h"
 #include "player/StatusHUD.h"
 
@@ -248,7 +249,8 @@ void MenuBarController::buildMenu() {
 void MenuBarController::setRecentDocuments(const QList<RecentDocumentItem>& items) {
     if (!recentMenu_)
         return;
-    recentMenu_->clear();
+    clearMenu(recentMenu_);
+    starMenuItem_ = nullptr;
     if (items.isEmpty()) {
         recentMenu_->addAction(localizedString(QStringLiteral("No recent documents")))
             ->setEnabled(false);
@@ -281,6 +283,22 @@ void MenuBarController::setRecentDocuments(const QList<RecentDocumentItem>& item
         });
     }
     recentMenu_->addSeparator();
+    // A tray host that draws the menu itself (StatusNotifierItem) never shows the alternates:
+    // every tray shows this list, a document checked while it is on the Library's shelf.
+    auto* library = new QMenu(localizedString(QStringLiteral("Star in Library")), recentMenu_);
+    library->setIcon(symbolIcon(QStringLiteral("star")));
+    for (const RecentDocumentItem& item : items) {
+        const QUuid id = item.id;
+        QAction* toggle = library->addAction(literalMenuTitle(item.title));
+        toggle->setCheckable(true);
+        toggle->setChecked(item.isStarred);
+        toggle->setData(id);
+        connect(toggle, &QAction::triggered, this, [this, id] {
+            if (onToggleStarRecentDocument)
+                onToggleStarRecentDocument(id);
+        });
+    }
+    starMenuItem_ = recentMenu_->addMenu(library);
     QAction* clear = recentMenu_->addAction(localizedString(QStringLiteral("Clear List")));
     connect(clear, &QAction::triggered, this, [this] {
         if (onClearRecentDocuments)

@@ -54,6 +54,8 @@ public:
     QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
     QMenu* menu() const { return menu_.get(); }
     AlternatesMenu* recentDocumentsMenu() const { return recentMenu_; }
+    // The Recent Documents submenu's "Star in Library" item (none while the list is empty).
+    QAction* starInLibraryItem() const { return starMenuItem_; }
 
     QAction* const pauseItem;
     QAction* const stopItem;
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     AlternatesMenu* recentMenu_ = nullptr;
+    QPointer<QAction> starMenuItem_;
     QString toolTip_;
     QString title_;
     std::optional<StatusIcon> image_;

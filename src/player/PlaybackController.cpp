@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRMotion.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "platform/screen/ScreenCoordinates.h"
 #include "player/FloatingPanelHost.h"
 #include "player/PanelBackgroundView.h"
@@ -337,7 +337,9 @@ void PlaybackController::handleChip(PlayerChip chip) {
 }
 
 void PlaybackController::popUp(std::unique_ptr<PlayerMenu> menu, const QRectF& rect) {
-    delete openMenu_.data();
+    // The menu open now may be the one whose item asked for this: it closes and goes later.
+    if (openMenu_)
+        openMenu_->close();
     PlayerMenu* shown = menu.release();
     shown->setAttribute(Qt::WA_DeleteOnClose);
     openMenu_ = shown;

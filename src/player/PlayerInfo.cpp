@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "designkit/ZRFeedback.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRSpeedControl.h"
 #include "designkit/ZRText.h"
 #include "foundation/Localization.h"
@@ -133,13 +134,7 @@ void PlayerSpeedPopoverView::rebuild() {
     builtEngine_ = model_->engine();
     builtNote_ = model_->note();
     QLayout* stack = layout();
-    while (QLayoutItem* item = stack->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    removeLayoutItems(stack);
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);

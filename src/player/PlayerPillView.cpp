@@ -3,13 +3,15 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRLayout.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRTextStyle.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "player/PlayerPillControls.h"
 #include "speech/SpeedFormat.h"
 
@@ -124,8 +126,7 @@ void PlayerPillView::rebuildVoiceChip() {
         return;
     builtVoiceName_ = model_->voiceName();
     builtVoiceScale_ = s;
-    delete voice_;
-    voice_ = nullptr;
+    retireWidget(std::exchange(voice_, nullptr));
     voiceName_ = nullptr;
     if (!model_->voiceName())
         return;

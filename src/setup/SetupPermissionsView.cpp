@@ -3,13 +3,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "designkit/ZRButton.h"
+#include "designkit/ZRFeedback.h"
+#include "designkit/ZRRetire.h"
+#include "designkit/ZRSurface.h"
+#include "designkit/ZRText.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
-#include "designkit/ZRButton.h"
-#include "designkit/ZRFeedback.h"
-#include "designkit/ZRSurface.h"
-#include "designkit/ZRText.h"
 #include "setup/SetupHeadline.h"
 #include "setup/SetupIconBadge.h"
 #include "setup/SetupNote.h"
@@ -141,7 +142,7 @@ void SetupPermissionsView::refresh() {
         const ZRBadgeTone tone = granted ? ZRBadgeTone::success
                                          : (skipped ? ZRBadgeTone::neutral : ZRBadgeTone::warning);
         if (!row.badge || row.badge->shownText() != text) {
-            delete row.badge;
+            retireWidget(row.badge);
             row.badge = new ZRBadge(
                 text, tone,
                 granted ? std::optional<QString>(QStringLiteral("checkmark")) : std::nullopt);

@@ -5,13 +5,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRChip.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRSurface.h"
 #include "designkit/ZRText.h"
 #include "designkit/ZRToggle.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "highlight/HighlightPolicy.h"
 #include "highlight/ReadingSamplePreview.h"
 #include "setup/PlayerSizePreview.h"
@@ -74,7 +75,7 @@ SetupReadingView::SetupReadingView(SetupReadingModel* model, QWidget* parent)
 void SetupReadingView::rebuild() {
     if (!model_)
         return;
-    delete body_;
+    retireWidget(body_);
     swatches_.clear();
     chips_.clear();
     toggle_ = nullptr;

@@ -8,8 +8,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <utility>
 
+#include "designkit/ZRButton.h"
 #include "designkit/ZRColor.h"
+#include "designkit/ZRRetire.h"
 #include "setup/SetupFooter.h"
 #include "setup/SetupNavigator.h"
 #include "setup/SetupTopBar.h"
@@ -80,10 +83,8 @@ int SetupRootView::naturalHeight() const {
 
 void SetupRootView::showPage() {
     QWidget* outgoing = page_;
-    if (footer_) {
-        delete footer_;
-        footer_ = nullptr;
-    }
+    // The footer's own button may have asked for this page.
+    retireWidget(std::exchange(footer_, nullptr));
     SetupStepModel* model = navigator_->model();
     auto* areaLayout = static_cast<QVBoxLayout*>(area_->layout());
     if (model) {
@@ -93,6 +94,9 @@ void SetupRootView::showPage() {
         page_ = page;
         footer_ = new SetupFooter(model, navigator_);
         column_->addWidget(footer_);
+        // Space or Return on a new page goes on; the dismiss button comes first in the row.
+        if (footer_->primaryButton()->isEnabled())
+            footer_->primaryButton()->setFocus(Qt::OtherFocusReason);
     } else {
         page_ = nullptr;
     }
@@ -102,7 +106,7 @@ void SetupRootView::showPage() {
         if (transition.animated && page_ && isVisible())
             animateIn(outgoing);
         else
-            delete outgoing;
+            retireWidget(outgoing);
     }
     refreshChrome();
 }
@@ -113,7 +117,7 @@ void SetupRootView::animateIn(QWidget* outgoing) {
     picture->setPixmap(outgoing->grab());
     picture->setGeometry(outgoing->geometry());
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    delete outgoing;
+    retireWidget(outgoing);
     picture->show();
     const SetupNavigator::Transition transition = navigator_->lastTransition();
     QWidget* incoming = page_;

@@ -4,15 +4,16 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRPaint.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRSymbolView.h"
 #include "designkit/ZRText.h"
 #include "designkit/ZRTextStyle.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
 namespace {
@@ -127,10 +128,7 @@ QString SetupStepBar::accessibilityValue() const {
 
 void SetupStepBar::rebuild() {
     QLayout* row = layout();
-    while (QLayoutItem* item = row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    removeLayoutItems(row);
     for (SetupStage stage : allSetupStages()) {
         if (stage != SetupStage::intro)
             row->addWidget(new ForwardChevron);

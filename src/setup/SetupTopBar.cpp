@@ -1,7 +1,9 @@
 #include "setup/SetupTopBar.h"
 
 #include <QHBoxLayout>
+#include <utility>
 
+#include "designkit/ZRRetire.h"
 #include "setup/SetupStepBar.h"
 #include "setup/SetupWordmark.h"
 
@@ -19,8 +21,7 @@ SetupTopBar::SetupTopBar(QWidget* parent) : QWidget(parent) {
 void SetupTopBar::setStage(std::optional<SetupStage> stage,
                            std::optional<std::pair<int, int>> subStep) {
     if (!stage) {
-        delete stepBar_;
-        stepBar_ = nullptr;
+        retireWidget(std::exchange(stepBar_, nullptr));
         return;
     }
     if (stepBar_) {

@@ -4,14 +4,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRMotion.h"
+#include "designkit/ZRRetire.h"
 #include "designkit/ZRText.h"
 #include "designkit/ZRToggle.h"
 #include "designkit/ZRVoiceRow.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "setup/SetupChoiceCard.h"
 #include "setup/SetupHeadline.h"
 #include "setup/SetupNote.h"
@@ -115,7 +116,7 @@ QWidget* SetupVoicesView::emptyNote(Group group) const {
 void SetupVoicesView::rebuild() {
     if (!model_)
         return;
-    delete content_;
+    retireWidget(content_);
     lists_.clear();
     engineCards_.clear();
     engineKinds_.clear();

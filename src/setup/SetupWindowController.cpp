@@ -175,7 +175,8 @@ void SetupWindowController::showStep(SetupStep step, bool pushHistory, bool forw
         if (self && self->isCurrent(m))
             self->end(true);
     };
-    // The old model goes after the new page is up: the root view still holds its page.
+    // The old model goes after its page, on a later turn: the press that moved on may be
+    // running in one of its own handlers.
     std::unique_ptr<SetupStepModel> previous = std::move(model_);
     model_ = std::move(model);
     current_ = m;
@@ -186,7 +187,11 @@ void SetupWindowController::showStep(SetupStep step, bool pushHistory, bool forw
     if (animated && root_->layout())
         root_->layout()->activate();
     navigator_->show(step, m, animated);
-    previous.reset();
+    if (previous) {
+        // Still freed with the controller should that go first.
+        previous->setParent(this);
+        previous.release()->deleteLater();
+    }
     refreshChrome();
     m->appear();
 }

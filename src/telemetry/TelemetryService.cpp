@@ -118,6 +118,12 @@ void TelemetryService::start() {
     flush();
 }
 
+std::optional<int> TelemetryService::flushPeriodMs() const {
+    if (!timer_)
+        return std::nullopt;
+    return timer_->interval();
+}
+
 void TelemetryService::startTimer() {
     if (timer_)
         return;

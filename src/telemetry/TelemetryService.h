@@ -84,6 +84,8 @@ public:
     bool isDiagnosticMode() const { return isDiagnosticMode_; }
     bool isUploading() const { return isUploading_; }
     bool hasTimer() const { return timer_ != nullptr; }
+    // The periodic flush's period in milliseconds, while its timer runs.
+    std::optional<int> flushPeriodMs() const;
 
     static QString disclosureShownKey();  // "telemetryDisclosureShown"
     static QString crashHighWaterKey();   // "telemetryCrashHighWater"

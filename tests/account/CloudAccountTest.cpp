@@ -287,3 +287,32 @@ TEST_F(CloudAccountTest, AProviderOfAnAccountThatIsGoneSaysNotSignedIn) {
 }
 
 }  // namespace
+
+TEST(CloudAccountSignOut, AFailingServiceStillEndsTheLocalSession) {
+    enum class Failure { refusesTheToken, unreachable };
+    for (const Failure failure : {Failure::refusesTheToken, Failure::unreachable}) {
+        SCOPED_TRACE(failure == Failure::unreachable ? "unreachable" : "refuses the token");
+        AccountRig rig;
+        rig.backend.addAccount(email, password);
+        rig.account->signIn(email, password);
+        ASSERT_TRUE(rig.state->signedIn());
+        if (failure == Failure::refusesTheToken) {
+            SupabaseSession held = *rig.session->session();
+            held.accessToken = QStringLiteral("a-token-the-backend-never-gave");
+            rig.session->store(held);
+        } else {
+            // Nothing listens on the discard port: the connection is refused at once.
+            rig.session = std::make_shared<CloudSessionService>(
+                SupabaseAuthClient{QUrl(QStringLiteral("http://127.0.0.1:9")),
+                                   QString::fromLatin1(StandInAuthBackend::apiKey),
+                                   makeNetworkHttpTransport()},
+                rig.secrets);
+            rig.account =
+                std::make_shared<CloudAccount>(rig.session, rig.state, rig.secrets, rig.browser);
+        }
+        EXPECT_NO_THROW(rig.account->signOut());
+        EXPECT_FALSE(rig.session->session());
+        EXPECT_FALSE(rig.stored()) << "the session stayed in the keyring";
+        EXPECT_FALSE(rig.state->signedIn());
+    }
+}

@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -250,9 +253,14 @@ TEST_F(CoordinatorAudiobooks, APlayerStartsWhereTheBookWasLeftAndKeepsItsPlaceAt
     EXPECT_NEAR(player->player()->currentTime(), 0.75, 0.05);
     EXPECT_TRUE(player->window()->isVisible());
 
+    // Playing, with the last report at the seek: only the quit keeps the place reached since.
     player->seek(1.5);
+    player->togglePlay();
+    ASSERT_TRUE(waitUntil([&] { return player->player()->currentTime() > 2.2; }, 10000));
     rig.app->prepareForTermination();
-    EXPECT_NEAR(*rig.app->libraryStore().entry(entry.id)->audiobookPosition, 1.5, 0.05);
+    const double reached = player->player()->currentTime();
+    EXPECT_NEAR(*rig.app->libraryStore().entry(entry.id)->audiobookPosition, reached, 0.15);
+    player->togglePlay();
 
     // The same book twice is two windows; closing one leaves the other.
     rig.app->openAudiobook(entry.id);
@@ -312,4 +320,80 @@ TEST_F(CoordinatorAudiobooks, TheHistorySettingsActionOpensAboutAndPrivacy) {
     EXPECT_EQ(content.navigation->destination(), MainDestination::settings);
     EXPECT_EQ(content.navigation->settingsSection(), SettingsSection::about);
     EXPECT_TRUE(rig.app->mainWindow()->window()->isVisible());
+}
+
+namespace {
+
+// What the application's destructor does after `main` returns: wait for the global pool. Returns
+// how long that took once the coordinator went, as at quit.
+qint64 quitAndWaitForThePool(std::unique_ptr<Rig>& rig) {
+    rig->app->prepareForTermination();
+    rig.reset();
+    QElapsedTimer clock;
+    clock.start();
+    QThreadPool::globalInstance()->waitForDone();
+    return clock.elapsed();
+}
+
+// Alternating English and Hebrew sentences: many runs, seconds of speech to render.
+QString longBilingualText() {
+    QString text;
+    for (int i = 0; i < 80; ++i)
+        text += QStringLiteral("Sentence %1 is long enough to keep the voice busy for a while. ")
+                    .arg(i)
+                    .repeated(3) +
+                QStringLiteral(u"זה משפט בעברית שמעסיק את הקול עוד זמן מה. ").repeated(3);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(CoordinatorAudiobooks, AQuitDuringAConversionEndsItPromptlyAndLeavesNoFile) {
+    auto rig = std::make_unique<Rig>();
+    QStringList sections;
+    for (int i = 0; i < 40; ++i)
+        sections << QStringLiteral("Section %1 is long enough to keep the voice busy for a while. ")
+                        .arg(i)
+                        .repeated(12);
+    const QString folder = QFileInfo(rig->app->libraryStore().fileURL()).absolutePath();
+    const QString audiobooks = rig->app->supportFolder() + QStringLiteral("/Audiobooks");
+    rig->app->convertToAudiobook(QStringLiteral("Long Book"), sections, std::nullopt,
+                                 QUrl::fromLocalFile(folder + QStringLiteral("/long.epub")));
+    ASSERT_TRUE(rig->app->isExportingAudio());
+    // Quit mid-render: some sections are already in the partial MP3.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<LibraryBook> books = rig->app->libraryShelf().model()->books();
+            return !books.isEmpty() && books.first().status.fraction > 0.05;
+        },
+        30000));
+    ASSERT_FALSE(QDir(audiobooks).entryList(QDir::Files).isEmpty());
+
+    EXPECT_LT(quitAndWaitForThePool(rig), 1000) << "the conversion ran on after the quit";
+    EXPECT_EQ(QDir(audiobooks).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(CoordinatorAudiobooks, AQuitDuringAnMP3ExportEndsItPromptlyAndLeavesNoFile) {
+    auto rig = std::make_unique<Rig>();
+    rig->select(longBilingualText(), false);
+    rig->app->readSelection();
+    ASSERT_TRUE(waitUntil([&] { return !rig->voice->spoken.isEmpty(); }));
+    rig->voice->finish();
+    const QString destination = rig->app->supportFolder() + QStringLiteral("/heard.mp3");
+    auto* answer = new QTimer(qApp);
+    QObject::connect(answer, &QTimer::timeout, answer, [answer, destination] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer->deleteLater();
+        answer->stop();
+        dialog->selectFile(destination);
+        static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+    });
+    answer->start(10);
+    rig->app->exportSpokenAudio();
+    ASSERT_TRUE(rig->app->isExportingAudio());
+
+    EXPECT_LT(quitAndWaitForThePool(rig), 1000) << "the export ran on after the quit";
+    EXPECT_FALSE(QFileInfo::exists(destination));
 }

@@ -19,6 +19,7 @@
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/filereveal/fake/RecordingFileRevealer.h"
 #include "platform/hotkeys/fake/FakeGlobalHotKeys.h"
+#include "platform/http/HttpTransport.h"
 #include "platform/instancebus/fake/LoopbackInstanceBus.h"
 #include "platform/permissions/fake/FakePermissions.h"
 #include "platform/x11/fake/FakeClipboard.h"
@@ -84,6 +85,8 @@ struct Launch {
     std::optional<QByteArray> libraryFile = std::nullopt;
     // Where the start moved an oversized settings file.
     std::optional<QString> settingsSetAsideCopy = std::nullopt;
+    // The translation and vowel-point services' network; the real one when empty.
+    std::shared_ptr<HttpTransport> network = nullptr;
 };
 
 struct Rig {
@@ -124,6 +127,7 @@ struct Rig {
         permissions->screenRecording = launch.screenRecording;
         CoordinatorEnvironment environment;
         environment.defaults = defaults;
+        environment.network = launch.network;
         auto fakeKeys = std::make_unique<hotkeys::FakeGlobalHotKeys>();
         hotKeys = fakeKeys.get();
         environment.hotKeys = std::move(fakeKeys);

@@ -5,20 +5,24 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include "app/AppCoordinator.h"
 #include "diagnostics/ReadingSessionRig.h"
 #include "foundation/Localization.h"
 #include "highlight/ReadingPaneController.h"
 #include "history/ReadingHistoryStore.h"
+#include "library/LibraryStore.h"
 #include "mainwindow/SettingsModel.h"
 #include "permissions/OnboardingWindowController.h"
 #include "platform/accessibility/fake/FakeAccessibilityBus.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/hotkeys/fake/FakeGlobalHotKeys.h"
+#include "platform/http/fake/StubHttpTransport.h"
 #include "platform/instancebus/fake/LoopbackInstanceBus.h"
 #include "platform/permissions/fake/FakePermissions.h"
 #include "platform/x11/fake/FakeClipboard.h"
@@ -47,6 +51,24 @@ using namespace zeto::test;
 
 namespace {
 using Coordinator = English;
+
+// The history file as the quit left it.
+QJsonObject historyFile(Rig& rig) {
+    QFile saved(rig.app->historyStore().fileURL().value_or(QString()));
+    if (!saved.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(saved.readAll()).object();
+}
+
+// A copy of a real EPUB beside the rig's library, opened and being spoken.
+void openBook(Rig& rig) {
+    const QString folder = QFileInfo(rig.app->libraryStore().fileURL()).absolutePath();
+    QDir().mkpath(folder);
+    const QString document = folder + QStringLiteral("/book.epub");
+    ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("documents/bilingual-pandoc.epub")), document));
+    rig.app->openDocument(QUrl::fromLocalFile(document));
+    ASSERT_TRUE(waitUntil([&] { return !rig.voice->spoken.isEmpty(); }, 10000));
+}
 }  // namespace
 
 TEST_F(Coordinator, SelectionRoutesFollowWhatTheSelectionGave) {
@@ -218,10 +240,14 @@ TEST_F(Coordinator, AnAlwaysShownPlayerHidesFiveSecondsAfterTheRead) {
     rig.voice->finish();
     EXPECT_TRUE(rig.app->isAutoHidePending());
     EXPECT_TRUE(rig.app->playbackController().isShown());
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(test::waitUntil([&] { return !rig.app->playbackController().isShown(); }, 8000));
-    EXPECT_GE(clock.elapsed(), 4500);
+    QTimer* hide = rig.app->autoHideTimer();
+    ASSERT_TRUE(hide);
+    EXPECT_EQ(hide->interval(), 5000);
+    EXPECT_TRUE(hide->isSingleShot());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig.app->playbackController().isShown());
+    hide->start(0);  // the five seconds are up
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.app->playbackController().isShown(); }, 5000));
     EXPECT_TRUE(rig.app->playbackControlsDismissed());
 
     // The next read brings it back and forgets the dismissal.
@@ -466,5 +492,69 @@ TEST_F(Coordinator, TheFirstScreenFollowsTheSetupStateAndScreenCapture) {
         rig.permissions->screenRecording = false;
         rig.app->readFullScreen();
         EXPECT_EQ(rig.app->onboarding(), nullptr);
+    }
+}
+
+TEST_F(Coordinator, QuittingMidSectionKeepsThePlaceReached) {
+    Rig rig([](AppSettings& s) { s.continuousReadingEnabled = false; });
+    openBook(rig);
+    const int at = int(rig.spokenText().indexOf(QLatin1Char(' '))) + 1;  // the second word
+    rig.voice->emitWord(TextRange{at, 3});
+    rig.app->prepareForTermination();
+    const LibraryStore reloaded(rig.app->libraryStore().fileURL());
+    ASSERT_EQ(reloaded.entries.size(), 1);
+    EXPECT_EQ(reloaded.entries[0].characterOffset.value_or(-1), at);
+}
+
+TEST_F(Coordinator, WithTheHistoryOffAReadLeavesNoEntryOnlyTheDay) {
+    Rig rig([](AppSettings& s) { s.readingHistoryEnabled = false; });
+    rig.select(QStringLiteral("Private words."), true);
+    rig.app->readSelection();
+    rig.voice->emitWord(TextRange{0, 7});
+    rig.voice->finish();
+    rig.app->prepareForTermination();
+    const QJsonObject file = historyFile(rig);
+    EXPECT_TRUE(file[QStringLiteral("entries")].toArray().isEmpty());
+    EXPECT_EQ(file[QStringLiteral("days")].toArray().size(), 1);
+}
+
+TEST_F(Coordinator, EachKindOfReadIsInTheHistoryUnderItsKind) {
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> read;
+        const char* kind;
+    };
+    const QList<Case> cases = {
+        {"full screen", [](Rig& rig) { rig.app->readFullScreen(); }, "screen"},
+        {"region",
+         [](Rig& rig) {
+             rig.regionAnswer = QRectF(10, 20, 300, 40);
+             rig.app->menuBar().onReadRegion();
+         },
+         "region"},
+        {"translated region",
+         [](Rig& rig) {
+             rig.regionAnswer = QRectF(10, 20, 300, 40);
+             rig.app->menuBar().onTranslateRegion();
+         },
+         "translation"},
+        {"document", [](Rig& rig) { openBook(rig); }, "document"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto network = std::make_shared<StubHttpTransport>();
+        network->setAnswer(
+            StubHttpTransport::Respond{200, R"([[["Translated words.","x"]],null,"en"])"});
+        Launch launch;
+        launch.network = network;
+        Rig rig([](AppSettings& s) { s.continuousReadingEnabled = false; }, launch);
+        row.read(rig);
+        ASSERT_TRUE(waitUntil([&] { return !rig.voice->spoken.isEmpty(); }, 10000));
+        rig.voice->emitWord(TextRange{0, 4});
+        rig.voice->finish();
+        rig.app->prepareForTermination();
+        const QJsonArray entries = historyFile(rig)[QStringLiteral("entries")].toArray();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0][QStringLiteral("kind")].toString(), QString::fromLatin1(row.kind));
     }
 }

@@ -156,6 +156,7 @@ TEST_F(AudiobookConversion, AsATaskItReportsCancellationByTheFuture) {
     CancelFlag started;
     speakWith({.finishes = false});
     SpeechAudioRenderer::environment().timeoutSecondsPerCharacter = 0;
+    SpeechAudioRenderer::environment().minimumTimeoutSeconds = 0.3;
     const QStringList sections = fourSections;
     const QString out = destination;
     QFuture<QList<AudiobookChapter>> task = runAudioTask([sections, out](const CancelFlag& cancel) {

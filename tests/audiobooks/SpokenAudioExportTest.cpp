@@ -53,9 +53,10 @@ protected:
         return audio ? test::audibleSeconds(*audio) : -1;
     }
     template <typename Error>
-    Error exportError(const QList<Piece>& pieces, const CancelFlag& cancel = CancelFlag()) {
+    Error exportError(const QList<Piece>& pieces, const CancelFlag& cancel = CancelFlag(),
+                      const AudioProgress& progress = {}) {
         try {
-            exportSpokenAudio(pieces, destination, {}, cancel);
+            exportSpokenAudio(pieces, destination, progress, cancel);
         } catch (const Error& error) {
             return error;
         }
@@ -119,11 +120,25 @@ TEST_F(SpokenAudioExport, StretchesThatPlayedNothingWriteNothing) {
 }
 
 TEST_F(SpokenAudioExport, ACancelledExportStopsBeforeThePieceAndLeavesNoFiles) {
-    CancelFlag cancel;
-    onSynthesizer = [cancel](int) { cancel.cancel(); };
-    exportError<CancellationError>({onDevice(QStringLiteral("One.")), cloud(1.0f, 0.0, 0.5)},
-                                   cancel);
-    EXPECT_FALSE(QFile::exists(destination));
+    // Cancelled as the only piece begins to be voiced (a quit during a long read), or after the
+    // first piece, before the cloud one.
+    for (const bool betweenPieces : {false, true}) {
+        SCOPED_TRACE(betweenPieces ? "between the pieces" : "in the only piece");
+        CancelFlag cancel;
+        onSynthesizer = [cancel, betweenPieces](int) {
+            if (!betweenPieces)
+                cancel.cancel();
+        };
+        const AudioProgress cancelAfterAPiece = [cancel, betweenPieces](double) {
+            if (betweenPieces)
+                cancel.cancel();
+        };
+        QList<Piece> pieces{onDevice(QStringLiteral("One."))};
+        if (betweenPieces)
+            pieces.append(cloud(1.0f, 0.0, 0.5));
+        exportError<CancellationError>(pieces, cancel, cancelAfterAPiece);
+        EXPECT_FALSE(QFile::exists(destination));
+    }
 }
 
 TEST_F(SpokenAudioExport, WithoutAnEncoderNothingStarts) {

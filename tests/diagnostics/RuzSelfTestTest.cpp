@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace zeto;
 
@@ -22,29 +23,34 @@ TEST(RuzSelfTest, CheckLinesAndTallyAgree) {
     EXPECT_EQ(RuzSelfTest::failed - failedBefore, 1);
 }
 
+// The mode itself, as ./zeto test would run it: this is its one whole run with a Secret Service.
 TEST(RuzSelfTest, RunPrintsBannerFlavorSectionsAndTally) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();  // its keychain section writes to the real keyring
-    // The counters are process-wide: earlier checks in this process count too.
-    const std::int64_t passedBefore = RuzSelfTest::passed, failedBefore = RuzSelfTest::failed;
-    ScopedOutputCapture out;
-    const int status = RuzSelfTest::runAll();
-    const QStringList& lines = out.lines();
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(ZETO_BINARY_DIR "/zetoreader"), {QStringLiteral("--selftest-ruz")});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[0],
               QStringLiteral(u"── ZetoReader Ruz self-test ") + QString(25, QChar(0x2500)));
     EXPECT_EQ(lines[0].size(), 53);
     EXPECT_EQ(lines[1], QStringLiteral("flavor: ruz"));
     EXPECT_EQ(lines[lines.size() - 2], QString());
-    const qsizetype passes =
-        lines.filter(QRegularExpression(QStringLiteral("^  \\[PASS\\] "))).size();
-    const qsizetype fails =
-        lines.filter(QRegularExpression(QStringLiteral("^  \\[FAIL\\] "))).size();
-    const std::int64_t totalFails = failedBefore + fails;
-    const QString mark = totalFails == 0 ? QStringLiteral(u"✓") : QStringLiteral(u"✗");
-    EXPECT_EQ(lines.last(), mark + QStringLiteral(" Ruz self-test: %1 passed, %2 failed")
-                                       .arg(passedBefore + passes)
-                                       .arg(totalFails));
-    EXPECT_EQ(status, totalFails == 0 ? 0 : 1);
+    const QStringList passes = lines.filter(QRegularExpression(QStringLiteral("^  \\[PASS\\] ")));
+    const QStringList fails = lines.filter(QRegularExpression(QStringLiteral("^  \\[FAIL\\] ")));
+    EXPECT_EQ(fails, QStringList());
+    EXPECT_EQ(lines.last(),
+              QStringLiteral(u"✓ Ruz self-test: %1 passed, 0 failed").arg(passes.size()));
+    EXPECT_EQ(run.exitCode(), 0);
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 
-#include "foundation/Localization.h"
 #include "audiobooks/AudioFixtures.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/GallerySnapshot.h"
 #include "diagnostics/UIGallery.h"
 #include "diagnostics/VoiceSampleRenderer.h"
+#include "foundation/Localization.h"
 #include "support/StandInProxy.h"
 
 using namespace zeto;
@@ -171,6 +171,24 @@ GalleryProcess runGallery(const QString& home, const QString& out, const QByteAr
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
 }
 
+// Whether the surface was drawn: a loaded image of which at least 0.5 % of the pixels differ from
+// the bare canvas (the corner's colour); an empty state is mostly canvas.
+::testing::AssertionResult isDrawn(const QString& file) {
+    const QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return ::testing::AssertionFailure() << file.toStdString() << " does not load";
+    const QRgb canvas = image.pixel(0, 0);
+    qint64 drawn = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) drawn += line[x] != canvas;
+    }
+    if (drawn * 200 < qint64(image.width()) * image.height())
+        return ::testing::AssertionFailure()
+               << file.toStdString() << " is bare canvas: " << drawn << " pixels drawn";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(GalleryProcess, DrawsEverySurfaceAndLeavesTheUsersFilesAlone) {
@@ -199,8 +217,7 @@ TEST(GalleryProcess, DrawsEverySurfaceAndLeavesTheUsersFilesAlone) {
     auto expectBoth = [&](std::initializer_list<const char*> names) {
         for (const char* name : names)
             for (const char* label : {"light", "dark"}) {
-                const QString file = out.filePath(QString("%1-%2.png").arg(name, label));
-                EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
+                EXPECT_TRUE(isDrawn(out.filePath(QString("%1-%2.png").arg(name, label))));
             }
     };
     expectBoth({"settings-local-0-general", "settings-cloud-7-account", "settings-guest-9-about",
@@ -222,10 +239,12 @@ TEST(GalleryProcess, OnlyTheSetupScreensWhenAsked) {
     // The onboarding window, every wizard page and every assistant panel, in both appearances.
     const QStringList files = QDir(out.path()).entryList(QDir::Files);
     EXPECT_EQ(files.size(), 2 * 25) << files.join(' ').toStdString();
-    for (const QString& file : files)
+    for (const QString& file : files) {
         EXPECT_TRUE(file.startsWith("setup-") || file.startsWith("assistant-") ||
                     file.startsWith("onboarding-"))
             << file.toStdString();
+        EXPECT_TRUE(isDrawn(out.filePath(file)));
+    }
     // Each wizard page's row carries the height budget: a page that needs scrolling fails.
     EXPECT_FALSE(run.output.contains("SCROLLS")) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("setup-permissions-skipped"));
@@ -237,7 +256,10 @@ TEST(GalleryProcess, OnlyTheMainWindowWhenAsked) {
     EXPECT_EQ(run.status, 0) << run.output.toStdString();
     const QStringList files = QDir(out.path()).entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
-    for (const QString& file : files) EXPECT_TRUE(file.startsWith("main-")) << file.toStdString();
+    for (const QString& file : files) {
+        EXPECT_TRUE(file.startsWith("main-")) << file.toStdString();
+        EXPECT_TRUE(isDrawn(out.filePath(file)));
+    }
     EXPECT_TRUE(files.contains("main-home-light.png"));
     EXPECT_TRUE(files.contains("main-home-dark.png"));
 }

@@ -7,8 +7,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "foundation/Localization.h"
 #include "designkit/ZRColor.h"
+#include "foundation/Localization.h"
 #include "highlight/ReadingPaneController.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 
@@ -98,6 +98,9 @@ TEST(ReadingPane, FollowsTheSpokenWordUnlessTheUserScrolledLately) {
     const int viewport = rig.pane.textView()->viewport()->height();
     EXPECT_NEAR(box.center().y() - followed, viewport / 2.0, 2);
     EXPECT_TRUE(rig.pane.isSeparatorVisible());
+    // The pane's own scroll is not the user's: a word far below is followed at once.
+    rig.pane.highlight({int(text.indexOf("number 58")), 6}, std::nullopt);
+    EXPECT_GT(rig.scroll(), followed);
 
     rig.pane.textView()->verticalScrollBar()->setValue(0);  // by hand
     EXPECT_FALSE(rig.pane.isSeparatorVisible());

@@ -7,11 +7,11 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include "foundation/Localization.h"
-#include "foundation/SettingsStore.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRKeycap.h"
+#include "foundation/Localization.h"
+#include "foundation/SettingsStore.h"
 #include "history/HistoryFixture.h"
 #include "history/HomeAdaptiveGrid.h"
 #include "history/HomeContinueListeningView.h"
@@ -22,6 +22,7 @@
 #include "history/HomeView.h"
 #include "history/HomeWeekView.h"
 #include "history/ReadingHistoryStore.h"
+#include "library/LibraryProgressBar.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -201,6 +202,17 @@ TEST_F(HomeBooks, TileSpeaksItsProgress) {
     book.hasAudiobook = false;
     EXPECT_EQ(HomeBookTile(book, {}).composedDescription().hint,
               QStringLiteral("Reads the document aloud"));
+}
+
+TEST_F(HomeBooks, TileShowsTheLibrarysProgressBar) {
+    HomeBook book = test::bookFixture()[0];
+    book.progress = 0.0;
+    HomeBookTile started(book, {});
+    const QList<LibraryProgressBar*> bars = started.findChildren<LibraryProgressBar*>();
+    ASSERT_EQ(bars.size(), 1) << "the library's bar, with its dot for a present 0";
+    EXPECT_EQ(bars[0]->fraction(), 0.0);
+    book.progress.reset();
+    EXPECT_TRUE(HomeBookTile(book, {}).findChildren<LibraryProgressBar*>().isEmpty());
 }
 
 TEST(HomeCards, TintByStateAndGridColumns) {

@@ -353,18 +353,26 @@ TEST(ReadingHistoryStore, QuittingWritesWhatIsPendingAlsoAfterAFailure) {
         store->flushAndWait();
         EXPECT_EQ(fileStore(folder.file())->entries().size(), 1);
     }
-    folder.write(QStringLiteral("blocked"), "x");
-    const QString url = folder.path(QStringLiteral("blocked/reading-history.json"));
-    auto store = fileStore(url, 0.01);
-    store->setRetryDelay(60000);
-    store->record(entryAt(T), true);
-    store->flush();
-    store->writeQueue().sync();
-    // Failed; the retry is a minute away.
-    ASSERT_TRUE(test::waitUntil([&] { return store->writeScheduled(); }, 5000));
-    QFile::remove(folder.path(QStringLiteral("blocked")));
-    store->flushAndWait();
-    EXPECT_EQ(fileStore(url)->entries().size(), 1);
+    // A write failed: its report reached the main thread and armed a retry a minute away, or the
+    // quit starts before the report arrives and no retry is armed yet.
+    for (const bool reported : {true, false}) {
+        SCOPED_TRACE(reported ? "the failure was reported" : "the report is still queued");
+        folder.write(QStringLiteral("blocked"), "x");
+        const QString url = folder.path(QStringLiteral("blocked/reading-history.json"));
+        auto store = fileStore(url, 0.01);
+        store->setRetryDelay(60000);
+        store->record(entryAt(T), true);
+        store->flush();
+        store->writeQueue().sync();
+        if (reported)
+            ASSERT_TRUE(test::waitUntil([&] { return store->writeScheduled(); }, 5000));
+        else
+            EXPECT_FALSE(store->writeScheduled());
+        QFile::remove(folder.path(QStringLiteral("blocked")));
+        store->flushAndWait();
+        EXPECT_EQ(fileStore(url)->entries().size(), 1);
+        QDir(folder.path(QStringLiteral("blocked"))).removeRecursively();
+    }
 }
 
 TEST(ReadingHistoryStore, ClearingRemovesTheSetAsideCopiesAndReportsAFailedWrite) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -293,6 +294,51 @@ TEST_F(LibraryStoreFile, AKilledSaveLeavesTheOldOrTheNewLibrary) {
         EXPECT_FALSE(LibraryStore::load(file).isEmpty());
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/library.unreadable.json")));
     }
+}
+
+TEST_F(LibraryStoreFile, KeepsTheNewestTwentyOrdinaryDocumentsBesideTheStarredOnes) {
+    LibraryStore store(file);
+    const LibraryEntry starred =
+        store.recordOpen(doc(QStringLiteral("starred"), {QStringLiteral("x")}),
+                         QStringLiteral("/tmp/starred.pdf"), start);
+    store.toggleStar(starred.id);
+    for (int i = 0; i < 25; ++i)
+        store.recordOpen(doc(QString::number(i), {QStringLiteral("x")}),
+                         QStringLiteral("/tmp/%1.pdf").arg(i), start);
+    const QList<LibraryEntry> kept = LibraryStore::load(file);
+    QStringList titles;
+    for (const LibraryEntry& e : kept) titles.append(e.title);
+    ASSERT_EQ(kept.size(), 21) << titles.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(titles.first(), QStringLiteral("24"));
+    EXPECT_EQ(titles[19], QStringLiteral("5")) << "the 20th ordinary document is kept";
+    EXPECT_EQ(titles.last(), QStringLiteral("starred"));
+}
+
+TEST_F(LibraryStoreFile, AReaderRacingTheSaverNeverSeesAPartialFile) {
+    // A kill lands in the unsafe moment of a plain rewrite only now and then; a reader that keeps
+    // reading while the saver saves meets it on every run.
+    QProcess saver;
+    saver.start(QStringLiteral(ZETO_BINARY_DIR "/tests/library/library-save-loop"), {file});
+    ASSERT_TRUE(saver.waitForStarted());
+    ASSERT_TRUE(saver.waitForReadyRead(30000));
+    int reads = 0, broken = 0, saves = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while ((saves < 100 || reads < 100) && clock.elapsed() < 30000) {
+        QFile in(file);
+        if (in.open(QIODevice::ReadOnly)) {
+            ++reads;
+            QJsonParseError error;
+            QJsonDocument::fromJson(in.readAll(), &error);
+            broken += error.error != QJsonParseError::NoError;
+        }
+        saver.waitForReadyRead(0);
+        saves += int(saver.readAllStandardOutput().count('\n'));
+    }
+    saver.kill();
+    saver.waitForFinished();
+    EXPECT_GE(saves, 100);
+    EXPECT_EQ(broken, 0) << "of " << reads << " reads";
 }
 
 }  // namespace

@@ -1,19 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
+#include <QTest>
 
-#include "foundation/Localization.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRChip.h"
+#include "designkit/ZRColor.h"
 #include "designkit/ZRFeedback.h"
+#include "foundation/Localization.h"
 #include "library/DocumentCovers.h"
 #include "library/DocumentFixtures.h"
 #include "library/LibraryBookCard.h"
 #include "library/LibraryCornerButton.h"
+#include "library/LibraryProgressBar.h"
 #include "library/LibraryView.h"
+#include "library/LibraryWrappedTitle.h"
+#include "support/InterfaceLanguage.h"
+#include "support/OffscreenRender.h"
 #include "support/TestEnvironment.h"
 
 namespace zeto {
@@ -159,6 +168,156 @@ TEST(LibraryDrop, OnlyTheFirstDocumentOfADropIsConverted) {
     EXPECT_FALSE(view.dropDelegate().perform(&text));
 }
 
+// A shelf whose owner republishes the books inside the action, as the coordinator does: the card
+// whose button or menu item was pressed is replaced while its press is still running.
+struct RepublishingShelf {
+    LibraryModel model;
+    LibraryActions actions;
+    QList<QString> calls;
+
+    RepublishingShelf() {
+        model.setBooks({book(QStringLiteral("Read Me"), false, 0.5, true)});
+        actions.toggleStar = [this](const QUuid& id) {
+            calls << QStringLiteral("star");
+            QList<LibraryBook> books = model.books();
+            for (LibraryBook& b : books)
+                if (b.id == id)
+                    b.isStarred = !b.isStarred;
+            model.setBooks(books);
+        };
+        actions.remove = [this](const QUuid& id) {
+            calls << QStringLiteral("delete");
+            QList<LibraryBook> books = model.books();
+            for (LibraryBook& b : books)
+                if (b.id == id) {
+                    b.audiobookURL.reset();
+                    b.hasAudiobook = false;
+                }
+            model.setBooks(books);
+        };
+    }
+};
+
+LibraryCornerButton* cornerButton(LibraryView& view, const QString& symbol) {
+    for (LibraryCornerButton* button : view.cards().value(0)->cornerButtons())
+        if (button->symbol() == symbol)
+            return button;
+    return nullptr;
+}
+
+// Opens the first card's context menu and clicks its item with the mouse.
+void chooseFromTheCardsMenu(LibraryView& view, const QString& title) {
+    LibraryBookCard* card = view.cards().value(0);
+    ASSERT_TRUE(card);
+    const QPoint at = card->rect().center();
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, card->mapToGlobal(at));
+    QApplication::sendEvent(card, &open);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "no menu";
+    QAction* item = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == title)
+            item = action;
+    ASSERT_TRUE(item) << title.toStdString();
+    QTest::mouseMove(menu, menu->actionGeometry(item).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QApplication::processEvents();
+}
+
+TEST(LibraryView, ACardsStarTrashAndMenuWorkWhileTheShelfRebuildsInsideThem) {
+    test::InterfaceLanguage english(AppLanguage::english);
+    RepublishingShelf shelf;
+    LibraryView view(&shelf.model, shelf.actions);
+    view.resize(900, 620);
+    view.show();
+    const auto click = [&](const QString& symbol) {
+        LibraryCornerButton* button = cornerButton(view, symbol);
+        ASSERT_TRUE(button) << symbol.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QApplication::processEvents();  // the replaced cards go
+    };
+
+    click(QStringLiteral("star"));
+    EXPECT_TRUE(shelf.model.books()[0].isStarred);
+    click(QStringLiteral("star.fill"));
+    EXPECT_FALSE(shelf.model.books()[0].isStarred);
+    chooseFromTheCardsMenu(view, QStringLiteral("Star"));
+    EXPECT_TRUE(shelf.model.books()[0].isStarred);
+    chooseFromTheCardsMenu(view, QStringLiteral("Remove Star"));
+    EXPECT_FALSE(shelf.model.books()[0].isStarred);
+    chooseFromTheCardsMenu(view, QStringLiteral("Delete Audiobook"));
+    EXPECT_FALSE(shelf.model.books()[0].audiobookURL);
+    shelf.model.setBooks({book(QStringLiteral("Again"), false, {}, true)});
+    click(QStringLiteral("trash"));
+    EXPECT_FALSE(shelf.model.books()[0].audiobookURL);
+    EXPECT_EQ(shelf.calls, (QList<QString>{"star", "star", "star", "star", "delete", "delete"}));
+    EXPECT_EQ(view.cards().size(), 1);
+}
+
+// The cover is the book's one accessibility element, with the card's actions by name, as the
+// home screen's rows have theirs; an action that rebuilds the shelf leaves the screen reader's
+// element working to the end.
+TEST(LibraryBookCard, TheCoverOffersTheCardsActionsByName) {
+    test::InterfaceLanguage english(AppLanguage::english);
+    RepublishingShelf shelf;
+    QList<QUrl> revealed;
+    shelf.actions.reveal = [&](const QUrl& url) { revealed << url; };
+    LibraryView view(&shelf.model, shelf.actions);
+    const auto cover = [&] {
+        return QAccessible::queryAccessibleInterface(view.cards().value(0)->coverButton());
+    };
+    ASSERT_TRUE(cover());
+    EXPECT_EQ(cover()->text(QAccessible::Name), QStringLiteral("Read Me"));
+    EXPECT_EQ(cover()->text(QAccessible::Value),
+              QStringLiteral(u"Audiobook · 1h 2m, 50% listened"));
+    EXPECT_EQ(cover()->text(QAccessible::Description), QStringLiteral("Plays the audiobook"));
+    QAccessibleActionInterface* actions = cover()->actionInterface();
+    ASSERT_TRUE(actions);
+    EXPECT_EQ(
+        actions->actionNames(),
+        (QStringList{QAccessibleActionInterface::pressAction(), QStringLiteral("Star"),
+                     QStringLiteral("Show in File Manager"), QStringLiteral("Delete Audiobook")}));
+
+    actions->doAction(QStringLiteral("Star"));
+    QApplication::processEvents();
+    EXPECT_TRUE(shelf.model.books()[0].isStarred);
+    EXPECT_TRUE(cover()->actionInterface()->actionNames().contains(QStringLiteral("Remove Star")));
+    EXPECT_TRUE(cover()->text(QAccessible::Value).endsWith(QStringLiteral(", Starred")));
+    cover()->actionInterface()->doAction(QStringLiteral("Show in File Manager"));
+    EXPECT_EQ(revealed, QList<QUrl>{*shelf.model.books()[0].audiobookURL});
+    cover()->actionInterface()->doAction(QStringLiteral("Delete Audiobook"));
+    QApplication::processEvents();
+    EXPECT_FALSE(shelf.model.books()[0].audiobookURL);
+    EXPECT_EQ(
+        cover()->actionInterface()->actionNames(),
+        (QStringList{QAccessibleActionInterface::pressAction(), QStringLiteral("Remove Star")}));
+}
+
+// An English title in the Hebrew interface breaks into lines as it is painted, right to left:
+// it never runs into a third line under the card's details.
+TEST(LibraryWrappedTitle, ALatinTitleInARightToLeftInterfaceStaysInItsBox) {
+    const QString titles[] = {
+        QStringLiteral("A title long enough to need two lines or more here for sure"),
+        QStringLiteral(
+            "The Remarkable and Entirely True Story of a Reader Who Listened to Everything")};
+    for (const QString& title : titles) {
+        for (int width = 146; width <= 196; width += 2) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(title).arg(width).toStdString());
+            LibraryWrappedTitle view(title, ZRTextStyle::headline, 2, Qt::AlignLeading, true);
+            view.setLayoutDirection(Qt::RightToLeft);
+            const int box = view.heightForWidth(width);
+            view.resize(width, box + 60);
+            QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            int inkBelow = 0;
+            for (int y = box; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) inkBelow += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_EQ(inkBelow, 0) << "shown: " << view.shownText(width).toStdString();
+        }
+    }
+}
+
 TEST(LibraryBookCard, CornerButtonsFollowTheBook) {
     LibraryBook starred = book(QStringLiteral("Starred"), true, 0.005, true);
     LibraryBookCard card(starred, {});
@@ -180,6 +339,20 @@ TEST(LibraryBookCard, CornerButtonsFollowTheBook) {
     EXPECT_TRUE(busy.menuItems().isEmpty());
     EXPECT_FALSE(busy.coverButton()->isEnabled());
     EXPECT_FALSE(busy.showsActions());
+}
+
+TEST(LibraryProgressBar, FillsFromWhereTheLanguageReadsFrom) {
+    const test::FillSpans spans = test::fillSpans(
+        [] {
+            LibraryProgressBar bar(0.25);
+            bar.resize(200, 4);
+            return test::render(&bar);
+        },
+        zrcolor::color(ZRColor::link));
+    EXPECT_NEAR(spans.english.first, 0, 0.02);
+    EXPECT_NEAR(spans.english.second, 0.25, 0.02);
+    EXPECT_NEAR(spans.hebrew.first, 0.75, 0.02);
+    EXPECT_NEAR(spans.hebrew.second, 1, 0.02);
 }
 
 }  // namespace

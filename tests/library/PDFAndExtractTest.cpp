@@ -26,10 +26,12 @@ QStringList words(const QString& text) {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
+// pdftotext marks its right-to-left and left-to-right runs (U+202A to U+202E); compared without
+// those and without white space.
 QString withoutWhiteSpace(const QString& text) {
     QString out;
     for (QChar c : text)
-        if (!c.isSpace())
+        if (!c.isSpace() && (c.unicode() < 0x202A || c.unicode() > 0x202E))
             out += c;
     return out;
 }
@@ -238,8 +240,10 @@ TEST(ExtractMode, RealDocumentsAgreeWithTheToolsPeopleUse) {
         ASSERT_FALSE(theirs.isEmpty()) << c.program.toStdString();
         const QString ours = document.sections().join(QLatin1Char('\n'));
         if (c.program == QLatin1String("pdftotext")) {
-            // The same text layer read the same way: equal once white space is gone.
-            const QString a = withoutWhiteSpace(ours), b = withoutWhiteSpace(theirs);
+            // The same text layer read the same way: equal once white space is gone, and the
+            // hyphens (pdftotext drops every one at a line's end, we keep those outside a word).
+            const QString a = withoutWhiteSpace(ours).remove(QLatin1Char('-'));
+            const QString b = withoutWhiteSpace(theirs).remove(QLatin1Char('-'));
             qsizetype at = 0;
             while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
             EXPECT_EQ(a.size(), b.size());
@@ -251,6 +255,52 @@ TEST(ExtractMode, RealDocumentsAgreeWithTheToolsPeopleUse) {
             EXPECT_GE(sharedBigrams(words(ours), words(theirs)), 0.95) << c.program.toStdString();
         }
     }
+}
+
+// The same lines written by three PDF producers: Hebrew lines (with an English name and numbers
+// in two of them) on the first page, an English paragraph with one Hebrew word on the second.
+const QStringList hebrewLines{
+    QStringLiteral(u"מדריך קצר לקריאה בקול"),
+    QStringLiteral(u"הקורא שומע כל מילה בזמן שהיא מודגשת על המסך."),
+    QStringLiteral(u"התוכנה ZetoReader קוראת כל מסמך בקול."),
+    QStringLiteral(u"גרסה 2 יצאה בשנת 2024 עם קולות חדשים."),
+};
+const QString englishWithHebrew =
+    QStringLiteral(u"This is an English paragraph with the Hebrew word שלום in the middle of it.");
+
+TEST(PDFDocumentExtractor, HebrewPagesComeInReadingOrderFromEveryProducer) {
+    const QString qtPDF = test::makePDF(
+        test::scratchFolder(QStringLiteral("hebrew-pdf")) + QStringLiteral("/hebrew-qt.pdf"),
+        {hebrewLines.join(QLatin1Char('\n')), englishWithHebrew}, QStringLiteral("Hebrew"));
+    const QString producers[] = {test::fixture(QStringLiteral("documents/hebrew-cairo.pdf")),
+                                 test::fixture(QStringLiteral("documents/hebrew-libreoffice.pdf")),
+                                 qtPDF};
+    for (const QString& path : producers) {
+        SCOPED_TRACE(path.toStdString());
+        const ImportedDocument document = importDocument(QUrl::fromLocalFile(path));
+        ASSERT_EQ(document.sections().size(), 2);
+        EXPECT_EQ(document.sections()[0].split(QLatin1Char('\n')), hebrewLines);
+        EXPECT_EQ(document.sections()[1].simplified(), englishWithHebrew);
+        for (int page = 0; page < 2; ++page) {
+            const QString number = QString::number(page + 1);
+            const QString theirs = QString::fromUtf8(test::runTool(
+                QStringLiteral("pdftotext"), {QStringLiteral("-f"), number, QStringLiteral("-l"),
+                                              number, path, QStringLiteral("-")}));
+            EXPECT_EQ(withoutWhiteSpace(document.sections()[page]), withoutWhiteSpace(theirs))
+                << "page " << page + 1;
+        }
+    }
+}
+
+TEST(PDFDocumentExtractor, ALineEndHyphenGoesOnlyInsideAWord) {
+    const QString pdf = test::makePDF(
+        test::scratchFolder(QStringLiteral("hyphen-pdf")) + QStringLiteral("/hyphens.pdf"),
+        {QStringLiteral("The years 1990-\n2000 were busy, and the word hyphen-\nated is whole.")},
+        QStringLiteral("Hyphens"));
+    const ImportedDocument document = importDocument(QUrl::fromLocalFile(pdf));
+    ASSERT_EQ(document.sections().size(), 1);
+    EXPECT_EQ(document.sections()[0],
+              QStringLiteral("The years 1990-\n2000 were busy, and the word hyphenated is whole."));
 }
 
 TEST(ExtractMode, RefusalsSayWhyAndExitOne) {

@@ -32,8 +32,10 @@
 #include "mainwindow/MainWindowController.h"
 #include "mainwindow/SettingsNavigation.h"
 #include "mainwindow/SettingsSectionView.h"
+#include "mainwindow/SettingsSlider.h"
 #include "mainwindow/SettingsWindowController.h"
 #include "mainwindow/fixture/SettingsFixture.h"
+#include "support/OffscreenRender.h"
 
 namespace zeto {
 namespace {
@@ -281,6 +283,22 @@ INSTANTIATE_TEST_SUITE_P(Looks, SettingsRender, ::testing::ValuesIn(kLooks), [](
     name.replace(QLatin1Char('-'), QLatin1Char('_'));
     return name.toStdString();
 });
+
+TEST(SettingsSliderBar, FillsFromWhereTheLanguageReadsFromUpToTheKnob) {
+    const test::FillSpans spans = test::fillSpans(
+        [] {
+            SettingsSliderBar bar;
+            bar.setValue(bar.minimum() + (bar.maximum() - bar.minimum()) / 4);
+            return test::render(&bar);
+        },
+        zrcolor::color(ZRColor::link));
+    // The track runs from 8 to 192 of 200 points; the knob, 16 wide, stands a quarter of the way
+    // along from the side the language reads from, and covers the fill's end.
+    EXPECT_NEAR(spans.english.first, 0.04, 0.02);
+    EXPECT_NEAR(spans.english.second, 0.23, 0.02);
+    EXPECT_NEAR(spans.hebrew.first, 0.77, 0.02);
+    EXPECT_NEAR(spans.hebrew.second, 0.96, 0.02);
+}
 
 }  // namespace
 }  // namespace zeto

@@ -304,7 +304,9 @@ TEST_F(English, TheFieldShowsCapsHalfBrightWhenDisabledAndSpeaksTheChord) {
               QStringLiteral("Shift Super S"));
     // Drawn as it is (no effect) while enabled.
     auto opacity = [&] {
+        // The caps shown before a change stay hidden until a later turn deletes them.
         auto views = field.findChildren<ZRShortcutView*>(Qt::FindDirectChildrenOnly);
+        views.removeIf([](const ZRShortcutView* view) { return view->isHidden(); });
         if (views.size() != 1)
             return -1.0;
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(views[0]->graphicsEffect());

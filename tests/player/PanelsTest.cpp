@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -291,13 +292,26 @@ TEST_F(Menu, RecentDocumentsShowUserTitlesLiterallyWithTheirAlternates) {
     menu->setRecentDocuments({{a, QStringLiteral("R&D\tnotes %1 %@"), false, false},
                               {b, QStringLiteral("Book"), true, true}});
     QList<QAction*> rows = recent->actions();
-    ASSERT_EQ(rows.size(), 6);
+    ASSERT_EQ(rows.size(), 7);
     EXPECT_EQ(rows[0]->text(), QStringLiteral("R&&D notes %1 %@"));
     EXPECT_EQ(rows[0]->iconText(), QStringLiteral("R&D notes %1 %@")) << "shown as written";
     EXPECT_FALSE(rows[0]->isEnabled()) << "unreachable";
     EXPECT_EQ(rows[1]->text(), QStringLiteral("Add “R&&D notes %1 %@” to Library"));
     EXPECT_EQ(rows[3]->text(), QStringLiteral("Remove “Book” from Library"));
-    EXPECT_EQ(rows[5]->text(), QStringLiteral("Clear List"));
+    EXPECT_EQ(rows[5], menu->starInLibraryItem());
+    EXPECT_EQ(rows[6]->text(), QStringLiteral("Clear List"));
+
+    // Every tray shows the stars without Alt: one checkable item a document, checked while it is
+    // on the shelf.
+    ASSERT_TRUE(rows[5]->menu());
+    const QList<QAction*> stars = rows[5]->menu()->actions();
+    ASSERT_EQ(stars.size(), 2);
+    EXPECT_EQ(rows[5]->text(), QStringLiteral("Star in Library"));
+    EXPECT_EQ(stars[0]->iconText(), QStringLiteral("R&D notes %1 %@"));
+    EXPECT_TRUE(stars[0]->isCheckable());
+    EXPECT_FALSE(stars[0]->isChecked());
+    EXPECT_TRUE(stars[1]->isChecked());
+    EXPECT_TRUE(stars[0]->isEnabled()) << "an unreachable document can still be starred";
 
     recent->setShowsAlternates(false);
     EXPECT_TRUE(rows[0]->isVisible());
@@ -314,8 +328,20 @@ TEST_F(Menu, RecentDocumentsShowUserTitlesLiterallyWithTheirAlternates) {
     menu->onToggleStarRecentDocument = [&](const QUuid& id) { starred << id; };
     rows[2]->trigger();
     rows[1]->trigger();
+    stars[1]->trigger();
     EXPECT_EQ(opened, QList<QUuid>{b});
-    EXPECT_EQ(starred, QList<QUuid>{a});
+    EXPECT_EQ(starred, (QList<QUuid>{a, b}));
+
+    // A list rebuilt from inside one of its own items keeps that item until it has returned.
+    QPointer<QAction> pressed = stars[0];
+    menu->onToggleStarRecentDocument = [&](const QUuid&) {
+        menu->setRecentDocuments({{b, QStringLiteral("Book"), true, true}});
+    };
+    pressed->trigger();
+    EXPECT_TRUE(pressed) << "freed inside its own signal";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pressed);
+    EXPECT_EQ(recent->actions().size(), 5);
 }
 
 namespace {

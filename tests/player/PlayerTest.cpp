@@ -8,15 +8,17 @@
 #include <QScreen>
 #include <QTest>
 
-#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRLayout.h"
+#include "designkit/ZRSpeedControl.h"
+#include "foundation/Localization.h"
 #include "platform/announce/fake/RecordingAnnouncer.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/screen/ScreenIdentity.h"
 #include "player/FloatingPanelHost.h"
 #include "player/PanelBackgroundView.h"
 #include "player/PlaybackController.h"
+#include "player/PlayerInfo.h"
 #include "player/PlayerPillControls.h"
 #include "player/PlayerPillView.h"
 #include "speech/PremiumVoiceCatalog.h"
@@ -43,8 +45,7 @@ TEST(PlayerPlacement, AnchorsSitTwentyFourPointsInside) {
     EXPECT_EQ(PlayerPlacement::origin(PlayerAnchor::bottom, panel, kVisible, 24), QPointF(560, 49));
     EXPECT_EQ(PlayerPlacement::origin(PlayerAnchor::topRight, panel, kVisible, 24),
               QPointF(1096, 804));
-    EXPECT_EQ(PlayerPlacement::origin(PlayerAnchor::left, panel, kVisible, 24),
-              QPointF(24, 426.5));
+    EXPECT_EQ(PlayerPlacement::origin(PlayerAnchor::left, panel, kVisible, 24), QPointF(24, 426.5));
     // Exactly halfway between topLeft and top snaps to the earlier anchor.
     const QPointF a = PlayerPlacement::origin(PlayerAnchor::topLeft, panel, kVisible, 24);
     const QPointF b = PlayerPlacement::origin(PlayerAnchor::top, panel, kVisible, 24);
@@ -84,8 +85,9 @@ TEST(PlayerPlacement, ScreensAreKnownByTheirMonitorOrOutputAndPlace) {
     EXPECT_EQ(screen::screenIdentity(QStringLiteral("DEL U2719D 12AB"), QStringLiteral("DP-1"),
                                      QRect(0, 0, 2560, 1440)),
               QStringLiteral("DEL U2719D 12AB 0,0 2560x1440"));
-    EXPECT_EQ(screen::screenIdentity(QString(), QStringLiteral("DP-1"), QRect(-1920, 0, 1920, 1080)),
-              QStringLiteral("DP-1 -1920,0 1920x1080"));
+    EXPECT_EQ(
+        screen::screenIdentity(QString(), QStringLiteral("DP-1"), QRect(-1920, 0, 1920, 1080)),
+        QStringLiteral("DP-1 -1920,0 1920x1080"));
     EXPECT_EQ(screen::screenIdentity(QString(), QString(), QRect(0, 0, 800, 600)),
               QStringLiteral("screen 0,0 800x600"));
     EXPECT_EQ(PlayerPlacement::screenID(nullptr), std::nullopt);
@@ -143,6 +145,21 @@ TEST_F(Language, PlayerInfoOffersTheEnginesTheAccountAllows) {
     s.premiumMediumVoiceID = QStringLiteral("no-such-voice");
     EXPECT_NE(PlayerInfo::voiceNameOf(TTSEngineKind::cloudMedium, s, installed()),
               QStringLiteral("Standard voice"));
+}
+
+TEST(PlayerSpeedModel, ThePopoverOffersNoSpeedThePlayerClampsBack) {
+    // The player plays cloud voices at 2x at most, on-device voices up to 3.9x.
+    for (const auto& [kind, top] :
+         {std::pair{TTSEngineKind::apple, 3.9}, std::pair{TTSEngineKind::cloudMedium, 2.0},
+          std::pair{TTSEngineKind::cloudBest, 2.0}}) {
+        SCOPED_TRACE(rawValue(kind).toStdString());
+        PlayerSpeedModel model(kind, std::nullopt, 1.5);
+        PlayerSpeedPopoverView popover(&model);
+        for (int i = 0; i < 40; ++i) popover.speedControl()->increment();
+        EXPECT_NEAR(model.multiplier(), top, 1e-9);
+        for (int i = 0; i < 40; ++i) popover.speedControl()->decrement();
+        EXPECT_NEAR(model.multiplier(), 0.5, 1e-9);
+    }
 }
 
 TEST(PlayerSpeedModel, SyncMovesTheControlOnlyPastAHundredthAndNeverEchoes) {

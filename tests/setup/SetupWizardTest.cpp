@@ -3,14 +3,20 @@
 // cancelling, a page that is no longer current, and the permissions page moving on by itself.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QScreen>
+#include <QTest>
 
 #include "SetupRig.h"
 #include "account/AccountRig.h"
+#include "designkit/ZRButton.h"
 #include "setup/AppVersion.h"
+#include "setup/SetupFooter.h"
 #include "setup/SetupLauncher.h"
 #include "setup/SetupNavigator.h"
 #include "setup/SetupPermissionsModel.h"
+#include "setup/SetupRootView.h"
 #include "setup/SetupSignInModel.h"
 #include "setup/SetupWindowController.h"
 #include "support/TestEnvironment.h"
@@ -126,6 +132,45 @@ TEST(SetupWizard, BackReturnsThroughTheHistoryMovingBackward) {
     wizard.nav().onBack();  // nothing left to go back to
     EXPECT_EQ(wizard.step(), S::welcome);
     EXPECT_FALSE(wizard.finished);
+}
+
+// The footer's buttons pressed as a user presses them: each press replaces the footer that holds
+// the button, inside the button's own click (the sanitizer build sees any touch of the old one).
+TEST(SetupWizard, TheFooterIsPressedWithTheMouseAndTheKeysFromFirstPageToLast) {
+    SetupRig rig;
+    Wizard wizard(rig.environment(), std::nullopt, false);
+    QWidget* window = wizard.controller->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto footer = [&] { return wizard.controller->hostingView()->footer(); };
+    const auto clickOn = [](QAbstractButton* button) {
+        QApplication::processEvents();  // a new footer shows on the next turn
+        ASSERT_TRUE(button->isVisible() && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+
+    // The first focus is the main button: Space on the first page goes on and never quits.
+    EXPECT_EQ(QApplication::focusWidget(), footer()->primaryButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(wizard.step(), S::permissions);
+    EXPECT_EQ(rig.quits, 0);
+    EXPECT_EQ(QApplication::focusWidget(), footer()->primaryButton());
+
+    clickOn(footer()->backButton());
+    EXPECT_EQ(wizard.step(), S::welcome);
+    clickOn(footer()->primaryButton());
+    clickOn(footer()->primaryButton());
+    EXPECT_EQ(wizard.step(), S::voices);
+    clickOn(footer()->backButton());
+    EXPECT_EQ(wizard.step(), S::permissions);
+    QApplication::processEvents();  // the old pages and footers go
+    for (int i = 0; i < 8 && !wizard.finished; ++i) clickOn(footer()->primaryButton());
+    EXPECT_EQ(wizard.finished, true);
+    EXPECT_EQ(wizard.visited,
+              (QList<S>{S::welcome, S::permissions, S::welcome, S::permissions, S::voices,
+                        S::permissions, S::voices, S::reading, S::player, S::done}));
+    EXPECT_EQ(rig.quits, 0);
+    QApplication::processEvents();
 }
 
 TEST(SetupWizard, DismissCancelsWhenAllowedAndQuitsOtherwise) {

@@ -353,4 +353,14 @@ int litPixels(const QImage& shot, const QRect& area) {
     return lit;
 }
 
+int changedPixels(const QImage& before, const QImage& after, const QRect& area) {
+    int changed = 0;
+    const QRect clipped = area.intersected(after.rect()).intersected(before.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                ++changed;
+    return changed;
+}
+
 }  // namespace zeto::test

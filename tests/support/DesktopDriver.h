@@ -135,5 +135,7 @@ std::optional<QRect> highlightRing(const QImage& shot, const QRect& area,
 std::optional<QRect> paneWordFill(const QImage& shot, const QRect& area);
 // Pixels in `area` that are not the empty desktop's black.
 int litPixels(const QImage& shot, const QRect& area);
+// Pixels in `area` that differ between two shots of the same screen.
+int changedPixels(const QImage& before, const QImage& after, const QRect& area);
 
 }  // namespace zeto::test

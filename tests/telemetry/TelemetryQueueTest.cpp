@@ -1,6 +1,7 @@
 // The on-disk spool: loading, caps, batches, owners, concurrent writers and a killed writer.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -267,6 +268,31 @@ TEST_F(SpoolTest, AWriterKilledMidWriteLeavesAWholeFile) {
         atLeast = std::min<qsizetype>(TelemetryQueue::maxEvents, atLeast + round * 7);
         EXPECT_GE(spool->events.size(), atLeast);
     }
+}
+
+TEST_F(SpoolTest, AReaderRacingTheWriterNeverSeesAPartialSpool) {
+    // The kill rounds rarely land between the file's truncation and its write; a reader that
+    // keeps reading meets that moment on every run of a plain rewrite.
+    QProcess writer;
+    writer.start(QStringLiteral(ZETO_TELEMETRY_CHILD), {"spool", path()});
+    ASSERT_TRUE(writer.waitForStarted(10000));
+    ASSERT_TRUE(writer.waitForReadyRead(10000));
+    int reads = 0, broken = 0, writes = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while ((writes < 100 || reads < 100) && clock.elapsed() < 30000) {
+        QFile in(path());
+        if (in.open(QIODevice::ReadOnly)) {
+            ++reads;
+            broken += !TelemetrySpool::fromJson(in.readAll());
+        }
+        writer.waitForReadyRead(0);
+        writes += int(writer.readAllStandardOutput().count('\n'));
+    }
+    writer.kill();
+    writer.waitForFinished(10000);
+    EXPECT_GE(writes, 100);
+    EXPECT_EQ(broken, 0) << "of " << reads << " reads";
 }
 
 }  // namespace

@@ -321,7 +321,7 @@ TEST_F(ServiceTest, OptingOutDeletesEverythingHeldAndOptingInStartsAfresh) {
     account->signIn("a");
     auto service = makeService();
     service->start();
-    EXPECT_TRUE(service->hasTimer());
+    EXPECT_EQ(service->flushPeriodMs(), std::optional<int>(15 * 60 * 1000)) << "every 15 minutes";
     record(*service);
     defaults->setValue(TelemetryService::disclosureShownKey(), true);
     const QString firstID = service->installID();

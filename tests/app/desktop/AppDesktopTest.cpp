@@ -70,6 +70,25 @@ void chooseFromTheEnd(int stepsUp) {
     xdotool(keys);
 }
 
+// The status toast's window, near the top in the middle and far lower than the ready card, is
+// drawn: much of it changed from `before`, a shot just before the toast was asked for.
+void expectToastDrawn(RunningApp& app, const QImage& before, const QString& savedAs) {
+    std::optional<QRect> toast;
+    waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.top() < 120 && frame.height() < 120 &&
+                    std::abs(frame.center().x() - 640) < 100)
+                    toast = frame;
+            return toast.has_value();
+        },
+        1500);
+    ASSERT_TRUE(toast) << "no toast near the top";
+    const QImage shot = screenshot(kShots + savedAs);
+    EXPECT_GT(changedPixels(before, shot, *toast), toast->width() * toast->height() / 4)
+        << "the toast is not drawn";
+}
+
 struct ReadCase {
     const char* name;
     const char* text;
@@ -112,6 +131,7 @@ TEST(AppDesktop, ASecondLaunchShowsTheRunningOnesToastAndEnds) {
     TrayHost tray;
     App app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QImage before = screenshot();
     QProcess second;
     second.setProcessEnvironment(app.environment());
     second.start(QStringLiteral(ZETO_ZETOREADER), {});
@@ -121,8 +141,7 @@ TEST(AppDesktop, ASecondLaunchShowsTheRunningOnesToastAndEnds) {
     ASSERT_TRUE(
         app.waitForLog(QStringLiteral("Activate-existing notice received from a second launch.")));
     EXPECT_TRUE(app.waitForLog(QStringLiteral("ZetoReader is already running")));
-    const QImage shot = screenshot(kShots + QStringLiteral("/already-running.png"));
-    EXPECT_GT(litPixels(shot, QRect(440, 0, 400, 120)), 500) << "the toast near the top";
+    expectToastDrawn(app, before, QStringLiteral("/already-running.png"));
     EXPECT_EQ(app.stop(SIGTERM), 0);
 }
 
@@ -299,12 +318,12 @@ TEST(AppDesktop, NothingSelectedSaysSoAndReadsNothing) {
     // No window has the focus, PRIMARY is empty, and the Copy keystroke copies nothing.
     run(QStringLiteral("xclip"), {"-i", "-selection", "primary", "/dev/null"});
     MonitorRecording monitor;
+    const QImage before = screenshot();
     xdotool({"key", kReadSelection});
     ASSERT_TRUE(
         app.waitForLog(QStringLiteral("Nothing selected. Select text with the mouse first."), 5000))
         << app.log().toStdString();
-    const QImage shot = screenshot(kShots + QStringLiteral("/nothing-selected.png"));
-    EXPECT_GT(litPixels(shot, QRect(340, 0, 600, 120)), 500) << "the toast near the top";
+    expectToastDrawn(app, before, QStringLiteral("/nothing-selected.png"));
     EXPECT_FALSE(monitor.waitForSound(0, 1000)) << "nothing is read";
     EXPECT_EQ(app.stop(SIGTERM), 0);
 }

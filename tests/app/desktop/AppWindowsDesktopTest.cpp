@@ -5,6 +5,7 @@
 // converted from the library into an audiobook and played.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -86,12 +88,14 @@ std::optional<QRect> waitForWindow(RunningApp& app, const QString& text, int tim
     return found;
 }
 
-QStringList accessibleArguments(RunningApp& app, const QString& name, bool containing) {
+// `filters`: press_accessible.py's --role= and --in= narrowing.
+QStringList accessibleArguments(RunningApp& app, const QString& name, bool containing,
+                                const QStringList& filters = {}) {
     QStringList arguments{QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
                           QString::number(app.pid()), name};
     if (containing)
         arguments << QStringLiteral("--contains");
-    return arguments;
+    return arguments + filters;
 }
 
 // Presses an element of the application through the accessibility bus, as a screen reader
@@ -103,8 +107,9 @@ bool pressAccessible(RunningApp& app, const QString& name, bool containing = fal
 }
 
 // Clicks an element of the application where the accessibility bus says it is on screen.
-bool clickAccessible(RunningApp& app, const QString& name, bool containing = false) {
-    const QStringList arguments = accessibleArguments(app, name, containing)
+bool clickAccessible(RunningApp& app, const QString& name, bool containing = false,
+                     const QStringList& filters = {}, const QString& button = QStringLiteral("1")) {
+    const QStringList arguments = accessibleArguments(app, name, containing, filters)
                                   << QStringLiteral("--where");
     QStringList centre;
     if (!waitUntil(
@@ -117,7 +122,7 @@ bool clickAccessible(RunningApp& app, const QString& name, bool containing = fal
             },
             5000))
         return false;
-    xdotool({"mousemove", centre[0].trimmed(), centre[1].trimmed(), "click", "1"});
+    xdotool({"mousemove", centre[0].trimmed(), centre[1].trimmed(), "click", button});
     return true;
 }
 
@@ -291,6 +296,427 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether the process still runs (a crash ends it, and QProcess reaps it at once).
+bool alive(RunningApp& app) {
+    return app.pid() > 0 && ::kill(pid_t(app.pid()), 0) == 0;
+}
+
+// Clicks, then waits until the screen in `area` changed (a page, a card or a menu moved);
+// false when the process ended.
+bool clickAndWatch(RunningApp& app, const QString& name, const QRect& area,
+                   const QStringList& filters = {}) {
+    const QImage before = screenshot().copy(area);
+    if (!clickAccessible(app, name, false, filters))
+        return false;
+    waitUntil([&] { return !alive(app) || screenshot().copy(area) != before; }, 3000);
+    return alive(app);
+}
+
+// Where the pointer is on the screen.
+QPoint pointerPosition() {
+    const QStringList shell =
+        QString::fromLatin1(
+            run(QStringLiteral("xdotool"), {"getmouselocation", "--shell"}).value_or(QByteArray()))
+            .split('\n');
+    QPoint at;
+    for (const QString& line : shell) {
+        if (line.startsWith(QLatin1String("X=")))
+            at.setX(line.mid(2).toInt());
+        if (line.startsWith(QLatin1String("Y=")))
+            at.setY(line.mid(2).toInt());
+    }
+    return at;
+}
+
+// A popup menu of the application opened at `at` (menus are not on the accessibility bus).
+std::optional<QRect> waitForMenuAt(RunningApp& app, const QPoint& at) {
+    std::optional<QRect> menu;
+    waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.height() < 400 && frame.width() < 500 &&
+                    frame.adjusted(-8, -8, 8, 8).contains(at))
+                    menu = frame;
+            return menu.has_value();
+        },
+        5000);
+    return menu;
+}
+
+// Clicks the menu's item `index` (separators do not count): the items are the bands of text
+// down the menu's picture.
+bool clickMenuItem(const QRect& menu, int index) {
+    const QImage shot = screenshot().copy(menu);
+    QList<std::pair<int, int>> bands;
+    int start = -1;
+    for (int y = 0; y <= shot.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; y < shot.height() && x < shot.width(); ++x)
+            ink += qGray(shot.pixel(x, y)) < 110;
+        if (ink > 1 && start < 0)
+            start = y;
+        if (ink <= 1 && start >= 0) {
+            if (y - start >= 5)
+                bands.append({start, y});
+            start = -1;
+        }
+    }
+    if (index >= bands.size())
+        return false;
+    const int y = menu.top() + (bands[index].first + bands[index].second) / 2;
+    xdotool({"mousemove", QString::number(menu.left() + menu.width() / 3), QString::number(y)});
+    xdotool({"click", "1"});
+    return true;
+}
+
+// The library file's rows, or none while it cannot be read.
+QJsonArray libraryRows(RunningApp& app) {
+    QFile file(app.dataFolder() + QStringLiteral("/library.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonDocument rows = QJsonDocument::fromJson(file.readAll());
+    return rows.isArray() ? rows.array() : rows[QStringLiteral("entries")].toArray();
+}
+
+QJsonObject libraryRow(const QString& title, const QString& path, bool starred) {
+    return {{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("path"), path},
+            {QStringLiteral("fingerprint"),
+             QJsonObject{{QStringLiteral("sectionCount"), 1}, {QStringLiteral("textHash"), "1"}}},
+            {QStringLiteral("sectionIndex"), 0},
+            {QStringLiteral("lastOpened"), double(QDateTime::currentSecsSinceEpoch() - 978307200)},
+            {QStringLiteral("isFinished"), false},
+            {QStringLiteral("isStarred"), starred}};
+}
+
+// A row of the library file by its title.
+QJsonObject rowTitled(RunningApp& app, const QString& title) {
+    for (const QJsonValue& row : libraryRows(app))
+        if (row[QStringLiteral("title")].toString() == title)
+            return row.toObject();
+    return {};
+}
+
+// The tray host of the desktops that draw the tray's menu themselves (tests/app/desktop/
+// sni_host.py): its watcher for the test's lifetime, and its clicks in the item's menu.
+class StatusNotifierHost {
+public:
+    StatusNotifierHost() {
+        watcher_.start(QStringLiteral("/usr/bin/python3"), {script(), QStringLiteral("watch")});
+        up_ = waitUntil([&] { return output().contains("ready"); }, 10000);
+    }
+    ~StatusNotifierHost() {
+        watcher_.kill();
+        watcher_.waitForFinished();
+    }
+    bool isUp() const { return up_; }
+    bool hasItem() {
+        return waitUntil([&] { return output().contains("item "); }, 10000);
+    }
+    // Opens each submenu on the path and clicks its last item.
+    bool click(const QStringList& path) {
+        return run(QStringLiteral("/usr/bin/python3"), QStringList{script(), "click"} + path)
+            .has_value();
+    }
+    // The items of a submenu: title and check state (1 checked, 0 not, -1 no check).
+    QList<std::pair<QString, int>> list(const QStringList& path) {
+        QList<std::pair<QString, int>> items;
+        const std::optional<QByteArray> out =
+            run(QStringLiteral("/usr/bin/python3"), QStringList{script(), "list"} + path);
+        for (const QString& line : QString::fromUtf8(out.value_or(QByteArray())).split('\n'))
+            if (const QStringList parts = line.split('\t'); parts.size() == 2)
+                items.append({parts[0], parts[1].toInt()});
+        return items;
+    }
+
+private:
+    static QString script() {
+        return QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/sni_host.py");
+    }
+    QByteArray output() {
+        watcher_.waitForReadyRead(50);
+        output_ += watcher_.readAllStandardOutput();
+        return output_;
+    }
+    QProcess watcher_;
+    QByteArray output_;
+    bool up_ = false;
+};
+
+}  // namespace
+
+// The wizard as a new user walks it: every page's main button and Back pressed with the pointer
+// (each press replaces the footer holding the button), and Space on the first page, which goes
+// on and never quits.
+TEST(AppWindows, TheWizardIsWalkedWithTheMouseForwardAndBack) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    setAccessibilityEnabled(true);
+    const auto hebrew = [](const char* english) {
+        return localizedStringForLanguage(QString::fromUtf8(english), AppLanguage::hebrew);
+    };
+    const QString next = hebrew("Continue"), back = hebrew("Back"), finish = hebrew("Finish");
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER), home.path());
+    ASSERT_TRUE(app.start()) << qPrintable(app.log());
+    const std::optional<QString> window = waitForWizard(app);
+    ASSERT_TRUE(window) << qPrintable(app.log());
+    xdotool({"windowactivate", "--sync", *window});
+    waitForTheWizardToSettle(app);
+    const std::optional<QRect> frame = waitForWindow(app, kWizardTitle);
+    ASSERT_TRUE(frame);
+
+    xdotool({"key", "space"});
+    ASSERT_TRUE(waitForAccessible(app, back, true)) << "Space did not go on to the second page";
+    ASSERT_TRUE(alive(app));
+    waitForTheWizardToSettle(app);
+    screenshot(kShots + QStringLiteral("/setup-mouse-space.png"));
+    ASSERT_TRUE(clickAndWatch(app, back, *frame)) << qPrintable(app.log());
+    ASSERT_TRUE(waitForAccessible(app, back, false)) << "Back did not return to the first page";
+
+    int pages = 0;
+    bool wentBack = false;
+    while (wizardOpen(app) && pages < 14) {
+        waitForTheWizardToSettle(app);
+        screenshot(kShots + QStringLiteral("/setup-mouse-%1.png").arg(pages));
+        if (pages == 3 && !wentBack) {
+            wentBack = true;
+            ASSERT_TRUE(clickAndWatch(app, back, *frame)) << qPrintable(app.log());
+            continue;
+        }
+        const QString button = hasAccessible(app, finish) ? finish : next;
+        ASSERT_TRUE(clickAndWatch(app, button, *frame))
+            << "page " << pages << ": " << qPrintable(app.log());
+        ++pages;
+        waitUntil([&] { return !wizardOpen(app); }, 500);
+    }
+    EXPECT_TRUE(wentBack);
+    EXPECT_FALSE(wizardOpen(app)) << "the wizard is still open after " << pages << " pages";
+    ASSERT_TRUE(waitForReadyCard(app)) << qPrintable(app.log());
+    EXPECT_TRUE(alive(app));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << qPrintable(app.log());
+}
+
+// A Library card's buttons and menu pressed with the pointer while the shelf rebuilds under
+// them: un-star, star, the context menu, the trash with its confirmation.
+TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app;
+    const QString book = app.home() + QStringLiteral("/bilingual.epub");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.epub"), book));
+    const QString audio = app.home() + QStringLiteral("/Heard.mp3");
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/speech-en-24k.mp3"), audio));
+    const QString starredTitle = QStringLiteral("Starred Book"),
+                  audioTitle = QStringLiteral("Heard");
+    QJsonObject converted = libraryRow(audioTitle, book, false);
+    converted[QStringLiteral("audiobookPath")] = audio;
+    ASSERT_TRUE(QDir().mkpath(app.dataFolder()));
+    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.write(
+        QJsonDocument(QJsonArray{libraryRow(starredTitle, book, true), converted}).toJson());
+    library.close();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    dismissReadyCard(app);
+
+    const std::optional<QRect> main = openMainWindow(app);
+    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Library"), *main));
+    ASSERT_TRUE(waitForAccessible(app, starredTitle, true)) << "no card for the starred book";
+    screenshot(kShots + QStringLiteral("/library-mouse-books.png"));
+
+    // The starred book's filled star: it leaves the shelf.
+    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Remove Star"), *main))
+        << app.log().toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] { return rowTitled(app, starredTitle)[QStringLiteral("isStarred")] == false; }, 5000));
+    EXPECT_TRUE(waitForAccessible(app, starredTitle, false));
+    // The audiobook's star, shown as the pointer comes over its card.
+    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Star"), *main)) << app.log().toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] { return rowTitled(app, audioTitle)[QStringLiteral("isStarred")] == true; }, 5000));
+    screenshot(kShots + QStringLiteral("/library-mouse-starred.png"));
+
+    // Its context menu, opened with the right button on the cover: Open, Remove Star, Show in
+    // File Manager, Delete Audiobook.
+    ASSERT_TRUE(clickAccessible(app, audioTitle, false, {QStringLiteral("--role=push button")},
+                                QStringLiteral("3")));
+    const std::optional<QRect> menu = waitForMenuAt(app, pointerPosition());
+    ASSERT_TRUE(menu) << "no context menu";
+    screenshot(kShots + QStringLiteral("/library-mouse-menu.png"));
+    ASSERT_TRUE(clickMenuItem(*menu, 1));
+    ASSERT_TRUE(waitUntil(
+        [&] { return rowTitled(app, audioTitle)[QStringLiteral("isStarred")] == false; }, 5000))
+        << app.log().toStdString();
+    ASSERT_TRUE(alive(app));
+
+    // The trash, then Delete Audiobook in its confirmation: the file goes, the card with it.
+    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Delete Audiobook")));
+    const QString question = QStringLiteral(u"Delete the audiobook for “%1”?").arg(audioTitle);
+    ASSERT_TRUE(waitForWindow(app, question)) << "no confirmation";
+    screenshot(kShots + QStringLiteral("/library-mouse-delete.png"));
+    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Delete Audiobook"), false,
+                                {QStringLiteral("--in=") + question}));
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(audio); }, 5000))
+        << app.log().toStdString();
+    EXPECT_FALSE(rowTitled(app, audioTitle).contains(QStringLiteral("audiobookPath")));
+    EXPECT_TRUE(waitForAccessible(app, audioTitle, false));
+    ASSERT_TRUE(alive(app));
+    screenshot(kShots + QStringLiteral("/library-mouse-empty.png"));
+
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+// The main window's sidebar rows and the floating player's buttons, clicked one after another.
+TEST(AppWindows, TheSidebarRowsAndThePlayersButtonsAreClickedWithTheMouse) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app([](AppSettings& s) {
+        s.readingPaneEnabled = false;
+        s.speechRate = 0.35f;
+    });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    dismissReadyCard(app);
+    const std::optional<QRect> main = openMainWindow(app);
+    ASSERT_TRUE(main) << "no main window";
+    for (const char* row : {"Library", "Voices", "Shortcuts", "Settings", "Help", "Home"}) {
+        ASSERT_TRUE(clickAndWatch(app, QString::fromLatin1(row), *main))
+            << row << ": " << app.log().toStdString();
+        screenshot(kShots + QStringLiteral("/sidebar-mouse-%1.png").arg(QLatin1String(row)));
+    }
+
+    SelectionWindow window(
+        QStringLiteral(ZETO_SELECTION_WINDOW),
+        QStringLiteral("The player's buttons are pressed one after another while this read goes "
+                       "on. Each sentence is long enough for a press to land. The restart goes "
+                       "back to the start. The next sentence skips ahead, and the previous one "
+                       "comes back again."),
+        false);
+    ASSERT_TRUE(window.waitReady());
+    MonitorRecording monitor;
+    xdotool({"key", "super+shift+s"});
+    ASSERT_TRUE(monitor.waitForSound(0, 5000)) << app.log().toStdString();
+    ASSERT_TRUE(waitForAccessible(app, QStringLiteral("Pause"), true)) << "no player";
+    const QRect screen(0, 0, 1280, 800);
+    screenshot(kShots + QStringLiteral("/player-mouse-reading.png"));
+    for (const char* button :
+         {"Pause", "Resume", "Next sentence", "Previous sentence", "Restart", "Reading speed"}) {
+        ASSERT_TRUE(clickAndWatch(app, QString::fromLatin1(button), screen))
+            << button << ": " << app.log().toStdString();
+        screenshot(kShots + QStringLiteral("/player-mouse-%1.png").arg(QLatin1String(button)));
+    }
+    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Stop and close"), screen));
+    // The first click may only close the speed popover.
+    if (hasAccessible(app, QStringLiteral("Stop and close")))
+        ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Stop and close"), screen));
+    EXPECT_TRUE(waitForAccessible(app, QStringLiteral("Stop and close"), false));
+    EXPECT_TRUE(monitor.waitForSilence(1000, 5000)) << "the read goes on";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+// On a tray host that draws the menu itself (StatusNotifierItem): a Hebrew PDF written by an
+// office suite, opened from the tray, is heard and kept in the history in reading order, and the
+// tray's Recent Documents › Star in Library puts it in the Library.
+TEST(AppWindows, OnAStatusNotifierTrayAHebrewPDFOpenedFromItIsReadAndStarredIntoTheLibrary) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    StatusNotifierHost host;
+    ASSERT_TRUE(host.isUp());
+    App app([](AppSettings& s) { s.continuousReadingEnabled = false; });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(host.hasItem()) << "the application's item did not register";
+    dismissReadyCard(app);
+    const QString document = app.home() + QStringLiteral("/guide.pdf");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/hebrew-libreoffice.pdf"),
+        document));
+    const QString firstLine = QStringLiteral(u"מדריך קצר לקריאה בקול");
+
+    MonitorRecording monitor;
+    ASSERT_TRUE(host.click({QStringLiteral(u"Open Document…")}));
+    ASSERT_TRUE(waitForWindow(app, QStringLiteral("Choose a PDF, EPUB, or DOCX")))
+        << "no open panel";
+    answerFilePanel(document);
+    ASSERT_TRUE(monitor.waitForSound(0, 10000)) << "the document is not heard";
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs=")));
+    EXPECT_TRUE(lastSpeakLine(app).contains(QStringLiteral("/he")))
+        << lastSpeakLine(app).toStdString();
+    const std::optional<QRect> pane = waitForWindow(app, QStringLiteral("Reading pane"), 5000);
+    ASSERT_TRUE(pane) << "no reading pane";
+    QString shown;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shown = QString::fromUtf8(
+                run(QStringLiteral("/usr/bin/python3"), accessibleArguments(app, QString(), false)
+                                                            << QStringLiteral("--texts"))
+                    .value_or(QByteArray()));
+            return shown.contains(firstLine);
+        },
+        5000))
+        << "the pane does not show the first line in reading order: " << shown.toStdString();
+    screenshot(kShots + QStringLiteral("/sni-hebrew-pdf-reading.png"));
+    ASSERT_TRUE(host.click({QStringLiteral("Stop Reading")}));
+    ASSERT_TRUE(monitor.waitForSilence(1000, 5000));
+
+    // The history keeps it as it reads.
+    QFile history(app.dataFolder() + QStringLiteral("/reading-history.json"));
+    QString kept;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!history.open(QIODevice::ReadOnly))
+                return false;
+            const QJsonArray entries =
+                QJsonDocument::fromJson(history.readAll())[QStringLiteral("entries")].toArray();
+            history.close();
+            kept = entries.isEmpty() ? QString()
+                                     : entries[0][QStringLiteral("rereadText")].toString() +
+                                           entries[0][QStringLiteral("snippet")].toString();
+            return !entries.isEmpty();
+        },
+        5000))
+        << "no history written";
+    EXPECT_TRUE(kept.contains(firstLine)) << kept.toStdString();
+
+    // Starred from the tray's own menu, it is on the Library's shelf.
+    QList<std::pair<QString, int>> recent;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            recent =
+                host.list({QStringLiteral("Recent Documents"), QStringLiteral("Star in Library")});
+            return !recent.isEmpty();
+        },
+        5000));
+    EXPECT_EQ(recent[0].second, 0) << "starred before it was asked";
+    ASSERT_TRUE(host.click(
+        {QStringLiteral("Recent Documents"), QStringLiteral("Star in Library"), recent[0].first}));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return libraryRows(app).size() == 1 &&
+                   libraryRows(app)[0][QStringLiteral("isStarred")] == true;
+        },
+        5000))
+        << QJsonDocument(libraryRows(app)).toJson().toStdString();
+    EXPECT_EQ(host.list({QStringLiteral("Recent Documents"), QStringLiteral("Star in Library")})
+                  .value(0)
+                  .second,
+              1);
+    ASSERT_TRUE(host.click({QStringLiteral(u"Library…")}));
+    ASSERT_TRUE(waitForMainWindow(app)) << "no main window";
+    const QString shelfTitle = libraryRows(app)[0][QStringLiteral("title")].toString();
+    EXPECT_TRUE(waitForAccessible(app, shelfTitle, true)) << "the starred document is not shown";
+    screenshot(kShots + QStringLiteral("/sni-library-starred.png"));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
 TEST(AppWindows, TheTrayOpensTheSettingsWindowAndTheMainWindow) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
@@ -317,7 +743,10 @@ TEST(AppWindows, TheTrayOpensTheSettingsWindowAndTheMainWindow) {
 TEST(AppWindows, ADocumentOpenedFromTheTrayIsReadAndWhatWasHeardSavesAsMP3) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
-    App app([](AppSettings& s) { s.continuousReadingEnabled = false; });
+    App app([](AppSettings& s) {
+        s.continuousReadingEnabled = false;
+        s.speechRate = 0.8f;  // about twice the usual speed: the first section ends sooner
+    });
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     const QString document = app.home() + QStringLiteral("/bilingual.docx");
     ASSERT_TRUE(QFile::copy(
@@ -331,8 +760,11 @@ TEST(AppWindows, ADocumentOpenedFromTheTrayIsReadAndWhatWasHeardSavesAsMP3) {
         << "no open panel";
     answerFilePanel(document);
     ASSERT_TRUE(monitor.waitForSound(0, 10000)) << "the document is not heard";
-    const QImage reading = screenshot(kShots + QStringLiteral("/document-reading.png"));
-    EXPECT_GT(litPixels(reading, QRect(0, 0, 1280, 800)), 1000);
+    const std::optional<QRect> pane = waitForWindow(app, QStringLiteral("Reading pane"));
+    ASSERT_TRUE(pane) << "the document is not in the reading pane";
+    EXPECT_TRUE(waitUntil([&] { return paneWordFill(screenshot(), *pane).has_value(); }, 5000))
+        << "no spoken word is marked in the pane";
+    screenshot(kShots + QStringLiteral("/document-reading.png"));
 
     // The library keeps the document with its place.
     QFile library(app.dataFolder() + QStringLiteral("/library.json"));

@@ -5,8 +5,13 @@
 # the element instead of its press (else its first: a checkable row's first is "Toggle";
 # "SetFocus" lets the keyboard press it). With --contains, the first whose name holds NAME; with
 # --where, nothing is pressed: the centre of the element's frame is printed ("X Y", screen
-# coordinates) for a click; with --find, nothing is pressed: "found" when there is one.
-#   press_accessible.py PID NAME [ACTION] [--contains] [--where | --find]
+# coordinates) for a click; with --find, nothing is pressed: "found" when there is one. With
+# --role=ROLE, only elements of that role ("menu item", "push button"); with --in=TEXT, only
+# inside the windows whose name holds TEXT (a dialog opened over the others).
+# With --texts, nothing is pressed: the text of every element on screen with a text of its own
+# (a text view's content) is printed, one element a line.
+#   press_accessible.py PID NAME [ACTION] [--contains] [--role=ROLE] [--in=TEXT]
+#                       [--where | --find | --texts]
 import sys
 
 import gi
@@ -46,6 +51,23 @@ def find(node, matches, wanted, depth=0):
     return None
 
 
+def texts(node, depth=0):
+    if node is None or depth > 40:
+        return
+    try:
+        if depth > 0 and not node.get_state_set().contains(Atspi.StateType.SHOWING):
+            return
+        text = node.get_text_iface()
+        if text is not None and depth > 0:
+            content = text.get_text(0, text.get_character_count())
+            if content.strip():
+                print(content.replace("\n", " "))
+        for i in range(node.get_child_count()):
+            texts(node.get_child_at_index(i), depth + 1)
+    except gi.repository.GLib.Error:
+        return
+
+
 def main():
     pid, name = int(sys.argv[1]), sys.argv[2]
     flags = [a for a in sys.argv[3:] if a.startswith("--")]
@@ -60,12 +82,28 @@ def main():
         wanted = lambda node: node.get_component_iface() is not None  # noqa: E731
     else:
         wanted = lambda node: action_index(node, action) is not None  # noqa: E731
+    role = next((f.partition("=")[2] for f in flags if f.startswith("--role=")), None)
+    inside = next((f.partition("=")[2] for f in flags if f.startswith("--in=")), None)
+
+    def named_role(node):
+        return (role is None or node.get_role_name() == role) and wanted(node)
+
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
         if app is None or app.get_process_id() != pid:
             continue
-        element = find(app, matches, wanted)
+        if "--texts" in flags:
+            texts(app)
+            return 0
+        element = None
+        for j in range(app.get_child_count()) if inside is not None else [None]:
+            top = app if j is None else app.get_child_at_index(j)
+            if j is not None and (top is None or inside not in (top.get_name() or "")):
+                continue
+            element = find(top, matches, named_role)
+            if element is not None:
+                break
         if element is None:
             continue
         if "--find" in flags:

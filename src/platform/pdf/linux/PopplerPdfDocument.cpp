@@ -3,10 +3,12 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <mutex>
+#include <utility>
 
 #include <poppler/qt6/poppler-qt6.h>
 
 #include "platform/log/Log.h"
+#include "platform/pdf/PdfLineOrder.h"
 
 namespace zeto {
 
@@ -68,26 +70,22 @@ std::optional<QString> PdfDocument::pageText(int index) const {
     if (!page)
         return std::nullopt;
     // The word list comes in reading order (blocks and columns as a reader takes them), which
-    // the page's "physical layout" text does not keep. A line that ends in a hyphen runs on into
-    // the next one, so a word broken across lines is read (and spoken) whole.
-    QString text;
+    // the page's "physical layout" text does not keep; each line's words and letters stand as on
+    // the page, left to right, and are put in reading order here.
+    QStringList lines;
+    QString line;
     const std::vector<std::unique_ptr<Poppler::TextBox>> words = page->textList();
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const Poppler::TextBox& word = *words[i];
-        const bool endsLine = !word.nextWord();
-        QString piece = word.text();
-        if (endsLine && piece.endsWith(QLatin1Char('-')) && i + 1 < words.size()) {
-            piece.chop(1);
-            text += piece;
-            continue;
+    for (const std::unique_ptr<Poppler::TextBox>& word : words) {
+        line += word->text();
+        if (!word->nextWord()) {
+            lines << std::exchange(line, QString());
+        } else if (word->hasSpaceAfter()) {
+            line += QLatin1Char(' ');
         }
-        text += piece;
-        if (endsLine)
-            text += QLatin1Char('\n');
-        else if (word.hasSpaceAfter())
-            text += QLatin1Char(' ');
     }
-    return text;
+    if (!line.isEmpty())
+        lines << line;
+    return pdfline::joinLines(pdfline::logicalLines(lines));
 }
 
 std::optional<QString> PdfDocument::title() const {

@@ -246,10 +246,10 @@ bool hasAccessible(RunningApp& app, const QString& name) {
 
 // After a start with saved settings the ready card stands at the top of the screen for a while;
 // dismissed as a user would, it keeps out of the clicks and screenshots that follow.
-void dismissReadyCard(RunningApp& app) {
+void dismissReadyCard(RunningApp& app, const QString& dismiss = QStringLiteral("Dismiss")) {
     if (!waitForReadyCard(app))
         return;
-    pressAccessible(app, QStringLiteral("Dismiss"));
+    pressAccessible(app, dismiss);
     waitUntil([&] { return !waitForReadyCard(app, 0); }, 5000);
 }
 
@@ -540,10 +540,20 @@ TEST(AppWindows, TheWizardIsWalkedWithTheMouseForwardAndBack) {
 
 // A Library card's buttons and menu pressed with the pointer while the shelf rebuilds under
 // them: un-star, star, the context menu, the trash with its confirmation.
-TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
+class ClickedWithTheMouse : public ::testing::TestWithParam<AppLanguage> {
+protected:
+    QString ui(const char* english) const {
+        return localizedStringForLanguage(QString::fromUtf8(english), GetParam());
+    }
+};
+
+TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
-    App app;
+    const AppLanguage language = GetParam();
+    App app([language](AppSettings& s) { s.uiLanguage = language; });
+    const QString shots =
+        language == AppLanguage::hebrew ? QStringLiteral("he") : QStringLiteral("en");
     const QString book = app.home() + QStringLiteral("/bilingual.epub");
     ASSERT_TRUE(QFile::copy(
         QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.epub"), book));
@@ -561,25 +571,24 @@ TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
         QJsonDocument(QJsonArray{libraryRow(starredTitle, book, true), converted}).toJson());
     library.close();
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    dismissReadyCard(app);
+    dismissReadyCard(app, ui("Dismiss"));
 
     const std::optional<QRect> main = openMainWindow(app);
     ASSERT_TRUE(main) << "no main window";
-    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Library"), *main));
+    ASSERT_TRUE(clickAndWatch(app, ui("Library"), *main));
     ASSERT_TRUE(waitForAccessible(app, starredTitle, true)) << "no card for the starred book";
-    screenshot(kShots + QStringLiteral("/library-mouse-books.png"));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-books.png").arg(shots));
 
     // The starred book's filled star: it leaves the shelf.
-    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Remove Star"), *main))
-        << app.log().toStdString();
+    ASSERT_TRUE(clickAndWatch(app, ui("Remove Star"), *main)) << app.log().toStdString();
     ASSERT_TRUE(waitUntil(
         [&] { return rowTitled(app, starredTitle)[QStringLiteral("isStarred")] == false; }, 5000));
     EXPECT_TRUE(waitForAccessible(app, starredTitle, false));
     // The audiobook's star, shown as the pointer comes over its card.
-    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Star"), *main)) << app.log().toStdString();
+    ASSERT_TRUE(clickAndWatch(app, ui("Star"), *main)) << app.log().toStdString();
     ASSERT_TRUE(waitUntil(
         [&] { return rowTitled(app, audioTitle)[QStringLiteral("isStarred")] == true; }, 5000));
-    screenshot(kShots + QStringLiteral("/library-mouse-starred.png"));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-starred.png").arg(shots));
 
     // Its context menu, opened with the right button on the cover: Open, Remove Star, Show in
     // File Manager, Delete Audiobook.
@@ -587,7 +596,7 @@ TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
                                 QStringLiteral("3")));
     const std::optional<QRect> menu = waitForMenuAt(app, pointerPosition());
     ASSERT_TRUE(menu) << "no context menu";
-    screenshot(kShots + QStringLiteral("/library-mouse-menu.png"));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-menu.png").arg(shots));
     ASSERT_TRUE(clickMenuItem(*menu, 1));
     ASSERT_TRUE(waitUntil(
         [&] { return rowTitled(app, audioTitle)[QStringLiteral("isStarred")] == false; }, 5000))
@@ -595,18 +604,20 @@ TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
     ASSERT_TRUE(alive(app));
 
     // The trash, then Delete Audiobook in its confirmation: the file goes, the card with it.
-    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Delete Audiobook")));
-    const QString question = QStringLiteral(u"Delete the audiobook for “%1”?").arg(audioTitle);
+    ASSERT_TRUE(clickAccessible(app, ui("Delete Audiobook")));
+    const QString question =
+        localizedStringForLanguage(QStringLiteral(u"Delete the audiobook for “%@”?"), language)
+            .replace(QStringLiteral("%@"), audioTitle);
     ASSERT_TRUE(waitForWindow(app, question)) << "no confirmation";
-    screenshot(kShots + QStringLiteral("/library-mouse-delete.png"));
-    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Delete Audiobook"), false,
-                                {QStringLiteral("--in=") + question}));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-delete.png").arg(shots));
+    ASSERT_TRUE(
+        clickAccessible(app, ui("Delete Audiobook"), false, {QStringLiteral("--in=") + question}));
     ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(audio); }, 5000))
         << app.log().toStdString();
     EXPECT_FALSE(rowTitled(app, audioTitle).contains(QStringLiteral("audiobookPath")));
     EXPECT_TRUE(waitForAccessible(app, audioTitle, false));
     ASSERT_TRUE(alive(app));
-    screenshot(kShots + QStringLiteral("/library-mouse-empty.png"));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-empty.png").arg(shots));
 
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
@@ -614,12 +625,6 @@ TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
 
 // The main window's sidebar rows and the floating player's buttons, clicked one after another,
 // in either interface language.
-class ClickedWithTheMouse : public ::testing::TestWithParam<AppLanguage> {
-protected:
-    QString ui(const char* english) const {
-        return localizedStringForLanguage(QString::fromUtf8(english), GetParam());
-    }
-};
 
 TEST_P(ClickedWithTheMouse, TheSidebarRowsAndThePlayersButtons) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
@@ -633,7 +638,7 @@ TEST_P(ClickedWithTheMouse, TheSidebarRowsAndThePlayersButtons) {
     const QString shots =
         language == AppLanguage::hebrew ? QStringLiteral("he") : QStringLiteral("en");
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    dismissReadyCard(app);
+    dismissReadyCard(app, ui("Dismiss"));
     const std::optional<QRect> main = openMainWindow(app);
     ASSERT_TRUE(main) << "no main window";
     for (const char* row : {"Library", "Voices", "Shortcuts", "Settings", "Help", "Home"}) {

@@ -1,14 +1,21 @@
 // The Tesseract recogniser's path against one plain `tesseract IMAGE - -l heb+eng` run, side by
-// side in one run, on a 1920x1080 screen of English (left) and Hebrew (right) at about 15 px.
-// Prints both times per round, the medians, their ratio and the recall of each script's words.
+// side in one run, on three 1920x1080 screens:
+//   dense   two columns of English (left) and Hebrew (right) at about 15 px, top to bottom;
+//   third   English and Hebrew paragraphs filling a third of the screen;
+//   window  a shot of a real GTK text window with Hebrew and English paragraphs (window/).
+// For each: both times per round, the medians, their ratio against its target, and the recall of
+// each script's words for both. The machine's load is printed with the figures: a plain run's
+// library threads wait on each other and suffer from other work on the machine more than ours.
 //
-//   zeto_bench_ocr [rounds] [pixel size]
+//   zeto_bench_ocr [rounds] [dense|third|window ...]
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,47 +42,114 @@ const char16_t* kHebrew =
     u"שהעין והאוזן נשארות יחד לאורך כל משפט אנשים עם דיסלקציה קוראים בשפה שנייה וכל מי שעייף "
     u"מאותיות קטנות יכולים לבחור קול להאט אותו או לחזור משפט אחד אחורה כשפספסו משהו חשוב";
 
-struct Page {
-    test::TestPage drawn;
+struct Screen {
+    QString name;
+    QString description;
+    double target = 1.0;  // the largest ratio allowed
+    QImage image;
     QStringList english, hebrew;
 };
 
-// Lines of words filled to the column width, cycling through the prose.
-Page screenPage(int pixelSize) {
+QFont pageFont(int pixelSize) {
     QFont font;
     font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Hebrew")});
     font.setPixelSize(pixelSize);
-    const QFontMetrics metrics(font);
-    const QStringList english = QString::fromUtf16(kEnglish).split(QLatin1Char(' '));
-    const QStringList hebrew = QString::fromUtf16(kHebrew).split(QLatin1Char(' '));
+    return font;
+}
+
+// Words of `vocabulary` from `next` on, as many as fit in `width`.
+QStringList lineOf(const QFontMetrics& metrics, const QStringList& vocabulary, int& next,
+                   int width) {
+    QStringList words;
+    int used = 0;
+    while (true) {
+        const QString word = vocabulary[next % vocabulary.size()];
+        const int add = metrics.horizontalAdvance(word) +
+                        (words.isEmpty() ? 0 : metrics.horizontalAdvance(' '));
+        if (used + add > width)
+            break;
+        words << word;
+        used += add;
+        ++next;
+    }
+    return words;
+}
+
+QStringList prose(const char16_t* text) {
+    return QString::fromUtf16(text).split(QLatin1Char(' '));
+}
+
+// Lines of words filled to the column width, cycling through the prose, the whole screen down.
+Screen denseScreen(int pixelSize) {
+    const QFontMetrics metrics(pageFont(pixelSize));
+    const QStringList english = prose(kEnglish), hebrew = prose(kHebrew);
     const int columnWidth = 800, pitch = int(pixelSize * 1.6);
     QList<test::PageLine> lines;
-    Page page;
+    Screen screen{QStringLiteral("dense"),
+                  QStringLiteral("two columns, English left and Hebrew right, top to bottom"),
+                  0.40,
+                  {},
+                  {},
+                  {}};
     int e = 0, h = 0;
-    const auto fill = [&](const QStringList& vocabulary, int& next) {
-        QStringList words;
-        int width = 0;
-        while (true) {
-            const QString word = vocabulary[next % vocabulary.size()];
-            const int add = metrics.horizontalAdvance(word) +
-                            (words.isEmpty() ? 0 : metrics.horizontalAdvance(' '));
-            if (width + add > columnWidth)
-                break;
-            words << word;
-            width += add;
-            ++next;
-        }
-        return words;
-    };
     for (int baseline = 60; baseline < 1080 - 40; baseline += pitch) {
-        const QStringList left = fill(english, e), right = fill(hebrew, h);
+        const QStringList left = lineOf(metrics, english, e, columnWidth);
+        const QStringList right = lineOf(metrics, hebrew, h, columnWidth);
         lines << test::PageLine{left, baseline, 80, false}
               << test::PageLine{right, baseline, 1840, true};
-        page.english << left;
-        page.hebrew << right;
+        screen.english << left;
+        screen.hebrew << right;
     }
-    page.drawn = test::renderPage(QSize(1920, 1080), pixelSize, lines);
-    return page;
+    screen.image = test::renderPage(QSize(1920, 1080), pixelSize, lines).image;
+    return screen;
+}
+
+// Paragraphs of both scripts, one under another, in a block of 1280 x 540: a third of the screen.
+Screen thirdScreen(int pixelSize) {
+    const QFontMetrics metrics(pageFont(pixelSize));
+    const QStringList english = prose(kEnglish), hebrew = prose(kHebrew);
+    const int left = 240, width = 1280, top = 240, bottom = top + 540;
+    const int pitch = int(pixelSize * 1.6);
+    QList<test::PageLine> lines;
+    Screen screen{QStringLiteral("third"),
+                  QStringLiteral("English and Hebrew paragraphs over a third of the screen"),
+                  1.0,
+                  {},
+                  {},
+                  {}};
+    int e = 0, h = 0, baseline = top + pitch;
+    for (int paragraph = 0; baseline < bottom; ++paragraph) {
+        const bool rightToLeft = paragraph % 2 == 1;
+        for (int line = 0; line < 4 && baseline < bottom; ++line, baseline += pitch) {
+            const QStringList words = rightToLeft ? lineOf(metrics, hebrew, h, width)
+                                                  : lineOf(metrics, english, e, width);
+            lines << test::PageLine{words, baseline, rightToLeft ? left + width : left,
+                                    rightToLeft};
+            (rightToLeft ? screen.hebrew : screen.english) << words;
+        }
+        baseline += pitch;
+    }
+    screen.image = test::renderPage(QSize(1920, 1080), pixelSize, lines).image;
+    return screen;
+}
+
+// The shot of window/gtk_text_window.py showing window/window-text.txt.
+std::optional<Screen> windowScreen() {
+    const QString folder = QStringLiteral(ZETO_BENCH_OCR_DIR "/window/");
+    QFile text(folder + QStringLiteral("window-text.txt"));
+    Screen screen{QStringLiteral("window"),
+                  QStringLiteral("a GTK text window with Hebrew and English paragraphs"),
+                  1.0,
+                  QImage(folder + QStringLiteral("window-shot.png")),
+                  {},
+                  {}};
+    if (screen.image.isNull() || !text.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QString& word :
+         QString::fromUtf8(text.readAll())
+             .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        (textscript::detect(word) == TextScript::hebrew ? screen.hebrew : screen.english) << word;
+    return screen;
 }
 
 double seconds(std::chrono::steady_clock::time_point start) {
@@ -92,14 +166,20 @@ struct Recall {
     double percent() const { return total ? 100.0 * found / total : 0; }
 };
 
+// A word as it is compared: without the punctuation around it and the direction marks.
+QString bare(const QString& word) {
+    static const QRegularExpression edges(QStringLiteral("^[\\p{P}\\p{S}]+|[\\p{P}\\p{S}]+$"));
+    return stripBidiControls(word).remove(edges);
+}
+
 // How many of the drawn words the text holds, counting each occurrence once.
 Recall recall(const QStringList& drawn, const QString& text) {
     QHash<QString, int> read;
-    for (const QString& w : stripBidiControls(text).split(
-             QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        ++read[w];
+    for (const QString& w :
+         text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        ++read[bare(w)];
     QHash<QString, int> wanted;
-    for (const QString& w : drawn) ++wanted[w];
+    for (const QString& w : drawn) ++wanted[bare(w)];
     Recall r{0, int(drawn.size())};
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
         r.found += std::min(it.value(), read.value(it.key()));
@@ -111,41 +191,30 @@ void print(const QString& line) {
     std::fflush(stdout);
 }
 
-QString recallLine(const QString& who, const Page& page, const QString& text) {
-    const Recall en = recall(page.english, text), he = recall(page.hebrew, text);
-    return QString::asprintf("  recall %-6s English %.1f%% (%d/%d)  Hebrew %.1f%% (%d/%d)",
+QString load() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+QString recallLine(const QString& who, const Screen& screen, const QString& text) {
+    const Recall en = recall(screen.english, text), he = recall(screen.hebrew, text);
+    return QString::asprintf("    recall %-6s English %.1f%% (%d/%d)  Hebrew %.1f%% (%d/%d)",
                              who.toUtf8().constData(), en.percent(), en.found, en.total,
                              he.percent(), he.found, he.total);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    const int pixelSize = argc > 2 ? std::max(8, atoi(argv[2])) : 15;
-
-    const std::shared_ptr<TesseractTextRecognizer> ours =
-        TesseractTextRecognizer::makeIfAvailable();
-    if (!ours) {
-        std::fputs("no tesseract with Hebrew and English data\n", stderr);
-        return 1;
-    }
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zeto-bench-ocr-XXXXXX"));
-    const Page page = screenPage(pixelSize);
-    const QString imagePath = folder.path() + QStringLiteral("/screen.png");
-    if (!folder.isValid() || !page.drawn.image.save(imagePath)) {
-        std::fputs("cannot write the screen image\n", stderr);
-        return 1;
-    }
-    const CaptureResult capture{page.drawn.image, QRectF(0, 0, 1920, 1080), 1, QSizeF(1920, 1080)};
-    print(
-        QString::asprintf("OCR bench: 1920x1080, two columns, %d px text, %d English and %d "
-                          "Hebrew words, %d rounds",
-                          pixelSize, int(page.english.size()), int(page.hebrew.size()), rounds));
-
+// Rounds of ours and the plain program on one screen; false when the plain program timed out.
+bool bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& imagePath,
+           int rounds) {
+    print(QStringLiteral("%1: %2, %3 English and %4 Hebrew words, load %5")
+              .arg(screen.name, screen.description)
+              .arg(screen.english.size())
+              .arg(screen.hebrew.size())
+              .arg(load()));
+    const QSize size = screen.image.size();
+    const CaptureResult capture{screen.image, QRectF(QPointF(0, 0), QSizeF(size)), 1, QSizeF(size)};
     QList<double> ourTimes, plainTimes;
     QString ourText, plainText;
     for (int round = 1; round <= rounds; ++round) {
@@ -156,14 +225,14 @@ int main(int argc, char** argv) {
             const bool oursNow = (turn == 0) == (round % 2 == 1);
             const auto start = std::chrono::steady_clock::now();
             if (oursNow) {
-                const TesseractTextRecognizer::Read read = ours->read(capture, false);
+                const TesseractTextRecognizer::Read read = ours.read(capture, false);
                 ourTime = seconds(start);
                 ourText = read.text.string;
                 summary = read.run.summary();
             } else {
                 Subprocess::Result plain;
                 try {
-                    plain = Subprocess::run(ours->binaryPath(),
+                    plain = Subprocess::run(ours.binaryPath(),
                                             {imagePath, QStringLiteral("-"), QStringLiteral("-l"),
                                              QStringLiteral("heb+eng")},
                                             std::nullopt, 300.0);
@@ -171,7 +240,7 @@ int main(int argc, char** argv) {
                     // On a machine this busy the figures would mean nothing.
                     std::fprintf(stderr, "plain tesseract: %s\n",
                                  timeout.description().toUtf8().constData());
-                    return 1;
+                    return false;
                 }
                 plainTime = seconds(start);
                 plainText = QString::fromUtf8(plain.standardOutput);
@@ -179,15 +248,66 @@ int main(int argc, char** argv) {
         }
         ourTimes << ourTime;
         plainTimes << plainTime;
-        print(QString::asprintf("  round %d: ours %.2f s, plain tesseract %.2f s  (", round,
+        print(QString::asprintf("    round %d: ours %.2f s, plain tesseract %.2f s  (", round,
                                 ourTime, plainTime) +
               summary + QLatin1Char(')'));
     }
     const double a = median(ourTimes), b = median(plainTimes);
-    print(QString::asprintf(
-        "  median: ours %.2f s, plain tesseract %.2f s, ratio %.2f (target at most 0.40)", a, b,
-        a / b));
-    print(recallLine(QStringLiteral("ours"), page, ourText));
-    print(recallLine(QStringLiteral("plain"), page, plainText));
+    print(
+        QString::asprintf("    median: ours %.2f s, plain tesseract %.2f s, ratio %.2f (target "
+                          "at most %.2f), load %s",
+                          a, b, a / b, screen.target, load().toUtf8().constData()));
+    print(recallLine(QStringLiteral("ours"), screen, ourText));
+    print(recallLine(QStringLiteral("plain"), screen, plainText));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    QStringList wanted;
+    for (int i = 2; i < argc; ++i) wanted << QString::fromLocal8Bit(argv[i]);
+    if (wanted.isEmpty())
+        wanted = {QStringLiteral("dense"), QStringLiteral("third"), QStringLiteral("window")};
+
+    const std::shared_ptr<TesseractTextRecognizer> ours =
+        TesseractTextRecognizer::makeIfAvailable();
+    if (!ours) {
+        std::fputs("no tesseract with Hebrew and English data\n", stderr);
+        return 1;
+    }
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zeto-bench-ocr-XXXXXX"));
+    if (!folder.isValid()) {
+        std::fputs("cannot make a folder for the screen images\n", stderr);
+        return 1;
+    }
+    print(QStringLiteral("OCR bench: %1 rounds per screen, ours against `tesseract IMAGE - -l "
+                         "heb+eng`, %2 processors")
+              .arg(rounds)
+              .arg(QThread::idealThreadCount()));
+    for (const QString& name : wanted) {
+        std::optional<Screen> screen;
+        if (name == QLatin1String("dense"))
+            screen = denseScreen(15);
+        else if (name == QLatin1String("third"))
+            screen = thirdScreen(15);
+        else if (name == QLatin1String("window"))
+            screen = windowScreen();
+        if (!screen) {
+            std::fprintf(stderr, "no screen \"%s\"\n", name.toUtf8().constData());
+            return 1;
+        }
+        const QString imagePath = folder.path() + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (!screen->image.save(imagePath)) {
+            std::fputs("cannot write the screen image\n", stderr);
+            return 1;
+        }
+        if (!bench(*ours, *screen, imagePath, rounds))
+            return 1;
+    }
     return 0;
 }

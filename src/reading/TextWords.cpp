@@ -50,4 +50,11 @@ bool containsHebrew(const QString& text) {
     return false;
 }
 
+int characterCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() > 0) ++count;
+    return count;
+}
+
 }  // namespace zeto::textwords

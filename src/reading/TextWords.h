@@ -16,4 +16,7 @@ QList<qsizetype> sentenceStarts(const QString& text);
 // Any scalar in U+0590-U+05FF or U+FB1D-U+FB4F.
 bool containsHebrew(const QString& text);
 
+// User-perceived characters (grapheme clusters): a letter with its vowel points is one.
+int characterCount(const QString& text);
+
 }  // namespace zeto::textwords

@@ -15,50 +15,16 @@ QList<int> rowInkWithin(const InkMap& map, const QRect& rect) {
     return rows;
 }
 
-QList<QRect> bandTiles(const InkMap& map, const RowRange& band, int count) {
-    const QRect whole(0, band.lower, map.width, band.upper - band.lower);
-    QList<int> lineHeights;
-    const QList<int> rows = rowInkWithin(map, whole);
-    for (const RowRange& line : inkRuns(int(rows.size()), rows)) lineHeights.append(line.size());
-    if (count < 2 || lineHeights.isEmpty())
-        return {whole};
-    std::sort(lineHeights.begin(), lineHeights.end());
-    const int lineHeight = lineHeights[lineHeights.size() / 2];
-    QList<int> columnInk(map.width, 0);
-    for (int y = whole.top(); y <= whole.bottom(); ++y) {
-        const std::uint8_t* row = map.ink.data() + std::size_t(y) * map.width;
-        for (int x = 0; x < map.width; ++x) columnInk[x] += row[x];
-    }
-    QList<QRect> tiles;
-    for (const RowRange& span :
-         stripRanges(map.width, planStripCuts(map.width, columnInk, count, {}, lineHeight)))
-        tiles.append(QRect(span.lower, whole.top(), span.size(), whole.height()));
-    return tiles;
-}
-
 namespace {
 
-bool hasInk(const InkMap& map, const QRect& rect) {
-    const QList<int> rows = rowInkWithin(map, rect);
-    return std::any_of(rows.begin(), rows.end(), [](int n) { return n > 0; });
-}
-
-// The columns whose gutter runs hold the whole range, grouped into spans of neighbours.
-QList<QPair<int, int>> gutterSpans(const OCRColumnGutter& gutter, const ClosedRowRange& range) {
-    QList<QPair<int, int>> spans;
-    for (int x = 0; x < gutter.columnRuns.size(); ++x) {
-        const QList<ClosedRowRange>& runs = gutter.columnRuns[x];
-        const bool through = std::any_of(runs.begin(), runs.end(), [&](const ClosedRowRange& r) {
-            return r.lower <= range.lower && r.upper >= range.upper;
-        });
-        if (!through)
-            continue;
-        if (!spans.isEmpty() && spans.last().second == x - 1)
-            spans.last().second = x;
-        else
-            spans.append({x, x});
+// The ink of each column of `rect`, from its left.
+QList<int> columnInkWithin(const InkMap& map, const QRect& rect) {
+    QList<int> columns(rect.width(), 0);
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const std::uint8_t* row = map.ink.data() + std::size_t(y) * map.width + rect.x();
+        for (int x = 0; x < rect.width(); ++x) columns[x] += row[x];
     }
-    return spans;
+    return columns;
 }
 
 void addRegion(QList<ColumnRegion>& regions, const InkMap& map, int top, int bottom,
@@ -71,7 +37,7 @@ void addRegion(QList<ColumnRegion>& regions, const InkMap& map, int top, int bot
     edges.append(map.width);
     for (int right : edges) {
         const QRect column(left, top, right - left, bottom - top);
-        if (column.width() > 0 && hasInk(map, column))
+        if (column.width() > 0 && !inkBounds(map, column, 0).isEmpty())
             region.columns.append(column);
         left = right;
     }
@@ -79,20 +45,74 @@ void addRegion(QList<ColumnRegion>& regions, const InkMap& map, int top, int bot
         regions.append(region);
 }
 
+// The centres of the inkless column runs at least minGap wide between the first and the last
+// inked column of the rows.
+QList<int> gutterCentres(const InkMap& map, int top, int bottom, int minGap) {
+    const QList<int> columns = columnInkWithin(map, QRect(0, top, map.width, bottom - top));
+    QList<int> centres;
+    int run = -1;  // first column of the current inkless run, after some ink
+    bool inked = false;
+    for (int x = 0; x < columns.size(); ++x) {
+        if (columns[x] == 0) {
+            if (inked && run < 0)
+                run = x;
+            continue;
+        }
+        if (run >= 0 && x - run >= minGap)
+            centres.append((run + x) / 2);
+        run = -1;
+        inked = true;
+    }
+    return centres;
+}
+
 }  // namespace
 
-std::optional<QList<ColumnRegion>> planColumnRegions(const InkMap& map,
-                                                     const OCRColumnGutter& gutter) {
+QRect inkBounds(const InkMap& map, const QRect& rect, int margin) {
+    const QList<int> rows = rowInkWithin(map, rect);
+    const auto firstRow = std::find_if(rows.begin(), rows.end(), [](int n) { return n > 0; });
+    if (firstRow == rows.end())
+        return {};
+    const auto lastRow = std::find_if(rows.rbegin(), rows.rend(), [](int n) { return n > 0; });
+    const int top = rect.y() + int(firstRow - rows.begin());
+    const int bottom = rect.y() + int(rows.rend() - lastRow) - 1;
+    const QList<int> columns =
+        columnInkWithin(map, QRect(rect.x(), top, rect.width(), bottom - top + 1));
+    const auto firstColumn =
+        std::find_if(columns.begin(), columns.end(), [](int n) { return n > 0; });
+    const auto lastColumn =
+        std::find_if(columns.rbegin(), columns.rend(), [](int n) { return n > 0; });
+    const int left = rect.x() + int(firstColumn - columns.begin());
+    const int right = rect.x() + int(columns.rend() - lastColumn) - 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom))
+        .adjusted(-margin, -margin, margin, margin)
+        .intersected(rect);
+}
+
+QList<QRect> bandTiles(const InkMap& map, const RowRange& band, int count, double gapOfLine) {
+    const QRect whole(0, band.lower, map.width, band.upper - band.lower);
+    QList<int> lineHeights;
+    const QList<int> rows = rowInkWithin(map, whole);
+    for (const RowRange& line : inkRuns(int(rows.size()), rows)) lineHeights.append(line.size());
+    if (count < 2 || lineHeights.isEmpty())
+        return {whole};
+    std::sort(lineHeights.begin(), lineHeights.end());
+    const int gap = std::max(1, int(std::lround(gapOfLine * lineHeights[lineHeights.size() / 2])));
+    QList<QRect> tiles;
+    for (const RowRange& span : stripRanges(
+             map.width, planStripCuts(map.width, columnInkWithin(map, whole), count, {}, gap)))
+        tiles.append(QRect(span.lower, whole.top(), span.size(), whole.height()));
+    return tiles;
+}
+
+QList<ColumnRegion> planColumnRegions(const InkMap& map, const OCRColumnGutter& gutter,
+                                      int minGap) {
     QList<ColumnRegion> regions;
     int row = 0;
     for (const ClosedRowRange& range : gutter.protectedRows) {
-        const QList<QPair<int, int>> spans = gutterSpans(gutter, range);
-        if (spans.isEmpty())
-            return std::nullopt;
-        QList<int> cuts;
-        for (const auto& [first, last] : spans) cuts.append((first + last + 1) / 2);
         addRegion(regions, map, row, range.lower, {});
-        addRegion(regions, map, range.lower, range.upper + 1, cuts);
+        addRegion(regions, map, range.lower, range.upper + 1,
+                  gutterCentres(map, range.lower, range.upper + 1, std::max(minGap, 1)));
         row = range.upper + 1;
     }
     addRegion(regions, map, row, map.height, {});

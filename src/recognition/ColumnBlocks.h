@@ -1,7 +1,6 @@
 #pragma once
 #include <QList>
 #include <QRect>
-#include <optional>
 
 #include "recognition/OCRColumnGutter.h"
 #include "recognition/OCRImagePreprocessor.h"
@@ -17,19 +16,24 @@ struct ColumnRegion {
     QList<QRect> columns;
 };
 
-// The page's regions from the top: the rows each merged gutter range protects, split at the
-// centres of the gutters that run through all of them, and the rows between, whole. Regions and
-// columns without ink are left out. None when some protected range has no gutter running its
-// whole height (such a layout is read in one pass).
-std::optional<QList<ColumnRegion>> planColumnRegions(const InkMap& map,
-                                                     const OCRColumnGutter& gutter);
+// The page's regions from the top: the rows of each range the gutters protect, and the rows
+// between them, whole. A protected range is split into columns at the centres of the runs of
+// columns, at least `minGap` wide, that hold no ink in any of its rows and lie between its first
+// and last inked column: a gutter between columns or windows, never the gap between two words
+// or letters of one line, even where such gaps line up. A protected range without such a run is
+// one column. Regions and columns without ink are left out.
+QList<ColumnRegion> planColumnRegions(const InkMap& map, const OCRColumnGutter& gutter, int minGap);
 
 // The ink of each row of `rect`, from its top.
 QList<int> rowInkWithin(const InkMap& map, const QRect& rect);
 
-// A band of rows cut at its blank column runs at least as wide as its lines of text are tall
-// (gutters, never the gaps between words), into at most `count` tiles of about equal ink, so
-// that its tiles can be read side by side. The whole band when it has no such run.
-QList<QRect> bandTiles(const InkMap& map, const RowRange& band, int count);
+// The smallest rectangle holding the ink of `rect`, grown by `margin` on every side but never
+// past `rect`; empty when `rect` holds no ink.
+QRect inkBounds(const InkMap& map, const QRect& rect, int margin);
+
+// A band of rows cut at its blank column runs at least `gapOfLine` times as wide as its lines
+// are tall, into at most `count` tiles of about equal ink, so that its tiles can be read side by
+// side. The whole band when it has no such run.
+QList<QRect> bandTiles(const InkMap& map, const RowRange& band, int count, double gapOfLine);
 
 }  // namespace zeto

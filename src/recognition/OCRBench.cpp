@@ -3,10 +3,10 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
-#include <QTextBoundaryFinder>
 #include <chrono>
 
 #include "platform/screen/ScreenCoordinates.h"
+#include "reading/TextWords.h"
 #include "recognition/CompositeTextRecognizer.h"
 #include "recognition/TesseractTextRecognizer.h"
 
@@ -20,22 +20,18 @@ void line(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-// User-perceived characters.
-int characters(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0) ++count;
-    return count;
-}
-
 }  // namespace
 
 int ocrBenchRuns(const QStringList& arguments) {
     if (arguments.size() < 2)
         return 3;
     QString value = arguments[1];
-    if (value.startsWith(QLatin1Char('+')))
+    // One sign at most; the number reader takes a "-" but would take a second sign too.
+    if (value.startsWith(QLatin1Char('+'))) {
         value.remove(0, 1);
+        if (value.startsWith(QLatin1Char('+')) || value.startsWith(QLatin1Char('-')))
+            return 3;
+    }
     bool ok = false;
     const qlonglong runs = value.toLongLong(&ok, 10);
     if (!ok || value.isEmpty() || value.trimmed() != value)
@@ -90,7 +86,8 @@ int runOCRBench(const QStringList& arguments, std::FILE* out, std::FILE* err) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         line(out, QString::asprintf("  run %d: %.2fs  %d chars  %d words  ", i, seconds,
-                                    characters(read.text.string), int(read.text.words.size())) +
+                                    textwords::characterCount(read.text.string),
+                                    int(read.text.words.size())) +
                       read.run.summary());
         if (!read.run.cuts.isEmpty()) {
             QStringList rows;

@@ -80,14 +80,12 @@ OCRColumnGutter OCRColumnGutter::gutterCoverage(int width, int height, const QLi
     }
     QList<ClosedRowRange> all;
     int bestRows = 0;
-    result.columnRuns.reserve(width);
     for (int x = 0; x < width; ++x) {
         const QList<ClosedRowRange> runs = gutterRuns(x, bands, states);
         int rows = 0;
         for (const ClosedRowRange& r : runs) rows += r.upper - r.lower + 1;
         bestRows = std::max(bestRows, rows);
         all.append(runs);
-        result.columnRuns.append(runs);
     }
     result.coverage = double(bestRows) / double(span->upper - span->lower);
     result.protectedRows = mergeClosedRanges(all);

@@ -14,8 +14,6 @@ struct OCRColumnGutter {
 
     QList<ClosedRowRange> protectedRows;  // sorted, merged
     double coverage = 0;                  // best column's gutter rows / inked height
-    // The gutter rows of every column, for planning column blocks.
-    QList<QList<ClosedRowRange>> columnRuns;
 
     static OCRColumnGutter gutterCoverage(int width, int height, const QList<int>& rowInk,
                                           const std::vector<std::uint8_t>& ink, int minGapWidth);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "foundation/ApplicationResources.h"
 #include "foundation/Subprocess.h"
@@ -25,10 +26,10 @@ QString decoded(const QByteArray& bytes) {
 TesseractInstallation TesseractInstallation::standard() {
     TesseractInstallation t;
     t.resourceFolder = applicationResourceDirectory(QStringLiteral("tesseract"));
-    t.debianProgram = QStringLiteral("/usr/bin/tesseract");
-    t.fixedLocations = {QStringLiteral("/usr/local/bin/tesseract"),
+    t.fixedLocations = {QStringLiteral("/home/linuxbrew/.linuxbrew/bin/tesseract"),
+                        QStringLiteral("/usr/local/bin/tesseract"),
                         QStringLiteral("/opt/local/bin/tesseract"),
-                        QStringLiteral("/home/linuxbrew/.linuxbrew/bin/tesseract")};
+                        QStringLiteral("/usr/bin/tesseract")};
     t.whichProgram = QStringLiteral("/usr/bin/which");
     return t;
 }
@@ -66,17 +67,13 @@ std::optional<QString> TesseractInstallation::whichTesseract() const {
 
 std::optional<TesseractInstallation::Found> TesseractInstallation::find() const {
     const std::optional<QString> resource = resourceTesseractPath();
-    std::optional<QString> path;
-    if (!debianProgram.isEmpty() && isExecutableFile(debianProgram))
-        path = debianProgram;
-    else if (resource)
-        path = resource;
-    else
-        for (const QString& location : fixedLocations)
-            if (isExecutableFile(location)) {
-                path = location;
-                break;
-            }
+    std::optional<QString> path = resource;
+    for (const QString& location : fixedLocations) {
+        if (path)
+            break;
+        if (isExecutableFile(location))
+            path = location;
+    }
     if (!path)
         path = whichTesseract();
     if (!path)
@@ -89,23 +86,36 @@ std::optional<TesseractInstallation::Found> TesseractInstallation::find() const 
 
 QSet<QString> installedTesseractLanguages(const QString& binaryPath,
                                           const std::optional<QString>& tessdataDir) {
-    QSet<QString> codes;
+    return listTesseractLanguages(binaryPath, tessdataDir).codes;
+}
+
+TesseractLanguages listTesseractLanguages(const QString& binaryPath,
+                                          const std::optional<QString>& tessdataDir) {
+    TesseractLanguages found;
+    QSet<QString>& codes = found.codes;
     if (tessdataDir) {
         for (const QString& name : QDir(*tessdataDir).entryList(QDir::Files | QDir::NoDotAndDotDot))
             if (name.endsWith(QLatin1String(".traineddata")))
                 codes.insert(name.chopped(int(qstrlen(".traineddata"))));
-        return codes;
+        found.dataFolder = tessdataDir;
+        return found;
     }
     Subprocess::Result result;
     try {
         result = Subprocess::run(binaryPath, {QStringLiteral("--list-langs")}, std::nullopt,
                                  kLookupTimeoutSeconds);
     } catch (...) {
-        return codes;
+        return found;
     }
     const QString text =
         decoded(result.standardOutput) + QLatin1Char('\n') + decoded(result.standardError);
+    // List of available languages in "/usr/share/tesseract-ocr/5/tessdata/" (3):
+    static const QRegularExpression heading(
+        QStringLiteral("^List of available languages in \"(.+)\" \\(\\d+\\):\\s*$"));
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (const QRegularExpressionMatch m = heading.match(line);
+            m.hasMatch() && QFileInfo(m.captured(1)).isDir())
+            found.dataFolder = m.captured(1);
         QString piece = line;
         while (!piece.isEmpty() && (piece.front() == u' ' || piece.front() == u'\t'))
             piece.remove(0, 1);
@@ -117,7 +127,7 @@ QSet<QString> installedTesseractLanguages(const QString& binaryPath,
             continue;
         codes.insert(piece);
     }
-    return codes;
+    return found;
 }
 
 bool isHebrewOCRAvailable(const TesseractInstallation& installation) {

@@ -1,7 +1,7 @@
 #include "recognition/TesseractTextRecognizer.h"
 
 #include <QBuffer>
-#include <QDir>
+#include <QPainter>
 #include <QStringDecoder>
 #include <QThread>
 #include <algorithm>
@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "platform/log/Log.h"
+#include "platform/paths/AppPaths.h"
+#include "reading/TextWords.h"
 #include "recognition/ColumnBlocks.h"
 #include "recognition/OCRError.h"
 #include "recognition/StripPlanning.h"
@@ -66,8 +68,8 @@ Subprocess::Result runProcess(const QString& program, const QStringList& argumen
 constexpr char kSettings[] = "classify_max_certainty_margin 1\n";
 
 std::unique_ptr<QTemporaryFile> writtenSettings() {
-    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() +
-                                                 QStringLiteral("/zeto-tesseract-XXXXXX.config"));
+    auto file = std::make_unique<QTemporaryFile>(paths::temporaryFolder() +
+                                                 QStringLiteral("zeto-tesseract-XXXXXX.config"));
     if (file->open() && file->write(kSettings) == qint64(sizeof kSettings - 1) && file->flush())
         return file;
     qCWarning(log::ocr()).noquote()
@@ -76,19 +78,84 @@ std::unique_ptr<QTemporaryFile> writtenSettings() {
     return nullptr;
 }
 
+// Paper kept around the ink of a sample tile.
+constexpr int kSampleMargin = 8;
+// A blank run of rows at least this many glyphs tall ends a piece: no band of paper is read, and
+// paragraphs are read apart. (Read after a paragraph in the other language, some of a line's
+// words were taken in that language: Hebrew words of a window came back as "WON" and "IT".)
+constexpr int kBlankBandGlyphs = 1;
+
+// A length of the capture in the pixels of the page upscaled by `scale`, as the upscale rounds.
+int scaledLength(int length, double scale) {
+    return scale > 1.01 ? int(std::lround(length * scale)) : length;
+}
+
+// The image on paper `pad` pixels wide on every side: text cut out close to a neighbour's reads
+// as well as text with room around it.
+QImage onPaper(const QImage& image, int pad) {
+    QImage paper(image.width() + 2 * pad, image.height() + 2 * pad, image.format());
+    paper.setDotsPerMeterX(image.dotsPerMeterX());
+    paper.setDotsPerMeterY(image.dotsPerMeterY());
+    paper.fill(Qt::white);
+    QPainter(&paper).drawImage(pad, pad, image);
+    return paper;
+}
+
+// One rectangle of the capture read on its own, and where it stands in the page's reading.
+struct PagePiece {
+    QRect rect;
+    int region = 0;
+    int column = 0;
+};
+
+struct PagePlan {
+    QList<PagePiece> pieces;  // regions from the top, each column's strips from the top
+    int regions = 0;
+    QList<int> cuts;  // the strip cuts, when the page is one region of one column
+};
+
+// The page's regions and columns, each column cut at its own blank rows into strips of about
+// equal ink, as many in all as the page gets, and at every blank band; each piece is only its
+// ink and `margin` of paper.
+PagePlan planPage(const InkMap& map, const OCRColumnGutter& gutter, int minGap, int strips,
+                  int minBlankRun, int margin, int blankBand) {
+    const QList<ColumnRegion> regions = planColumnRegions(map, gutter, minGap);
+    qint64 totalInk = 0;
+    for (int v : map.rowInk) totalInk += v;
+    PagePlan plan;
+    plan.regions = int(regions.size());
+    for (int ri = 0; ri < regions.size(); ++ri) {
+        const ColumnRegion& region = regions[ri];
+        for (int ci = 0; ci < region.columns.size(); ++ci) {
+            const QRect& column = region.columns[ci];
+            const QList<int> rows = rowInkWithin(map, column);
+            qint64 ink = 0;
+            for (int v : rows) ink += v;
+            const int share =
+                totalInk > 0 ? std::max(1, int(std::lround(double(strips) * ink / totalInk))) : 1;
+            QList<int> cuts = planStripCuts(column.height(), rows, share, {}, minBlankRun);
+            cuts << blankRunCentres(rows, 0, int(rows.size()), blankBand);
+            std::sort(cuts.begin(), cuts.end());
+            cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+            if (regions.size() == 1 && region.columns.size() == 1)
+                for (int cut : cuts) plan.cuts << column.y() + cut;
+            for (const RowRange& strip : stripRanges(column.height(), cuts)) {
+                const QRect band(column.x(), column.y() + strip.lower, column.width(),
+                                 strip.size());
+                const QRect read = inkBounds(map, band, margin);
+                if (!read.isEmpty())
+                    plan.pieces.append({read, ri, ci});
+            }
+        }
+    }
+    return plan;
+}
+
 QString rectText(const QRectF& r) {
     return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 }  // namespace
-
-QImage cropRows(const QImage& image, int lower, int upper) {
-    const QRect rows(0, lower, image.width(), upper - lower);
-    if (rows.isEmpty() || !image.rect().contains(rows))
-        throw OCRError::requestFailed(
-            QStringLiteral("could not crop rows %1..<%2").arg(lower).arg(upper));
-    return image.copy(rows);
-}
 
 TesseractTextRecognizer::TesseractTextRecognizer(QString binaryPath, QString languages,
                                                  std::optional<QString> tessdataDir)
@@ -115,13 +182,37 @@ std::shared_ptr<TesseractTextRecognizer> TesseractTextRecognizer::makeIfAvailabl
     const std::optional<TesseractInstallation::Found> found = installation.find();
     if (!found)
         return nullptr;
-    const QSet<QString> langs = installedTesseractLanguages(found->binaryPath, found->tessdataDir);
-    if (!langs.contains(QStringLiteral("heb")) || !langs.contains(QStringLiteral("eng"))) {
+    const TesseractLanguages langs = listTesseractLanguages(found->binaryPath, found->tessdataDir);
+    if (!langs.codes.contains(QStringLiteral("heb")) ||
+        !langs.codes.contains(QStringLiteral("eng"))) {
         qCInfo(log::ocr()) << "Tesseract found but missing heb/eng data; using libtesseract.";
         return nullptr;
     }
-    return std::make_shared<TesseractTextRecognizer>(found->binaryPath, QStringLiteral("heb+eng"),
-                                                     found->tessdataDir);
+    auto recognizer = std::make_shared<TesseractTextRecognizer>(
+        found->binaryPath, QStringLiteral("heb+eng"), found->tessdataDir);
+    // The engines read the data the program would read.
+    recognizer->setEngines(makeTesseractEngines(recognizer->engineSetup(langs.dataFolder)));
+    return recognizer;
+}
+
+TesseractEngines::Setup TesseractTextRecognizer::engineSetup(
+    std::optional<QString> dataFolder) const {
+    TesseractEngines::Setup setup;
+    setup.dataFolder = std::move(dataFolder);
+    setup.languages = languages_;
+    if (settings_)
+        setup.settingsFiles = {settings_->fileName()};
+    setup.pageSegmentationMode = 3;
+    return setup;
+}
+
+void TesseractTextRecognizer::setEngines(std::shared_ptr<TesseractEngines> engines) {
+    engines_ = std::move(engines);
+    enginesUnavailable_ = false;
+}
+
+std::shared_ptr<TesseractEngines> TesseractTextRecognizer::usableEngines() const {
+    return enginesUnavailable_ ? nullptr : engines_;
 }
 
 RecognizedText TesseractTextRecognizer::recognize(const CaptureResult& capture) {
@@ -141,6 +232,21 @@ QStringList TesseractTextRecognizer::arguments() const {
 }
 
 QString TesseractTextRecognizer::runTesseract(const QImage& image, bool inParallel) const {
+    if (const std::shared_ptr<TesseractEngines> engines = usableEngines()) {
+        try {
+            return engines->readTSV(image);
+        } catch (const TesseractEnginesUnavailable& e) {
+            if (!enginesUnavailable_.exchange(true))
+                qCWarning(log::ocr()).noquote()
+                    << QStringLiteral(
+                           "Tesseract engines unavailable (%1); running the program "
+                           "for every image.")
+                           .arg(QString::fromStdString(e.what()));
+        } catch (const TesseractEngineError& e) {
+            throw OCRError::requestFailed(QStringLiteral("tesseract: ") +
+                                          QString::fromStdString(e.what()));
+        }
+    }
     QByteArray png;
     QBuffer buffer(&png);
     // Light compression: the bytes only cross a pipe.
@@ -167,24 +273,29 @@ QString TesseractTextRecognizer::runTesseract(const QImage& image, bool inParall
     return *output;
 }
 
-QStringList TesseractTextRecognizer::runTesseractInParallel(const QList<QImage>& images) const {
+QStringList TesseractTextRecognizer::runTesseractInParallel(
+    const QList<std::function<QImage()>>& images) const {
     struct Slot {
         std::optional<QString> tsv;
         std::exception_ptr error;
     };
     std::vector<Slot> results(images.size());
     std::mutex lock;
+    std::atomic<qsizetype> next = 0;
     std::vector<std::thread> workers;
-    for (qsizetype i = 0; i < images.size(); ++i) {
-        workers.emplace_back([&, i] {
-            Slot slot;
-            try {
-                slot.tsv = runTesseract(images[i], true);
-            } catch (...) {
-                slot.error = std::current_exception();
+    const int count = std::min(int(images.size()), parallelReads());
+    for (int w = 0; w < count; ++w) {
+        workers.emplace_back([&] {
+            for (qsizetype i = next++; i < images.size(); i = next++) {
+                Slot slot;
+                try {
+                    slot.tsv = runTesseract(images[i](), true);
+                } catch (...) {
+                    slot.error = std::current_exception();
+                }
+                std::lock_guard guard(lock);
+                results[i] = std::move(slot);
             }
-            std::lock_guard guard(lock);
-            results[i] = std::move(slot);
         });
     }
     for (auto& w : workers) w.join();
@@ -199,6 +310,16 @@ QStringList TesseractTextRecognizer::runTesseractInParallel(const QList<QImage>&
     return outputs;
 }
 
+QStringList TesseractTextRecognizer::runTesseractInParallel(const QList<QImage>& images) const {
+    QList<std::function<QImage()>> made;
+    for (const QImage& image : images) made << [image] { return image; };
+    return runTesseractInParallel(made);
+}
+
+int TesseractTextRecognizer::parallelReads() const {
+    return stripCount(processorCount_());
+}
+
 std::optional<double> TesseractTextRecognizer::upscaleFactor(const QSize& image, double g) {
     if (std::isnan(g) || g >= smallGlyphThreshold)
         return std::nullopt;
@@ -211,7 +332,7 @@ std::optional<double> TesseractTextRecognizer::upscaleFactor(const QSize& image,
 }
 
 int TesseractTextRecognizer::stripCount(int processors) {
-    return processors > 3 ? std::min(processors / 2, 6) : 2;
+    return processors > 3 ? std::min(processors - 2, 12) : 2;
 }
 
 TesseractTextRecognizer::Read TesseractTextRecognizer::read(const CaptureResult& capture,
@@ -233,7 +354,7 @@ TesseractTextRecognizer::Read TesseractTextRecognizer::read(const CaptureResult&
     qCInfo(log::ocr()).noquote() << QStringLiteral(
                                         "Tesseract: %1 chars, %2 words, %3 with empty bounds, "
                                         "capture=%4")
-                                        .arg(text.string.size())
+                                        .arg(textwords::characterCount(text.string))
                                         .arg(text.words.size())
                                         .arg(empty)
                                         .arg(rectText(capture.rect));
@@ -281,17 +402,11 @@ TesseractTextRecognizer::Page TesseractTextRecognizer::readLargeCapture(
     run.layoutSeconds = firstInkSeconds;
 
     const double f = upscaleFactor(image.size(), *g).value_or(1.0);
-    QImage img = image;
-    double scale = 1.0;
-    bool upscaled = false;
-    if (f > 1.01) {
-        img = preprocessor_.upscale(capture.image, f);
-        scale = f;
-        upscaled = true;
-    }
+    const double scale = f > 1.01 ? f : 1.0;
     run.scale = scale;
-    const QString tsv = readStripsOrColumns(img, *g * scale, run, upscaled, *ink, ruleLength);
-    return {tsv, double(img.width()), double(img.height())};
+    const QString tsv = readStripsOrColumns(capture, image, *g, scale, run, *ink, ruleLength);
+    return {tsv, double(scaledLength(image.width(), scale)),
+            double(scaledLength(image.height(), scale))};
 }
 
 std::optional<double> TesseractTextRecognizer::sampleGlyphHeight(const QImage& image,
@@ -300,23 +415,35 @@ std::optional<double> TesseractTextRecognizer::sampleGlyphHeight(const QImage& i
         sampleBands(ink.height, ink.rowInk, sampleBandCount, sampleBandHeightFraction);
     if (bands.isEmpty())
         return std::nullopt;
-    // A band across columns is read as one tile per column, side by side with the other
-    // bands' tiles, within the processes a page of strips would get.
-    const int tilesPerBand = std::max(1, stripCount(processorCount_()) / sampleBandCount);
+    // Only heights are wanted here, so a band is cut into tiles read side by side, as many in all
+    // as reads run at once; a tile is only its ink, on paper.
+    const int tilesPerBand = std::max(1, parallelReads() / int(bands.size()));
     try {
-        QList<QImage> crops;
-        QList<int> origins;
+        QList<std::function<QImage()>> crops;
+        QList<QPoint> origins;
         for (const RowRange& band : bands) {
-            const QImage rows = cropRows(image, band.lower, band.upper);
-            for (const QRect& tile : bandTiles(ink, band, tilesPerBand)) {
-                crops << rows.copy(tile.translated(0, -band.lower));
-                origins << band.lower;
+            // Across columns at the gutters, then each tile at the blank rows between its lines.
+            const QList<QRect> tiles = bandTiles(ink, band, tilesPerBand, 1.0);
+            const int rowsPerTile = std::max(1, tilesPerBand / int(tiles.size()));
+            for (const QRect& tile : tiles) {
+                const QList<int> rows = rowInkWithin(ink, tile);
+                for (const RowRange& strip : stripRanges(
+                         tile.height(), planStripCuts(tile.height(), rows, rowsPerTile, {}, 2))) {
+                    const QRect read = inkBounds(
+                        ink, QRect(tile.x(), tile.y() + strip.lower, tile.width(), strip.size()),
+                        kSampleMargin);
+                    if (read.isEmpty())
+                        continue;
+                    crops << [&image, read] { return onPaper(image.copy(read), kSampleMargin); };
+                    origins << read.topLeft() - QPoint(kSampleMargin, kSampleMargin);
+                }
             }
         }
         const QStringList tsvs = runTesseractInParallel(crops);
-        QList<StripTSV> parts;
-        for (qsizetype i = 0; i < crops.size(); ++i) parts.append({tsvs[i], origins[i]});
-        return medianConfidentGlyphHeight(mergeStripTSV(parts));
+        QList<PieceTSV> parts;
+        for (qsizetype i = 0; i < crops.size(); ++i)
+            parts.append({tsvs[i], origins[i].y(), origins[i].x()});
+        return medianConfidentGlyphHeight(mergePieceTSV(parts));
     } catch (...) {
         qCCritical(log::ocr()).noquote() << QStringLiteral("Sampling the glyph height failed: ") +
                                                 describe(std::current_exception());
@@ -324,144 +451,114 @@ std::optional<double> TesseractTextRecognizer::sampleGlyphHeight(const QImage& i
     }
 }
 
-QString TesseractTextRecognizer::readStripsOrColumns(const QImage& img, double gs,
-                                                     TesseractOCRRun& run, bool upscaled,
-                                                     const InkMap& ink, int ruleLength) const {
+QString TesseractTextRecognizer::readWhole(const CaptureResult& capture, const QImage& image,
+                                           double scale) const {
+    return runTesseract(scale > 1.01 ? preprocessor_.upscale(capture.image, scale) : image);
+}
+
+QString TesseractTextRecognizer::readStripsOrColumns(const CaptureResult& capture,
+                                                     const QImage& image, double g, double scale,
+                                                     TesseractOCRRun& run, const InkMap& ink,
+                                                     int ruleLength) const {
     const Clock::time_point t0 = Clock::now();
-    const int height = img.height();
-    int r = int(std::ceil(6 * gs));
+    const int height = image.height();
+    // The page is planned on the capture's own ink map, in its pixels; each piece is upscaled
+    // on the thread that reads it, so no piece waits for the whole page to be upscaled.
+    int r = int(std::ceil(6 * g));
     r = height >= 288 ? std::max(r, height / 6) : std::max(r, 48);
     std::optional<InkMap> rebuilt;
-    if (upscaled || r != ruleLength) {
-        rebuilt = OCRImagePreprocessor::inkProfile(img, r);
+    if (r != ruleLength) {
+        rebuilt = OCRImagePreprocessor::inkProfile(image, r);
         if (!rebuilt) {
             run.path = TesseractOCRRun::Path::sampledSingle;
             run.note = QStringLiteral("no ink map");
-            const QString tsv = runTesseract(img);
+            const QString tsv = readWhole(capture, image, scale);
             run.readSeconds = secondsSince(t0);
             return tsv;
         }
     }
     const InkMap& map = rebuilt ? *rebuilt : ink;
+    const int minGap = rounded(g);
     const OCRColumnGutter gutter =
-        OCRColumnGutter::gutterCoverage(map.width, map.height, map.rowInk, map.ink, rounded(gs));
-    if (gutter.coverage >= 0.5) {
-        run.layoutSeconds += secondsSince(t0);
+        OCRColumnGutter::gutterCoverage(map.width, map.height, map.rowInk, map.ink, minGap);
+    if (gutter.coverage >= 0.5)
         run.note =
             QStringLiteral("columns (gutter over %1% of the text)").arg(int(gutter.coverage * 100));
-        if (std::optional<QString> tsv = readColumns(img, map, gutter, gs, run)) {
-            run.readSeconds = secondsSince(t0);
-            return *tsv;
-        }
-        run.path = TesseractOCRRun::Path::sampledSingle;
-        const QString tsv = runTesseract(img);
-        run.readSeconds = secondsSince(t0);
-        return tsv;
-    }
-    const int minBlankRun = std::max(2, rounded(gs * 0.25));
-    const QList<int> cuts = planStripCuts(map.height, map.rowInk, stripCount(processorCount_()),
-                                          gutter.protectedRows, minBlankRun);
+    const int margin = std::max(3, minGap);
+    const PagePlan plan =
+        planPage(map, gutter, minGap, parallelReads(), std::max(2, rounded(g * 0.25)), margin,
+                 std::max(minGap * kBlankBandGlyphs, 2));
     run.layoutSeconds += secondsSince(t0);
-    if (cuts.isEmpty()) {
+    if (plan.pieces.isEmpty()) {
         run.path = TesseractOCRRun::Path::sampledSingle;
         run.note = QStringLiteral("no blank row to cut at");
-        const QString tsv = runTesseract(img);
+        const QString tsv = readWhole(capture, image, scale);
         run.readSeconds = secondsSince(t0);
         return tsv;
     }
-    const QList<RowRange> ranges = stripRanges(height, cuts);
+    if (plan.pieces.size() == 1) {
+        run.path = TesseractOCRRun::Path::sampledSingle;
+        if (run.note.isEmpty())
+            run.note = QStringLiteral("no blank row to cut at");
+    }
+    const int pad = scaledLength(margin, scale);
     QStringList tsvs;
     try {
-        QList<QImage> crops;
-        for (const RowRange& range : ranges) crops << cropRows(img, range.lower, range.upper);
+        QList<std::function<QImage()>> crops;
+        for (const PagePiece& piece : plan.pieces) {
+            const QRect rect = piece.rect;
+            crops << [this, &capture, &image, rect, scale, pad] {
+                return onPaper(scale > 1.01 ? preprocessor_.upscale(capture.image.copy(rect), scale)
+                                            : image.copy(rect),
+                               pad);
+            };
+        }
         tsvs = runTesseractInParallel(crops);
     } catch (...) {
-        const QString tsv = rereadAfterStripFailure(img, run, std::current_exception());
+        const QString tsv =
+            rereadAfterStripFailure(capture, image, scale, run, std::current_exception());
         run.readSeconds = secondsSince(t0);
         return tsv;
     }
-    run.strips = int(ranges.size());
-    run.cuts = cuts;
-    QList<StripTSV> parts;
-    for (qsizetype i = 0; i < ranges.size(); ++i) parts.append({tsvs[i], ranges[i].lower});
-    const QString merged = mergeStripTSV(parts);
+    // Columns follow the writing direction of what their region holds.
+    QList<int> order;
+    for (int region = 0; region < plan.regions; ++region) {
+        QList<int> inRegion;
+        QString text;
+        for (int i = 0; i < plan.pieces.size(); ++i)
+            if (plan.pieces[i].region == region) {
+                inRegion << i;
+                text += assembleRecognizedText(tsvs[i], 0, 0, {}).string;
+            }
+        if (textscript::detect(text) == TextScript::hebrew)
+            std::stable_sort(inRegion.begin(), inRegion.end(), [&](int a, int b) {
+                return plan.pieces[a].column > plan.pieces[b].column;
+            });
+        order << inRegion;
+    }
+    QList<PieceTSV> parts;
+    for (int i : order)
+        parts.append({tsvs[i], scaledLength(plan.pieces[i].rect.y(), scale) - pad,
+                      scaledLength(plan.pieces[i].rect.x(), scale) - pad});
+    if (plan.pieces.size() > 1) {
+        run.strips = int(plan.pieces.size());
+        for (int cut : plan.cuts) run.cuts << scaledLength(cut, scale);
+    }
+    const QString merged = mergePieceTSV(parts);
     run.readSeconds = secondsSince(t0);
     return merged;
 }
 
-QString TesseractTextRecognizer::rereadAfterStripFailure(const QImage& img, TesseractOCRRun& run,
+QString TesseractTextRecognizer::rereadAfterStripFailure(const CaptureResult& capture,
+                                                         const QImage& image, double scale,
+                                                         TesseractOCRRun& run,
                                                          const std::exception_ptr& error) const {
     qCCritical(log::ocr()).noquote()
         << QStringLiteral("A strip failed (%1); re-reading the page in one pass.")
                .arg(describe(error));
     run.path = TesseractOCRRun::Path::stripsFailed;
     run.note = QStringLiteral("strip failed");
-    return runTesseract(img);
-}
-
-std::optional<QString> TesseractTextRecognizer::readColumns(const QImage& img, const InkMap& map,
-                                                            const OCRColumnGutter& gutter,
-                                                            double gs, TesseractOCRRun& run) const {
-    const std::optional<QList<ColumnRegion>> regions = planColumnRegions(map, gutter);
-    if (!regions)
-        return std::nullopt;
-    struct Piece {
-        int region;
-        int column;
-        QRect rect;
-    };
-    // Each column is cut further at its own blank rows, for as many strips in all as a page
-    // without columns would get, shared by ink.
-    qint64 totalInk = 0;
-    for (int v : map.rowInk) totalInk += v;
-    const int strips = stripCount(processorCount_());
-    const int minBlankRun = std::max(2, rounded(gs * 0.25));
-    QList<Piece> pieces;
-    for (int ri = 0; ri < regions->size(); ++ri) {
-        const ColumnRegion& region = (*regions)[ri];
-        for (int ci = 0; ci < region.columns.size(); ++ci) {
-            const QRect& column = region.columns[ci];
-            const QList<int> rows = rowInkWithin(map, column);
-            qint64 ink = 0;
-            for (int v : rows) ink += v;
-            const int share =
-                totalInk > 0 ? std::max(1, int(std::lround(double(strips) * ink / totalInk))) : 1;
-            for (const RowRange& strip :
-                 stripRanges(column.height(),
-                             planStripCuts(column.height(), rows, share, {}, minBlankRun))) {
-                pieces.append({ri, ci,
-                               QRect(column.x(), column.y() + strip.lower, column.width(),
-                                     strip.upper - strip.lower)});
-            }
-        }
-    }
-    QStringList tsvs;
-    try {
-        QList<QImage> crops;
-        for (const Piece& p : pieces) crops << img.copy(p.rect);
-        tsvs = runTesseractInParallel(crops);
-    } catch (...) {
-        return rereadAfterStripFailure(img, run, std::current_exception());
-    }
-    // Columns follow the writing direction of what their region holds.
-    QList<int> order;
-    for (int ri = 0; ri < regions->size(); ++ri) {
-        QList<int> inRegion;
-        QString text;
-        for (int i = 0; i < pieces.size(); ++i)
-            if (pieces[i].region == ri) {
-                inRegion << i;
-                text += assembleRecognizedText(tsvs[i], 0, 0, {}).string;
-            }
-        if (textscript::detect(text) == TextScript::hebrew)
-            std::stable_sort(inRegion.begin(), inRegion.end(),
-                             [&](int a, int b) { return pieces[a].column > pieces[b].column; });
-        order << inRegion;
-    }
-    QList<PieceTSV> parts;
-    for (int i : order) parts.append({tsvs[i], pieces[i].rect.y(), pieces[i].rect.x()});
-    run.strips = int(pieces.size());
-    return mergePieceTSV(parts);
+    return readWhole(capture, image, scale);
 }
 
 }  // namespace zeto

@@ -2,12 +2,14 @@
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "foundation/Subprocess.h"
+#include "platform/textrecognition/TesseractEngines.h"
 #include "reading/ScreenCapturing.h"
 #include "recognition/OCRColumnGutter.h"
 #include "recognition/OCRImagePreprocessor.h"
@@ -16,9 +18,10 @@
 
 namespace zeto {
 
-// Reads Hebrew and English with the outside tesseract program: small captures whole (again,
-// upscaled, when the glyphs are small); large ones sampled for their glyph height, upscaled once
-// and cut at blank rows into strips (or at gutters into columns) that are read in parallel.
+// Reads Hebrew and English with Tesseract: small captures whole (again, upscaled, when the glyphs
+// are small); large ones sampled for their glyph height, then cut at blank rows into strips and
+// at gutters into columns, pieces that are upscaled and read in parallel. Images are read by warm
+// engines in this process when there are engines, else by one run of the program each.
 class TesseractTextRecognizer : public TextRecognizing {
 public:
     // How a process is run; tests put failing or scripted stand-ins here.
@@ -29,7 +32,8 @@ public:
     TesseractTextRecognizer(QString binaryPath, QString languages,
                             std::optional<QString> tessdataDir);
 
-    // The program with Hebrew and English data, from the installation lookup; none without.
+    // The program with Hebrew and English data, from the installation lookup, reading with warm
+    // engines on that program's data; none without.
     static std::shared_ptr<TesseractTextRecognizer> makeIfAvailable();
     static std::shared_ptr<TesseractTextRecognizer> makeIfAvailable(
         const TesseractInstallation& installation);
@@ -54,12 +58,24 @@ public:
     // The settings file handed to every run, so that each language the program loads gets them;
     // none when it could not be written (the runs then go with the program's own settings).
     std::optional<QString> settingsPath() const;
+    // Engines that read as the program would with these languages and settings.
+    TesseractEngines::Setup engineSetup(std::optional<QString> dataFolder) const;
+    // Images are read by these engines instead of the program; none: by the program. When the
+    // engines turn out to be unavailable, the program reads from then on.
+    void setEngines(std::shared_ptr<TesseractEngines> engines);
+
     QString runTesseract(const QImage& image, bool inParallel = false) const;
-    // The outputs in the images' order; the failure of the lowest index wins.
+    // The outputs in the images' order; the failure of the lowest index wins. Each image is made
+    // on the thread that reads it, so the first reads start while later images are still being
+    // cut; at most `parallelReads()` at once.
+    QStringList runTesseractInParallel(const QList<std::function<QImage()>>& images) const;
     QStringList runTesseractInParallel(const QList<QImage>& images) const;
+    int parallelReads() const;
     // None when the glyphs are large enough; else the factor toward the target glyph height.
     static std::optional<double> upscaleFactor(const QSize& image, double glyphHeight);
-    // Strips for the processors: 2 up to three, then half of them, at most 6.
+    // Strips, and reads at once, for the processors: 2 up to three, then all but two, at most
+    // 12. Each read keeps to one thread, so a read per processor keeps them busy; two are left
+    // for the rest of the application and the desktop.
     static int stripCount(int processors);
 
     void setProcessRunner(ProcessRunner runner) { runner_ = std::move(runner); }
@@ -84,14 +100,14 @@ private:
     Page readLargeCapture(const CaptureResult& capture, const QImage& image,
                           TesseractOCRRun& run) const;
     std::optional<double> sampleGlyphHeight(const QImage& image, const InkMap& ink) const;
-    QString readStripsOrColumns(const QImage& image, double glyphHeight, TesseractOCRRun& run,
-                                bool upscaled, const InkMap& ink, int ruleLength) const;
-    QString rereadAfterStripFailure(const QImage& image, TesseractOCRRun& run,
-                                    const std::exception_ptr& error) const;
-    // None when the page's columns cannot be told apart (it is then read in one pass).
-    std::optional<QString> readColumns(const QImage& image, const InkMap& map,
-                                       const OCRColumnGutter& gutter, double glyphHeight,
-                                       TesseractOCRRun& run) const;
+    QString readStripsOrColumns(const CaptureResult& capture, const QImage& image,
+                                double glyphHeight, double scale, TesseractOCRRun& run,
+                                const InkMap& ink, int ruleLength) const;
+    // The whole page in one pass, at the scale of the strip stage.
+    QString readWhole(const CaptureResult& capture, const QImage& image, double scale) const;
+    QString rereadAfterStripFailure(const CaptureResult& capture, const QImage& image, double scale,
+                                    TesseractOCRRun& run, const std::exception_ptr& error) const;
+    std::shared_ptr<TesseractEngines> usableEngines() const;
 
     QString engineName_;
     QString binaryPath_;
@@ -103,9 +119,8 @@ private:
     double processTimeoutSeconds_ = 120.0;
     std::function<int()> processorCount_;
     std::unique_ptr<QTemporaryFile> settings_;
+    std::shared_ptr<TesseractEngines> engines_;
+    mutable std::atomic<bool> enginesUnavailable_ = false;
 };
-
-// Crops full rows; throws OCRError "could not crop rows a..<b".
-QImage cropRows(const QImage& image, int lower, int upper);
 
 }  // namespace zeto

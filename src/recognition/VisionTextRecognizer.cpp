@@ -53,9 +53,12 @@ QStringList VisionTextRecognizer::recognitionLanguages(TextRecognizerBackend& ba
 RecognizedText VisionTextRecognizer::performRecognition(const CaptureResult& capture) {
     if (!backend_)
         backend_ = makeBackend_();
+    // An engine's languages stay what they are while it lives: asked once, not on every read.
+    if (!languages_)
+        languages_ = recognitionLanguages(*backend_);
     QList<TextObservation> observations;
     try {
-        observations = backend_->recognize(capture.image, recognitionLanguages(*backend_));
+        observations = backend_->recognize(capture.image, *languages_);
     } catch (const std::exception& e) {
         throw OCRError::requestFailed(QString::fromUtf8(e.what()));
     }

@@ -2,6 +2,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "foundation/SerialQueue.h"
 #include "platform/textrecognition/TextRecognizerBackend.h"
@@ -40,6 +41,7 @@ public:
 private:
     BackendFactory makeBackend_;
     std::unique_ptr<TextRecognizerBackend> backend_;  // used on the queue only
+    std::optional<QStringList> languages_;            // the backend's, once asked
     SerialQueue queue_;
 };
 

@@ -212,15 +212,50 @@ TEST(ColumnBlocks, ABandIsCutIntoTilesOnlyAtGuttersAsWideAsItsLines) {
                 boxes << QRect(x, 10 + 20 * line, 16, 10);
     const InkMap map = inkMap(320, 80, boxes);
     const RowRange band{5, 65};
-    const QList<QRect> tiles = bandTiles(map, band, 2);
+    const QList<QRect> tiles = bandTiles(map, band, 2, 1.0);
     ASSERT_EQ(tiles.size(), 2);
     EXPECT_EQ(tiles[0], QRect(0, 5, 167, 60));  // cut at the centre of the gutter 146...189
     EXPECT_EQ(tiles[1], QRect(167, 5, 153, 60));
-    EXPECT_EQ(bandTiles(map, band, 1), (QList<QRect>{QRect(0, 5, 320, 60)}));
+    EXPECT_EQ(bandTiles(map, band, 1, 1.0), (QList<QRect>{QRect(0, 5, 320, 60)}));
     // Word gaps narrower than a line is tall never cut.
     QList<QRect> single;
     for (int x = 10; x < 300; x += 20) single << QRect(x, 10, 16, 10);
-    EXPECT_EQ(bandTiles(inkMap(320, 80, single), band, 4), (QList<QRect>{QRect(0, 5, 320, 60)}));
+    EXPECT_EQ(bandTiles(inkMap(320, 80, single), band, 4, 1.0),
+              (QList<QRect>{QRect(0, 5, 320, 60)}));
+}
+
+TEST(ColumnBlocks, ColumnsAreCutOnlyWhereNoRowOfTheRangeHasInk) {
+    // Two columns of 10-row lines with a 40-column gutter at 140..179. Every line of the left
+    // column has a blank column at 100 (the same letter gap in every line), and the left column's
+    // lines end at different places, so the gap and the short lines' ends line up with blank
+    // columns that are no gutter.
+    QList<QRect> boxes;
+    for (int line = 0; line < 6; ++line) {
+        const int y = 10 + 20 * line;
+        boxes << QRect(10, y, 90, 10) << QRect(101, y, 20 + 5 * line, 10) << QRect(180, y, 120, 10);
+    }
+    boxes << QRect(10, 150, 290, 10);  // a line across both columns below them
+    const InkMap map = inkMap(320, 180, boxes);
+    const OCRColumnGutter gutter = gutterOf(map, 20);
+    ASSERT_EQ(gutter.protectedRows.size(), 1);
+    const QList<ColumnRegion> regions = planColumnRegions(map, gutter, 20);
+    ASSERT_EQ(regions.size(), 2);
+    const int cut = (146 + 180) / 2;  // the centre of the columns that no row inks: 146..179
+    EXPECT_EQ(regions[0].columns,
+              (QList<QRect>{QRect(0, 10, cut, regions[0].bottom - 10),
+                            QRect(cut, 10, 320 - cut, regions[0].bottom - 10)}));
+    EXPECT_EQ(regions[1].columns.size(), 1);  // the line across is whole
+    EXPECT_EQ(regions[1].top, regions[0].bottom);
+    // Asking for gutters wider than this one leaves the columns together.
+    EXPECT_EQ(planColumnRegions(map, gutter, 40)[0].columns.size(), 1);
+}
+
+TEST(ColumnBlocks, InkBoundsKeepAMarginInsideTheRectangle) {
+    const InkMap map = inkMap(100, 60, {QRect(20, 10, 30, 5), QRect(40, 30, 10, 5)});
+    EXPECT_EQ(inkBounds(map, QRect(0, 0, 100, 60), 0), QRect(20, 10, 30, 25));
+    EXPECT_EQ(inkBounds(map, QRect(0, 0, 100, 60), 4), QRect(16, 6, 38, 33));
+    EXPECT_EQ(inkBounds(map, QRect(0, 0, 100, 12), 4), QRect(16, 6, 38, 6));  // not past it
+    EXPECT_TRUE(inkBounds(map, QRect(60, 0, 40, 60), 4).isEmpty());
 }
 
 }  // namespace

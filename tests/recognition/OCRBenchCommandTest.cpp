@@ -94,8 +94,9 @@ TEST(OCRBenchCommand, BadInputExitsOneWithOneLine) {
 }
 
 TEST(OCRBenchCommand, RunsArgument) {
-    const QList<QPair<QString, int>> cases{{"0", 1}, {"-2", 1}, {"1", 1},  {"abc", 3},
-                                           {"", 3},  {"+4", 4}, {" 4", 3}, {"5", 5}};
+    const QList<QPair<QString, int>> cases{{"0", 1},   {"-2", 1}, {"1", 1},   {"abc", 3},
+                                           {"", 3},    {"+4", 4}, {"++4", 3}, {"+-4", 3},
+                                           {"--4", 3}, {" 4", 3}, {"5", 5}};
     for (const auto& [arg, runs] : cases)
         EXPECT_EQ(ocrBenchRuns({QStringLiteral("image.png"), arg}), runs) << arg.toStdString();
     EXPECT_EQ(ocrBenchRuns({QStringLiteral("image.png")}), 3);

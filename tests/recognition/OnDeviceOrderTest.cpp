@@ -91,4 +91,18 @@ TEST(OnDeviceOrder, LanguagesAndFailures) {
     }
 }
 
+TEST(OnDeviceOrder, TheEngineIsAskedForItsLanguagesOnceNotOnEveryRead) {
+    auto scripted = new ScriptedTextRecognizerBackend;
+    scripted->answer = [](const QImage&) {
+        return QList<TextObservation>{
+            {QRectF(0.1, 0.5, 0.3, 0.1), {TextCandidate{QStringLiteral("word"), {}}}}};
+    };
+    VisionTextRecognizer onDevice(
+        [scripted] { return std::unique_ptr<TextRecognizerBackend>(scripted); });
+    for (int read = 0; read < 3; ++read)
+        EXPECT_EQ(onDevice.recognize(CaptureResult{}).string, QStringLiteral("word"));
+    EXPECT_EQ(scripted->languageQueries, 1);
+    EXPECT_EQ(scripted->askedLanguages, (QStringList{"he-IL", "en-US"}));
+}
+
 }  // namespace

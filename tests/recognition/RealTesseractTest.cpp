@@ -1,15 +1,20 @@
 // The real tesseract program and library on rendered pages.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHash>
+#include <QPainter>
+#include <QThread>
 #include <cerrno>
 #include <csignal>
 
 #include "TestPages.h"
 #include "recognition/LocalTextRecognizerFactory.h"
 #include "recognition/OCRError.h"
+#include "recognition/OCRImagePreprocessor.h"
 #include "recognition/TesseractTextRecognizer.h"
 #include "recognition/VisionTextRecognizer.h"
 #include "support/TestEnvironment.h"
@@ -22,11 +27,25 @@ namespace {
 
 const QString kTesseract = QStringLiteral("/usr/bin/tesseract");
 
-std::unique_ptr<TesseractTextRecognizer> realTesseract(const QString& binary = kTesseract) {
+// The program itself for every image.
+std::unique_ptr<TesseractTextRecognizer> realProgram(const QString& binary) {
     auto r =
         std::make_unique<TesseractTextRecognizer>(binary, QStringLiteral("heb+eng"), std::nullopt);
     r->setProcessorCount([] { return 8; });
     return r;
+}
+
+// Warm engines on the program's data, as the application reads.
+std::unique_ptr<TesseractTextRecognizer> realTesseract() {
+    auto r = realProgram(kTesseract);
+    r->setEngines(makeTesseractEngines(
+        r->engineSetup(listTesseractLanguages(kTesseract, std::nullopt).dataFolder)));
+    return r;
+}
+
+// The recognised text's lines, each its words joined by spaces.
+QStringList linesOf(const QString& text) {
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 CaptureResult captureAt(const QImage& image, const QPointF& origin) {
@@ -169,7 +188,7 @@ TEST(RealTesseract, AHungProgramIsKilledAtItsTimeOutAndTheNextReadWorks) {
         QStringLiteral("if [ ! -e '%1' ]; then touch '%1'; echo $$ > '%2'; exec sleep 60; fi\n"
                        "exec %3 \"$@\"")
             .arg(marker, pidFile, kTesseract));
-    auto tesseract = realTesseract(standIn);
+    auto tesseract = realProgram(standIn);
     tesseract->setProcessTimeout(1.0);
     const test::TestPage page =
         test::renderPage(QSize(600, 120), 28, {PageLine{{"hello", "again"}, 70, 30, false}});
@@ -196,7 +215,7 @@ TEST(RealTesseract, AHungProgramIsKilledAtItsTimeOutAndTheNextReadWorks) {
 TEST(RealTesseract, AKilledProgramIsAFailureNotEmptyText) {
     const QString standIn = writeScript(QStringLiteral("killed-tesseract"),
                                         QStringLiteral("cat > /dev/null; kill -KILL $$"));
-    auto tesseract = realTesseract(standIn);
+    auto tesseract = realProgram(standIn);
     const test::TestPage page =
         test::renderPage(QSize(400, 100), 28, {PageLine{{"word"}, 60, 30, false}});
     try {
@@ -205,6 +224,168 @@ TEST(RealTesseract, AKilledProgramIsAFailureNotEmptyText) {
     } catch (const OCRError& e) {
         EXPECT_EQ(e.kind(), OCRError::Kind::requestFailed);
     }
+}
+
+TEST(RealTesseract, TheLinesOfAColumnComeBackWholeAndInOrder) {
+    // Two ragged columns whose lines all begin with the same words, so that blank columns line
+    // up inside the left column's lines (between its letters and words) although no gutter is
+    // there.
+    QList<PageLine> lines;
+    QStringList left, right;
+    for (int i = 0; i < 20; ++i) {
+        const int baseline = 60 + 43 * i;
+        QStringList l{"Left", "column", QString::number(i + 1)};
+        l << test::wordsFrom(test::englishVocabulary(), 3 * i, 2 + i % 4);
+        QStringList r{"Right", "column", QString::number(i + 1)};
+        r << test::wordsFrom(test::englishVocabulary(), 5 * i + 2, 3 + (7 * i) % 5);
+        lines << PageLine{l, baseline, 60, false} << PageLine{r, baseline, 900, false};
+        left << l.join(QLatin1Char(' '));
+        right << r.join(QLatin1Char(' '));
+    }
+    const test::TestPage page = test::renderPage(QSize(1700, 1100), 24, lines);
+    const TesseractTextRecognizer::Read read =
+        realTesseract()->read(captureAt(page.image, {0, 0}), false);
+    const QStringList got = linesOf(read.text.string);
+    // The drawn lines are recognised lines, each column's lines in their order.
+    for (const QStringList& column : {left, right}) {
+        int previous = -1, whole = 0;
+        for (const QString& line : column) {
+            const int at = int(got.indexOf(line));
+            if (at < 0)
+                continue;
+            ++whole;
+            EXPECT_GT(at, previous) << line.toStdString() << "\n" << read.text.string.toStdString();
+            previous = at;
+        }
+        EXPECT_GE(whole, 19) << read.text.string.toStdString();
+    }
+}
+
+TEST(RealTesseract, LinesOfSideBySideWindowsAreNotJoined) {
+    // Two framed windows side by side, 8 pixels apart, whose lines share baselines and run
+    // close to the windows' edges, above a wide window that spans both.
+    const QFont font = [] {
+        QFont f;
+        f.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Hebrew")});
+        f.setPixelSize(15);
+        return f;
+    }();
+    const QFontMetrics metrics(font);
+    const QStringList vocabulary = test::englishVocabulary();
+    const auto filled = [&](int first, int width) {
+        QStringList words;
+        for (int k = first;
+             metrics.horizontalAdvance(
+                 (words + QStringList{vocabulary[k % vocabulary.size()]}).join(' ')) < width;
+             ++k)
+            words << vocabulary[k % vocabulary.size()];
+        return words;
+    };
+    const QRect leftWindow(40, 80, 520, 400), rightWindow(568, 80, 1332, 420),
+        wideWindow(40, 520, 1840, 460);
+    QList<PageLine> lines;
+    QStringList leftLines, rightLines;
+    for (int i = 0; i < 12; ++i) {
+        const int baseline = 150 + 26 * i;
+        const QStringList l = filled(6 * i, leftWindow.width() - 14);
+        const QStringList r = test::wordsFrom(vocabulary, 9 * i + 1, 9 + i % 4);
+        lines << PageLine{l, baseline, leftWindow.left() + 5, false}
+              << PageLine{r, baseline, rightWindow.left() + 5, false};
+        leftLines << l.join(QLatin1Char(' '));
+        rightLines << r.join(QLatin1Char(' '));
+    }
+    for (int i = 0; i < 14; ++i)
+        lines << PageLine{test::wordsFrom(vocabulary, 7 * i + 3, 14 + i % 5), 560 + 26 * i,
+                          wideWindow.left() + 40, false};
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    screen.fill(QColor(0x3d, 0x6b, 0x8f));
+    {
+        QPainter painter(&screen);
+        for (const QRect& window : {leftWindow, rightWindow, wideWindow}) {
+            painter.fillRect(window, Qt::white);
+            painter.fillRect(window.x(), window.y(), window.width(), 28, QColor(0xc8, 0xd4, 0xe3));
+            painter.setPen(QColor(0x6a, 0x7a, 0x8c));
+            painter.drawRect(window.adjusted(0, 0, -1, -1));
+        }
+        // The text, black on white, over the windows.
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.drawImage(0, 0, test::renderPage(screen.size(), 15, lines).image);
+    }
+    const TesseractTextRecognizer::Read read =
+        realTesseract()->read(captureAt(screen, {0, 0}), false);
+    // Each window's lines come back as they are: none is joined to the other window's.
+    const QStringList got = linesOf(read.text.string);
+    int whole = 0;
+    for (const QString& line : leftLines + rightLines) whole += got.contains(line) ? 1 : 0;
+    EXPECT_GE(whole, 22) << read.text.string.toStdString();
+}
+
+TEST(TesseractEngines, ReadAsTheProgramDoesImageAfterImage) {
+    const test::TestPage hebrew = test::renderPage(
+        QSize(900, 160), 22,
+        {PageLine{test::wordsFrom(test::hebrewVocabulary(), 0, 6), 50, 860, true},
+         PageLine{test::wordsFrom(test::englishVocabulary(), 2, 7), 110, 40, false}});
+    const test::TestPage english = test::renderPage(
+        QSize(700, 100), 28,
+        {PageLine{test::wordsFrom(test::englishVocabulary(), 5, 5), 60, 30, false}});
+    auto program = realProgram(kTesseract);
+    const auto engines = makeTesseractEngines(
+        program->engineSetup(listTesseractLanguages(kTesseract, std::nullopt).dataFolder));
+    OCRImagePreprocessor preprocessor;
+    for (const test::TestPage* page : {&hebrew, &english, &hebrew}) {
+        const QImage grey = preprocessor.upscale(page->image, 1.0);
+        const QString fromProgram = program->runTesseract(grey);
+        EXPECT_EQ(engines->readTSV(grey), fromProgram);
+        EXPECT_TRUE(fromProgram.contains(test::hebrewVocabulary()[0]) ||
+                    fromProgram.contains(test::englishVocabulary()[5]));
+    }
+    EXPECT_EQ(engines->loadedEngines(), 1);  // one engine read them all, one after another
+}
+
+TEST(TesseractEngines, AReadStartsNoThreadsOfTheLibrarysOwn) {
+    // Reads side by side would otherwise each start the library's team of worker threads, which
+    // wait on each other and slow every read down on a busy machine.
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task"))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+            .size();
+    };
+    const auto engines = makeTesseractEngines(realProgram(kTesseract)->engineSetup(std::nullopt));
+    const test::TestPage page = test::renderPage(
+        QSize(900, 300), 24,
+        {PageLine{test::wordsFrom(test::englishVocabulary(), 0, 8), 60, 30, false},
+         PageLine{test::wordsFrom(test::hebrewVocabulary(), 0, 8), 160, 870, true}});
+    const qsizetype before = threads();
+    EXPECT_TRUE(engines->readTSV(page.image).contains(test::englishVocabulary()[0]));
+    EXPECT_EQ(threads(), before);
+}
+
+TEST(TesseractEngines, IdleEnginesAreEndedAndTheNextReadLoadsAgain) {
+    auto program = realProgram(kTesseract);
+    TesseractEngines::Setup setup = program->engineSetup(std::nullopt);
+    setup.keepWarm = std::chrono::milliseconds(100);
+    const auto engines = makeTesseractEngines(setup);
+    const test::TestPage page =
+        test::renderPage(QSize(600, 120), 28, {PageLine{{"hello", "again"}, 70, 30, false}});
+    EXPECT_TRUE(engines->readTSV(page.image).contains(QStringLiteral("hello")));
+    QElapsedTimer clock;
+    clock.start();
+    while (engines->loadedEngines() > 0 && clock.elapsed() < 10000) QThread::yieldCurrentThread();
+    EXPECT_EQ(engines->loadedEngines(), 0);
+    EXPECT_TRUE(engines->readTSV(page.image).contains(QStringLiteral("again")));
+    EXPECT_EQ(engines->loadedEngines(), 1);
+}
+
+TEST(TesseractEngines, LanguagesWithoutDataAreUnavailable) {
+    TesseractEngines::Setup setup;
+    setup.dataFolder = test::privateRoot();
+    setup.languages = QStringLiteral("heb+eng");
+    const auto engines = makeTesseractEngines(setup);
+    const test::TestPage page =
+        test::renderPage(QSize(300, 80), 28, {PageLine{{"word"}, 50, 20, false}});
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_THROW(engines->readTSV(page.image), TesseractEnginesUnavailable);
+    EXPECT_EQ(engines->loadedEngines(), 0);
 }
 
 TEST(RealTesseract, TheLocalRecognizerIsTesseractInFrontOfTheLibrary) {

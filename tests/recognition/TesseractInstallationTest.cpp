@@ -46,7 +46,7 @@ private:
 
 TesseractInstallation nowhere(const Tree& t) {
     TesseractInstallation i;
-    i.debianProgram = t.path("none/tesseract");
+    i.fixedLocations = {t.path("none/tesseract")};
     i.whichProgram = t.program("which-nothing", "exit 1");
     return i;
 }
@@ -76,21 +76,25 @@ TEST(TesseractInstallation, TheApplicationsCopyWithoutDataListsItsOwnLanguages) 
     EXPECT_EQ(recognizer->languages(), QStringLiteral("heb+eng"));
 }
 
-TEST(TesseractInstallation, DebiansProgramComesFirstAndAFixedLocationNeedsTheExecutableBit) {
+TEST(TesseractInstallation, TheApplicationsCopyComesFirstThenTheFixedLocationsInOrder) {
     Tree t("order");
     TesseractInstallation i = nowhere(t);
     i.resourceFolder = t.folder("Resources/tesseract", {});
-    t.program("Resources/tesseract/bin/tesseract", kListsBoth);
+    const QString copy = t.program("Resources/tesseract/bin/tesseract", kListsBoth);
     t.folder("Resources/tesseract/tessdata", {"heb.traineddata", "eng.traineddata"});
     i.fixedLocations = {t.program("first/tesseract", kListsBoth, false),
-                        t.program("second/tesseract", kListsBoth)};
-    i.debianProgram = t.program("debian/tesseract", kListsBoth);
-    EXPECT_EQ(i.find()->binaryPath, i.debianProgram);
-    EXPECT_EQ(i.find()->tessdataDir, std::nullopt);  // the application's data is not Debian's
-    i.debianProgram = t.path("none/tesseract");
+                        t.program("second/tesseract", kListsBoth),
+                        t.program("usr/bin/tesseract", kListsBoth)};
+    EXPECT_EQ(i.find()->binaryPath, copy);  // before the distribution's program
+    EXPECT_EQ(i.find()->tessdataDir, t.path("Resources/tesseract/tessdata"));
     i.resourceFolder.reset();
+    // A fixed location needs the executable bit; the application's data goes only with its copy.
     EXPECT_EQ(i.find()->binaryPath, t.path("second/tesseract"));
     EXPECT_EQ(i.find()->tessdataDir, std::nullopt);
+    const TesseractInstallation standard = TesseractInstallation::standard();
+    EXPECT_EQ(standard.fixedLocations,
+              (QStringList{"/home/linuxbrew/.linuxbrew/bin/tesseract", "/usr/local/bin/tesseract",
+                           "/opt/local/bin/tesseract", "/usr/bin/tesseract"}));
 }
 
 TEST(TesseractInstallation, TheCommandSearchIsTrimmedAndChecked) {
@@ -121,12 +125,31 @@ TEST(TesseractInstallation, ListedLanguagesSkipHeadingsAndLinesWithSpaces) {
     EXPECT_EQ(installedTesseractLanguages(p, std::nullopt), (QSet<QString>{"heb", "eng"}));
     EXPECT_TRUE(installedTesseractLanguages(t.path("missing"), std::nullopt).isEmpty());
     EXPECT_TRUE(installedTesseractLanguages(p, t.path("no-such-folder")).isEmpty());
+    EXPECT_EQ(listTesseractLanguages(p, std::nullopt).dataFolder, std::nullopt);
+}
+
+TEST(TesseractInstallation, TheDataFolderIsTheOneTheProgramsListNames) {
+    Tree t("data-folder");
+    const QString data = t.folder("share/tessdata", {"heb.traineddata", "eng.traineddata"});
+    const QString named = t.program(
+        "named", QStringLiteral("echo 'List of available languages in \"%1\" (2):'; echo eng; "
+                                "echo heb")
+                     .arg(data));
+    const TesseractLanguages listed = listTesseractLanguages(named, std::nullopt);
+    EXPECT_EQ(listed.codes, (QSet<QString>{"heb", "eng"}));
+    EXPECT_EQ(listed.dataFolder, data);
+    // A folder that is not there is not handed on; a given folder is the answer itself.
+    const QString gone = t.program(
+        "gone", QStringLiteral("echo 'List of available languages in \"%1\" (1):'; echo eng")
+                    .arg(t.path("nowhere")));
+    EXPECT_EQ(listTesseractLanguages(gone, std::nullopt).dataFolder, std::nullopt);
+    EXPECT_EQ(listTesseractLanguages(named, data).dataFolder, data);
 }
 
 TEST(TesseractInstallation, OnlyEnglishMeansTheOnDeviceRecognizerAlone) {
     Tree t("english-only");
     TesseractInstallation i = nowhere(t);
-    i.debianProgram = t.program("tesseract", "echo eng");
+    i.fixedLocations = {t.program("tesseract", "echo eng")};
     struct Scoped : RecordingLogSink {
         Scoped() { installLogSink(this); }
         ~Scoped() override { installLogSink(nullptr); }

@@ -8,6 +8,7 @@
 
 #include "platform/log/LogSink.h"
 #include "platform/log/fake/RecordingLogSink.h"
+#include "platform/paths/AppPaths.h"
 #include "recognition/OCRError.h"
 #include "recognition/TesseractTSV.h"
 #include "recognition/TesseractTextRecognizer.h"
@@ -77,6 +78,28 @@ QImage linedPage(int width, int height, int lineHeight = 20, int gap = 12) {
     return image;
 }
 
+// Engines that answer from a script of their own and remember the images they were given.
+struct ScriptedEngines : TesseractEngines {
+    QMutex mutex;
+    QList<QImage> images;
+    std::function<QString(const QImage&)> answer;  // word rows
+    bool unavailable = false;
+    std::optional<std::string> failure;
+
+    QString readTSV(const QImage& image) override {
+        {
+            QMutexLocker lock(&mutex);
+            images.append(image);
+        }
+        if (unavailable)
+            throw TesseractEnginesUnavailable("no data for heb+eng");
+        if (failure)
+            throw TesseractEngineError(*failure);
+        return kHeader + QLatin1Char('\n') + answer(image);
+    }
+    int loadedEngines() const override { return 0; }
+};
+
 std::unique_ptr<TesseractTextRecognizer> recognizerWith(ScriptedProgram& program) {
     auto r = std::make_unique<TesseractTextRecognizer>(QStringLiteral("/usr/bin/tesseract"),
                                                        QStringLiteral("heb+eng"), std::nullopt);
@@ -110,6 +133,14 @@ TEST(TesseractTextRecognizer, ArgumentsReadStandardInputAndWriteTSV) {
     EXPECT_EQ(withData.arguments(), (QStringList{"stdin", "stdout", "--tessdata-dir", "/data", "-l",
                                                  "heb+eng", "--psm", "3", other, "tsv"}));
     EXPECT_EQ(plain.engineName(), QStringLiteral("Tesseract (heb+eng)"));
+    // The settings live in the process's private folder, not in the shared one.
+    EXPECT_TRUE(settings.startsWith(paths::temporaryFolder())) << settings.toStdString();
+    // Engines are set up as the program is run.
+    const TesseractEngines::Setup setup = withData.engineSetup(QStringLiteral("/data"));
+    EXPECT_EQ(setup.dataFolder, QStringLiteral("/data"));
+    EXPECT_EQ(setup.languages, QStringLiteral("heb+eng"));
+    EXPECT_EQ(setup.settingsFiles, QStringList{other});
+    EXPECT_EQ(setup.pageSegmentationMode, 3);
 }
 
 TEST(TesseractTextRecognizer, ProgramFailuresBecomeRequestFailures) {
@@ -218,33 +249,32 @@ TEST(TesseractTextRecognizer, ALargePageIsSampledThenCutIntoStripsReadInParallel
     EXPECT_EQ(read.run.path, TesseractOCRRun::Path::sampledStrips);
     EXPECT_EQ(read.run.glyphHeight, 30.0);
     EXPECT_EQ(read.run.scale, 1.0);
-    EXPECT_EQ(read.run.strips, 4);  // eight processors
-    EXPECT_EQ(read.run.cuts.size(), 3);
-    // Three sample bands, then one process per strip; each strip's word lands at its own row.
-    ASSERT_EQ(program.calls.size(), 3 + 4);
+    EXPECT_EQ(read.run.strips, 6);  // eight processors
+    EXPECT_EQ(read.run.cuts.size(), 5);
+    // The sample bands, each in two tiles, then one process per strip; each strip's word lands
+    // at its own row, below the paper around the strip.
+    ASSERT_EQ(program.calls.size(), 3 * 2 + 6);
     for (const Call& c : program.calls) EXPECT_EQ(c.environment, QStringList{"OMP_THREAD_LIMIT=1"});
-    ASSERT_EQ(read.text.words.size(), 4);
-    EXPECT_EQ(read.text.string.count(QLatin1Char('\n')), 3);
-    EXPECT_NEAR(read.text.words[1].bounds.y(), 1200 - (read.run.cuts[0] + 5 + 30), 0.01);
+    ASSERT_EQ(read.text.words.size(), 6);
+    EXPECT_EQ(read.text.string.count(QLatin1Char('\n')), 5);
+    const int pad = 30;  // a glyph of paper
+    EXPECT_NEAR(read.text.words[1].bounds.y(), 1200 - (read.run.cuts[0] - pad + 5 + 30), 0.01);
 }
 
-TEST(TesseractTextRecognizer, SampleBandsAcrossAGutterAreReadOneTilePerColumn) {
+TEST(TesseractTextRecognizer, SampleBandsAreReadInTilesThatNeverSpanAGutter) {
     ScriptedProgram program;
     auto r = recognizerWith(program);
-    r->setProcessorCount([] { return 12; });  // six strips: two tiles for each band
+    r->setProcessorCount([] { return 12; });  // ten reads at once: three tiles for each band
     QImage page = linedPage(1600, 1000);
     QPainter(&page).fillRect(760, 0, 80, 1000, Qt::white);
     program.answer = [](const QImage&, int) { return ok(wordRow(5, 30, QStringLiteral("w"))); };
     const TesseractTextRecognizer::Read read = r->read(captureOf(page), false);
     EXPECT_EQ(read.run.glyphHeight, 30.0);
-    ASSERT_GE(program.calls.size(), 6);
-    int width = 0;
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_LT(program.calls[i].size.width(), 900) << i;
-        EXPECT_LE(program.calls[i].size.height(), 3 * 120) << i;
-        width += program.calls[i].size.width();
-    }
-    EXPECT_EQ(width, 3 * 1600);
+    // Nothing read spans the gutter, neither a sample tile nor a piece: each half's ink is
+    // 750 wide. Each band is read in a tile per column at least.
+    for (const Call& c : program.calls) EXPECT_LT(c.size.width(), 1000);
+    EXPECT_GE(program.calls.size(), 3 * 2 + read.run.strips);
+    EXPECT_EQ(read.run.note, QStringLiteral("columns (gutter over 100% of the text)"));
 }
 
 TEST(TesseractTextRecognizer, AFailedStripReReadsTheWholePage) {
@@ -254,14 +284,13 @@ TEST(TesseractTextRecognizer, AFailedStripReReadsTheWholePage) {
     program.answer = [](const QImage& image, int) {
         return ok(wordRow(5, 30, QStringLiteral("h%1").arg(image.height())));
     };
-    // Whatever the strips' heights, make the second one fail by its height.
+    // However many sample reads come first, make the second strip after them fail.
     const TesseractTextRecognizer::Read probe = r->read(captureOf(page), false);
-    const QList<int> cuts = probe.run.cuts;
-    ASSERT_GE(cuts.size(), 2);
-    const int failing = cuts[1] - cuts[0];
+    const int sampleReads = int(program.calls.size()) - probe.run.strips;
+    ASSERT_GE(probe.run.strips, 2);
     program.calls.clear();
-    program.answer = [failing](const QImage& image, int) -> Subprocess::Result {
-        if (image.height() == failing)
+    program.answer = [sampleReads](const QImage& image, int call) -> Subprocess::Result {
+        if (call == sampleReads + 1)
             return {1, {}, QByteArray("strip broke")};
         return ok(wordRow(5, 30, QStringLiteral("h%1").arg(image.height())));
     };
@@ -270,6 +299,110 @@ TEST(TesseractTextRecognizer, AFailedStripReReadsTheWholePage) {
     EXPECT_EQ(read.run.note, QStringLiteral("strip failed"));
     EXPECT_EQ(read.text.string, QStringLiteral("h1200"));  // the page again, in one pass
     EXPECT_EQ(program.calls.last().size, QSize(1500, 1200));
+}
+
+TEST(TesseractTextRecognizer, WarmEnginesReadInsteadOfTheProgram) {
+    ScriptedProgram program;
+    auto r = recognizerWith(program);
+    auto engines = std::make_shared<ScriptedEngines>();
+    engines->answer = [](const QImage& image) {
+        return wordRow(5, 30, QStringLiteral("h%1").arg(image.height()));
+    };
+    r->setEngines(engines);
+    const TesseractTextRecognizer::Read small = r->read(captureOf(linedPage(300, 200)), false);
+    EXPECT_EQ(small.text.string, QStringLiteral("h200"));
+    const TesseractTextRecognizer::Read large = r->read(captureOf(linedPage(1500, 1200)), false);
+    EXPECT_EQ(large.run.path, TesseractOCRRun::Path::sampledStrips);
+    EXPECT_EQ(large.text.words.size(), large.run.strips);
+    EXPECT_TRUE(program.calls.isEmpty());
+    EXPECT_GT(engines->images.size(), 1 + large.run.strips);
+
+    // A failed read is the request's failure; the program is not tried instead.
+    engines->failure = "the engine could not read the image";
+    try {
+        r->read(captureOf(linedPage(300, 200)), false);
+        ADD_FAILURE() << "a failed engine read succeeded";
+    } catch (const OCRError& e) {
+        EXPECT_EQ(e.detail(), QStringLiteral("tesseract: the engine could not read the image"));
+    }
+    EXPECT_TRUE(program.calls.isEmpty());
+}
+
+TEST(TesseractTextRecognizer, WithoutEnginesTheProgramReadsFromThenOnAndItIsSaidOnce) {
+    struct Scoped : RecordingLogSink {
+        Scoped() { installLogSink(this); }
+        ~Scoped() override { installLogSink(nullptr); }
+    } log;
+    ScriptedProgram program;
+    auto r = recognizerWith(program);
+    program.answer = [](const QImage&, int) { return ok(wordRow(5, 30, QStringLiteral("p"))); };
+    auto engines = std::make_shared<ScriptedEngines>();
+    engines->unavailable = true;
+    r->setEngines(engines);
+    for (int round = 0; round < 2; ++round) {
+        const TesseractTextRecognizer::Read read = r->read(captureOf(linedPage(1500, 1200)), false);
+        EXPECT_EQ(read.text.words.size(), read.run.strips);
+    }
+    EXPECT_GE(program.calls.size(), 2 * 6);
+    EXPECT_LE(engines->images.size(), 6);  // only the reads already under way asked the engines
+    EXPECT_EQ(log.count(QStringLiteral("Tesseract engines unavailable")), 1);
+}
+
+TEST(TesseractTextRecognizer, BlankBandsNeverReachTheEnginesAndPiecesLandWhereTheirInkIs) {
+    // Two blocks of text-like ink on a wide screen, far apart, the rest paper; glyphs of 13
+    // pixels, so the pieces are upscaled almost three times.
+    const QSize screen(1920, 1080);
+    QImage page(screen, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const QList<QRect> blocks{QRect(100, 80, 700, 200), QRect(1000, 700, 500, 160)};
+    {
+        QPainter painter(&page);
+        for (const QRect& block : blocks)
+            for (int y = block.top(); y + 13 <= block.bottom(); y += 22)
+                for (int x = block.left(); x + 30 <= block.right(); x += 36)
+                    painter.fillRect(x, y, 30, 13, Qt::black);
+    }
+    ScriptedProgram program;
+    auto r = recognizerWith(program);
+    auto engines = std::make_shared<ScriptedEngines>();
+    // Each image is answered with one word over all of its ink.
+    engines->answer = [](const QImage& image) {
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        if (ink.isEmpty())
+            return QString();
+        return QStringLiteral("5\t1\t1\t1\t1\t1\t%1\t%2\t%3\t13\t90\tw")
+            .arg(ink.left())
+            .arg(ink.top())
+            .arg(ink.width());
+    };
+    r->setEngines(engines);
+    const TesseractTextRecognizer::Read read = r->read(captureOf(page), false);
+    EXPECT_NEAR(read.run.scale, 38.0 / 13, 1e-9);
+    qint64 readPixels = 0;
+    for (const QImage& image : engines->images) {
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            for (int x = 0; x < image.width() && !inked; ++x)
+                inked = qGray(image.pixel(x, y)) < 128;
+        EXPECT_TRUE(inked) << image.width() << "x" << image.height();
+        readPixels += qint64(image.width()) * image.height();
+    }
+    // Everything read, sample tiles and upscaled pieces, is less than the page upscaled once.
+    EXPECT_LT(readPixels, qint64(screen.width() * screen.height() * 8.5 * 0.25));
+    // Every word found lies on one of the blocks, in the capture's coordinates (y up).
+    ASSERT_FALSE(read.text.words.isEmpty());
+    for (const Word& word : read.text.words) {
+        const QRectF onScreen(word.bounds.x(), 1080 - word.bounds.bottom(), word.bounds.width(),
+                              word.bounds.height());
+        const bool onABlock = std::any_of(blocks.begin(), blocks.end(), [&](const QRect& b) {
+            return QRectF(b).adjusted(-2, -2, 2, 2).contains(onScreen);
+        });
+        EXPECT_TRUE(onABlock) << onScreen.x() << "," << onScreen.y() << " " << onScreen.width();
+    }
 }
 
 TEST(TesseractTextRecognizer, UpscaleFactorsAndStripCounts) {
@@ -290,7 +423,8 @@ TEST(TesseractTextRecognizer, UpscaleFactorsAndStripCounts) {
             EXPECT_DOUBLE_EQ(*got, *f.factor) << f.glyph;
         }
     }
-    const QList<QPair<int, int>> strips{{1, 2}, {3, 2}, {4, 2}, {8, 4}, {10, 5}, {12, 6}, {32, 6}};
+    const QList<QPair<int, int>> strips{{1, 2},  {3, 2},   {4, 2},  {8, 6},
+                                        {10, 8}, {15, 12}, {32, 12}};
     for (const auto& [processors, count] : strips)
         EXPECT_EQ(TesseractTextRecognizer::stripCount(processors), count) << processors;
 }

@@ -246,10 +246,10 @@ bool hasAccessible(RunningApp& app, const QString& name) {
 
 // After a start with saved settings the ready card stands at the top of the screen for a while;
 // dismissed as a user would, it keeps out of the clicks and screenshots that follow.
-void dismissReadyCard(RunningApp& app) {
+void dismissReadyCard(RunningApp& app, const QString& dismiss = QStringLiteral("Dismiss")) {
     if (!waitForReadyCard(app))
         return;
-    pressAccessible(app, QStringLiteral("Dismiss"));
+    pressAccessible(app, dismiss);
     waitUntil([&] { return !waitForReadyCard(app, 0); }, 5000);
 }
 
@@ -345,28 +345,65 @@ std::optional<QRect> waitForMenuAt(RunningApp& app, const QPoint& at) {
     return menu;
 }
 
-// Clicks the menu's item `index` (separators do not count): the items are the bands of text
-// down the menu's picture.
-bool clickMenuItem(const QRect& menu, int index) {
-    const QImage shot = screenshot().copy(menu);
-    QList<std::pair<int, int>> bands;
-    int start = -1;
-    for (int y = 0; y <= shot.height(); ++y) {
+// The runs of text in a picture: rows (or, inside `rows`, columns) holding dark pixels, with
+// gaps of at least `gap` between runs.
+QList<std::pair<int, int>> inkRuns(const QImage& shot, bool columns,
+                                   std::pair<int, int> rows = {0, -1}, int gap = 1) {
+    if (rows.second < 0)
+        rows.second = shot.height();
+    const int length = columns ? shot.width() : shot.height();
+    QList<std::pair<int, int>> runs;
+    int start = -1, blank = 0;
+    for (int i = 0; i <= length; ++i) {
         int ink = 0;
-        for (int x = 0; y < shot.height() && x < shot.width(); ++x)
-            ink += qGray(shot.pixel(x, y)) < 110;
-        if (ink > 1 && start < 0)
-            start = y;
-        if (ink <= 1 && start >= 0) {
-            if (y - start >= 5)
-                bands.append({start, y});
+        if (i < length) {
+            for (int j = columns ? rows.first : 0; j < (columns ? rows.second : shot.width()); ++j)
+                ink += qGray(columns ? shot.pixel(i, j) : shot.pixel(j, i)) < 110;
+        }
+        if (ink > (columns ? 0 : 1)) {
+            if (start < 0)
+                start = i;
+            blank = 0;
+        } else if (start >= 0 && (++blank >= gap || i == length)) {
+            if (i - blank + 1 - start >= (columns ? 2 : 5))
+                runs.append({start, i - blank + 1});
             start = -1;
         }
     }
+    return runs;
+}
+
+// Clicks the menu's item `index` (separators do not count): the items are the runs of text
+// down the menu's picture.
+bool clickMenuItem(const QRect& menu, int index) {
+    const QList<std::pair<int, int>> bands = inkRuns(screenshot().copy(menu), false);
     if (index >= bands.size())
         return false;
     const int y = menu.top() + (bands[index].first + bands[index].second) / 2;
     xdotool({"mousemove", QString::number(menu.left() + menu.width() / 3), QString::number(y)});
+    xdotool({"click", "1"});
+    return true;
+}
+
+// Clicks the label `index` of the lowest line of text in a popup (a row of chips).
+bool clickInLowestRow(const QRect& popup, int index) {
+    const QImage shot = screenshot().copy(popup);
+    // Without a compositor a rounded popup has black corners: runs at its edges are not text.
+    const auto inside = [](QList<std::pair<int, int>> runs, int length) {
+        runs.removeIf(
+            [length](const std::pair<int, int>& r) { return r.first == 0 || r.second == length; });
+        return runs;
+    };
+    const QList<std::pair<int, int>> bands = inside(inkRuns(shot, false), shot.height());
+    if (bands.isEmpty())
+        return false;
+    const QList<std::pair<int, int>> labels =
+        inside(inkRuns(shot, true, bands.last(), 8), shot.width());
+    if (index >= labels.size())
+        return false;
+    xdotool({"mousemove",
+             QString::number(popup.left() + (labels[index].first + labels[index].second) / 2),
+             QString::number(popup.top() + (bands.last().first + bands.last().second) / 2)});
     xdotool({"click", "1"});
     return true;
 }
@@ -503,10 +540,20 @@ TEST(AppWindows, TheWizardIsWalkedWithTheMouseForwardAndBack) {
 
 // A Library card's buttons and menu pressed with the pointer while the shelf rebuilds under
 // them: un-star, star, the context menu, the trash with its confirmation.
-TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
+class ClickedWithTheMouse : public ::testing::TestWithParam<AppLanguage> {
+protected:
+    QString ui(const char* english) const {
+        return localizedStringForLanguage(QString::fromUtf8(english), GetParam());
+    }
+};
+
+TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
-    App app;
+    const AppLanguage language = GetParam();
+    App app([language](AppSettings& s) { s.uiLanguage = language; });
+    const QString shots =
+        language == AppLanguage::hebrew ? QStringLiteral("he") : QStringLiteral("en");
     const QString book = app.home() + QStringLiteral("/bilingual.epub");
     ASSERT_TRUE(QFile::copy(
         QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.epub"), book));
@@ -524,25 +571,24 @@ TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
         QJsonDocument(QJsonArray{libraryRow(starredTitle, book, true), converted}).toJson());
     library.close();
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    dismissReadyCard(app);
+    dismissReadyCard(app, ui("Dismiss"));
 
     const std::optional<QRect> main = openMainWindow(app);
     ASSERT_TRUE(main) << "no main window";
-    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Library"), *main));
+    ASSERT_TRUE(clickAndWatch(app, ui("Library"), *main));
     ASSERT_TRUE(waitForAccessible(app, starredTitle, true)) << "no card for the starred book";
-    screenshot(kShots + QStringLiteral("/library-mouse-books.png"));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-books.png").arg(shots));
 
     // The starred book's filled star: it leaves the shelf.
-    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Remove Star"), *main))
-        << app.log().toStdString();
+    ASSERT_TRUE(clickAndWatch(app, ui("Remove Star"), *main)) << app.log().toStdString();
     ASSERT_TRUE(waitUntil(
         [&] { return rowTitled(app, starredTitle)[QStringLiteral("isStarred")] == false; }, 5000));
     EXPECT_TRUE(waitForAccessible(app, starredTitle, false));
     // The audiobook's star, shown as the pointer comes over its card.
-    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Star"), *main)) << app.log().toStdString();
+    ASSERT_TRUE(clickAndWatch(app, ui("Star"), *main)) << app.log().toStdString();
     ASSERT_TRUE(waitUntil(
         [&] { return rowTitled(app, audioTitle)[QStringLiteral("isStarred")] == true; }, 5000));
-    screenshot(kShots + QStringLiteral("/library-mouse-starred.png"));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-starred.png").arg(shots));
 
     // Its context menu, opened with the right button on the cover: Open, Remove Star, Show in
     // File Manager, Delete Audiobook.
@@ -550,7 +596,7 @@ TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
                                 QStringLiteral("3")));
     const std::optional<QRect> menu = waitForMenuAt(app, pointerPosition());
     ASSERT_TRUE(menu) << "no context menu";
-    screenshot(kShots + QStringLiteral("/library-mouse-menu.png"));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-menu.png").arg(shots));
     ASSERT_TRUE(clickMenuItem(*menu, 1));
     ASSERT_TRUE(waitUntil(
         [&] { return rowTitled(app, audioTitle)[QStringLiteral("isStarred")] == false; }, 5000))
@@ -558,39 +604,47 @@ TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
     ASSERT_TRUE(alive(app));
 
     // The trash, then Delete Audiobook in its confirmation: the file goes, the card with it.
-    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Delete Audiobook")));
-    const QString question = QStringLiteral(u"Delete the audiobook for “%1”?").arg(audioTitle);
+    ASSERT_TRUE(clickAccessible(app, ui("Delete Audiobook")));
+    const QString question =
+        localizedStringForLanguage(QStringLiteral(u"Delete the audiobook for “%@”?"), language)
+            .replace(QStringLiteral("%@"), audioTitle);
     ASSERT_TRUE(waitForWindow(app, question)) << "no confirmation";
-    screenshot(kShots + QStringLiteral("/library-mouse-delete.png"));
-    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Delete Audiobook"), false,
-                                {QStringLiteral("--in=") + question}));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-delete.png").arg(shots));
+    ASSERT_TRUE(
+        clickAccessible(app, ui("Delete Audiobook"), false, {QStringLiteral("--in=") + question}));
     ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(audio); }, 5000))
         << app.log().toStdString();
     EXPECT_FALSE(rowTitled(app, audioTitle).contains(QStringLiteral("audiobookPath")));
     EXPECT_TRUE(waitForAccessible(app, audioTitle, false));
     ASSERT_TRUE(alive(app));
-    screenshot(kShots + QStringLiteral("/library-mouse-empty.png"));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-empty.png").arg(shots));
 
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }
 
-// The main window's sidebar rows and the floating player's buttons, clicked one after another.
-TEST(AppWindows, TheSidebarRowsAndThePlayersButtonsAreClickedWithTheMouse) {
+// The main window's sidebar rows and the floating player's buttons, clicked one after another,
+// in either interface language.
+
+TEST_P(ClickedWithTheMouse, TheSidebarRowsAndThePlayersButtons) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
-    App app([](AppSettings& s) {
+    const AppLanguage language = GetParam();
+    App app([language](AppSettings& s) {
+        s.uiLanguage = language;
         s.readingPaneEnabled = false;
         s.speechRate = 0.35f;
     });
+    const QString shots =
+        language == AppLanguage::hebrew ? QStringLiteral("he") : QStringLiteral("en");
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    dismissReadyCard(app);
+    dismissReadyCard(app, ui("Dismiss"));
     const std::optional<QRect> main = openMainWindow(app);
     ASSERT_TRUE(main) << "no main window";
     for (const char* row : {"Library", "Voices", "Shortcuts", "Settings", "Help", "Home"}) {
-        ASSERT_TRUE(clickAndWatch(app, QString::fromLatin1(row), *main))
-            << row << ": " << app.log().toStdString();
-        screenshot(kShots + QStringLiteral("/sidebar-mouse-%1.png").arg(QLatin1String(row)));
+        ASSERT_TRUE(clickAndWatch(app, ui(row), *main)) << row << ": " << app.log().toStdString();
+        screenshot(kShots +
+                   QStringLiteral("/sidebar-mouse-%1-%2.png").arg(shots, QLatin1String(row)));
     }
 
     SelectionWindow window(
@@ -604,24 +658,46 @@ TEST(AppWindows, TheSidebarRowsAndThePlayersButtonsAreClickedWithTheMouse) {
     MonitorRecording monitor;
     xdotool({"key", "super+shift+s"});
     ASSERT_TRUE(monitor.waitForSound(0, 5000)) << app.log().toStdString();
-    ASSERT_TRUE(waitForAccessible(app, QStringLiteral("Pause"), true)) << "no player";
+    ASSERT_TRUE(waitForAccessible(app, ui("Pause"), true)) << "no player";
     const QRect screen(0, 0, 1280, 800);
-    screenshot(kShots + QStringLiteral("/player-mouse-reading.png"));
+    screenshot(kShots + QStringLiteral("/player-mouse-%1-reading.png").arg(shots));
     for (const char* button :
          {"Pause", "Resume", "Next sentence", "Previous sentence", "Restart", "Reading speed"}) {
-        ASSERT_TRUE(clickAndWatch(app, QString::fromLatin1(button), screen))
+        ASSERT_TRUE(clickAndWatch(app, ui(button), screen))
             << button << ": " << app.log().toStdString();
-        screenshot(kShots + QStringLiteral("/player-mouse-%1.png").arg(QLatin1String(button)));
+        screenshot(kShots +
+                   QStringLiteral("/player-mouse-%1-%2.png").arg(shots, QLatin1String(button)));
     }
-    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Stop and close"), screen));
+    // A preset of the speed popover (the fourth chip from the left: 1.5× in English, 1.2× in the
+    // mirrored Hebrew row): the sentence starts again at that speed. A popup is not on the
+    // accessibility bus; its chips are found in its picture.
+    std::optional<QRect> popover;
+    for (const auto& [title, frame] : app.windows())
+        if (frame.width() < 500 && frame.height() < 260 && frame.bottom() > 500)
+            popover = frame;
+    ASSERT_TRUE(popover) << "no speed popover";
+    const int speaks = app.count(QStringLiteral("speak runs="));
+    ASSERT_TRUE(clickInLowestRow(*popover, 3));
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("speak runs="), 5000, speaks + 1))
+        << "the preset did not restart the sentence at its speed";
+    ASSERT_TRUE(alive(app));
+    screenshot(kShots + QStringLiteral("/player-mouse-%1-faster.png").arg(shots));
+    ASSERT_TRUE(clickAndWatch(app, ui("Stop and close"), screen));
     // The first click may only close the speed popover.
-    if (hasAccessible(app, QStringLiteral("Stop and close")))
-        ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Stop and close"), screen));
-    EXPECT_TRUE(waitForAccessible(app, QStringLiteral("Stop and close"), false));
+    if (hasAccessible(app, ui("Stop and close"))) {
+        ASSERT_TRUE(clickAndWatch(app, ui("Stop and close"), screen));
+    }
+    EXPECT_TRUE(waitForAccessible(app, ui("Stop and close"), false));
     EXPECT_TRUE(monitor.waitForSilence(1000, 5000)) << "the read goes on";
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ClickedWithTheMouse,
+                         ::testing::Values(AppLanguage::english, AppLanguage::hebrew),
+                         [](const ::testing::TestParamInfo<AppLanguage>& info) {
+                             return info.param == AppLanguage::hebrew ? "Hebrew" : "English";
+                         });
 
 // On a tray host that draws the menu itself (StatusNotifierItem): a Hebrew PDF written by an
 // office suite, opened from the tray, is heard and kept in the history in reading order, and the

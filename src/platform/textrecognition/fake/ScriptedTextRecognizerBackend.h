@@ -12,8 +12,10 @@ public:
         QStringList{QStringLiteral("he-IL"), QStringLiteral("en-US")};  // none: fails
     std::function<QList<TextObservation>(const QImage&)> answer;
     QStringList askedLanguages;
+    int languageQueries = 0;
 
     QStringList supportedRecognitionLanguages() override {
+        ++languageQueries;
         if (!supported)
             throw TextRecognizerBackendError("no languages");
         return *supported;

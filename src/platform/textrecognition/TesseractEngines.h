@@ -1,0 +1,56 @@
+#pragma once
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+// Tesseract engines of this process. Each loads its languages once and then reads image after
+// image, each read the same as one run of the tesseract program with those languages, settings
+// files and page segmentation on that image; so a page read in pieces pays no program start and
+// no language load per piece.
+namespace zeto {
+
+// No engine can be made: the library has no data for the languages.
+class TesseractEnginesUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An engine could not read an image.
+class TesseractEngineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TesseractEngines {
+public:
+    struct Setup {
+        std::optional<QString> dataFolder;  // the tessdata folder; none: the library's own
+        QString languages;                  // the program's "-l" value, "heb+eng"
+        QStringList settingsFiles;          // read as the program reads its config files
+        int pageSegmentationMode = 3;
+        // Engines unused for this long are ended and their memory given back; the next read
+        // loads again.
+        std::chrono::milliseconds keepWarm = std::chrono::minutes(2);
+    };
+
+    virtual ~TesseractEngines() = default;
+
+    // What the program writes on standard output in TSV mode for this image, header row
+    // included. Blocks the calling thread, which does the work alone: reads side by side run one
+    // engine each and never start the library's own worker threads, which would oversubscribe
+    // the cores. Any number of threads may read at once. Throws TesseractEnginesUnavailable or
+    // TesseractEngineError.
+    virtual QString readTSV(const QImage& image) = 0;
+
+    // Engines loaded now, busy or idle.
+    virtual int loadedEngines() const = 0;
+};
+
+// Engines over libtesseract; none is loaded before the first read.
+std::shared_ptr<TesseractEngines> makeTesseractEngines(TesseractEngines::Setup setup);
+
+}  // namespace zeto

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +10,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/LaunchMode.h"
+#include "app/Leftovers.h"
+#include "app/RawPaths.h"
 #include "app/SingleInstance.h"
 #include "diagnostics/LocalizationSelfTest.h"
 #include "diagnostics/RuzSelfTest.h"
@@ -26,6 +29,7 @@
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/instancebus/InstanceBus.h"
 #include "platform/log/LogSink.h"
+#include "platform/paths/AppPaths.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/x11/DisplayProbe.h"
 #include "recognition/OCRBench.h"
@@ -52,11 +56,19 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("ZetoReader"));
     QCoreApplication::setApplicationName(QStringLiteral("ZetoReader"));
 
+    // A path whose bytes do not decode is opened through a readable link to it.
+    const QByteArray workingDirectory = QFile::encodeName(QDir::currentPath());
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        const QString decoded = QString::fromLocal8Bit(raw);
+        arguments << (QFile::encodeName(decoded) == raw ? decoded
+                                                        : openablePath(raw, workingDirectory));
+    }
     const LaunchMode mode = chooseLaunchMode(arguments);
 
     if (mode.kind == LaunchMode::Kind::interactive) {
+        setAsideOversizedStandardDefaults();
         applyInterfaceLanguage(*makeStandardDefaults());
     } else {
         // A diagnostic run takes the saved language but writes nothing into the user's settings.
@@ -116,9 +128,14 @@ int main(int argc, char** argv) {
     // Only a user's own run leaves crash reports; the next launch harvests them.
     installFatalSignalHandler(diagnosticReportsFolder(), "ZetoReader", build::bundleIdentifier);
 
-    // Qt has taken its own options (-platform, -display...) out of these.
-    const QList<QUrl> documents =
-        launchDocumentURLs(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    // Qt has taken its own options (-platform, -display...) out of these; a name that did not
+    // decode stands as its readable link.
+    QStringList remaining = QCoreApplication::arguments().mid(1);
+    for (QString& argument : remaining)
+        for (int i = 1; i < argc; ++i)
+            if (argument == QString::fromLocal8Bit(argv[i]))
+                argument = arguments[i - 1];
+    const QList<QUrl> documents = launchDocumentURLs(remaining, QDir::currentPath());
 
     if (!acquireSingleInstanceLock(singleInstanceLockURL())) {
         const auto bus =
@@ -129,11 +146,14 @@ int main(int argc, char** argv) {
         // A document to read: the running instance opens it, and its opening toast stands in for
         // the "already running" one.
         if (!documents.isEmpty())
-            return bus->postURL(documents.first().toString(QUrl::FullyEncoded)) ? 0 : 1;
+            return bus->postURL(handOverAddress(documents.first())) ? 0 : 1;
         bus->post();
         std::fputs("ZetoReader is already running.\n", stderr);
         return 0;
     }
+
+    // The only instance now: what killed runs left half-written can go.
+    removeLeftoversOfEarlierRuns(paths::applicationSupportFolder(), standardDefaultsFile());
 
     QApplication::setQuitOnLastWindowClosed(false);
     AppDelegate delegate;

@@ -1,10 +1,12 @@
 // Whole-process timings of `zetoreader --extract` against pdftotext on a 300-page PDF and against
-// pandoc on a 100-chapter EPUB, with their ratios; then the peak memory of a hostile EPUB's import.
+// pandoc on a 100-chapter EPUB, with their ratios; then the time and peak memory of importing
+// hostile books (a few hundred kilobytes that expand to gigabytes) against their bounds.
 // Usage: zeto_bench_library [runs]
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -13,6 +15,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "support/HostileBooks.h"
 
 namespace {
 
@@ -114,6 +120,110 @@ QString makeEPUB(const QString& folder, const QString& name, const QList<QByteAr
     return archive;
 }
 
+// One import of a hostile book: its wall time and peak resident memory, and what it said.
+void measure(const char* what, const QString& book, double maxSeconds, double maxMiB) {
+    QProcess timed;
+    timed.start(QStringLiteral("/usr/bin/time"),
+                {QStringLiteral("-f"), QStringLiteral("timed %e %M"), zetoreader,
+                 QStringLiteral("--extract"), book});
+    timed.waitForFinished(-1);
+    const QString report = QString::fromUtf8(timed.readAllStandardError());
+    const QStringList out =
+        QString::fromUtf8(timed.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("timed ([0-9.]+) ([0-9]+)")).match(report);
+    const double seconds = m.hasMatch() ? m.captured(1).toDouble() : -1;
+    const double mib = m.hasMatch() ? m.captured(2).toDouble() / 1024.0 : -1;
+    QString outcome;
+    for (const QString& line : out)
+        if (line.startsWith(QStringLiteral(u"✓")) || line.startsWith(QStringLiteral(u"✗")))
+            outcome = line.left(60);
+    const qint64 size = QFileInfo(book).size();
+    std::printf("%-44s %7.0f KB  %6.2f s (at most %.0f)  %7.1f MiB (at most %.0f)  %s  %s\n", what,
+                size / 1024.0, seconds, maxSeconds, mib, maxMiB,
+                seconds >= 0 && seconds <= maxSeconds && mib <= maxMiB ? "within" : "OUTSIDE",
+                qPrintable(outcome));
+    std::fflush(stdout);
+}
+
+void hostileBooks(const QString& folder) {
+    using namespace zeto::test;
+    constexpr qint64 MiB = qint64(1) << 20;
+    const QByteArray words = "word ";
+    const auto f = [&](const char* name) {
+        return folder + QLatin1Char('/') + QLatin1String(name);
+    };
+    std::printf("\nuptime: %s", qPrintable(QString::fromUtf8([] {
+                    QProcess p;
+                    p.start(QStringLiteral("uptime"));
+                    p.waitForFinished();
+                    return p.readAllStandardOutput();
+                }())));
+    std::printf(
+        "hostile books, zetoreader --extract (each must end within its time and memory):\n");
+    measure("package of 62 MB of three-attribute items", packageOfItemsEPUB(f("opf-items.epub")),
+            10, 300);
+    measure("package of 250 MiB of <a/>",
+            packageEPUB(f("opf-a.epub"), framed("<package><manifest>", "<a/>", 250 * MiB / 4,
+                                                "</manifest></package>")),
+            10, 300);
+    measure("package of 1,000,000 nested elements",
+            packageEPUB(f("opf-nested.epub"), framed("<package>", "<a>", 1000000, "</package>")),
+            10, 300);
+    measure("one chapter of 100 MiB of text",
+            streamedEPUB(f("chapter-100.epub"), 1,
+                         [&](int) {
+                             return framed("<html><body><p>", words, 100 * MiB / 5,
+                                           "</p></body></html>");
+                         }),
+            10, 300);
+    measure("one chapter of 250 MiB of text",
+            streamedEPUB(f("chapter-250.epub"), 1,
+                         [&](int) {
+                             return framed("<html><body><p>", words, 250 * MiB / 5,
+                                           "</p></body></html>");
+                         }),
+            10, 300);
+    measure("20 chapters of 200 MiB each",
+            streamedEPUB(f("twenty-200.epub"), 20,
+                         [&](int) {
+                             return framed("<html><body><p>", words, 200 * MiB / 5,
+                                           "</p></body></html>");
+                         }),
+            10, 300);
+    measure("50 chapters, 48 MB of text in all",
+            streamedEPUB(f("fifty.epub"), 50,
+                         [&](int) {
+                             return framed("<html><body><p>", words, 48 * 1000 * 1000 / 250,
+                                           "</p></body></html>");
+                         }),
+            10, 300);
+    measure("20,000 small chapters",
+            streamedEPUB(f("twenty-thousand.epub"), 20000,
+                         [&](int i) {
+                             return framed(
+                                 "<html><body><h1>Chapter " + QByteArray::number(i) + "</h1><p>",
+                                 "a few words of the chapter ", 8, "</p></body></html>");
+                         }),
+            30, 300);
+    measure("Word body of one run of 250 MiB of words", runOfWordsDOCX(f("words.docx")), 10, 300);
+    measure("Word body of 250 MiB of <a/>",
+            streamedDOCX(f("a.docx"), framed("<w:document><w:body>", "<a/>", 250 * MiB / 4,
+                                             "</w:body></w:document>")),
+            10, 300);
+    measure("Word body of 1,000,000 nested runs",
+            streamedDOCX(f("nested.docx"), framed("<w:document><w:body><w:p>", "<w:t>", 1000000,
+                                                  "x</w:p></w:body></w:document>")),
+            10, 300);
+    measure("Word title of 250 MiB",
+            streamedDOCX(f("title.docx"),
+                         framed("<w:document><w:body><w:p><w:r><w:t>", words, 10,
+                                "</w:t></w:r></w:p></w:body></w:document>"),
+                         framed("<cp:coreProperties><dc:title>", "t", 250 * MiB,
+                                "</dc:title></cp:coreProperties>")),
+            10, 300);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,41 +255,6 @@ int main(int argc, char** argv) {
     compare("100-chapter EPUB", {QStringLiteral("--extract"), epub}, QStringLiteral("pandoc"),
             {QStringLiteral("-t"), QStringLiteral("plain"), epub}, runs, 1.0);
 
-    // A hostile book: an entry named "-x" at the root, a 1 GB entry of zeros, 10 000 spine items.
-    QList<QByteArray> hostileSpine{"-x", "zeros.xhtml"};
-    QList<std::pair<QString, QByteArray>> hostileFiles{{QStringLiteral("-x"), "<p>dash</p>"}};
-    for (int i = 0; i < 9998; ++i) {
-        hostileSpine << "s" + QByteArray::number(i) + ".xhtml";
-        if (i < 50)
-            hostileFiles.append({QStringLiteral("s%1.xhtml").arg(i), "<p>item</p>"});
-    }
-    const QString staging = dir.filePath(QStringLiteral("hostile.epub.d"));
-    QDir().mkpath(staging);
-    QFile zeros(staging + QStringLiteral("/zeros.xhtml"));
-    zeros.open(QIODevice::WriteOnly);
-    zeros.resize(qint64(1) << 30);
-    zeros.close();
-    const QString hostile =
-        makeEPUB(dir.path(), QStringLiteral("hostile"), hostileSpine, hostileFiles);
-    zip(staging, hostile, {QStringLiteral("zeros.xhtml")});
-    QFile::remove(zeros.fileName());
-    QProcess timed;
-    timed.start(QStringLiteral("/usr/bin/time"),
-                {QStringLiteral("-v"), zetoreader, QStringLiteral("--extract"), hostile});
-    timed.waitForFinished(-1);
-    const QString report = QString::fromUtf8(timed.readAllStandardError());
-    const QString out = QString::fromUtf8(timed.readAllStandardOutput());
-    const auto field = [&](const char* name) {
-        const QRegularExpressionMatch m =
-            QRegularExpression(QString::fromLatin1(name) + QStringLiteral(":\\s*(.+)"))
-                .match(report);
-        return m.hasMatch() ? m.captured(1).trimmed() : QStringLiteral("?");
-    };
-    std::printf("hostile EPUB: exit %s, peak memory %s kB (at most 204800), wall %s\n",
-                qPrintable(field("Exit status")),
-                qPrintable(field("Maximum resident set size \\(kbytes\\)")),
-                qPrintable(field("Elapsed \\(wall clock\\) time \\(h:mm:ss or m:ss\\)")));
-    std::printf("%s\n",
-                qPrintable(out.split(QLatin1Char('\n')).mid(0, 3).join(QStringLiteral(" | "))));
+    hostileBooks(dir.path());
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "account/SupabaseAuthClient.h"
 
+#include <algorithm>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -189,23 +191,62 @@ SupabaseAuthError SupabaseAuthClient::refreshFailure(int status, const QByteArra
     return mapAuthServerError(status, body);
 }
 
+namespace {
+
+// The access token goes into every request's Authorization header: three base64url parts (the
+// signature may be empty), nothing that could end the header.
+bool isJWTShaped(const QString& token) {
+    if (token.size() > SupabaseAuthClient::longestTokenLength)
+        return false;
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 3 || parts[0].isEmpty() || parts[1].isEmpty())
+        return false;
+    for (const QString& part : parts)
+        for (QChar c : part)
+            if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('-') &&
+                c != QLatin1Char('_'))
+                return false;
+    return true;
+}
+
+// Printable ASCII, so that it survives the request body and the keyring alike.
+bool isPlainToken(const QString& token) {
+    if (token.isEmpty() || token.size() > SupabaseAuthClient::longestTokenLength)
+        return false;
+    for (QChar c : token)
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 SupabaseSession SupabaseAuthClient::sessionFromTokenAnswer(const QByteArray& body,
                                                            const QDateTime& now) {
     const QJsonObject object = objectOf(body);
     const std::optional<QString> access = stringMember(object, "access_token");
     const std::optional<QString> refresh = stringMember(object, "refresh_token");
-    if (!access || access->isEmpty() || !refresh || refresh->isEmpty())
+    if (!access || !isJWTShaped(*access) || !refresh || !isPlainToken(*refresh))
         throw Error::decoding();
     SupabaseSession session;
     session.accessToken = *access;
     session.refreshToken = *refresh;
     const QJsonValue expiresIn = object.value(QStringLiteral("expires_in"));
     const QJsonValue expiresAt = object.value(QStringLiteral("expires_at"));
+    // An absurd expiry is held to a month (or now): a date past what the stored session can
+    // keep would sign the user out at the next launch.
+    const auto clamped = [&](double seconds) {
+        return now.addMSecs(qint64(std::clamp(seconds, 0.0, double(longestSessionSeconds)) * 1000));
+    };
     if (expiresIn.isDouble())
-        session.expiresAt = now.addMSecs(static_cast<qint64>(expiresIn.toDouble() * 1000));
-    else if (expiresAt.isDouble())
-        session.expiresAt = QDateTime::fromSecsSinceEpoch(expiresAt.toInteger(), Qt::UTC);
-    else
+        session.expiresAt = clamped(expiresIn.toDouble());
+    else if (expiresAt.isDouble()) {
+        const double at = expiresAt.toDouble();
+        const double left = at - double(now.toSecsSinceEpoch());
+        session.expiresAt = left >= 0 && left <= double(longestSessionSeconds)
+                                ? QDateTime::fromSecsSinceEpoch(qint64(at), Qt::UTC)
+                                : clamped(left);
+    } else
         throw Error::decoding();
     const QJsonObject user = object.value(QStringLiteral("user")).toObject();
     const std::optional<QString> id = stringMember(user, "id");

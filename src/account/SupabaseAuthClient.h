@@ -48,8 +48,12 @@ struct SupabaseAuthClient {
     static QUrl logoutURL(const QUrl& base);
     // How the refresh grant reads a failing status.
     static SupabaseAuthError refreshFailure(int status, const QByteArray& body);
-    // A token answer as a session, its expiry counted from `now`; throws `decoding`.
+    // A token answer as a session, its expiry counted from `now` and kept within
+    // `longestSessionSeconds` of it; throws `decoding`, also for an access token that is not a
+    // JWT of at most `longestTokenLength` characters or a refresh token with control characters.
     static SupabaseSession sessionFromTokenAnswer(const QByteArray& body, const QDateTime& now);
+    static constexpr qsizetype longestTokenLength = 16 * 1024;
+    static constexpr qint64 longestSessionSeconds = 30LL * 24 * 3600;
 };
 
 // Whether a failed refresh means the backend dropped the session (not an outage): only a 400 whose

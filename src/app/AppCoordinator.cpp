@@ -8,6 +8,7 @@
 #include "account/CloudAccount.h"
 #include "account/CloudAccountState.h"
 #include "app/AppMainMenu.h"
+#include "app/RawPaths.h"
 #include "app/UpdateService.h"
 #include "foundation/Localization.h"
 #include "foundation/SecretStore.h"
@@ -126,6 +127,7 @@ void AppCoordinator::start() {
     startTelemetry();
     restoreAccountOnLaunch();
     showFirstScreen();
+    tellAboutStoredFiles();
     // Without a tray there is no icon to find the application by; the hot keys still work.
     menuBar_->tellIfNoTray(*statusHUD_);
 }
@@ -147,7 +149,7 @@ void AppCoordinator::observeDuplicateLaunch() {
 void AppCoordinator::openHandedOverURL(const QUrl& url) {
     if (url.isLocalFile()) {
         qCInfo(log::app(), "Document handed over by a second launch.");
-        openDocument(url);
+        openDocument(openableURL(url));
     } else if (url.scheme() == QLatin1String("zetoreader") &&
                url.host() == QLatin1String("auth-callback")) {
         qCInfo(log::app(), "Sign-in callback received from a second launch.");
@@ -226,6 +228,9 @@ void AppCoordinator::prepareForTermination() {
         return;
     preparedForTermination_ = true;
     qCInfo(log::app(), "Quitting: saving the reading position and the history.");
+    // Work that could still take long (an import, an outside program) ends now, not after.
+    if (environment_.abandonRunningWork)
+        environment_.abandonRunningWork();
     audioWorkCancel_.cancel();
     if (readingSession_ && readingSession_->document() && readingSession_->onDocumentProgress)
         readingSession_->onDocumentProgress(readingSession_->document()->index,

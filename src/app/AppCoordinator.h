@@ -149,6 +149,10 @@ public:
     void observeDuplicateLaunch();
     // A plain second launch: the running instance says so and shows its main window.
     void reopen();
+    // What the start found wrong with the library and history files, told once; and later the
+    // first failure to save either.
+    void tellAboutStoredFiles();
+    void showStoredFileNotice(const QString& title, const QString& message);
     void announceAlreadyRunning();
     // What a second launch hands over: a document to open, or the browser's sign-in callback.
     void openHandedOverURL(const QUrl& url);
@@ -393,6 +397,9 @@ private:
     std::unique_ptr<ObservationToken> settingsObservation_;
     std::optional<RegisteredHotkeys> registeredHotkeys_;
     bool didNudgeAccessibility_ = false;
+    // A selection read is being answered; presses meanwhile ask for one more read, not one each.
+    bool selectionReadBusy_ = false;
+    bool selectionReadAgain_ = false;
     bool started_ = false;
     bool preparedForTermination_ = false;
     struct OpenAudiobook {

@@ -45,9 +45,8 @@ QString shortTitle(const QString& title) {
 std::unique_ptr<LibraryStore> AppCoordinator::makeLibraryStore() {
     const QString file = environment_.libraryFileURL.isEmpty() ? LibraryStore::defaultFileURL()
                                                                : environment_.libraryFileURL;
-    auto store = std::make_unique<LibraryStore>(file);
-    store->entries = LibraryStore::load(file);
-    return store;
+    // Read once, here: the store trims its rows and sets an unreadable file aside as it loads.
+    return std::make_unique<LibraryStore>(file);
 }
 
 RecentDocumentItem AppCoordinator::recentDocumentItem(const LibraryEntry& entry) const {
@@ -92,8 +91,10 @@ ImportOutcome importOutcome(const QUrl& url) {
         return {importDocument(url), {}};
     } catch (const DocumentImportError& error) {
         return {std::nullopt, error.localizedDescription()};
-    } catch (const std::exception& error) {
-        return {std::nullopt, QString::fromUtf8(error.what())};
+    } catch (const std::exception&) {
+        // Never a library's own words (such as "std::bad_alloc"): the document's own error.
+        return {std::nullopt, DocumentImportError::unreadable(lastPathComponent(url.toLocalFile()))
+                                  .localizedDescription()};
     }
 }
 

@@ -2,6 +2,8 @@
 // reports while it reads.
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+#include <utility>
 
 #include "app/AppCoordinator.h"
 #include "foundation/Localization.h"
@@ -122,7 +124,21 @@ void AppCoordinator::readSelection() {
         }
         return;
     }
+    // A burst of presses, or presses queued while a large selection held the main thread, make
+    // one more read once the event loop is back: of the selection as it is then.
+    if (selectionReadBusy_) {
+        selectionReadAgain_ = true;
+        return;
+    }
+    selectionReadBusy_ = true;
     QPointer<AppCoordinator> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->selectionReadBusy_ = false;
+        if (std::exchange(self->selectionReadAgain_, false))
+            self->readSelection();
+    });
     // While the hot key's chord is held our grab has the keyboard, and a GTK application then
     // reports no focused text. The accessibility reader answers at once; the PRIMARY selection and
     // the Copy keystroke stand in when it has no text (the keystroke answers later).

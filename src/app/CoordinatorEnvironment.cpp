@@ -2,6 +2,8 @@
 
 #include "account/ConnectivityMonitor.h"
 #include "foundation/SecretStore.h"
+#include "foundation/Subprocess.h"
+#include "library/import/ImportBudget.h"
 
 #include "app/SingleInstance.h"
 #include "platform/accessibility/AccessibilityBus.h"
@@ -19,6 +21,7 @@ namespace zeto {
 CoordinatorEnvironment makeDesktopEnvironment() {
     CoordinatorEnvironment environment;
     environment.defaults = makeStandardDefaults();
+    environment.settingsSetAsideCopy = standardDefaultsSetAsideCopy();
     environment.hotKeys = hotkeys::makeX11GlobalHotKeys();
     environment.installStatusItem = true;
     environment.permissions = permissions::makeDesktopPermissions();
@@ -35,6 +38,10 @@ CoordinatorEnvironment makeDesktopEnvironment() {
     environment.makeAnnouncer = [] { return announce::makeAccessibilityAnnouncer(); };
     environment.terminate = terminateApplication;
     environment.relaunch = relaunchApplication;
+    environment.abandonRunningWork = [] {
+        ImportBudget::abandonAll();
+        Subprocess::abandonAll();
+    };
     return environment;
 }
 

@@ -79,10 +79,15 @@ struct CoordinatorEnvironment {
     // Starts the application anew once this instance has ended (after a change of interface
     // language, a newly granted permission); nothing is offered when empty.
     std::function<void()> relaunch;
+    // At quit: ends, for the rest of the process, what could still take long (imports, outside
+    // programs), so that nothing holds the quit. Nothing when empty.
+    std::function<void()> abandonRunningWork;
     // Shows a saved file in the desktop's file manager; the session's own when empty.
     std::shared_ptr<FileRevealer> fileRevealer;
     // "library.json" (the history file lies beside it); the standard place when empty.
     QString libraryFileURL;
+    // Where an oversized settings file was moved at start, for the user to be told; "" when not.
+    QString settingsSetAsideCopy;
 };
 
 // The desktop of this session: X11 through xcb, the accessibility bus, the session bus.

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+
+#include "library/import/DocumentImporter.h"
 
 namespace zeto {
 
@@ -64,14 +67,28 @@ std::optional<QString> launchURLArgument(const QStringList& arguments) {
 QList<QUrl> launchDocumentURLs(const QStringList& arguments, const QString& workingDirectory) {
     QList<QUrl> documents;
     const QDir base(workingDirectory);
+    bool optionsEnded = false;
     for (const QString& argument : arguments) {
-        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')) ||
-            argument.startsWith(QLatin1String("zetoreader:"), Qt::CaseInsensitive))
+        if (argument.isEmpty())
             continue;
-        if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-            documents << QUrl(argument);
-        else
-            documents << QUrl::fromLocalFile(QDir::cleanPath(base.absoluteFilePath(argument)));
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        const QString path = QDir::cleanPath(base.absoluteFilePath(argument));
+        if (!optionsEnded) {
+            if (argument.startsWith(QLatin1String("zetoreader:"), Qt::CaseInsensitive))
+                continue;
+            // A switch, unless it is the name of a document that is there ("-notes.pdf").
+            if (argument.startsWith(QLatin1Char('-')) &&
+                !(QFileInfo(path).isFile() && importableDocumentURL(QUrl::fromLocalFile(path))))
+                continue;
+            if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+                documents << QUrl(argument);
+                continue;
+            }
+        }
+        documents << QUrl::fromLocalFile(path);
     }
     return documents;
 }

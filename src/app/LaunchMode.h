@@ -40,7 +40,9 @@ std::optional<QString> launchURLArgument(const QStringList& arguments);
 
 // The documents the command line names, in its order: "file:" URLs as they stand, any other
 // argument that is neither a switch nor our own address as a path, made absolute against
-// `workingDirectory` (a running instance started elsewhere gets the same file).
+// `workingDirectory` (a running instance started elsewhere gets the same file). An argument that
+// starts with "-" is a document when a document of that name is there, and every argument after
+// "--" is a path.
 QList<QUrl> launchDocumentURLs(const QStringList& arguments, const QString& workingDirectory);
 
 }  // namespace zeto

@@ -61,9 +61,9 @@ std::optional<Frame> parseHeader(const uint8_t* bytes, qint64 count, qint64 offs
     const qint64 padding = (b[2] >> 1) & 1;
     Frame frame;
     frame.offset = offset;
-    frame.length = (mpeg1 ? 144 : 72) * bitRate / sampleRate + padding;
+    frame.length = qint32((mpeg1 ? 144 : 72) * bitRate / sampleRate + padding);
     frame.samples = mpeg1 ? 1152 : 576;
-    frame.sampleRate = sampleRate;
+    frame.sampleRate = qint32(sampleRate);
     frame.header = {b[0], b[1], b[2], b[3]};
     return frame;
 }

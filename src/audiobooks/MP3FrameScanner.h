@@ -12,11 +12,12 @@ namespace zeto {
 // tags and setting aside the Xing, Info and VBRI header frames that encoders put first.
 namespace MP3FrameScanner {
 
+// Kept small: a file holds millions of frames, and a scan lists every one.
 struct Frame {
     qint64 offset = 0;
-    qint64 length = 0;
-    qint64 samples = 0;
-    qint64 sampleRate = 0;
+    qint32 length = 0;
+    qint32 samples = 0;
+    qint32 sampleRate = 0;
     std::array<uint8_t, 4> header{};
 
     bool operator==(const Frame&) const = default;

@@ -96,9 +96,8 @@ double MP3StreamWriter::append(const QByteArray& data) {
         writeOut(batch);
     if (refused > 0)
         qCWarning(log::app(),
-                  "MP3 writer: left out %d frames of \u201C%s\u201D whose format differs from the "
-                  "first frame's",
-                  refused, qUtf8Printable(QFileInfo(destination_).fileName()));
+                  "MP3 writer: left out %d frames whose format differs from the first frame's",
+                  refused);
     return start;
 }
 
@@ -180,6 +179,10 @@ void MP3StreamWriter::cancel() {
 }
 
 bool MP3StreamWriter::repair(const QString& path) {
+    // A FIFO would hold the open for ever; a folder or a device is no audiobook.
+    if (!QFileInfo(path).isFile())
+        throw AudioFileError(QStringLiteral("Couldn't read \u201C%1\u201D: not a regular file")
+                                 .arg(QFileInfo(path).fileName()));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AudioFileError(QStringLiteral("Couldn't read \u201C%1\u201D: %2")
@@ -195,6 +198,17 @@ bool MP3StreamWriter::repair(const QString& path) {
         (scan.leadingDeclaredCount && *scan.leadingDeclaredCount != scan.frames.size());
     if (!needsRewrite)
         return false;
+    // The writer keeps only frames of the first one's format: a file that mixes formats (joined
+    // by some other program) would lose audio, so it stays as it is.
+    const std::array<uint8_t, 4> first =
+        scan.frames.isEmpty() ? std::array<uint8_t, 4>{} : scan.frames.first().header;
+    if (std::any_of(scan.frames.begin(), scan.frames.end(),
+                    [&](const MP3FrameScanner::Frame& frame) {
+                        return !sameStream(frame.header, first);
+                    })) {
+        qCWarning(log::app(), "MP3 repair: the file mixes audio formats; left as it is");
+        return false;
+    }
 
     const QFileInfo info(path);
     const QString temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() +

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "account/CloudAccount.h"
-#include "foundation/Localization.h"
-#include "foundation/ServiceEndpoints.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
+#include "foundation/Localization.h"
+#include "foundation/ServiceEndpoints.h"
 #include "platform/http/HttpTransport.h"
 #include "speech/CloudFailureTaxonomy.h"
 
@@ -331,7 +331,8 @@ void checkSignOut() {
 void checkRefreshAfterSignOut() {
     AccountSessionWorld world = makeAccountSessionWorld(true);
     const QByteArray tokens =
-        QByteArray(R"({"access_token":"fixture-access-2","refresh_token":"fixture-refresh-2",)"
+        QByteArray(R"({"access_token":"eyJhbGciOiJub25lIn0.eyJzdWIiOiJ1c2VyIn0.fixture-access-2",)"
+                   R"("refresh_token":"fixture-refresh-2",)"
                    R"("expires_in":3600,"user":{"id":"user","email":")") +
         fakeEmail.toUtf8() + R"("}})";
     world.stub->script({std::make_shared<AuthStubTransport::Delayed>(

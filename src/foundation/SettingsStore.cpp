@@ -1,5 +1,9 @@
 #include "foundation/SettingsStore.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace zeto {
@@ -52,18 +56,29 @@ Field stringField(const char* key, QString AppSettings::*member) {
             }};
 }
 
-// Numbers and switches take the typed read unchanged, without limits.
+// Numbers take the typed read; one that is not a finite number keeps the default, and where a
+// range is given (what the controls offer) a number past it is brought back to it: a pane font
+// of 1e9 pt would be drawn as one.
 template <typename Number>
-Field numberField(const char* key, Number AppSettings::*member) {
+Field numberField(const char* key, Number AppSettings::*member,
+                  std::optional<std::pair<double, double>> range = std::nullopt) {
     return {key,
-            [member](const Defaults& d, const QString& k, AppSettings& s) {
-                if (d.contains(k))
-                    s.*member = static_cast<Number>(d.number(k));
+            [member, range](const Defaults& d, const QString& k, AppSettings& s) {
+                if (!d.contains(k))
+                    return;
+                double value = d.number(k);
+                if (!std::isfinite(value))
+                    return;
+                if (range)
+                    value = std::clamp(value, range->first, range->second);
+                s.*member = static_cast<Number>(value);
             },
             [member](const AppSettings& s, const QString& k, Defaults& d) {
                 d.setValue(k, s.*member);
             }};
 }
+
+constexpr std::pair<double, double> kSpeechRates{minimumSpeechRate, maximumSpeechRate};
 
 Field boolField(const char* key, bool AppSettings::*member) {
     return {key,
@@ -93,11 +108,12 @@ Field hotkeyField(const char* key, Hotkey AppSettings::*member) {
 
 // A stored on-device rate seeds both cloud rates; their own keys, read after it, override it.
 Field speechRateField() {
-    Field field = numberField("speechRate", &AppSettings::speechRate);
+    Field field = numberField("speechRate", &AppSettings::speechRate, kSpeechRates);
     field.read = [](const Defaults& d, const QString& k, AppSettings& s) {
-        if (!d.contains(k))
+        if (!d.contains(k) || !std::isfinite(d.number(k)))
             return;
-        s.speechRate = static_cast<float>(d.number(k));
+        s.speechRate =
+            static_cast<float>(std::clamp(d.number(k), kSpeechRates.first, kSpeechRates.second));
         s.cloudMediumSpeechRate = s.speechRate;
         s.cloudBestSpeechRate = s.speechRate;
     };
@@ -116,11 +132,11 @@ const std::vector<Field>& fields() {
         optionalStringField("premiumBestVoiceID", &S::premiumBestVoiceID),
         optionalStringField("premiumMediumVoiceID", &S::premiumMediumVoiceID),
         enumField("playbackControls", &S::playbackControls, playbackControlsModeFromRawValue),
-        numberField("playbackControlsScale", &S::playbackControlsScale),
+        numberField("playbackControlsScale", &S::playbackControlsScale, std::pair{0.7, 3.0}),
         boolField("playbackControlsAutoHide", &S::playbackControlsAutoHide),
         boolField("readingPaneEnabled", &S::readingPaneEnabled),
         stringField("readingPaneFontName", &S::readingPaneFontName),
-        numberField("readingPaneFontSize", &S::readingPaneFontSize),
+        numberField("readingPaneFontSize", &S::readingPaneFontSize, std::pair{18.0, 44.0}),
         boolField("dyslexiaModeEnabled", &S::dyslexiaModeEnabled),
         numberField("dyslexiaLetterSpacing", &S::dyslexiaLetterSpacing),
         numberField("dyslexiaWordSpacing", &S::dyslexiaWordSpacing),
@@ -128,8 +144,8 @@ const std::vector<Field>& fields() {
         boolField("bionicReadingEnabled", &S::bionicReadingEnabled),
         boolField("lineFocusEnabled", &S::lineFocusEnabled),
         speechRateField(),
-        numberField("cloudMediumSpeechRate", &S::cloudMediumSpeechRate),
-        numberField("cloudBestSpeechRate", &S::cloudBestSpeechRate),
+        numberField("cloudMediumSpeechRate", &S::cloudMediumSpeechRate, kSpeechRates),
+        numberField("cloudBestSpeechRate", &S::cloudBestSpeechRate, kSpeechRates),
         stringField("highlightColorHex", &S::highlightColorHex),
         boolField("bilingualEnabled", &S::bilingualEnabled),
         hotkeyField("fullScreenHotkey", &S::fullScreenHotkey),

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -22,7 +23,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The only way outside programs are run: an argument vector, never a shell.
+// The application is quitting: the program was not started, or it has been killed.
+class SubprocessAbandonedError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The only way outside programs are run: an argument vector, never a shell. Each program runs in
+// a session of its own (it can never prompt on the user's terminal) and is killed when the
+// thread that started it ends.
 class Subprocess {
 public:
     // What one output may hold unless the caller says otherwise (an archive entry larger than
@@ -53,6 +62,19 @@ public:
     // can hold: no more than `maxOutputBytes` of an output is ever kept.
     static Result runCapped(const QString& executable, const QStringList& arguments,
                             qint64 maxOutputBytes, double timeoutSeconds);
+
+    // `run` without standard input for a program whose standard output is taken piece by piece:
+    // `onOutput` sees every piece in order, on the calling thread, and returns false to stop the
+    // program (it is then killed, which is no error). An exception from `onOutput` stops the
+    // program too and is rethrown once it has gone. Standard error keeps at most 1 MiB.
+    static Result stream(const QString& executable, const QStringList& arguments,
+                         double timeoutSeconds,
+                         const std::function<bool(const QByteArray&)>& onOutput);
+
+    // At quit: every running program is killed within a tenth of a second and its run throws
+    // SubprocessAbandonedError, as does every later run. For the rest of the process.
+    static void abandonAll();
+    static bool abandoned();
 };
 
 }  // namespace zeto

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "history/HistoryJson.h"
+#include "platform/files/StoredFile.h"
 #include "platform/log/Log.h"
 
 namespace zeto {
@@ -141,11 +142,17 @@ ReadingHistoryStore::ReadingHistoryStore(std::optional<QString> fileURL, const Q
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &ReadingHistoryStore::flush);
     if (fileURL_) {
-        if (std::optional<File> file = load(*fileURL_)) {
+        if (std::optional<File> file = load(*fileURL_, &loadReport_)) {
             entries_ = std::move(file->entries);
             days_ = std::move(file->days);
         }
     }
+}
+
+// A file that is there but could not be read may hold the whole history: nothing replaces it
+// for the rest of the run.
+bool ReadingHistoryStore::writable() const {
+    return fileURL_ && loadReport_.kind != LoadReport::Kind::unopenable;
 }
 
 ReadingHistoryStore::~ReadingHistoryStore() {
@@ -230,9 +237,9 @@ ReadingWeekSummary ReadingHistoryStore::weekSummary(const QDateTime& now) const 
 void ReadingHistoryStore::clear(std::function<void(bool saved)> completion) {
     setEntries({});
     setDays({});
-    if (!fileURL_) {
+    if (!writable()) {
         if (completion)
-            completion(true);
+            completion(!fileURL_);
         return;
     }
     copiesToRemove_ = true;
@@ -256,7 +263,7 @@ void ReadingHistoryStore::armTimer(int milliseconds) {
 }
 
 void ReadingHistoryStore::scheduleWrite() {
-    if (!fileURL_)
+    if (!writable())
         return;
     ++generation_;
     if (writeScheduled_)
@@ -267,7 +274,7 @@ void ReadingHistoryStore::scheduleWrite() {
 void ReadingHistoryStore::flush() {
     writeScheduled_ = false;
     timer_.stop();
-    if (!fileURL_)
+    if (!writable())
         return;
     const File snapshot{1, entries_, days_};
     const qint64 generation = generation_;
@@ -294,12 +301,15 @@ void ReadingHistoryStore::flush() {
         }
         QMetaObject::invokeMethod(
             this,
-            [this, generation, ok, removeCopies] { writeFinished(generation, ok, removeCopies); },
+            [this, generation, ok, removeCopies, error] {
+                writeFinished(generation, ok, removeCopies, error);
+            },
             Qt::QueuedConnection);
     });
 }
 
-void ReadingHistoryStore::writeFinished(qint64 generation, bool ok, bool clearedCopies) {
+void ReadingHistoryStore::writeFinished(qint64 generation, bool ok, bool clearedCopies,
+                                        const QString& error) {
     for (qsizetype i = 0; i < clearCompletions_.size();) {
         if (clearCompletions_[i].first <= generation) {
             auto completion = std::move(clearCompletions_[i].second);
@@ -316,6 +326,10 @@ void ReadingHistoryStore::writeFinished(qint64 generation, bool ok, bool cleared
         return;
     }
     ++failures_;
+    if (failures_ >= kFailuresBeforeTelling && !writeFailureTold_ && onWriteFailed) {
+        writeFailureTold_ = true;
+        onWriteFailed(error);
+    }
     qint64 written;
     {
         QMutexLocker lock(&log_->mutex);
@@ -331,7 +345,7 @@ void ReadingHistoryStore::flushAndWait() {
     if (writeScheduled_)
         flush();
     writeQueue_->sync();
-    if (!fileURL_)
+    if (!writable())
         return;
     qint64 written;
     {
@@ -392,20 +406,39 @@ QStringList ReadingHistoryStore::setAsideCopies(const QString& url) {
     return out;
 }
 
-std::optional<ReadingHistoryStore::File> ReadingHistoryStore::load(const QString& url) {
-    QFile in(url);
-    if (!in.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray data = in.readAll();
-    in.close();
-    QString error;
-    if (std::optional<File> file = File::fromJson(data, &error))
+std::optional<ReadingHistoryStore::File> ReadingHistoryStore::load(const QString& url,
+                                                                   LoadReport* report) {
+    LoadReport found;
+    const auto give = [&](std::optional<File> file) {
+        if (report)
+            *report = found;
         return file;
+    };
+    const StoredFileRead in = readStoredFile(url, kMaxFileBytes);
+    using Outcome = StoredFileRead::Outcome;
+    if (in.outcome == Outcome::missing)
+        return give(std::nullopt);
+    if (in.outcome == Outcome::unreadable) {
+        qCCritical(log::app(), "Reading history there but unreadable, left alone: %s",
+                   qUtf8Printable(in.error));
+        found = {LoadReport::Kind::unopenable, {}, in.error};
+        return give(std::nullopt);
+    }
+    QString error = QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes);
+    if (in.outcome == Outcome::read)
+        if (std::optional<File> file = File::fromJson(in.bytes, &error))
+            return give(std::move(file));
     const QString aside = setAsideURL(url, QDateTime::currentDateTime());
-    if (QFile::rename(url, aside))
+    const bool moved = QFile::rename(url, aside);
+    if (moved)
         QFile::setPermissions(aside, kPrivateFile);
     qCCritical(log::app(), "Reading history unreadable, set aside: %s", qUtf8Printable(error));
-    return std::nullopt;
+    // Not moved, the file would be replaced by the next write: leave it alone instead.
+    found =
+        moved ? LoadReport{LoadReport::Kind::setAside, aside, {}}
+              : LoadReport{
+                    LoadReport::Kind::unopenable, {}, QStringLiteral("it couldn't be moved aside")};
+    return give(std::nullopt);
 }
 
 }  // namespace zeto

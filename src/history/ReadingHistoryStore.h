@@ -13,6 +13,7 @@
 #include "history/ReadingDayStats.h"
 #include "history/ReadingHistoryEntry.h"
 #include "history/ReadingWeekSummary.h"
+#include "platform/files/StoredFile.h"
 
 namespace zeto {
 
@@ -25,6 +26,13 @@ class ReadingHistoryStore : public QObject {
 public:
     static constexpr qsizetype kMaxEntries = 500;
     static constexpr qsizetype kMaxDays = 90;
+    // A file larger than this (500 entries take about 3 MB) is set aside like an undecodable one.
+    static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
+    // Failed writes in a row before the user is told (each is retried).
+    static constexpr int kFailuresBeforeTelling = 3;
+
+    // What the start found in the file (the copy is set aside beside it, see setAsideURL).
+    using LoadReport = StoredFileLoad;
 
     // The document on disk: {"version":1,"entries":[…],"days":[…]}, members in that order.
     struct File {
@@ -45,6 +53,9 @@ public:
     const QList<ReadingHistoryEntry>& entries() const { return entries_; }
     const QList<ReadingDayStats>& days() const { return days_; }
     const std::optional<QString>& fileURL() const { return fileURL_; }
+    const LoadReport& loadReport() const { return loadReport_; }
+    // Told once, on the main thread, when writes keep failing, with the system's words.
+    std::function<void(const QString& error)> onWriteFailed;
     QTimeZone calendar() const { return calendar_; }
     bool writeScheduled() const { return writeScheduled_; }
     SerialQueue& writeQueue() { return *writeQueue_; }
@@ -75,8 +86,9 @@ public:
     static QString dayKey(const QDateTime& date);
     // Creates the folder (0700), writes the file atomically (0600, synced before the rename).
     static bool write(const File& file, const QString& url, QString* error = nullptr);
-    // Reads the file; an undecodable one is set aside beside it and gives nothing.
-    static std::optional<File> load(const QString& url);
+    // Reads the file; an undecodable or oversized one is set aside beside it and gives nothing,
+    // as does one that is there but cannot be read. `report` says which.
+    static std::optional<File> load(const QString& url, LoadReport* report = nullptr);
     // Where an unreadable file goes: "reading-history.unreadable.json", or a dated name beside
     // it when that one is taken, so that no earlier copy is lost.
     static QString setAsideURL(const QString& url, const QDateTime& now);
@@ -89,14 +101,17 @@ signals:
 
 private:
     struct WriteLog;
+    bool writable() const;
     void changed();
     void armTimer(int milliseconds);
-    void writeFinished(qint64 generation, bool ok, bool clearedCopies);
+    void writeFinished(qint64 generation, bool ok, bool clearedCopies, const QString& error);
     void addToDay(const ReadingHistoryEntry& entry);
 
     QList<ReadingHistoryEntry> entries_;
     QList<ReadingDayStats> days_;
     std::optional<QString> fileURL_;
+    LoadReport loadReport_;
+    bool writeFailureTold_ = false;
     QTimeZone calendar_;
     std::unique_ptr<SerialQueue> writeQueue_;
     bool writeScheduled_ = false;

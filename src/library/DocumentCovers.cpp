@@ -15,6 +15,7 @@
 #include "library/import/DocumentImporter.h"
 #include "library/import/DocumentTextDecoding.h"
 #include "library/import/EPUBDocumentExtractor.h"
+#include "library/import/ImportBudget.h"
 #include "library/import/XMLCollector.h"
 #include "library/import/ZipArchive.h"
 #include "platform/paths/AppPaths.h"
@@ -91,9 +92,10 @@ std::optional<QImage> imageFromBytes(const QByteArray& bytes) {
     return image;
 }
 
-std::optional<QString> readText(const QString& entry, const QString& archive) {
+// The cover is looked for within the import's own limits.
+std::optional<QString> readText(const QString& entry, const QString& archive, qint64 maxBytes) {
     try {
-        return decodeDocumentText(ZipArchive::readEntry(entry, archive));
+        return decodeDocumentText(ZipArchive::readEntry(entry, archive, nullptr, maxBytes));
     } catch (...) {
         return std::nullopt;
     }
@@ -101,7 +103,7 @@ std::optional<QString> readText(const QString& entry, const QString& archive) {
 
 std::optional<QByteArray> readBytes(const QString& entry, const QString& archive) {
     try {
-        return ZipArchive::readEntry(entry, archive);
+        return ZipArchive::readEntry(entry, archive, nullptr, ImportLimits{}.chapterBytes);
     } catch (...) {
         return std::nullopt;
     }
@@ -254,7 +256,8 @@ std::optional<QImage> pdfCoverThumbnail(const QString& path) {
 }
 
 std::optional<QString> epubCoverHref(const QString& packageXML) {
-    XMLCollector collector({});
+    XMLCollector collector(
+        {}, {QStringLiteral("item"), QStringLiteral("meta"), QStringLiteral("reference")});
     collector.parse(packageXML);
     QHash<QString, QString> hrefs;
     std::optional<QString> coverItem, coverID, guideCover;
@@ -286,13 +289,15 @@ std::optional<QString> epubCoverHref(const QString& packageXML) {
 }
 
 std::optional<QImage> epubCoverImage(const QString& path) {
-    const auto container = readText(QStringLiteral("META-INF/container.xml"), path);
+    const ImportLimits limits;
+    const auto container =
+        readText(QStringLiteral("META-INF/container.xml"), path, limits.containerBytes);
     if (!container)
         return std::nullopt;
     const auto packagePath = EPUBDocumentExtractor::rootfilePath(*container);
     if (!packagePath)
         return std::nullopt;
-    const auto package = readText(*packagePath, path);
+    const auto package = readText(*packagePath, path, limits.packageBytes);
     if (!package)
         return std::nullopt;
     const auto href = epubCoverHref(*package);
@@ -305,7 +310,7 @@ std::optional<QImage> epubCoverImage(const QString& path) {
             if (const auto image = imageFromBytes(*bytes))
                 return fitCoverImage(*image);
     }
-    const auto page = readText(entry, path);
+    const auto page = readText(entry, path, limits.chapterBytes);
     if (!page)
         return std::nullopt;
     static const QRegularExpression patterns[] = {

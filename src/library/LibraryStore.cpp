@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <cmath>
 
+#include "platform/files/StoredFile.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AppPaths.h"
 
@@ -25,14 +26,16 @@ QString unreadableCopyPath(const QString& fileURL) {
 }
 
 // The undecodable file stays where it is, and a copy of it is kept beside it, so the next save
-// can never silently lose what it held.
-void setAside(const QString& fileURL) {
+// can never silently lose what it held. The copy's path, or "" when it couldn't be made.
+QString setAside(const QString& fileURL) {
     const QString copy = unreadableCopyPath(fileURL);
     QFile::remove(copy);
-    if (!QFile::copy(fileURL, copy))
+    if (!QFile::copy(fileURL, copy)) {
         qCWarning(log::app) << "Library: couldn't set the unreadable document list aside";
-    else
-        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return {};
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
 }
 
 std::optional<QList<LibraryEntry>> decodeLibrary(const QByteArray& bytes) {
@@ -60,7 +63,7 @@ bool isOther(const LibraryEntry& e) {
 }  // namespace
 
 LibraryStore::LibraryStore(QString fileURL) : fileURL_(std::move(fileURL)) {
-    entries = load(fileURL_);
+    entries = load(fileURL_, &loadReport_);
     trimToCap();
 }
 
@@ -68,25 +71,45 @@ QString LibraryStore::defaultFileURL() {
     return paths::applicationSupportFolder() + QStringLiteral("/library.json");
 }
 
-QList<LibraryEntry> LibraryStore::load(const QString& fileURL) {
-    QFile file(fileURL);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    file.close();
-    std::optional<QList<LibraryEntry>> entries = decodeLibrary(bytes);
+QList<LibraryEntry> LibraryStore::load(const QString& fileURL, LoadReport* report) {
+    LoadReport found;
+    const auto give = [&](QList<LibraryEntry> entries) {
+        if (report)
+            *report = found;
+        return entries;
+    };
+    const StoredFileRead file = readStoredFile(fileURL, maxFileBytes);
+    using Outcome = StoredFileRead::Outcome;
+    if (file.outcome == Outcome::missing)
+        return give({});
+    if (file.outcome == Outcome::unreadable) {
+        // Only a missing file is an empty library: this one may hold every starred book.
+        qCWarning(log::app).noquote()
+            << "Library: the saved document list is there but can't be read:" << file.error;
+        found = {LoadReport::Kind::unopenable, {}, file.error};
+        return give({});
+    }
+    std::optional<QList<LibraryEntry>> entries =
+        file.outcome == Outcome::read ? decodeLibrary(file.bytes) : std::nullopt;
     if (!entries) {
         qCInfo(log::app)
             << "Library: the saved document list couldn't be read; starting a new one.";
-        setAside(fileURL);
-        return {};
+        const QString copy = setAside(fileURL);
+        // Without a copy the next save would be the end of the old list: leave it alone.
+        found = copy.isEmpty() ? LoadReport{LoadReport::Kind::unopenable,
+                                            {},
+                                            QStringLiteral("no copy of it could be kept")}
+                               : LoadReport{LoadReport::Kind::setAside, copy, {}};
+        return give({});
     }
     if (entries->size() > maxLoadedRows)
         entries->resize(maxLoadedRows);
-    return *entries;
+    return give(std::move(*entries));
 }
 
 void LibraryStore::save() {
+    if (loadReport_.kind == LoadReport::Kind::unopenable)
+        return;
     ++saveCount_;
     QJsonArray rows;
     for (const LibraryEntry& entry : entries) rows.append(entry.toJson());
@@ -104,8 +127,13 @@ void LibraryStore::save() {
             file.write(bytes) != bytes.size() || !file.commit())
             failure = file.errorString();
     }
-    if (!failure.isEmpty())
-        qCWarning(log::app).noquote() << "Library: couldn't save the document list:" << failure;
+    if (failure.isEmpty())
+        return;
+    qCWarning(log::app).noquote() << "Library: couldn't save the document list:" << failure;
+    if (!saveFailureTold_ && onSaveFailed) {
+        saveFailureTold_ = true;
+        onSaveFailed(failure);
+    }
 }
 
 QList<LibraryEntry> LibraryStore::shelfEntries() const {

@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 #include "library/LibraryEntry.h"
 #include "library/import/ImportedDocument.h"
+#include "platform/files/StoredFile.h"
 
 namespace zeto {
 
@@ -27,15 +29,27 @@ public:
         bool operator==(const ResumePoint&) const = default;
     };
 
+    // Rows are read from a file of at most this size; a larger one is set aside like an
+    // undecodable one.
+    static constexpr qint64 maxFileBytes = qint64(8) << 20;
+
+    // What the start found in the file (the copy is "library.unreadable.json" beside it).
+    using LoadReport = StoredFileLoad;
+
     explicit LibraryStore(QString fileURL);
 
     // "library.json" in the application's support folder.
     static QString defaultFileURL();
-    // Never fails: a missing file is an empty list; an undecodable one is copied aside as
-    // "library.unreadable.json" first, then read as empty.
-    static QList<LibraryEntry> load(const QString& fileURL);
-    // Writes `entries` atomically (mode 0600, folder 0700); a failure is logged.
+    // Never fails: a missing file is an empty list; an undecodable or oversized one is copied
+    // aside as "library.unreadable.json" first, then read as empty; one that is there but cannot
+    // be read is an empty list too, and `report` says so.
+    static QList<LibraryEntry> load(const QString& fileURL, LoadReport* report = nullptr);
+    const LoadReport& loadReport() const { return loadReport_; }
+    // Writes `entries` atomically (mode 0600, folder 0700); a failure is logged and reported to
+    // `onSaveFailed`. Writes nothing while the file found at start could not be read.
     void save();
+    // Told once, on the main thread, the first time a save fails, with the system's words.
+    std::function<void(const QString& error)> onSaveFailed;
 
     const QString& fileURL() const { return fileURL_; }
     // Read by everyone; replaced directly only by self-tests before trimToCap.
@@ -64,7 +78,9 @@ public:
 private:
     LibraryEntry* find(const QUuid& id);
     QString fileURL_;
+    LoadReport loadReport_;
     int saveCount_ = 0;
+    bool saveFailureTold_ = false;
 };
 
 }  // namespace zeto

@@ -539,8 +539,8 @@ void ReadingSession::readDocument(const QString& title, const QStringList& secti
                                   int offset, bool continuous) {
     if (sections.isEmpty()) {
         // Nothing to clamp to: refused, and whatever is playing goes on.
-        qCWarning(log::highlight(), "Document \"%s\" has no sections; not read",
-                  qUtf8Printable(title));
+        // Without its title: document names stay out of the log.
+        qCWarning(log::highlight(), "A document with no sections was not read");
         return;
     }
     if (onNewReading)

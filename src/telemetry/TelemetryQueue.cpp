@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include "platform/files/StoredFile.h"
 #include "platform/paths/AppPaths.h"
 
 namespace zeto {
@@ -94,10 +95,11 @@ std::optional<TelemetrySpool> TelemetrySpool::fromJson(const QByteArray& json) {
 
 TelemetryQueue::TelemetryQueue(QString fileURL)
     : fileURL_(std::move(fileURL)), writes_(QStringLiteral("com.zetoreader.telemetry.spool")) {
-    QFile file(fileURL_);
-    if (!file.open(QIODevice::ReadOnly))
+    // The spool holds at most a few hundred small rows; a far larger file is not ours to read.
+    const StoredFileRead file = readStoredFile(fileURL_, maxFileBytes);
+    if (file.outcome != StoredFileRead::Outcome::read)
         return;
-    if (std::optional<TelemetrySpool> loaded = TelemetrySpool::fromJson(file.readAll())) {
+    if (std::optional<TelemetrySpool> loaded = TelemetrySpool::fromJson(file.bytes)) {
         trimFront(loaded->events, maxEvents);
         trimFront(loaded->crashes, maxCrashes);
         storage_ = std::move(*loaded);

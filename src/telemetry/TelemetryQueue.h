@@ -43,6 +43,8 @@ class TelemetryQueue {
 public:
     static constexpr qsizetype maxEvents = 500;
     static constexpr qsizetype maxCrashes = 25;
+    // A spool file larger than this is not read (500 events take well under 1 MB).
+    static constexpr qint64 maxFileBytes = qint64(4) << 20;
     using Rows = std::pair<QList<TelemetryEvent>, QList<TelemetryCrash>>;
 
     // Loads the file; a missing or undecodable one gives an empty spool and is left as it is

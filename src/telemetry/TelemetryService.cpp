@@ -253,7 +253,9 @@ void TelemetryService::flushOnQuit() {
 
 void TelemetryService::harvestCrashes() {
     // The settings store is read here, on the main thread; the files are read on the pool.
-    const double mark = defaults_->number(crashHighWaterKey());
+    // A mark left in the future (by a report dated ahead) would hide every crash until then.
+    const double mark = std::min(defaults_->number(crashHighWaterKey()),
+                                 double(QDateTime::currentSecsSinceEpoch()));
     CrashSource source = crashSource;
     if (source.folder.isEmpty())
         source.folder = diagnosticReportsFolder();
@@ -265,11 +267,23 @@ void TelemetryService::harvestCrashes() {
 void TelemetryService::collectCrashes(double mark, Anchor anchor,
                                       std::shared_ptr<TelemetryQueue> queue,
                                       std::optional<QString> owner, CrashSource source) {
-    const QList<CrashReportFile> reports =
+    QList<CrashReportFile> reports =
         readCrashReports(source.folder, source.appName, source.bundleIdentifier, mark);
     if (reports.isEmpty())
         return;
-    const double newest = reports.last().modified;
+    // A report dated ahead of the clock (which was wrong when it crashed) counts as written now,
+    // and its file is dated so: a mark in the future would hide every later crash until then.
+    const double now = double(QDateTime::currentSecsSinceEpoch());
+    for (CrashReportFile& report : reports) {
+        if (report.modified <= now)
+            continue;
+        report.modified = now;
+        QFile file(report.path);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(QDateTime::fromSecsSinceEpoch(qint64(now)),
+                             QFileDevice::FileModificationTime);
+    }
+    const double newest = std::min(reports.last().modified, now);
     QList<TelemetryCrash> rows;
     for (const CrashReportFile& report :
          reports.mid(std::max<qsizetype>(0, reports.size() - harvestedReports))) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +81,10 @@ struct Launch {
     bool screenRecording = true;
     // Setup was completed, and interrupted later at this step.
     std::optional<SetupStep> resumeStep = std::nullopt;
+    // What "library.json" holds before the start; no file when absent.
+    std::optional<QByteArray> libraryFile = std::nullopt;
+    // Where the start moved an oversized settings file.
+    std::optional<QString> settingsSetAsideCopy = std::nullopt;
     // The translation and vowel-point services' network; the real one when empty.
     std::shared_ptr<HttpTransport> network = nullptr;
 };
@@ -103,6 +108,7 @@ struct Rig {
     int regionSelections = 0;
     int terminations = 0;
     int relaunches = 0;
+    int abandons = 0;
     QList<std::pair<QString, QHash<QString, QString>>> events;
     std::unique_ptr<AppCoordinator> app;
 
@@ -159,6 +165,14 @@ struct Rig {
         environment.fileRevealer = revealer;
         environment.libraryFileURL =
             test::privateRoot() + QStringLiteral("/app-%1/library.json").arg(++instances());
+        if (launch.libraryFile) {
+            QDir().mkpath(QFileInfo(environment.libraryFileURL).path());
+            QFile seeded(environment.libraryFileURL);
+            seeded.open(QIODevice::WriteOnly);
+            seeded.write(*launch.libraryFile);
+        }
+        environment.abandonRunningWork = [this] { ++abandons; };
+        environment.settingsSetAsideCopy = launch.settingsSetAsideCopy.value_or(QString());
         app = std::make_unique<AppCoordinator>(std::move(environment));
         app->onTelemetryEvent = [this](const QString& name, const QHash<QString, QString>& p) {
             events.append({name, p});

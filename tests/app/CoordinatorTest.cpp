@@ -166,6 +166,7 @@ TEST_F(Coordinator, ReadStartedIsRecordedOncePerReadWithItsKindAndLengthBucket) 
         SCOPED_TRACE(row.length);
         rig.events.clear();
         rig.select(QString(row.length, QLatin1Char('a')), false);
+        QCoreApplication::processEvents();  // a press of its own, not one of a burst
         rig.app->readSelection();
         // The same read speaking a second text records nothing more.
         rig.app->readingTextChanged(QStringLiteral("another text of the same read"));
@@ -422,6 +423,7 @@ TEST_F(Coordinator, AForcedPaneLastsOneRead) {
 
     rig.clipboard->primary.reset();
     rig.select(QStringLiteral("Boxed words this time."), true);
+    QCoreApplication::processEvents();  // a press of its own, not one of a burst
     rig.app->readSelection();
     EXPECT_FALSE(rig.app->paneForcedForThisRead());
     EXPECT_FALSE(rig.app->readingPane().window()->isVisible());
@@ -456,11 +458,26 @@ TEST_F(Coordinator, ASecondHotKeyMidReadStartsANewGenerationWithOneVoice) {
     rig.voice->emitWord(TextRange{0, 3});
     rig.select(QStringLiteral("A second one."), true);
     const int stops = rig.voice->stops;
+    QCoreApplication::processEvents();  // a press of its own, not one of a burst
     rig.app->hotkeyManager().fire(HotkeyManager::readTextID);
     EXPECT_EQ(rig.app->readGeneration(), 2);
     EXPECT_GT(rig.voice->stops, stops) << "the first read was stopped before the second spoke";
     EXPECT_EQ(rig.spokenText(), QStringLiteral("A second one."));
     EXPECT_EQ(rig.eventsNamed(QStringLiteral("read_started")).size(), 2);
+}
+
+TEST_F(Coordinator, ABurstOfPressesMakesOneMoreReadNotOneEach) {
+    Rig rig([](AppSettings& s) { s.readingPaneEnabled = false; });
+    // Presses queued while a large selection held the main thread arrive together.
+    rig.clipboard->primary = QStringLiteral("lorem ipsum dolor sit amet ").repeated(40000);
+    for (int i = 0; i < 10; ++i) rig.app->hotkeyManager().fire(HotkeyManager::readTextID);
+    EXPECT_EQ(rig.voice->spoken.size(), 1);
+    rig.clipboard->primary = QStringLiteral("The selection as it is after the burst.");
+    ASSERT_TRUE(test::waitUntil([&] { return rig.voice->spoken.size() == 2; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.voice->spoken.size(), 2);
+    EXPECT_EQ(rig.spokenText(), QStringLiteral("The selection as it is after the burst."));
+    EXPECT_EQ(rig.app->readGeneration(), 2);
 }
 
 // Every page's primary button in turn, until the wizard ends; the pages it showed.

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/LaunchMode.h"
+#include "app/RawPaths.h"
 #include "foundation/InterfaceLanguage.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
+#include "support/TestEnvironment.h"
 
 using namespace zeto;
 using Kind = LaunchMode::Kind;
@@ -116,4 +123,54 @@ TEST(LaunchMode, FilesOnTheCommandLineBecomeDocumentURLsInTheirOrder) {
         EXPECT_EQ(QUrl(document.toString(QUrl::FullyEncoded)).toLocalFile(),
                   document.toLocalFile());
     EXPECT_TRUE(launchDocumentURLs({}, cwd).isEmpty());
+}
+
+TEST(LaunchMode, ADocumentNamedLikeASwitchIsStillADocument) {
+    const QString cwd = test::privateRoot() + QStringLiteral("/dashes");
+    QDir().mkpath(cwd);
+    for (const char* name : {"-notes.pdf", "--book.epub", "-x"}) {
+        QFile file(cwd + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QList<QUrl> documents =
+        launchDocumentURLs({QStringLiteral("-notes.pdf"), QStringLiteral("-missing.pdf"),
+                            QStringLiteral("-x"), QStringLiteral("--verbose"), QStringLiteral("--"),
+                            QStringLiteral("--book.epub"), QStringLiteral("zetoreader:notes.docx")},
+                           cwd);
+    // "-x" is there but names no document; after "--" every argument is a file.
+    ASSERT_EQ(documents.size(), 3);
+    EXPECT_EQ(documents[0].toLocalFile(), cwd + QStringLiteral("/-notes.pdf"));
+    EXPECT_EQ(documents[1].toLocalFile(), cwd + QStringLiteral("/--book.epub"));
+    EXPECT_EQ(documents[2].toLocalFile(), cwd + QStringLiteral("/zetoreader:notes.docx"));
+}
+
+TEST(LaunchMode, APathWhoseBytesDoNotDecodeOpensThroughALinkAndHandsOverItsBytes) {
+    const QString folder = test::privateRoot() + QStringLiteral("/bytes");
+    QDir().mkpath(folder);
+    const QByteArray raw = QFile::encodeName(folder) + "/bad\xff\xfename.pdf";
+    {
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "content", 7), 7);
+        ::close(fd);
+    }
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString path = openablePath("bad\xff\xfename.pdf", QFile::encodeName(folder));
+    EXPECT_EQ(contents(path), QByteArray("content"));
+    EXPECT_TRUE(path.endsWith(QStringLiteral(".pdf")));
+    // A name that decodes is taken as it stands.
+    EXPECT_EQ(openablePath("plain.pdf", "/home/reader"), QStringLiteral("/home/reader/plain.pdf"));
+
+    // A second launch hands over the bytes; the running instance reaches them its own way.
+    const QString address = handOverAddress(QUrl::fromLocalFile(path));
+    EXPECT_TRUE(address.endsWith(QStringLiteral("/bad%FF%FEname.pdf"))) << address.toStdString();
+    const QUrl received = openableURL(QUrl(address));
+    ASSERT_TRUE(received.isLocalFile());
+    EXPECT_EQ(contents(received.toLocalFile()), QByteArray("content"));
+    EXPECT_EQ(openableURL(QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf"))),
+              QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")));
+    ::unlink(raw.constData());  // a name Qt cannot remove
 }

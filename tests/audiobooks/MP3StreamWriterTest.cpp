@@ -1,6 +1,8 @@
 #include "audiobooks/AudioFileError.h"
 #include "audiobooks/MP3FrameScanner.h"
 #include "audiobooks/MP3StreamWriter.h"
+#include "platform/mp3/Mp3FileDuration.h"
+#include "platform/mp3/Mp3FilePlayer.h"
 
 #include "audiobooks/AudioFixtures.h"
 #include "support/TestEnvironment.h"
@@ -9,6 +11,8 @@
 
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace zeto {
 namespace {
@@ -105,6 +109,31 @@ TEST_F(MP3StreamWriterFiles, FramesOfAnotherFormatAreLeftOut) {
     const MP3FrameScanner::Scan scan = scanFile(path(QStringLiteral("mixed.mp3")));
     for (const auto& frame : scan.frames) EXPECT_EQ(frame.sampleRate, 22050);
     EXPECT_EQ(test::mp3valProblems(path(QStringLiteral("mixed.mp3"))), QString());
+}
+
+TEST_F(MP3StreamWriterFiles, ARepairThatWouldLoseAudioLeavesTheFileAsItIs) {
+    // Joined by some other program from files of two sample rates: the writer would keep only
+    // the first rate's frames, and the second part would be gone from the user's file.
+    const QByteArray faster = test::lameTone(folder.path(), 44100, 2.0, 440);
+    ASSERT_FALSE(faster.isEmpty());
+    const QString mixed = path(QStringLiteral("mixed.mp3"));
+    ASSERT_TRUE(test::writeFile(mixed, first + faster));
+    ASSERT_EQ(scanFile(mixed).headerFrames, 2);
+    EXPECT_FALSE(MP3StreamWriter::repair(mixed));
+    EXPECT_EQ(test::readFile(mixed), first + faster);
+}
+
+TEST(MP3StreamWriter, SpecialFilesAreRefusedAtOnce) {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("book.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Before, each of these waited for ever for a writer to open the FIFO.
+    EXPECT_THROW(MP3StreamWriter::repair(fifo), AudioFileError);
+    EXPECT_FALSE(mp3FileDuration(fifo));
+    QString error;
+    EXPECT_FALSE(Mp3FilePlayer::open(fifo, &error, AudioOutputKind::clockedNull));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_THROW(MP3StreamWriter::repair(folder.path()), AudioFileError);
 }
 
 TEST(MP3StreamWriter, WithoutFramesNothingIsWrittenAndFinishFails) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QUuid>
 #include <functional>
 #include <memory>
 
 #include "foundation/SettingsStore.h"
+#include "platform/defaults/Defaults.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -139,14 +142,12 @@ TEST(AppSettings, EachEngineKeepsItsOwnSpeechRate) {
                                    TTSEngineKind::cloudBest};
     AppSettings s;
     float rate = 0.2f;
-    for (const TTSEngineKind kind : kinds)
-        s.setSpeechRateFor(kind, rate += 0.1f);
+    for (const TTSEngineKind kind : kinds) s.setSpeechRateFor(kind, rate += 0.1f);
     EXPECT_FLOAT_EQ(s.speechRate, 0.3f);
     EXPECT_FLOAT_EQ(s.cloudMediumSpeechRate, 0.4f);
     EXPECT_FLOAT_EQ(s.cloudBestSpeechRate, 0.5f);
     rate = 0.2f;
-    for (const TTSEngineKind kind : kinds)
-        EXPECT_FLOAT_EQ(s.speechRateFor(kind), rate += 0.1f);
+    for (const TTSEngineKind kind : kinds) EXPECT_FLOAT_EQ(s.speechRateFor(kind), rate += 0.1f);
 }
 
 TEST(SettingsStore, EmptyDefaultsLoadTheDefaults) {
@@ -244,9 +245,23 @@ TEST(SettingsStore, BadStoredValueAffectsOnlyItsKey) {
          [](AppSettings& s) {
              s.translateHotkey = {17, 768};
          }},
-        // Numbers take the typed read unchanged: text that is no number reads as 0.
+        // Text that is no number reads as 0, which the pane's sizes bring up to their smallest.
         {"size not a number", "readingPaneFontSize", QStringLiteral("large"),
-         [](AppSettings& s) { s.readingPaneFontSize = 0; }},
+         [](AppSettings& s) { s.readingPaneFontSize = 18; }},
+        // A number past what the controls offer is brought back to it; one that is no finite
+        // number keeps the field's default.
+        {"size of a billion points", "readingPaneFontSize", 1e9,
+         [](AppSettings& s) { s.readingPaneFontSize = 44; }},
+        {"size not finite", "readingPaneFontSize", QStringLiteral("inf"),
+         [](AppSettings& s) { s.readingPaneFontSize = 26; }},
+        {"player of 1e308", "playbackControlsScale", 1e308,
+         [](AppSettings& s) { s.playbackControlsScale = 3.0; }},
+        {"rate not a number", "cloudMediumSpeechRate", QStringLiteral("nan"),
+         [](AppSettings& s) { s.cloudMediumSpeechRate = 0.37f; }},
+        {"rate past the fastest", "cloudBestSpeechRate", 7.5,
+         [](AppSettings& s) { s.cloudBestSpeechRate = 1.0f; }},
+        {"spacing not finite", "dyslexiaLineSpacing", QStringLiteral("-inf"),
+         [](AppSettings& s) { s.dyslexiaLineSpacing = 1.4; }},
         {"switch not a bool", "telemetryEnabled", QStringLiteral("maybe"),
          [](AppSettings& s) { s.telemetryEnabled = false; }},
     };
@@ -369,4 +384,38 @@ TEST(SettingsStore, TwoStoresSeeEachOthersUpdatesOnlyAfterLoading) {
     first.update([](AppSettings& s) { s.readingPaneFontSize = 40; });
     EXPECT_EQ(second.settings().readingPaneFontSize, 26.0);
     EXPECT_EQ(SettingsStore::load(defaults).readingPaneFontSize, 40.0);
+}
+
+TEST(StandardDefaults, ASettingsFileFarPastWhatWeWriteIsSetAsideBeforeTheStartReadsIt) {
+    const QString config = test::privateRoot() + QStringLiteral("/ini-config");
+    QDir(config).removeRecursively();
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const QString file = standardDefaultsFile();
+    ASSERT_EQ(file, config + QStringLiteral("/ZetoReader/ZetoReader.ini"));
+    QDir().mkpath(QFileInfo(file).path());
+    const auto write = [&](const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    // An ordinary file is read as it is.
+    write("[General]\nuiLanguage=en\n");
+    setAsideOversizedStandardDefaults();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(standardDefaultsSetAsideCopy().isEmpty());
+
+    // Two million keys took 13 s to read at every start and froze every save after it.
+    QByteArray keys = "[General]\nuiLanguage=en\n";
+    while (keys.size() <= maxSettingsFileBytes)
+        keys += "k" + QByteArray::number(keys.size()) + "=1\n";
+    write(keys);
+    setAsideOversizedStandardDefaults();
+    const QString copy =
+        QFileInfo(file).dir().filePath(QStringLiteral("ZetoReader.unreadable.ini"));
+    EXPECT_EQ(standardDefaultsSetAsideCopy(), copy);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(QFileInfo(copy).size(), keys.size());
+    EXPECT_FALSE(makeStandardDefaults()->contains(QStringLiteral("uiLanguage")));
+    qputenv("XDG_CONFIG_HOME", saved);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,7 +9,10 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <stdexcept>
 
 #include "foundation/Subprocess.h"
 #include "support/TestEnvironment.h"
@@ -198,4 +202,103 @@ TEST(TimeoutError, DescriptionGivesWholeSeconds) {
     }
     EXPECT_EQ(TimeoutError(12), TimeoutError(12));
     EXPECT_FALSE(TimeoutError(12) == TimeoutError(12.5));
+}
+
+TEST(Subprocess, AStreamedOutputComesInOrderAndCanBeStopped) {
+    QByteArray seen;
+    const Subprocess::Result whole = Subprocess::stream(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("seq 1 20000; exit 4")},
+        60, [&](const QByteArray& piece) {
+            seen += piece;
+            return true;
+        });
+    EXPECT_EQ(whole.status, 4);
+    EXPECT_TRUE(whole.standardOutput.isEmpty());
+    QByteArray expected;
+    for (int i = 1; i <= 20000; ++i) expected += QByteArray::number(i) + '\n';
+    EXPECT_EQ(seen, expected);
+
+    // An endless writer stops when told, and an error of the reader comes out once it has gone.
+    qint64 taken = 0;
+    const Subprocess::Result stopped =
+        Subprocess::stream(QStringLiteral("/usr/bin/yes"), {}, 60, [&](const QByteArray& piece) {
+            taken += piece.size();
+            return taken < (1 << 20);
+        });
+    EXPECT_TRUE(stopped.signalled);
+    EXPECT_THROW(
+        Subprocess::stream(QStringLiteral("/usr/bin/yes"), {}, 60,
+                           [](const QByteArray&) -> bool { throw std::out_of_range("enough"); }),
+        std::out_of_range);
+}
+
+TEST(Subprocess, AProgramHasASessionOfItsOwnAndNoTerminalToPromptOn) {
+    // Field 6 of the shell's own stat line is its session; a session leader's is its process id.
+    const Subprocess::Result run = shell(
+        "read -r pid name state ppid group session rest < /proc/self/stat; "
+        "[ \"$session\" = \"$$\" ] && echo leader; "
+        "{ : < /dev/tty; } 2>/dev/null && echo terminal; exit 0");
+    EXPECT_EQ(run.standardOutput, QByteArray("leader\n"));
+}
+
+// Run alone as a child below: abandoning is for the rest of the process.
+TEST(Subprocess, DISABLED_AbandonedRunsEndAtOnce) {
+    bool started = false;
+    try {
+        Subprocess::stream(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("echo started; exec sleep 60")},
+                           120, [&](const QByteArray&) {
+                               started = true;
+                               Subprocess::abandonAll();
+                               return true;
+                           });
+        std::puts("not abandoned");
+    } catch (const SubprocessAbandonedError&) {
+        std::puts(started ? "abandoned" : "abandoned before it started");
+    }
+    try {
+        shell("exit 0");
+        std::puts("ran after");
+    } catch (const SubprocessAbandonedError&) {
+        std::puts("refused after");
+    }
+}
+
+// Run alone as a child below: its thread ends while its program runs.
+TEST(Subprocess, DISABLED_ProgramOfAThreadThatEnds) {
+    Subprocess::stream(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), QStringLiteral("echo $$; exec sleep 60")}, 120,
+                       [](const QByteArray& piece) {
+                           std::printf("%s", piece.constData());
+                           std::fflush(stdout);
+                           std::_Exit(0);
+                           return true;
+                       });
+}
+
+Subprocess::Result childTest(const char* name) {
+    return Subprocess::run(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_also_run_disabled_tests"),
+         QStringLiteral("--gtest_filter=Subprocess.DISABLED_") + QLatin1String(name)},
+        std::nullopt, 120.0);
+}
+
+TEST(Subprocess, QuittingEndsWhatIsRunningAndRefusesMore) {
+    const Subprocess::Result child = childTest("AbandonedRunsEndAtOnce");
+    EXPECT_TRUE(child.standardOutput.contains("abandoned\nrefused after\n"))
+        << child.standardOutput.toStdString();
+}
+
+TEST(Subprocess, NothingStartedOutlivesUs) {
+    const Subprocess::Result child = childTest("ProgramOfAThreadThatEnds");
+    const QByteArray pid = child.standardOutput.split('\n').value(0).trimmed();
+    ASSERT_FALSE(pid.isEmpty()) << child.standardOutput.toStdString();
+    // Gone, or at most a zombie waiting for whoever adopted it.
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            QFile status(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(pid)));
+            return !status.open(QIODevice::ReadOnly) || status.readAll().contains("State:\tZ");
+        },
+        10000));
 }

@@ -2,6 +2,7 @@
 // when unreadable, retried when a write fails, written at quit).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "history/HistoryText.h"
 #include "history/ReadingHistoryStore.h"
@@ -242,6 +246,69 @@ TEST(ReadingHistoryStore, UnreadableFilesAreSetAsideWithTheirBytesAndNoneIsLost)
         EXPECT_TRUE(isPrivateFile(copy));
     }
     EXPECT_TRUE(contents.contains(second));
+}
+
+TEST(ReadingHistoryStore, OnlyAMissingFileIsAnEmptyHistoryAndNothingElseIsWrittenOver) {
+    using Kind = ReadingHistoryStore::LoadReport::Kind;
+    struct Case {
+        const char* what;
+        std::function<void(const Folder&)> make;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"no file", [](const Folder&) {}, Kind::read},
+        {"not JSON", [](const Folder& f) { f.write(QStringLiteral("reading-history.json"), "{"); },
+         Kind::setAside},
+        {"past the size limit",
+         [](const Folder& f) {
+             f.write(QStringLiteral("reading-history.json"),
+                     R"({"version":1,"entries":[],"days":[]})" +
+                         QByteArray(ReadingHistoryStore::kMaxFileBytes, ' '));
+         },
+         Kind::setAside},
+        {"a folder", [](const Folder& f) { QDir().mkpath(f.file()); }, Kind::unopenable},
+        {"a FIFO", [](const Folder& f) { ::mkfifo(QFile::encodeName(f.file()).constData(), 0600); },
+         Kind::unopenable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        c.make(folder);
+        auto store = fileStore(folder.file());
+        EXPECT_EQ(store->loadReport().kind, c.kind);
+        if (c.kind == Kind::setAside)
+            EXPECT_EQ(store->loadReport().copyPath,
+                      folder.path(QStringLiteral("reading-history.unreadable.json")));
+        store->record(entryAt(T), true);
+        store->flushAndWait();
+        // What could not be read is still there, as it was; anything else holds the new read.
+        const QFileInfo after(folder.file());
+        if (c.kind == Kind::unopenable)
+            EXPECT_FALSE(after.isFile());
+        else
+            EXPECT_EQ(fileStore(folder.file())->entries().size(), 1);
+    }
+}
+
+TEST(ReadingHistoryStore, WritesThatKeepFailingAreToldOnce) {
+    Folder folder;
+    folder.write(QStringLiteral("blocked"), "x");
+    auto store = fileStore(folder.path(QStringLiteral("blocked/reading-history.json")), 0.01);
+    store->setRetryDelay(10);
+    QStringList told;
+    store->onWriteFailed = [&](const QString& error) { told << error; };
+    store->record(entryAt(T), true);
+    ASSERT_TRUE(test::waitUntil([&] { return !told.isEmpty(); }, 10000));
+    store->record(entryAt(T.addSecs(1)), true);
+    // Further failures, and the retries go on, but nothing more is told.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(test::waitUntil([&] { return store->writeScheduled(); }, 5000));
+        store->flush();
+        store->writeQueue().sync();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_FALSE(told.first().isEmpty());
 }
 
 TEST(ReadingHistoryStore, LoadsLongFilesWholeAndTrimsOnTheNextRecord) {

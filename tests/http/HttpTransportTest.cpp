@@ -157,3 +157,25 @@ TEST(StubHttpTransport, AnswersFailsOrHangsAsScripted) {
     EXPECT_EQ(failureOf([&] { capped->awaitResponse(); }), TransportError::Code::timedOut);
     EXPECT_LT(clock.elapsed(), 30000);
 }
+
+TEST(NetworkHttpTransport, AHeaderThatCouldEndItselfIsNeverSent) {
+    StandInProxy proxy;
+    const QByteArray audio = test::fixtureMP3();
+    proxy.setSpeech(
+        [&](const StandInProxy::Request&, int) { return StandInProxy::Reply::mp3(audio); });
+    auto transport = makeNetworkHttpTransport();
+    // A token from a server that holds a line break would have added a header of its own.
+    for (const QByteArray& value :
+         {QByteArray("Bearer abc\r\nX-Injected: yes"), QByteArray("Bearer abc\nX-Injected: yes"),
+          QByteArray("Bearer abc\0x", 12)}) {
+        HttpRequest request = post(proxy.baseURL());
+        request.headers.push_back({"Authorization", value});
+        EXPECT_FALSE(request.headersAreSafe());
+        EXPECT_EQ(failureOf([&] { transport->start(request)->awaitResponse(); }),
+                  TransportError::Code::unknown);
+    }
+    EXPECT_TRUE(proxy.speechRequests().isEmpty());
+    HttpRequest plain = post(proxy.baseURL());
+    plain.headers.push_back({"Authorization", "Bearer abc"});
+    EXPECT_EQ(transport->start(plain)->awaitResponse().status, 200);
+}

@@ -9,6 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+
+#include <unistd.h>
 #include <csignal>
 
 #include "library/DocumentFixtures.h"
@@ -49,6 +53,93 @@ TEST_F(LibraryStoreFile, AnUnreadableFileIsSetAsideBeforeTheNextSave) {
     EXPECT_EQ(contents(folder + QStringLiteral("/library.unreadable.json")),
               QByteArray("{ this is not the library }"));
     EXPECT_EQ(LibraryStore(file).entries.size(), 1);
+}
+
+TEST_F(LibraryStoreFile, OnlyAMissingFileIsAnEmptyLibraryAndNothingElseIsSavedOver) {
+    using Kind = LibraryStore::LoadReport::Kind;
+    const QByteArray oneRow =
+        QStringLiteral(
+            "[{\"id\":\"%1\",\"title\":\"T\",\"path\":\"/p\",\"fingerprint\":{\"sectionCount\":1,"
+            "\"textHash\":\"h\"},\"sectionIndex\":0,\"lastOpened\":0,\"isStarred\":true}]")
+            .arg(uuidText(QUuid::createUuid()))
+            .toUtf8();
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+        Kind kind;
+        qsizetype rows;
+        bool savedOver;  // the first save replaces what was there
+    };
+    const auto write = [](const QByteArray& bytes) {
+        return [bytes](const QString& path) {
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+            out.write(bytes);
+        };
+    };
+    const Case cases[] = {
+        {"no file", [](const QString&) {}, Kind::read, 0, true},
+        {"a good file", write(oneRow), Kind::read, 1, true},
+        {"one bad row", write("[{\"id\":1}]"), Kind::setAside, 0, true},
+        {"a file past the size limit", write(oneRow + QByteArray(LibraryStore::maxFileBytes, ' ')),
+         Kind::setAside, 0, true},
+        {"a folder", [](const QString& path) { QDir().mkpath(path); }, Kind::unopenable, 0, false},
+        {"a FIFO", [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); },
+         Kind::unopenable, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString where = test::scratchFolder(QStringLiteral("load")) + "/library.json";
+        c.make(where);
+        const QFileInfo before(where);
+        LibraryStore store(where);
+        EXPECT_EQ(store.loadReport().kind, c.kind);
+        EXPECT_EQ(store.entries.size(), c.rows);
+        store.recordOpen(book, QStringLiteral("/tmp/a.pdf"), start);
+        const QFileInfo after(where);
+        EXPECT_EQ(after.isFile() && LibraryStore::load(where).size() == c.rows + 1, c.savedOver);
+        if (!c.savedOver)
+            EXPECT_EQ(after.isDir(), before.isDir());  // still what it was
+        if (c.kind == Kind::setAside) {
+            EXPECT_EQ(store.loadReport().copyPath,
+                      QFileInfo(where).dir().filePath(QStringLiteral("library.unreadable.json")));
+            EXPECT_TRUE(QFileInfo(store.loadReport().copyPath).isFile());
+        }
+    }
+}
+
+TEST_F(LibraryStoreFile, AFileItsUserMayNotReadIsNeitherEmptiedNorReplaced) {
+    // The probe runs as an ordinary user: root reads every file whatever its mode.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zeto-mode-XXXXXX"));
+    ASSERT_TRUE(home.isValid());
+    const QString where = home.filePath(QStringLiteral("library.json"));
+    {
+        LibraryStore seeded(where);
+        for (int i = 0; i < 30; ++i) {
+            const LibraryEntry row =
+                seeded.recordOpen(book, QStringLiteral("/tmp/star-%1.pdf").arg(i), start);
+            seeded.toggleStar(row.id);
+        }
+    }
+    const QByteArray kept = contents(where);
+    ASSERT_EQ(::chmod(QFile::encodeName(where).constData(), 0200), 0);
+    QString program = QStringLiteral(ZETO_BINARY_DIR "/tests/library/library-save-loop");
+    QStringList arguments{where, QStringLiteral("once")};
+    if (::geteuid() == 0) {
+        for (const QString& path : {home.path(), where})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"), program} +
+                    arguments;
+        program = QStringLiteral("/usr/bin/setpriv");
+    }
+    int status = -1;
+    const QByteArray said = test::runTool(program, arguments, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(said.trimmed(),
+              QByteArray::number(int(LibraryStore::LoadReport::Kind::unopenable)) + " 0");
+    ASSERT_EQ(::chmod(QFile::encodeName(where).constData(), 0600), 0);
+    EXPECT_EQ(contents(where), kept);
 }
 
 TEST_F(LibraryStoreFile, TheFileIsTheUsersAlone) {

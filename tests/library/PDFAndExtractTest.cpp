@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 #include "library/DocumentFixtures.h"
 #include "library/import/DocumentImportReport.h"
@@ -324,6 +328,68 @@ TEST(ExtractMode, RefusalsSayWhyAndExitOne) {
         EXPECT_TRUE(run.lines[1].startsWith(QStringLiteral(u"✗ Import failed: ")));
         EXPECT_TRUE(run.lines[1].contains(named)) << run.lines[1].toStdString();
     }
+}
+
+}  // namespace
+}  // namespace zeto
+
+namespace zeto {
+namespace {
+
+TEST(ExtractMode, ANameWhoseBytesAreNotUTF8IsRead) {
+    const QString folder = test::scratchFolder(QStringLiteral("extract-bytes"));
+    // "bad", the bytes FF FE, "name.pdf": no UTF-8 text names it.
+    const QByteArray name = QFile::encodeName(folder) + "/bad\xff\xfename.pdf";
+    const QString pdf = test::makePDF(folder + QStringLiteral("/good.pdf"),
+                                      {QStringLiteral("Words on an old disk")});
+    ASSERT_EQ(::rename(QFile::encodeName(pdf).constData(), name.constData()), 0);
+    // Through a shell: a program's arguments as bytes, as a terminal gives them.
+    QProcess process;
+    process.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("exec \"$0\" --extract \"$1\"/\"$(printf 'bad\\377\\376name.pdf')\""),
+         QStringLiteral(ZETO_BINARY_DIR "/zetoreader"), folder});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Words on an old disk"))) << out.toStdString();
+    ::unlink(name.constData());  // a name Qt cannot remove
+}
+
+}  // namespace
+}  // namespace zeto
+
+namespace zeto {
+namespace {
+
+TEST(ExtractMode, AnEncryptedBookFromATerminalAsksForNoPassword) {
+    // unzip asks an encrypted entry's password on the controlling terminal, whatever its input.
+    const QString folder = test::scratchFolder(QStringLiteral("extract-encrypted"));
+    for (const char* name : {"META-INF/container.xml", "OEBPS/content.opf"}) {
+        QDir().mkpath(folder + QStringLiteral("/staging/") +
+                      QFileInfo(QString::fromLatin1(name)).path());
+        QFile file(folder + QStringLiteral("/staging/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<container/>");
+    }
+    int status = -1;
+    test::runTool(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("cd '%1/staging' && /usr/bin/zip -q -P secret -r ../locked.epub .")
+             .arg(folder)},
+        &status);
+    ASSERT_EQ(status, 0);
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/script"),
+                  {QStringLiteral("-qec"),
+                   QStringLiteral("'%1' --extract '%2/locked.epub'")
+                       .arg(QStringLiteral(ZETO_BINARY_DIR "/zetoreader"), folder),
+                   QStringLiteral("/dev/null")});
+    // Before, the import waited out unzip's time limit of a minute at the prompt.
+    ASSERT_TRUE(process.waitForFinished(40000));
+    EXPECT_TRUE(process.readAllStandardOutput().contains("Import failed"));
 }
 
 }  // namespace

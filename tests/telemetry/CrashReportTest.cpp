@@ -201,9 +201,15 @@ TEST_F(CrashFolder, ACrashedChildLeavesAPrivateReportTheReaderTurnsIntoARow) {
         TelemetryCrash::Kind kind;
         QString signal;
     };
+    // A worker thread's stack overflow needs a stack of its own to be reported from; two threads
+    // that fault at once must not end the process before the first has written its report.
     const Case cases[] = {{"segv", TelemetryCrash::Kind::crash, "SIGSEGV"},
                           {"abort", TelemetryCrash::Kind::fatalError, "SIGABRT"},
-                          {"fpe", TelemetryCrash::Kind::crash, "SIGFPE"}};
+                          {"fpe", TelemetryCrash::Kind::crash, "SIGFPE"},
+                          {"overflow", TelemetryCrash::Kind::crash, "SIGSEGV"},
+                          {"together", TelemetryCrash::Kind::crash, "SIGSEGV"},
+                          {"together", TelemetryCrash::Kind::crash, "SIGSEGV"},
+                          {"together", TelemetryCrash::Kind::crash, "SIGSEGV"}};
     const QString folder = path("CrashReports");
     double mark = 0;
     for (const Case& c : cases) {

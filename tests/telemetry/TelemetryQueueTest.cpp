@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <thread>
+
+#include <sys/stat.h>
 #include <vector>
 
 #include "support/TestEnvironment.h"
@@ -71,6 +73,21 @@ TEST_F(SpoolTest, AMissingOrForeignFileLoadsEmptyAndIsReplacedWhole) {
               R"("crashes":[]})");
     EXPECT_EQ(TelemetryQueue(path()).rowCount(), 0);
     writeFile(R"({"events":[]})");
+    EXPECT_EQ(TelemetryQueue(path()).rowCount(), 0);
+
+    // A spool far larger than the caps let ours grow is not read at all; a FIFO does not block.
+    const TelemetryEvent row = event();
+    {
+        TelemetryQueue queue(path());
+        append(queue, {row});
+        queue.writes().sync();
+    }
+    const QByteArray one = contents();
+    ASSERT_EQ(TelemetryQueue(path()).rowCount(), 1);
+    writeFile(one.left(one.size() - 1) + QByteArray(TelemetryQueue::maxFileBytes, ' ') + "}");
+    EXPECT_EQ(TelemetryQueue(path()).rowCount(), 0);
+    QFile::remove(path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
     EXPECT_EQ(TelemetryQueue(path()).rowCount(), 0);
 }
 

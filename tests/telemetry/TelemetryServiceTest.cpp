@@ -411,6 +411,19 @@ TEST_F(CrashHarvestTest, TheNewestFiveReportsBecomeRowsOnceAndTheMarkMovesOn) {
     EXPECT_EQ(defaults->number(TelemetryService::crashHighWaterKey()), 1700000007);
 }
 
+TEST_F(CrashHarvestTest, AReportFromTheFutureLeavesTheMarkAtNow) {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    writeReport(1, now - 100);
+    writeReport(2, 1893456000);  // a clock that was wrong by years when it crashed
+    account->signIn("a");
+    auto service = makeService();
+    EXPECT_EQ(harvestedSignatures(*service), (QStringList{"0x1", "0x2"}));
+    // At 2030 the mark would hide every crash until then.
+    EXPECT_LE(defaults->number(TelemetryService::crashHighWaterKey()),
+              double(QDateTime::currentSecsSinceEpoch()));
+    EXPECT_EQ(harvestedSignatures(*service), (QStringList{"0x1", "0x2"}));  // each one once
+}
+
 TEST_F(CrashHarvestTest, ACrashedChildBecomesOneRowAtTheNextLaunch) {
     QProcess child;
     child.start(QStringLiteral(ZETO_TELEMETRY_CHILD), {"crash", dir.path() + "/CrashReports"});

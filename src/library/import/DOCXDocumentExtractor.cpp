@@ -5,6 +5,7 @@
 
 #include "library/import/DocumentImporter.h"
 #include "library/import/DocumentTextDecoding.h"
+#include "library/import/ImportBudget.h"
 #include "library/import/TextSectioning.h"
 #include "library/import/XMLCollector.h"
 #include "library/import/ZipArchive.h"
@@ -18,32 +19,37 @@ namespace {
 // alternate-content element is read.
 class DOCXTextParser {
 public:
+    explicit DOCXTextParser(qint64 maxLength) : maxLength_(maxLength) {}
     QString output;
 
-    void start(const QString& name) {
+    // False past the nesting any real document has: the rest is read as malformed.
+    bool start(const QString& name) {
+        if (openElements_.size() >= kMaxXMLDepth)
+            return false;
         const bool isBranch =
             (name == QLatin1String("choice") || name == QLatin1String("fallback")) &&
             !openElements_.isEmpty() && openElements_.last() == QLatin1String("alternatecontent");
         openElements_.append(name);
         if (skipDepth_ > 0) {
             ++skipDepth_;
-            return;
+            return true;
         }
         if (name == QLatin1String("alternatecontent"))
             branchTaken_.append(false);
         if (isBranch && !branchTaken_.isEmpty()) {
             if (branchTaken_.last()) {
                 skipDepth_ = 1;
-                return;
+                return true;
             }
             branchTaken_.last() = true;
         }
         if (name == QLatin1String("t"))
             ++textRunDepth_;
         else if (name == QLatin1String("tab"))
-            output += QLatin1Char(' ');
+            append(QStringLiteral(" "));
         else if (name == QLatin1String("br") || name == QLatin1String("cr"))
-            output += QLatin1Char('\n');
+            append(QStringLiteral("\n"));
+        return true;
     }
 
     void end(const QString& name) {
@@ -58,15 +64,22 @@ public:
         if (name == QLatin1String("t"))
             textRunDepth_ = std::max(0, textRunDepth_ - 1);
         else if (name == QLatin1String("p"))
-            output += QStringLiteral("\n\n");
+            append(QStringLiteral("\n\n"));
     }
 
     void characters(QStringView text) {
         if (textRunDepth_ >= 1 && skipDepth_ == 0)
-            output += text;
+            append(text);
     }
 
 private:
+    void append(QStringView text) {
+        if (output.size() + text.size() > maxLength_)
+            throw ImportBudgetExceeded{};
+        output += text;
+    }
+
+    qint64 maxLength_;
     int textRunDepth_ = 0;
     int skipDepth_ = 0;  // inside a branch already read in its other form
     QStringList openElements_;
@@ -75,15 +88,16 @@ private:
 
 }  // namespace
 
-QString DOCXDocumentExtractor::plainText(const QString& documentXML) {
-    DOCXTextParser parser;
+QString DOCXDocumentExtractor::plainText(const QString& documentXML, qint64 maxLength) {
+    DOCXTextParser parser(maxLength);
     // Given as text: the declared encoding has been applied already.
     QXmlStreamReader reader(documentXML);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
             case QXmlStreamReader::StartElement:
-                parser.start(normalizedElementName(reader.qualifiedName()));
+                if (!parser.start(normalizedElementName(reader.qualifiedName())))
+                    return normalizeExtractedText(parser.output);
                 break;
             case QXmlStreamReader::EndElement:
                 parser.end(normalizedElementName(reader.qualifiedName()));
@@ -98,11 +112,12 @@ QString DOCXDocumentExtractor::plainText(const QString& documentXML) {
     return normalizeExtractedText(parser.output);
 }
 
-std::optional<QString> DOCXDocumentExtractor::coreTitle(const QString& archivePath) {
+std::optional<QString> DOCXDocumentExtractor::coreTitle(const QString& archivePath,
+                                                        qint64 maxBytes) {
     QString text;
     try {
-        text = decodeDocumentText(
-            ZipArchive::readEntry(QStringLiteral("docProps/core.xml"), archivePath));
+        text = decodeDocumentText(ZipArchive::readEntry(QStringLiteral("docProps/core.xml"),
+                                                        archivePath, nullptr, maxBytes));
     } catch (...) {
         return std::nullopt;
     }
@@ -116,19 +131,34 @@ std::optional<QString> DOCXDocumentExtractor::coreTitle(const QString& archivePa
     return nonEmptyTrimmed(found.value());
 }
 
-ImportedDocument DOCXDocumentExtractor::extract(const QString& path) const {
+ImportedDocument DOCXDocumentExtractor::extract(const QString& path, ImportBudget& budget) const {
     const QString fileName = lastPathComponent(path);
-    QString xml;
     try {
-        xml = decodeDocumentText(ZipArchive::readEntry(QStringLiteral("word/document.xml"), path));
-    } catch (...) {
+        QString xml;
+        try {
+            const QByteArray bytes = ZipArchive::readEntry(
+                QStringLiteral("word/document.xml"), path, nullptr, budget.archiveBytesLeft());
+            budget.spendArchiveBytes(bytes.size());
+            xml = decodeDocumentText(bytes);
+        } catch (const ImportBudgetExceeded&) {
+            throw;
+        } catch (...) {
+            throw DocumentImportError::unreadable(fileName);
+        }
+        if (xml.isEmpty())
+            throw DocumentImportError::unreadable(fileName);
+        QString text = plainText(xml, budget.textLeft());
+        xml = QString();
+        budget.spendText(text.size());
+        const QStringList sections = splitIntoSections(text, documentSectionLimit);
+        text = QString();
+        const QString title = coreTitle(path, std::min(budget.limits().corePropertiesBytes,
+                                                       budget.archiveBytesLeft()))
+                                  .value_or(fileNameWithoutExtension(path));
+        return ImportedDocument(title, sections);
+    } catch (const ImportBudgetExceeded&) {
         throw DocumentImportError::unreadable(fileName);
     }
-    if (xml.isEmpty())
-        throw DocumentImportError::unreadable(fileName);
-    const QStringList sections = splitIntoSections(plainText(xml), documentSectionLimit);
-    const QString title = coreTitle(path).value_or(fileNameWithoutExtension(path));
-    return ImportedDocument(title, sections);
 }
 
 }  // namespace zeto

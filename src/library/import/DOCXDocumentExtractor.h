@@ -9,11 +9,15 @@ namespace zeto {
 // Word documents: the text runs of "word/document.xml", the title of "docProps/core.xml".
 class DOCXDocumentExtractor : public DocumentTextExtracting {
 public:
-    ImportedDocument extract(const QString& path) const override;
+    using DocumentTextExtracting::extract;
+    ImportedDocument extract(const QString& path, ImportBudget& budget) const override;
 
-    // The normalised text of the document part's XML.
-    static QString plainText(const QString& documentXML);
-    static std::optional<QString> coreTitle(const QString& archivePath);
+    // The normalised text of the document part's XML. Throws ImportBudgetExceeded when the text
+    // grows past `maxLength`.
+    static QString plainText(const QString& documentXML,
+                             qint64 maxLength = ImportLimits{}.textLength);
+    static std::optional<QString> coreTitle(const QString& archivePath,
+                                            qint64 maxBytes = ImportLimits{}.corePropertiesBytes);
 };
 
 }  // namespace zeto

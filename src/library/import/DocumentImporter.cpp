@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <exception>
 
 #include "library/import/DOCXDocumentExtractor.h"
 #include "library/import/EPUBDocumentExtractor.h"
@@ -100,16 +102,28 @@ const DocumentTextExtracting* documentExtractor(const QString& extension) {
     return nullptr;
 }
 
-ImportedDocument importDocument(const QUrl& url) {
+ImportedDocument importDocument(const QUrl& url, const ImportLimits& limits) {
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
     const QString extension = pathExtension(path).toLower();
     const DocumentTextExtracting* extractor = documentExtractor(extension);
     if (!extractor)
         throw DocumentImportError::unsupportedType(extension);
-    ImportedDocument document = extractor->extract(path);
-    if (document.sections().join(QStringLiteral("\n\n")).trimmed().isEmpty())
-        throw DocumentImportError::empty(lastPathComponent(path));
-    return document;
+    // Only a regular file is opened: a FIFO would hold the import (and the quit) for ever.
+    if (!QFileInfo(path).isFile())
+        throw DocumentImportError::unreadable(lastPathComponent(path));
+    ImportBudget budget(limits);
+    try {
+        ImportedDocument document = extractor->extract(path, budget);
+        const QStringList& sections = document.sections();
+        if (std::all_of(sections.begin(), sections.end(),
+                        [](const QString& section) { return section.trimmed().isEmpty(); }))
+            throw DocumentImportError::empty(lastPathComponent(path));
+        return document;
+    } catch (const std::exception&) {
+        // Never a library's own failure (an allocation past what is left of the memory, an
+        // outside program that could not run): the document's own error.
+        throw DocumentImportError::unreadable(lastPathComponent(path));
+    }
 }
 
 }  // namespace zeto

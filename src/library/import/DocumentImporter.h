@@ -6,6 +6,7 @@
 
 #include "library/import/DocumentImportError.h"
 #include "library/import/DocumentTextExtracting.h"
+#include "library/import/ImportBudget.h"
 #include "library/import/ImportedDocument.h"
 
 // The front door for documents: which URLs name a readable document, and the import itself.
@@ -17,8 +18,8 @@ std::optional<QUrl> importableDocumentURL(const QUrl& url);
 std::optional<QUrl> droppedFileURL(const QVariant& item);
 // The reader for a path extension, compared lower-cased; none for other types.
 const DocumentTextExtracting* documentExtractor(const QString& extension);
-// The whole pipeline; throws DocumentImportError.
-ImportedDocument importDocument(const QUrl& url);
+// The whole pipeline, within `limits`; throws DocumentImportError.
+ImportedDocument importDocument(const QUrl& url, const ImportLimits& limits = {});
 
 // Foundation's names for the parts of a path.
 QString pathExtension(const QString& path);             // "Book.PDF" -> "PDF"

@@ -2,6 +2,7 @@
 #include <QString>
 
 #include "library/import/DocumentImportError.h"
+#include "library/import/ImportBudget.h"
 #include "library/import/ImportedDocument.h"
 
 namespace zeto {
@@ -10,8 +11,12 @@ namespace zeto {
 class DocumentTextExtracting {
 public:
     virtual ~DocumentTextExtracting() = default;
-    // `path` is the file's absolute path.
-    virtual ImportedDocument extract(const QString& path) const = 0;
+    // `path` is the file's absolute path. Past the budget the import is `unreadable`.
+    virtual ImportedDocument extract(const QString& path, ImportBudget& budget) const = 0;
+    ImportedDocument extract(const QString& path) const {
+        ImportBudget budget;
+        return extract(path, budget);
+    }
 };
 
 }  // namespace zeto

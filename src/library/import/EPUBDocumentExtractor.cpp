@@ -3,10 +3,12 @@
 #include <QHash>
 #include <QSet>
 #include <QUrl>
+#include <new>
 
 #include "library/import/DocumentImporter.h"
 #include "library/import/DocumentTextDecoding.h"
 #include "library/import/HTMLToText.h"
+#include "library/import/ImportBudget.h"
 #include "library/import/TextSectioning.h"
 #include "library/import/XMLCollector.h"
 #include "library/import/ZipArchive.h"
@@ -27,7 +29,7 @@ std::optional<QString> percentDecoded(const QString& text) {
 }  // namespace
 
 std::optional<QString> EPUBDocumentExtractor::rootfilePath(const QString& containerXML) {
-    XMLCollector collector({});
+    XMLCollector collector({}, {QStringLiteral("rootfile")});
     collector.parse(containerXML);
     for (const XMLCollector::Element& element : collector.elements) {
         if (element.name != QLatin1String("rootfile"))
@@ -41,7 +43,8 @@ std::optional<QString> EPUBDocumentExtractor::rootfilePath(const QString& contai
 }
 
 EPUBDocumentExtractor::Package EPUBDocumentExtractor::parsePackage(const QString& packageXML) {
-    XMLCollector collector({QStringLiteral("title")});
+    XMLCollector collector({QStringLiteral("title")},
+                           {QStringLiteral("item"), QStringLiteral("itemref")});
     collector.parse(packageXML);
     QHash<QString, QString> hrefs, mediaTypes;
     QStringList spine;
@@ -68,6 +71,7 @@ EPUBDocumentExtractor::Package EPUBDocumentExtractor::parsePackage(const QString
             package.spineHrefs.append(href.value());
     }
     package.title = nonEmptyTrimmed(collector.accumulatedText.value(QStringLiteral("title")));
+    package.tooLarge = collector.tooManyElements;
     return package;
 }
 
@@ -96,9 +100,19 @@ QString EPUBDocumentExtractor::folderOf(const QString& entryPath) {
     return slash < 0 ? QString() : entryPath.left(slash);
 }
 
-ImportedDocument EPUBDocumentExtractor::extract(const QString& path) const {
+ImportedDocument EPUBDocumentExtractor::extract(const QString& path, ImportBudget& budget) const {
+    const QString fileName = lastPathComponent(path);
+    try {
+        return read(path, budget);
+    } catch (const ImportBudgetExceeded&) {
+        throw DocumentImportError::unreadable(fileName);
+    }
+}
+
+ImportedDocument EPUBDocumentExtractor::read(const QString& path, ImportBudget& budget) {
     const QString fileName = lastPathComponent(path);
     const auto unreadable = [&] { return DocumentImportError::unreadable(fileName); };
+    const ImportLimits& limits = budget.limits();
     // One listing gives every entry's size; without one the archive cannot be read at all.
     std::optional<ZipArchive::Catalog> catalog;
     try {
@@ -109,44 +123,113 @@ ImportedDocument EPUBDocumentExtractor::extract(const QString& path) const {
     if (!catalog)
         throw unreadable();
     // Entries too large to hold fail the import; other failures are the Part's own.
-    const auto read = [&](const QString& entry) {
+    const auto read = [&](const QString& entry, qint64 limit) {
+        budget.checkAbandoned();
         try {
-            return std::optional<QString>(
-                decodeDocumentText(ZipArchive::readEntry(entry, path, &*catalog)));
+            QByteArray bytes = ZipArchive::readEntry(entry, path, &*catalog,
+                                                     std::min(limit, budget.archiveBytesLeft()));
+            budget.spendArchiveBytes(bytes.size());
+            return std::optional<QString>(decodeDocumentText(bytes));
         } catch (const ZipArchive::ZipError& error) {
             if (error.kind == ZipArchive::ZipError::Kind::entryTooLarge)
                 throw unreadable();
             return std::optional<QString>();
+        } catch (const ImportBudgetExceeded&) {
+            throw;
         } catch (...) {
             return std::optional<QString>();
         }
     };
 
-    const std::optional<QString> container = read(QStringLiteral("META-INF/container.xml"));
+    const std::optional<QString> container =
+        read(QStringLiteral("META-INF/container.xml"), limits.containerBytes);
     if (!container)
         throw unreadable();
     const std::optional<QString> packagePath = rootfilePath(*container);
     if (!packagePath)
         throw unreadable();
-    const QString packageText = read(*packagePath).value_or(QString());
+    const QString packageText = read(*packagePath, limits.packageBytes).value_or(QString());
     if (packageText.isEmpty())
         throw unreadable();
     const Package package = parsePackage(packageText);
+    if (package.tooLarge)
+        throw unreadable();
     const QString base = folderOf(*packagePath);
 
-    QStringList sections;
-    QList<int> chapterStarts;
     // A spine that lists several fragments of one file reads that file once, at its first place.
+    QStringList order;
     QSet<QString> seen;
+    qint64 declared = 0;
     for (const QString& href : package.spineHrefs) {
         const QString entry = resolveHref(href, base);
         if (seen.contains(entry))
             continue;
         seen.insert(entry);
-        const std::optional<QString> html = read(entry);
-        if (!html)
+        order.append(entry);
+        // Sizes are known before anything expands: a book too large is refused at once.
+        const std::optional<qint64> size = catalog->size(entry);
+        if (!size)
             continue;
-        const QStringList chapter = splitIntoSections(htmlToText(*html), documentSectionLimit);
+        if (*size > limits.chapterBytes)
+            throw unreadable();
+        declared += *size;
+    }
+    if (declared > budget.archiveBytesLeft())
+        throw unreadable();
+
+    QHash<QString, QStringList> chapters;
+    const auto convert = [&](const QString& entry, const QByteArray& bytes) {
+        budget.spendArchiveBytes(bytes.size());
+        QStringList sections =
+            splitIntoSections(htmlToText(decodeDocumentText(bytes)), documentSectionLimit);
+        qint64 length = 0;
+        for (const QString& section : sections) length += section.size();
+        budget.spendText(length);
+        chapters.insert(entry, std::move(sections));
+    };
+    // Most books: every chapter from one unzip run. Should that run not follow its listing, or
+    // for what it leaves out, one run per chapter.
+    if (order.size() > 1) {
+        const ImportBudget before = budget;
+        bool streamed = false;
+        try {
+            streamed = ZipArchive::readEntries(
+                path, *catalog, seen,
+                [&](const QString& entry, const QByteArray& bytes) { convert(entry, bytes); });
+        } catch (const ImportBudgetExceeded&) {
+            throw;
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            // The outside program failed: one run per chapter is tried instead.
+        }
+        if (!streamed) {
+            chapters.clear();
+            budget = before;
+        }
+    }
+    for (const QString& entry : order) {
+        if (chapters.contains(entry))
+            continue;
+        budget.checkAbandoned();
+        try {
+            convert(entry, ZipArchive::readEntry(
+                               entry, path, &*catalog,
+                               std::min(limits.chapterBytes, budget.archiveBytesLeft())));
+        } catch (const ZipArchive::ZipError& error) {
+            if (error.kind == ZipArchive::ZipError::Kind::entryTooLarge)
+                throw unreadable();
+        } catch (const ImportBudgetExceeded&) {
+            throw;
+        } catch (...) {
+            // A chapter that cannot be read is skipped.
+        }
+    }
+
+    QStringList sections;
+    QList<int> chapterStarts;
+    for (const QString& entry : order) {
+        const QStringList chapter = chapters.take(entry);
         if (chapter.isEmpty())
             continue;
         chapterStarts.append(int(sections.size()));

@@ -11,11 +11,13 @@ namespace zeto {
 // order; each file that yields text starts a chapter.
 class EPUBDocumentExtractor : public DocumentTextExtracting {
 public:
-    ImportedDocument extract(const QString& path) const override;
+    using DocumentTextExtracting::extract;
+    ImportedDocument extract(const QString& path, ImportBudget& budget) const override;
 
     struct Package {
         std::optional<QString> title;
         QStringList spineHrefs;  // of the HTML items, in spine order, as written
+        bool tooLarge = false;   // more items than any book has: the rest were not read
     };
     static std::optional<QString> rootfilePath(const QString& containerXML);
     static Package parsePackage(const QString& packageXML);
@@ -24,6 +26,9 @@ public:
     static QString resolveHref(const QString& href, const QString& baseFolder);
     // "OEBPS/content.opf" gives "OEBPS"; "content.opf" gives "".
     static QString folderOf(const QString& entryPath);
+
+private:
+    static ImportedDocument read(const QString& path, ImportBudget& budget);
 };
 
 }  // namespace zeto

@@ -6,7 +6,7 @@
 
 namespace zeto {
 
-ImportedDocument PDFDocumentExtractor::extract(const QString& path) const {
+ImportedDocument PDFDocumentExtractor::extract(const QString& path, ImportBudget& budget) const {
     const QString fileName = lastPathComponent(path);
     const std::unique_ptr<PdfDocument> document = PdfDocument::open(path);
     if (!document)
@@ -16,9 +16,16 @@ ImportedDocument PDFDocumentExtractor::extract(const QString& path) const {
         throw DocumentImportError::locked(fileName);
     QStringList pages;
     const int count = document->pageCount();
-    pages.reserve(count);
-    for (int i = 0; i < count; ++i)
-        pages.append(normalizeExtractedText(document->pageText(i).value_or(QString())));
+    pages.reserve(std::min(count, 100000));
+    try {
+        for (int i = 0; i < count; ++i) {
+            QString page = normalizeExtractedText(document->pageText(i).value_or(QString()));
+            budget.spendText(page.size());
+            pages.append(std::move(page));
+        }
+    } catch (const ImportBudgetExceeded&) {
+        throw DocumentImportError::unreadable(fileName);
+    }
     const std::optional<QString> title = document->title();
     return ImportedDocument(
         (title ? nonEmptyTrimmed(*title) : std::nullopt).value_or(fileNameWithoutExtension(path)),

@@ -6,7 +6,8 @@ namespace zeto {
 // PDF text layers, one section per page; a page is never split or merged.
 class PDFDocumentExtractor : public DocumentTextExtracting {
 public:
-    ImportedDocument extract(const QString& path) const override;
+    using DocumentTextExtracting::extract;
+    ImportedDocument extract(const QString& path, ImportBudget& budget) const override;
 };
 
 }  // namespace zeto

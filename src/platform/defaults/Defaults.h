@@ -31,6 +31,14 @@ public:
 
 // The application's standard defaults: "<XDG config home>/ZetoReader/ZetoReader.ini".
 std::unique_ptr<Defaults> makeStandardDefaults();
+QString standardDefaultsFile();
+// A settings file larger than this, which no run of ours writes, would freeze every start and
+// every save. The application's own start moves such a file aside to "ZetoReader.unreadable.ini"
+// before it reads its settings, which then start over.
+inline constexpr qint64 maxSettingsFileBytes = qint64(1) << 20;
+void setAsideOversizedStandardDefaults();
+// Where this process moved an oversized settings file, if it did.
+QString standardDefaultsSetAsideCopy();
 // A separate suite in a file of its own (self-tests and diagnostics).
 std::unique_ptr<Defaults> makeSuiteDefaults(const QString& filePath);
 

@@ -17,6 +17,16 @@ QByteArray HttpRequest::header(const QByteArray& name) const {
     return value ? *value : QByteArray();
 }
 
+bool HttpRequest::headersAreSafe() const {
+    const auto safe = [](const QByteArray& text) {
+        return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
+    };
+    for (const auto& [name, value] : headers)
+        if (!safe(name) || !safe(value))
+            return false;
+    return true;
+}
+
 QByteArray HttpResponse::header(const QByteArray& name) const {
     const QByteArray* value = find(headers, name);
     return value ? *value : QByteArray();

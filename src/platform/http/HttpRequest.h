@@ -21,6 +21,10 @@ struct HttpRequest {
     qint64 maxBodyBytes = 64LL * 1024 * 1024;
 
     QByteArray header(const QByteArray& name) const;
+    // No header name or value holds a carriage return, a line feed or a NUL, any of which would
+    // let a value (a token from a server, say) add headers of its own. A transport sends no
+    // request that fails this.
+    bool headersAreSafe() const;
 };
 
 struct HttpResponse {

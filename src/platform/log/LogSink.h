@@ -17,5 +17,8 @@ void installLogSink(LogSink* sink);
 
 // The journal when one is listening, else standard error.
 std::unique_ptr<LogSink> makeSystemLogSink();
+// True when the run asked for its lines on its own terminal (ZETO_LOG=stderr: a developer's or a
+// test's run) rather than in a log kept on disk, where what names the user's documents stays out.
+bool logStaysOnTheTerminal();
 
 }  // namespace zeto

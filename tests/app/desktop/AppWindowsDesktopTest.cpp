@@ -260,10 +260,10 @@ bool showsText(RunningApp& app, const QString& text) {
 
 // After a start with saved settings the ready card stands at the top of the screen for a while;
 // dismissed as a user would, it keeps out of the clicks and screenshots that follow.
-void dismissReadyCard(RunningApp& app, AppLanguage language = AppLanguage::english) {
+void dismissReadyCard(RunningApp& app, const QString& dismiss = QStringLiteral("Dismiss")) {
     if (!waitForReadyCard(app))
         return;
-    pressAccessible(app, localizedStringForLanguage(QStringLiteral("Dismiss"), language));
+    pressAccessible(app, dismiss);
     waitUntil([&] { return !waitForReadyCard(app, 0); }, 5000);
 }
 
@@ -554,10 +554,20 @@ TEST(AppWindows, TheWizardIsWalkedWithTheMouseForwardAndBack) {
 
 // A Library card's buttons and menu pressed with the pointer while the shelf rebuilds under
 // them: un-star, star, the context menu, the trash with its confirmation.
-TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
+class ClickedWithTheMouse : public ::testing::TestWithParam<AppLanguage> {
+protected:
+    QString ui(const char* english) const {
+        return localizedStringForLanguage(QString::fromUtf8(english), GetParam());
+    }
+};
+
+TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
-    App app;
+    const AppLanguage language = GetParam();
+    App app([language](AppSettings& s) { s.uiLanguage = language; });
+    const QString shots =
+        language == AppLanguage::hebrew ? QStringLiteral("he") : QStringLiteral("en");
     const QString book = app.home() + QStringLiteral("/bilingual.epub");
     ASSERT_TRUE(QFile::copy(
         QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.epub"), book));
@@ -575,25 +585,24 @@ TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
         QJsonDocument(QJsonArray{libraryRow(starredTitle, book, true), converted}).toJson());
     library.close();
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    dismissReadyCard(app);
+    dismissReadyCard(app, ui("Dismiss"));
 
     const std::optional<QRect> main = openMainWindow(app);
     ASSERT_TRUE(main) << "no main window";
-    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Library"), *main));
+    ASSERT_TRUE(clickAndWatch(app, ui("Library"), *main));
     ASSERT_TRUE(waitForAccessible(app, starredTitle, true)) << "no card for the starred book";
-    screenshot(kShots + QStringLiteral("/library-mouse-books.png"));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-books.png").arg(shots));
 
     // The starred book's filled star: it leaves the shelf.
-    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Remove Star"), *main))
-        << app.log().toStdString();
+    ASSERT_TRUE(clickAndWatch(app, ui("Remove Star"), *main)) << app.log().toStdString();
     ASSERT_TRUE(waitUntil(
         [&] { return rowTitled(app, starredTitle)[QStringLiteral("isStarred")] == false; }, 5000));
     EXPECT_TRUE(waitForAccessible(app, starredTitle, false));
     // The audiobook's star, shown as the pointer comes over its card.
-    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Star"), *main)) << app.log().toStdString();
+    ASSERT_TRUE(clickAndWatch(app, ui("Star"), *main)) << app.log().toStdString();
     ASSERT_TRUE(waitUntil(
         [&] { return rowTitled(app, audioTitle)[QStringLiteral("isStarred")] == true; }, 5000));
-    screenshot(kShots + QStringLiteral("/library-mouse-starred.png"));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-starred.png").arg(shots));
 
     // Its context menu, opened with the right button on the cover: Open, Remove Star, Show in
     // File Manager, Delete Audiobook.
@@ -601,7 +610,7 @@ TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
                                 QStringLiteral("3")));
     const std::optional<QRect> menu = waitForMenuAt(app, pointerPosition());
     ASSERT_TRUE(menu) << "no context menu";
-    screenshot(kShots + QStringLiteral("/library-mouse-menu.png"));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-menu.png").arg(shots));
     ASSERT_TRUE(clickMenuItem(*menu, 1));
     ASSERT_TRUE(waitUntil(
         [&] { return rowTitled(app, audioTitle)[QStringLiteral("isStarred")] == false; }, 5000))
@@ -609,18 +618,20 @@ TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
     ASSERT_TRUE(alive(app));
 
     // The trash, then Delete Audiobook in its confirmation: the file goes, the card with it.
-    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Delete Audiobook")));
-    const QString question = QStringLiteral(u"Delete the audiobook for “%1”?").arg(audioTitle);
+    ASSERT_TRUE(clickAccessible(app, ui("Delete Audiobook")));
+    const QString question =
+        localizedStringForLanguage(QStringLiteral(u"Delete the audiobook for “%@”?"), language)
+            .replace(QStringLiteral("%@"), audioTitle);
     ASSERT_TRUE(waitForWindow(app, question)) << "no confirmation";
-    screenshot(kShots + QStringLiteral("/library-mouse-delete.png"));
-    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Delete Audiobook"), false,
-                                {QStringLiteral("--in=") + question}));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-delete.png").arg(shots));
+    ASSERT_TRUE(
+        clickAccessible(app, ui("Delete Audiobook"), false, {QStringLiteral("--in=") + question}));
     ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(audio); }, 5000))
         << app.log().toStdString();
     EXPECT_FALSE(rowTitled(app, audioTitle).contains(QStringLiteral("audiobookPath")));
     EXPECT_TRUE(waitForAccessible(app, audioTitle, false));
     ASSERT_TRUE(alive(app));
-    screenshot(kShots + QStringLiteral("/library-mouse-empty.png"));
+    screenshot(kShots + QStringLiteral("/library-mouse-%1-empty.png").arg(shots));
 
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
@@ -628,12 +639,6 @@ TEST(AppWindows, ALibraryCardsStarTrashAndMenuAreClickedWithTheMouse) {
 
 // The main window's sidebar rows and the floating player's buttons, clicked one after another,
 // in either interface language.
-class ClickedWithTheMouse : public ::testing::TestWithParam<AppLanguage> {
-protected:
-    QString ui(const char* english) const {
-        return localizedStringForLanguage(QString::fromUtf8(english), GetParam());
-    }
-};
 
 TEST_P(ClickedWithTheMouse, TheSidebarRowsAndThePlayersButtons) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
@@ -647,7 +652,7 @@ TEST_P(ClickedWithTheMouse, TheSidebarRowsAndThePlayersButtons) {
     const QString shots =
         language == AppLanguage::hebrew ? QStringLiteral("he") : QStringLiteral("en");
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    dismissReadyCard(app);
+    dismissReadyCard(app, ui("Dismiss"));
     const std::optional<QRect> main = openMainWindow(app);
     ASSERT_TRUE(main) << "no main window";
     for (const char* row : {"Library", "Voices", "Shortcuts", "Settings", "Help", "Home"}) {
@@ -1319,7 +1324,7 @@ TEST(AppWindows, WithoutATrayASecondLaunchBringsTheMainWindowForward) {
             text("This desktop has no tray, so ZetoReader has no icon. Your shortcuts still work; "
                  "start ZetoReader again to open its window and settings.")))
             << qPrintable(app.log());
-        dismissReadyCard(app, language);
+        dismissReadyCard(app, localizedStringForLanguage(QStringLiteral("Dismiss"), language));
         for (const auto& [title, frame] : app.windows())
             ASSERT_LT(frame.width(), 780) << "no main window before the second launch";
 
@@ -1364,7 +1369,7 @@ TEST(AppWindows, TheWindowsMenuBarAndItsKeysReachTheSettingsTheWindowAndTheQuit)
         TrayHost tray;
         App app([&](AppSettings& s) { s.uiLanguage = language; });
         ASSERT_TRUE(app.start()) << qPrintable(app.log());
-        dismissReadyCard(app, language);
+        dismissReadyCard(app, localizedStringForLanguage(QStringLiteral("Dismiss"), language));
         std::optional<QRect> main = openMainWindow(app);
         ASSERT_TRUE(main) << "no main window";
         ASSERT_TRUE(waitUntil([&] { return activeWindowFrame() == main; }, 5000));
@@ -1433,7 +1438,7 @@ TEST(AppWindows, ChangingTheInterfaceLanguageRestartsIntoIt) {
     TrayHost tray;
     App app([](AppSettings& s) { s.uiLanguage = AppLanguage::hebrew; });
     ASSERT_TRUE(app.start()) << qPrintable(app.log());
-    dismissReadyCard(app, AppLanguage::hebrew);
+    dismissReadyCard(app, hebrew("Dismiss"));
     ASSERT_TRUE(openTrayMenu(app));
     chooseFromTheEnd(2);  // Settings…, above Quit
     ASSERT_TRUE(waitForWindow(app, hebrew("ZetoReader Settings"))) << qPrintable(app.log());
@@ -1500,7 +1505,7 @@ TEST(AppWindows, WithoutAnAccountSettingsOffersNoCloudChoice) {
         TrayHost tray;
         App app([&](AppSettings& s) { s.uiLanguage = language; });
         ASSERT_TRUE(app.start()) << qPrintable(app.log());
-        dismissReadyCard(app, language);
+        dismissReadyCard(app, localizedStringForLanguage(QStringLiteral("Dismiss"), language));
         ASSERT_TRUE(openTrayMenu(app));
         chooseFromTheEnd(2);  // Settings…
         ASSERT_TRUE(waitForWindow(app, text("ZetoReader Settings")));

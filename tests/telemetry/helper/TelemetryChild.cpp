@@ -1,11 +1,15 @@
-// crash FOLDER segv|abort|fpe: installs the fatal-signal handler over FOLDER, then dies that way.
+// crash FOLDER segv|abort|fpe|overflow|together: installs the fatal-signal handler over FOLDER,
+// then dies that way (overflow: a worker thread's stack overflows; together: two threads fault at
+// the same moment).
 // spool FILE: appends events to a spool at FILE forever, printing "write N" after each change.
 #include <QCoreApplication>
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "BuildSettings.h"
 #include "platform/crash/FatalSignalHandler.h"
@@ -13,19 +17,51 @@
 
 // The sanitizers' own fault handler would speak first; the handler under test must.
 extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:detect_leaks=0";
+    // Nor its own signal stacks: a thread overflowing its stack must find ours.
+    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:detect_leaks=0:"
+           "use_sigaltstack=0";
 }
 
 namespace {
+
+// A real fault at an address nothing maps.
+void fault() {
+    volatile std::uintptr_t address = 16;
+    *reinterpret_cast<volatile int*>(address) = 1;
+}
+
+// Deeper and deeper until the stack ends; the frame is kept large so that it ends soon.
+int recurse(int depth) {
+    volatile char frame[4096];
+    frame[0] = char(depth);
+    return recurse(depth + 1) + frame[0];
+}
 
 [[noreturn]] void crash(const char* how) {
     if (std::strcmp(how, "abort") == 0)
         std::abort();
     if (std::strcmp(how, "fpe") == 0)
         std::raise(SIGFPE);
-    // A real fault at an address nothing maps.
-    volatile std::uintptr_t address = 16;
-    *reinterpret_cast<volatile int*>(address) = 1;
+    if (std::strcmp(how, "overflow") == 0) {
+        std::thread([] { recurse(0); }).join();
+        std::abort();
+    }
+    if (std::strcmp(how, "together") == 0) {
+        // Both threads fault as soon as both are ready: within microseconds of each other.
+        std::atomic<int> ready{0};
+        const auto both = [&ready] {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            fault();
+        };
+        std::thread first(both);
+        std::thread second(both);
+        first.join();
+        second.join();
+        std::abort();
+    }
+    fault();
     std::abort();
 }
 

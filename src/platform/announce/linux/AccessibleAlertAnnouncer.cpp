@@ -4,6 +4,7 @@
 
 #include "platform/announce/Announcer.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogSink.h"
 
 namespace zeto::announce {
 namespace {
@@ -19,7 +20,12 @@ public:
             return;
         QObject* object =
             source_ ? source_.data() : static_cast<QObject*>(QGuiApplication::instance());
-        qCDebug(log::app(), "announce (%d): %s", static_cast<int>(priority), qPrintable(text));
+        // Announcements name the user's documents: a log kept on disk gets only their length.
+        if (logStaysOnTheTerminal())
+            qCDebug(log::app(), "announce (%d): %s", static_cast<int>(priority), qPrintable(text));
+        else
+            qCDebug(log::app(), "announce (%d): %d characters", static_cast<int>(priority),
+                    int(text.size()));
         if (!object || !QAccessible::isActive())
             return;
         const QVariant previous = object->property("accessibleName");

@@ -3,14 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <new>
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <ucontext.h>
@@ -20,6 +25,9 @@
 // async-signal-safe calls (open, write, fsync, rename, clock_gettime, backtrace once primed).
 // dl_iterate_phdr takes the loader's lock; an alarm bounds the handler in case the crash came from
 // inside the loader while it held it.
+//
+// A thread whose stack overflowed can only run the handler on a stack of its own: every thread
+// gets one as it starts (pthread_create is wrapped below, for Qt's, the libraries' and ours).
 
 namespace zeto {
 namespace {
@@ -36,7 +44,9 @@ char executableName[256];
 char kernelRelease[128];
 timespec startedAt;
 std::atomic<bool> handling{false};
-alignas(16) char alternateStack[64 * 1024];
+std::atomic<bool> installedOnce{false};
+constexpr size_t kAlternateStackBytes = 64 * 1024;
+alignas(16) char alternateStack[kAlternateStackBytes];
 
 struct Image {
     uintptr_t start;
@@ -374,15 +384,66 @@ void writeReport(int signal, const siginfo_t* info, void* context, const timespe
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void* context) {
-    if (!handling.exchange(true)) {
-        alarm(kHandlerSeconds);
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        writeReport(signal, info, context, now);
+    if (handling.exchange(true)) {
+        // Another thread is writing the report: this one waits for the end it brings (or for the
+        // alarm's), so that its own fault does not end the process before the report is whole.
+        for (;;) ::pause();
     }
-    // The handler was reset on entry; the signal, blocked until we return, ends the process as
-    // it would have without us (a synchronous fault would also recur on return).
+    alarm(kHandlerSeconds);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    writeReport(signal, info, context, now);
+    // The signal, blocked until we return, then ends the process as it would have without us (a
+    // synchronous fault would also recur on return).
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
     ::raise(signal);
+}
+
+// The stack a thread's handler runs on, made when the thread starts and freed when it ends.
+struct ThreadStack {
+    void* memory = nullptr;
+};
+pthread_key_t threadStackKey;
+
+void releaseThreadStack(void* value) {
+    auto* stack = static_cast<ThreadStack*>(value);
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    ::sigaltstack(&off, nullptr);
+    ::munmap(stack->memory, kAlternateStackBytes);
+    delete stack;
+}
+
+void giveThreadAStack() {
+    if (!installedOnce.load(std::memory_order_acquire))
+        return;
+    void* memory = ::mmap(nullptr, kAlternateStackBytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return;
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = kAlternateStackBytes;
+    if (::sigaltstack(&stack, nullptr) != 0) {
+        ::munmap(memory, kAlternateStackBytes);
+        return;
+    }
+    ::pthread_setspecific(threadStackKey, new ThreadStack{memory});
+}
+
+struct ThreadStart {
+    void* (*routine)(void*);
+    void* argument;
+};
+
+void* startWithStack(void* value) {
+    const ThreadStart start = *static_cast<ThreadStart*>(value);
+    delete static_cast<ThreadStart*>(value);
+    giveThreadAStack();
+    return start.routine(start.argument);
 }
 
 }  // namespace
@@ -419,9 +480,12 @@ bool installFatalSignalHandler(const QString& folder, const QByteArray& name,
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof(alternateStack);
     ::sigaltstack(&stack, nullptr);
+    ::pthread_key_create(&threadStackKey, releaseThreadStack);
+    installedOnce.store(true, std::memory_order_release);
+    // Installed for good: a second thread's fault must meet the handler too, not the default.
     struct sigaction action {};
     action.sa_sigaction = onFatalSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     bool ok = true;
     for (int signal : kSignals) ok = ::sigaction(signal, &action, nullptr) == 0 && ok;
@@ -429,3 +493,20 @@ bool installFatalSignalHandler(const QString& folder, const QByteArray& name,
 }
 
 }  // namespace zeto
+
+// Every thread of the process starts through here, so that each one has a stack to report an
+// overflow from. Threads that exist before the handler is installed keep none.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
+                              void* (*routine)(void*), void* argument) {
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const Create create = reinterpret_cast<Create>(::dlsym(RTLD_NEXT, "pthread_create"));
+    if (!create)
+        return EAGAIN;
+    auto* start = new (std::nothrow) zeto::ThreadStart{routine, argument};
+    if (!start)
+        return create(thread, attributes, routine, argument);
+    const int result = create(thread, attributes, zeto::startWithStack, start);
+    if (result != 0)
+        delete start;
+    return result;
+}

@@ -1,3 +1,7 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -22,11 +26,35 @@ private:
     QSettings settings_;
 };
 
+QMutex setAsideMutex;
+QString setAsideCopy;  // guarded by setAsideMutex
+
 }  // namespace
 
-std::unique_ptr<Defaults> makeStandardDefaults() {
+void setAsideOversizedStandardDefaults() {
+    const QFileInfo info(standardDefaultsFile());
+    if (!info.isFile() || info.size() <= maxSettingsFileBytes)
+        return;
+    const QString copy = info.dir().filePath(QStringLiteral("ZetoReader.unreadable.ini"));
+    QFile::remove(copy);
+    if (!QFile::rename(info.filePath(), copy))
+        return;
+    QMutexLocker lock(&setAsideMutex);
+    setAsideCopy = copy;
+}
+
+QString standardDefaultsFile() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return std::make_unique<SettingsDefaults>(folder + QStringLiteral("/ZetoReader/ZetoReader.ini"));
+    return folder + QStringLiteral("/ZetoReader/ZetoReader.ini");
+}
+
+std::unique_ptr<Defaults> makeStandardDefaults() {
+    return std::make_unique<SettingsDefaults>(standardDefaultsFile());
+}
+
+QString standardDefaultsSetAsideCopy() {
+    QMutexLocker lock(&setAsideMutex);
+    return setAsideCopy;
 }
 
 std::unique_ptr<Defaults> makeSuiteDefaults(const QString& filePath) {

@@ -20,8 +20,7 @@ constexpr int kTimeoutMs = 10000;
 void openFolder(const QString& path) {
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
     if (!QDesktopServices::openUrl(folder))
-        qCWarning(log::app(), "No file manager could show %s.",
-                  qUtf8Printable(QFileInfo(path).fileName()));
+        qCWarning(log::app(), "No file manager could show a saved file.");
 }
 
 class DesktopFileRevealer : public FileRevealer {

@@ -318,6 +318,12 @@ NetworkThreadTransport::~NetworkThreadTransport() {
 
 std::shared_ptr<HttpExchange> NetworkThreadTransport::start(const HttpRequest& request) {
     auto exchange = std::make_shared<HttpExchange>();
+    if (!request.headersAreSafe()) {
+        exchange->complete(TransportError(
+            TransportError::Code::unknown,
+            QStringLiteral("The request was not sent: a header holds a line break or a NUL.")));
+        return exchange;
+    }
     std::lock_guard lock(link_->mutex);
     if (NetworkWorker* worker = link_->worker)
         QMetaObject::invokeMethod(

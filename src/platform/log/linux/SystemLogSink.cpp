@@ -72,10 +72,14 @@ public:
 
 }  // namespace
 
+bool logStaysOnTheTerminal() {
+    return qEnvironmentVariable("ZETO_LOG") == QLatin1String("stderr");
+}
+
 std::unique_ptr<LogSink> makeSystemLogSink() {
 #ifdef ZETO_HAVE_JOURNALD
     // ZETO_LOG=stderr keeps a developer's or a test's run readable on its own terminal.
-    if (qEnvironmentVariable("ZETO_LOG") != QLatin1String("stderr") &&
+    if (!logStaysOnTheTerminal() &&
         QFileInfo::exists(QStringLiteral("/run/systemd/journal/socket")))
         return std::make_unique<JournalLogSink>();
 #endif

@@ -2,11 +2,15 @@
 
 #include <mpg123.h>
 #include <QFile>
+#include <QFileInfo>
 #include <mutex>
 
 namespace zeto {
 
 std::optional<double> mp3FileDuration(const QString& path) {
+    // A FIFO would hold the open for ever; a folder or a device has no duration.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
     int error = MPG123_OK;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <mpg123.h>
@@ -150,6 +151,9 @@ std::unique_ptr<Mp3FilePlayer> Mp3FilePlayer::open(const QString& path, QString*
         mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
     if (!QFile::exists(path))
         return fail(QStringLiteral("The file doesn't exist."));
+    // A FIFO would hold the open for ever.
+    if (!QFileInfo(path).isFile())
+        return fail(QStringLiteral("The file isn't a regular file."));
     if (mpg123_open(mh, QFile::encodeName(path).constData()) != MPG123_OK)
         return fail(QString::fromUtf8(mpg123_strerror(mh)));
     // The whole frame index: an exact length and exact seeking whatever the header says.

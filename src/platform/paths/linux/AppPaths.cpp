@@ -2,12 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zeto::paths {
 namespace {
@@ -15,8 +19,30 @@ namespace {
 QMutex mutex;
 QString supportRoot;  // guarded by mutex
 
+constexpr char kLockName[] = ".lock";
+
+// Holds a lock inside the folder for as long as this process lives, so that a later start can
+// tell the folder of a run that was killed (unlocked) from that of one still running.
+void lockForThisProcess(const QString& folder) {
+    const QByteArray staged = QFile::encodeName(folder + QStringLiteral("/.lock-new"));
+    const int fd =
+        ::open(staged.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return;
+    // Locked before it gets the name others look for: no one can take it in between.
+    if (::flock(fd, LOCK_EX) != 0) {
+        ::close(fd);
+        return;
+    }
+    ::rename(staged.constData(),
+             QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kLockName)).constData());
+    // Kept open (and locked) until the process ends, however it ends.
+}
+
 QTemporaryDir& privateTemp() {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zetoreader-XXXXXX"));
+    static const bool locked = dir.isValid() && (lockForThisProcess(dir.path()), true);
+    Q_UNUSED(locked);
     return dir;
 }
 
@@ -64,6 +90,27 @@ QString applicationSupportFolder() {
 void setApplicationSupportRoot(const QString& root) {
     QMutexLocker lock(&mutex);
     supportRoot = root;
+}
+
+int removeAbandonedTemporaryFolders() {
+    int removed = 0;
+    const QDir temp(QDir::tempPath());
+    for (const QFileInfo& entry : temp.entryInfoList(
+             {QStringLiteral("zetoreader-*")}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+        if (entry.ownerId() != ::geteuid())
+            continue;
+        const QByteArray lock = QFile::encodeName(entry.absoluteFilePath() + QLatin1Char('/') +
+                                                  QLatin1String(kLockName));
+        const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        // No lock: a folder of some other making, or one being made right now.
+        if (fd < 0)
+            continue;
+        const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        if (abandoned && QDir(entry.absoluteFilePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 QString makePrivateFolder(const QString& prefix) {

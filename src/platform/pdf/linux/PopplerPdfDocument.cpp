@@ -1,5 +1,6 @@
 #include "platform/pdf/PdfDocument.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <mutex>
 #include <utility>
@@ -36,6 +37,9 @@ PdfDocument::~PdfDocument() = default;
 
 std::unique_ptr<PdfDocument> PdfDocument::open(const QString& path) {
     quietPopplerErrors();
+    // Opening a FIFO would wait for ever for its writer; a folder or a device is no PDF either.
+    if (!QFileInfo(path).isFile())
+        return nullptr;
     auto document = Poppler::Document::load(path);
     if (!document)
         return nullptr;

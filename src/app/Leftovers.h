@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+namespace zeto {
+
+// Removes what earlier runs left behind when they were killed in the middle of a write: the
+// temporary copies beside the library, history, spool and settings files, and the private
+// temporary folders of runs that no longer exist. Only while this process holds the
+// single-instance lock, so no other instance is writing them. How many went.
+int removeLeftoversOfEarlierRuns(const QString& dataFolder, const QString& settingsFile);
+
+}  // namespace zeto

@@ -1,0 +1,168 @@
+// What the running application tells the user about its own files, and what it keeps out of its
+// log; how an import that must not finish ends.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QUuid>
+
+#include <sys/stat.h>
+
+#include "CoordinatorRig.h"
+#include "library/LibraryStore.h"
+#include "platform/announce/Announcer.h"
+#include "support/ScopedLogSink.h"
+#include "support/TestEnvironment.h"
+
+using namespace zeto;
+using namespace zeto::test;
+
+namespace {
+
+using CoordinatorStores = English;
+
+// The notices about stored files on screen, their texts.
+QStringList storedFileNotices() {
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget))
+            if (box->objectName() == QStringLiteral("storedFileNotice") && box->isVisible())
+                texts << box->text() + QLatin1Char('|') + box->informativeText();
+    return texts;
+}
+
+void closeNotices() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget))
+            if (box->objectName() == QStringLiteral("storedFileNotice"))
+                box->close();
+    QApplication::processEvents();
+}
+
+QByteArray libraryOf(int rows, bool starred) {
+    QJsonArray list;
+    for (int i = 0; i < rows; ++i)
+        list.append(
+            QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                        {"title", QStringLiteral("Row %1").arg(i)},
+                        {"path", QStringLiteral("/tmp/zeto-row-%1.pdf").arg(i)},
+                        {"fingerprint", QJsonObject{{"sectionCount", 1}, {"textHash", "0"}}},
+                        {"sectionIndex", 0},
+                        {"lastOpened", 8.2e8 - i},
+                        {"isStarred", starred}});
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+TEST_F(CoordinatorStores, AnUnreadableLibraryIsSetAsideOnceAndTheUserSeesWhereTheCopyIs) {
+    closeNotices();
+    ScopedLogSink log;
+    Launch launch;
+    launch.libraryFile = "[{\"id\": 7}]";
+    Rig rig({}, launch);
+    const QString copy =
+        QFileInfo(rig.app->libraryStore().fileURL()).dir().filePath("library.unreadable.json");
+    const QStringList notices = storedFileNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Your Library Couldn't Be Read|")));
+    EXPECT_TRUE(notices[0].contains(copy)) << notices[0].toStdString();
+    // Read once at start: set aside once, logged once.
+    EXPECT_EQ(log.count(QStringLiteral("couldn't be read; starting a new one")), 1);
+    closeNotices();
+}
+
+TEST_F(CoordinatorStores, ASetAsideSettingsFileIsToldWithWhereItWent) {
+    closeNotices();
+    Launch launch;
+    launch.settingsSetAsideCopy =
+        QStringLiteral("/home/reader/.config/ZetoReader/ZetoReader.unreadable.ini");
+    Rig rig({}, launch);
+    const QStringList notices = storedFileNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Your Settings Couldn't Be Read|")));
+    EXPECT_TRUE(notices[0].contains(*launch.settingsSetAsideCopy));
+    closeNotices();
+}
+
+TEST_F(CoordinatorStores, TheLibraryIsReadOnceSoTheStartKeepsItsTrim) {
+    closeNotices();
+    Launch launch;
+    launch.libraryFile = libraryOf(25, false);
+    Rig rig({}, launch);
+    EXPECT_EQ(rig.app->libraryStore().entries.size(), LibraryStore::maxEntries);
+    EXPECT_TRUE(storedFileNotices().isEmpty());
+}
+
+TEST_F(CoordinatorStores, AFailedSaveIsShownOnce) {
+    closeNotices();
+    Rig rig;
+    // Whatever is in the way, the save cannot replace it.
+    ASSERT_TRUE(QDir().mkpath(rig.app->libraryStore().fileURL()));
+    LibraryStore& store = rig.app->libraryStore();
+    for (int i = 0; i < 3; ++i)
+        store.recordOpen(ImportedDocument(QStringLiteral("Doc"), {QStringLiteral("text")}),
+                         QStringLiteral("/tmp/zeto-save-%1.pdf").arg(i), {});
+    const QStringList notices = storedFileNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Couldn't Save Your Library|")));
+    closeNotices();
+}
+
+TEST_F(CoordinatorStores, ADocumentsNameStaysOutOfTheLog) {
+    closeNotices();
+    const QString folder = test::privateRoot() + QStringLiteral("/names");
+    QDir().mkpath(folder);
+    const QString document = folder + QStringLiteral("/private-notes.docx");
+    QFile::remove(document);
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.docx"),
+        document));
+    ScopedLogSink log;
+    // The status texts that assistive technology hears name the document.
+    announce::makeAccessibilityAnnouncer()->announce(QStringLiteral("Opening private-notes.docx…"),
+                                                     announce::Priority::high);
+    Rig rig([](AppSettings& s) { s.continuousReadingEnabled = false; });
+    rig.app->openDocument(QUrl::fromLocalFile(document));
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.voice->spoken.isEmpty(); }, 10000));
+    rig.app->prepareForTermination();
+    for (const auto& line : log.lines())
+        EXPECT_FALSE(line.message.contains(QStringLiteral("private-notes")) ||
+                     line.message.contains(QStringLiteral("bilingual")))
+            << line.message.toStdString();
+}
+
+TEST_F(CoordinatorStores, AFIFONamedLikeADocumentIsRefusedAtOnceAndQuittingAbandonsWork) {
+    closeNotices();
+    const QString folder = test::privateRoot() + QStringLiteral("/fifo");
+    QDir().mkpath(folder);
+    Rig rig;
+    for (const char* name : {"book.pdf", "book.epub", "book.docx"}) {
+        SCOPED_TRACE(name);
+        const QString fifo = folder + QLatin1Char('/') + QLatin1String(name);
+        QFile::remove(fifo);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QString message;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message = alert->informativeText();
+                alert->buttons().first()->click();
+            }
+        });
+        poll.start(20);
+        rig.app->openDocument(QUrl::fromLocalFile(fifo));
+        // Before the fix the import thread waited in open() for a writer that never comes.
+        ASSERT_TRUE(test::waitUntil([&] { return !message.isEmpty(); }, 15000));
+        EXPECT_EQ(message, QStringLiteral(u"“%1” couldn't be opened. It may be corrupt or not a "
+                                          u"real document.")
+                               .arg(QLatin1String(name)));
+    }
+    rig.app->prepareForTermination();
+    EXPECT_EQ(rig.abandons, 1);
+}
+
+}  // namespace

@@ -16,9 +16,9 @@
 #include "foundation/Localization.h"
 #include "highlight/ReadingPaneController.h"
 #include "history/ReadingHistoryStore.h"
+#include "library/LibraryStore.h"
 #include "mainwindow/MainNavigation.h"
 #include "mainwindow/MainWindowController.h"
-#include "library/LibraryStore.h"
 #include "mainwindow/SettingsModel.h"
 #include "permissions/OnboardingWindowController.h"
 #include "platform/accessibility/fake/FakeAccessibilityBus.h"
@@ -187,7 +187,8 @@ TEST_F(Coordinator, EachReadReportsItsOwnCloudFallbacks) {
         SCOPED_TRACE(read);
         rig.select(QStringLiteral("A read whose premium voice falls back."), false);
         rig.app->readSelection();
-        ASSERT_EQ(rig.eventsNamed(QStringLiteral("read_started")).size(), read);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return rig.eventsNamed(QStringLiteral("read_started")).size() == read; }, 5000));
         rig.app->recordSpeechFallback(TTSEngineKind::cloudBest, network);
         rig.app->recordSpeechFallback(TTSEngineKind::cloudBest, network);
         const auto fallbacks = rig.eventsNamed(QStringLiteral("engine_fallback_local"));

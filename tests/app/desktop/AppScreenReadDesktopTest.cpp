@@ -56,15 +56,7 @@ public:
         process_.kill();
         process_.waitForFinished(5000);
     }
-    bool waitReady() {
-        waitUntil(
-            [&] {
-                output_ += process_.readAllStandardOutput();
-                return output_.contains("ready\n") || process_.state() == QProcess::NotRunning;
-            },
-            15000);
-        return output_.contains("ready\n");
-    }
+    bool waitReady() { return waitForReady(process_, output_); }
     QList<Word> words() const {
         QList<Word> out;
         for (const QByteArray& line : output_.split('\n')) {

@@ -84,9 +84,11 @@ void PlayerButton::setLit(bool lit) {
 }
 
 void PlayerButton::updateMotion() {
-    pressed_->setTarget(isDown() ? 1.0 : 0.0);
-    hover_->setTarget(hovered_ && isEnabled() ? 1.0 : 0.0);
-    lit_->setTarget(style_.isLit ? 1.0 : 0.0);
+    // A button not on screen yet (or drawn offscreen) takes its state at once.
+    const bool animated = isVisible();
+    pressed_->setTarget(isDown() ? 1.0 : 0.0, animated);
+    hover_->setTarget(hovered_ && isEnabled() ? 1.0 : 0.0, animated);
+    lit_->setTarget(style_.isLit ? 1.0 : 0.0, animated);
     update();
 }
 
@@ -212,7 +214,8 @@ PlayerProgressLine::PlayerProgressLine(QWidget* parent)
 
 void PlayerProgressLine::setState(std::optional<double> progress, bool isPreparing, qreal height) {
     // The first fraction of a read is drawn at once; later ones move there.
-    const bool moves = progress_ && progress && !ZRAppearance::shared().reduceMotion();
+    const bool moves =
+        progress_ && progress && isVisible() && !ZRAppearance::shared().reduceMotion();
     progress_ = progress;
     isPreparing_ = isPreparing;
     height_ = height;

@@ -44,6 +44,11 @@ struct PaneRig {
         QApplication::processEvents();
     }
     int scroll() const { return pane.textView()->verticalScrollBar()->value(); }
+    // How far a word's middle stands from the middle of the visible text (0: centred).
+    double offCentre(const TextRange& word) {
+        const QRectF box = pane.textView()->rectsForRange(word).value(0);
+        return box.center().y() - scroll() - pane.textView()->viewport()->height() / 2.0;
+    }
 };
 
 // A turn of the mouse wheel over the text, as the user scrolls.
@@ -106,9 +111,7 @@ TEST(ReadingPane, FollowsTheSpokenWordUnlessTheUserScrolledLately) {
     rig.pane.highlight({late, 6}, std::nullopt);
     const int followed = rig.scroll();
     EXPECT_GT(followed, 0);
-    const QRectF box = rig.pane.textView()->rectsForRange({late, 6}).value(0);
-    const int viewport = rig.pane.textView()->viewport()->height();
-    EXPECT_NEAR(box.center().y() - followed, viewport / 2.0, 2);
+    EXPECT_NEAR(rig.offCentre({late, 6}), 0, 2);
     EXPECT_TRUE(rig.pane.isSeparatorVisible());
     // The pane's own scroll is not the user's: a word far below is followed at once.
     rig.pane.highlight({int(text.indexOf("number 58")), 6}, std::nullopt);
@@ -131,32 +134,26 @@ TEST(ReadingPane, FollowsTheSpokenWordUnlessTheUserScrolledLately) {
 TEST(ReadingPane, ReplacingTheTextDoesNotPauseTheFollow) {
     PaneRig rig;
     const QString text = longText();
+    const TextRange spoken{int(text.indexOf("number 33")), 6};
     rig.show(text);
-    const int late = int(text.indexOf("number 30"));
-    rig.pane.highlight({late, 6}, std::nullopt);
-    const int followed = rig.scroll();
-    ASSERT_GT(followed, 0);
+    rig.pane.highlight(spoken, std::nullopt);
+    ASSERT_GT(rig.scroll(), 0);
 
     rig.settings.readingPaneFontSize = 26;
     rig.show(text);
-    EXPECT_EQ(rig.pane.textView()->layoutManager().wordRange, (TextRange{late, 6}));
+    EXPECT_EQ(rig.pane.textView()->layoutManager().wordRange, spoken);
     EXPECT_GT(rig.scroll(), 0) << "a style change threw the pane back to the top";
     rig.now += 1000;
-    const int next = late + 7;
-    rig.pane.highlight({next, 2}, std::nullopt);
-    const QRectF box = rig.pane.textView()->rectsForRange({next, 2}).value(0);
-    const int viewport = rig.pane.textView()->viewport()->height();
-    EXPECT_NEAR(box.center().y() - rig.scroll(), viewport / 2.0, 2)
-        << "the word after a style change was not followed";
+    const TextRange next{spoken.end() + 1, 2};
+    rig.pane.highlight(next, std::nullopt);
+    EXPECT_NEAR(rig.offCentre(next), 0, 2) << "the word after a style change was not followed";
 
     const QString resumed = text.mid(text.indexOf("Sentence number 20"));
     rig.show(resumed);
     rig.now += 1000;
-    const int word = int(resumed.indexOf("number 40"));
-    rig.pane.highlight({word, 6}, std::nullopt);
-    const QRectF wordBox = rig.pane.textView()->rectsForRange({word, 6}).value(0);
-    EXPECT_NEAR(wordBox.center().y() - rig.scroll(), viewport / 2.0, 2)
-        << "a new text read from its middle was not followed";
+    const TextRange word{int(resumed.indexOf("number 40")), 6};
+    rig.pane.highlight(word, std::nullopt);
+    EXPECT_NEAR(rig.offCentre(word), 0, 2) << "a new text read from its middle was not followed";
 }
 
 // The pane floats above other applications, never over a window of ours: it opens beside our

@@ -407,6 +407,7 @@ TEST(PlayerButton, StateChangesAnimateAndReducedMotionIsHonoured) {
 
     PlayerButton icon(PlayerButtonStyle::Kind::icon);
     icon.resize(28, 28);
+    icon.show();
     icon.setDown(true);
     emit icon.pressed();
     EXPECT_TRUE(icon.isAnimating()) << "the press jumped";
@@ -414,6 +415,8 @@ TEST(PlayerButton, StateChangesAnimateAndReducedMotionIsHonoured) {
     EXPECT_NEAR(icon.drawnScale(), 0.94, 1e-6);
 
     PlayerProgressLine line;
+    line.resize(200, 8);
+    line.show();
     line.setState(0.1, false, 4);
     EXPECT_DOUBLE_EQ(line.drawnFillWidth(200), 20) << "a read's first fraction is drawn at once";
     line.setState(0.6, false, 4);

@@ -122,9 +122,18 @@ void expectTheWindowsWords(const QString& read, const QStringList& expected) {
     EXPECT_GE(matched * 6, int(expected.size()) * 5)
         << "the window's words in order: " << read.toStdString();
     EXPECT_LE(got.size() - matched, 2) << "words that are not the window's: " << read.toStdString();
-    for (const char* own : {"zetoreader", "dismiss", "super", "shift", "settings", "pane"})
+    for (const char* own :
+         {"zetoreader", "dismiss", "super", "shift", "settings", "pane", "library", "history"})
         EXPECT_FALSE(got.contains(QString::fromLatin1(own)))
             << own << " is the application's own: " << read.toStdString();
+}
+
+// The main window's frame: the large window titled with the application's name alone.
+std::optional<QRect> mainWindow(RunningApp& app) {
+    for (const auto& [title, frame] : app.windows())
+        if (title == QStringLiteral("ZetoReader") && frame.width() > 600)
+            return frame;
+    return std::nullopt;
 }
 
 // The floating player's frame, near the bottom of the screen.
@@ -170,6 +179,11 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
     QStringList expected;
     for (const Word& w : words) expected += wordsOf(w.text);
     const QString name = QString::fromLatin1(row.name);
+    // A second launch shows the main window, over part of the screen.
+    ASSERT_EQ(launchAgain(app).exitCode, 0);
+    std::optional<QRect> main;
+    ASSERT_TRUE(waitUntil([&] { return (main = mainWindow(app)).has_value(); }, 10000))
+        << "no main window";
 
     // A full-screen read with the ready card still up.
     MonitorRecording monitor;
@@ -178,19 +192,18 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
     ASSERT_TRUE(monitor.waitForSound(0, 20000)) << app.log().toStdString();
     screenshot(kShots + QStringLiteral("/screen-read-%1-full.png").arg(name));
     // The mark stands around one of the window's words: its left and right edges are a word's.
-    std::optional<QRect> ring;
-    const QRect area = window.textArea().adjusted(-12, -12, 12, 12);
-    EXPECT_TRUE(
-        waitUntil([&] { return (ring = highlightRing(screenshot(), area)).has_value(); }, 8000))
-        << "no mark over the window's words";
-    if (ring) {
-        const int slack = int(6 * row.factor);
-        bool onAWord = false;
-        for (const Word& w : words)
-            onAWord = onAWord || (std::abs(ring->left() - w.box.left()) <= slack &&
-                                  std::abs(ring->right() - w.box.right()) <= slack);
-        EXPECT_TRUE(onAWord) << "the mark from x " << ring->left() << " to " << ring->right();
-    }
+    const int slack = int(6 * row.factor);
+    const auto markOnAWord = [&] {
+        const QImage shot = screenshot();
+        for (const Word& w : words) {
+            const std::optional<QRect> ring = highlightRing(shot, w.box.adjusted(-30, -8, 30, 8));
+            if (ring && std::abs(ring->left() - w.box.left()) <= slack &&
+                std::abs(ring->right() - w.box.right()) <= slack)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(markOnAWord, 8000)) << "no mark around a word of the window";
 
     // A region dragged over the window while the player and the pane show the first read.
     ASSERT_TRUE(waitUntil([&] { return player(app).has_value(); }, 5000)) << "no player";
@@ -212,6 +225,14 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
     xdotool({"mouseup", "1"});
     ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs="), 20000, 2)) << app.log().toStdString();
     screenshot(kShots + QStringLiteral("/screen-read-%1-region.png").arg(name));
+    // What stepped aside came back where it was (to the pixel a point can hold).
+    const std::optional<QRect> back = mainWindow(app);
+    ASSERT_TRUE(back) << "the main window is back";
+    const int rounding = int(row.factor) - 1;
+    EXPECT_LE(std::abs(back->left() - main->left()), rounding);
+    EXPECT_LE(std::abs(back->top() - main->top()), rounding);
+    EXPECT_EQ(back->size(), main->size());
+    EXPECT_TRUE(player(app)) << "the player is back";
 
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();

@@ -339,12 +339,36 @@ int TesseractTextRecognizer::stripCount(int processors) {
     return processors > 3 ? std::min(processors - 2, 12) : 2;
 }
 
+namespace {
+
+// The blank run, in pixels, that parts a capture smaller than a large one into columns: wider
+// than the space between words of a screen's text.
+constexpr int kSmallCaptureGutter = 24;
+
+// Rules at least this long are frame sides and borders, not ink.
+int ruleLengthFor(int height) {
+    return height > 287 ? height / 6 : 48;
+}
+
+// A capture with lines that a gutter parts (windows side by side, a page's columns): one pass
+// would join them across it.
+bool partedByGutters(const QImage& image) {
+    const std::optional<InkMap> ink =
+        OCRImagePreprocessor::inkProfile(image, ruleLengthFor(image.height()));
+    return ink && !OCRColumnGutter::gutterCoverage(ink->width, ink->height, ink->rowInk, ink->ink,
+                                                   kSmallCaptureGutter)
+                       .protectedRows.isEmpty();
+}
+
+}  // namespace
+
 TesseractTextRecognizer::Read TesseractTextRecognizer::read(const CaptureResult& capture,
                                                             bool forceLegacy) {
     const QImage image = preprocessor_.upscale(capture.image, 1.0);
     TesseractOCRRun run;
     Page page;
-    if (!forceLegacy && qint64(image.width()) * image.height() >= largeCaptureMinPixels) {
+    if (!forceLegacy && (qint64(image.width()) * image.height() >= largeCaptureMinPixels ||
+                         partedByGutters(image))) {
         page = readLargeCapture(capture, image, run);
     } else {
         page = readTwoPass(capture, image);
@@ -388,8 +412,7 @@ TesseractTextRecognizer::Page TesseractTextRecognizer::readTwoPass(const Capture
 TesseractTextRecognizer::Page TesseractTextRecognizer::readLargeCapture(
     const CaptureResult& capture, const QImage& image, TesseractOCRRun& run) const {
     const Clock::time_point t0 = Clock::now();
-    const int height = image.height();
-    const int ruleLength = height > 287 ? height / 6 : 48;
+    const int ruleLength = ruleLengthFor(image.height());
     const std::optional<InkMap> ink = OCRImagePreprocessor::inkProfile(image, ruleLength);
     const double firstInkSeconds = secondsSince(t0);
     const std::optional<double> g = ink ? sampleGlyphHeight(image, *ink) : std::nullopt;

@@ -26,56 +26,19 @@ const QString kShots = QStringLiteral(ZETO_BINARY_DIR "/renders/app");
 const QString kReadFullScreen = QStringLiteral("super+shift+r");
 const QString kReadRegion = QStringLiteral("super+shift+e");
 
-// The lines of the window: two in English, two in Hebrew, short enough to stay whole.
+// The lines of two windows side by side: English and Hebrew taking turns, so that on every row
+// one window's line ends near the other's line, Hebrew lines standing at their window's right.
 const QStringList kLines{
     QStringLiteral("Listening while reading helps"),
     QStringLiteral("הקשבה בזמן קריאה עוזרת"),
     QStringLiteral("people keep their place"),
     QStringLiteral("לאנשים לשמור על מקומם"),
 };
-
-struct Word {
-    QRect box;
-    QString text;
-};
-
-// A GTK window showing kLines, nothing selected, with the boxes of its words.
-class TextWindow {
-public:
-    explicit TextWindow(const QRect& frame) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("GDK_SCALE", "1");
-        process_.setProcessEnvironment(env);
-        QStringList arguments{
-            QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/gtk_text_window.py"),
-            QString::number(frame.x()), QString::number(frame.y()), QString::number(frame.width()),
-            QString::number(frame.height())};
-        process_.start(QStringLiteral("/usr/bin/python3"), arguments + kLines);
-    }
-    ~TextWindow() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    bool waitReady() { return waitForReady(process_, output_); }
-    QList<Word> words() const {
-        QList<Word> out;
-        for (const QByteArray& line : output_.split('\n')) {
-            const QList<QByteArray> f = line.split(' ');
-            if (f.size() == 6 && f[0] == "word")
-                out.append({QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()),
-                            QString::fromUtf8(f[5])});
-        }
-        return out;
-    }
-    QRect textArea() const {
-        QRect all;
-        for (const Word& w : words()) all = all.united(w.box);
-        return all;
-    }
-
-private:
-    QProcess process_;
-    QByteArray output_;
+const QStringList kOtherLines{
+    QStringLiteral("תלמידים קוראים בשפה שנייה"),
+    QStringLiteral("Students hear a steady pace"),
+    QStringLiteral("וחוזרים כששורה קשה"),
+    QStringLiteral("and slow the voice down"),
 };
 
 // Letters only, Hebrew and Latin, folded: what recognition may fairly be held to.
@@ -92,6 +55,55 @@ QStringList wordsOf(const QString& text) {
     }
     return out;
 }
+
+struct Word {
+    QRect box;
+    QString text;
+};
+
+// A GTK window showing lines of text, nothing selected, with the boxes of its words.
+class TextWindow {
+public:
+    TextWindow(const QRect& frame, const QStringList& lines) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GDK_SCALE", "1");
+        process_.setProcessEnvironment(env);
+        QStringList arguments{
+            QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/gtk_text_window.py"),
+            QString::number(frame.x()), QString::number(frame.y()), QString::number(frame.width()),
+            QString::number(frame.height())};
+        process_.start(QStringLiteral("/usr/bin/python3"), arguments + lines);
+    }
+    ~TextWindow() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    bool waitReady() { return waitForReady(process_, output_); }
+    QList<Word> words() const {
+        QList<Word> out;
+        for (const QByteArray& line : output_.split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() == 6 && f[0] == "word")
+                out.append({QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()),
+                            QString::fromUtf8(f[5])});
+        }
+        return out;
+    }
+    QStringList expected() const {
+        QStringList out;
+        for (const Word& w : words()) out += wordsOf(w.text);
+        return out;
+    }
+    QRect textArea() const {
+        QRect all;
+        for (const Word& w : words()) all = all.united(w.box);
+        return all;
+    }
+
+private:
+    QProcess process_;
+    QByteArray output_;
+};
 
 // The longest run of `expected` found in `read` in order (a common subsequence's length).
 int inOrder(const QStringList& expected, const QStringList& read) {
@@ -136,6 +148,25 @@ std::optional<QRect> mainWindow(RunningApp& app) {
     return std::nullopt;
 }
 
+// Both windows' words in a full-screen read, in order, and no line of it holding words of both;
+// besides them at most a few, the windows' titles.
+void expectTwoWindowsApart(const QString& read, const QStringList& left, const QStringList& right) {
+    const QStringList got = wordsOf(read);
+    const int fromLeft = inOrder(left, got), fromRight = inOrder(right, got);
+    EXPECT_GE(fromLeft * 6, int(left.size()) * 5) << read.toStdString();
+    EXPECT_GE(fromRight * 6, int(right.size()) * 5) << read.toStdString();
+    EXPECT_LE(got.size() - fromLeft - fromRight, 6) << "others: " << read.toStdString();
+    for (const QString& line : read.split(QLatin1Char('\n'))) {
+        const QStringList words = wordsOf(line);
+        const bool hasLeft = std::any_of(words.begin(), words.end(),
+                                         [&](const QString& w) { return left.contains(w); });
+        const bool hasRight = std::any_of(words.begin(), words.end(),
+                                          [&](const QString& w) { return right.contains(w); });
+        EXPECT_FALSE(hasLeft && hasRight)
+            << "a line joined across the windows: " << line.toStdString();
+    }
+}
+
 // The floating player's frame, near the bottom of the screen.
 std::optional<QRect> player(RunningApp& app) {
     for (const auto& [title, frame] : app.windows())
@@ -171,13 +202,13 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
     if (row.factor != 1)
         app.setEnvironmentValue(QStringLiteral("QT_SCALE_FACTOR"), QString::number(row.factor));
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    // Left of the middle and low enough to keep clear of the ready card at the top.
-    TextWindow window(QRect(30, 170, 620, 330));
+    // Two windows a few pixels apart, their rows on the same baselines.
+    TextWindow window(QRect(30, 170, 580, 330), kLines);
+    TextWindow beside(QRect(620, 170, 580, 330), kOtherLines);
     ASSERT_TRUE(window.waitReady());
-    const QList<Word> words = window.words();
-    ASSERT_EQ(words.size(), 16);
-    QStringList expected;
-    for (const Word& w : words) expected += wordsOf(w.text);
+    ASSERT_TRUE(beside.waitReady());
+    const QList<Word> words = window.words() + beside.words();
+    ASSERT_EQ(words.size(), 33);
     const QString name = QString::fromLatin1(row.name);
     // A second launch shows the main window, over part of the screen.
     ASSERT_EQ(launchAgain(app).exitCode, 0);
@@ -238,10 +269,14 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
     const QJsonArray entries = historyEntries(app);
     ASSERT_EQ(entries.size(), 2) << app.log().toStdString();
-    for (const QJsonValue& entry : entries) {
-        SCOPED_TRACE(entry[QStringLiteral("kind")].toString().toStdString());
-        expectTheWindowsWords(entry[QStringLiteral("rereadText")].toString(), expected);
-    }
+    // The region holds the one window, the whole screen both.
+    QHash<QString, QString> read;
+    for (const QJsonValue& entry : entries)
+        read.insert(entry[QStringLiteral("kind")].toString(),
+                    entry[QStringLiteral("rereadText")].toString());
+    ASSERT_TRUE(read.contains(QStringLiteral("region")) && read.contains(QStringLiteral("screen")));
+    expectTheWindowsWords(read[QStringLiteral("region")], window.expected());
+    expectTwoWindowsApart(read[QStringLiteral("screen")], window.expected(), beside.expected());
 }
 
 INSTANTIATE_TEST_SUITE_P(AppDesktop, ScreenRead,

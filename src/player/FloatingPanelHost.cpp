@@ -8,6 +8,7 @@
 
 #include "foundation/WindowHosting.h"
 #include "designkit/ZRMotion.h"
+#include "designkit/ZRWindowShape.h"
 
 namespace zeto {
 
@@ -47,7 +48,7 @@ FloatingPanel::FloatingPanel()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ZRWindowShape::apply(this);
     setFocusPolicy(Qt::NoFocus);
     winId();  // the window exists from now on, so its input flags can change while shown
 }

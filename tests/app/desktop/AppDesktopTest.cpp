@@ -409,17 +409,26 @@ TEST(AppDesktop, AWorkspaceSwitchDuringAReadKeepsThePlayerInSight) {
     EXPECT_EQ(app.stop(SIGTERM), 0);
 }
 
-// The X window of the application's visible window with that title, or empty.
-QString windowNamed(RunningApp& app, const QString& title) {
+// The X window of the application's visible window with that title and at least that wide (the
+// panels carry the application's name too), or empty.
+QString windowNamed(RunningApp& app, const QString& title, int minimumWidth = 0) {
     const auto ids = run(QStringLiteral("xdotool"),
                          {"search", "--onlyvisible", "--pid", QString::number(app.pid())});
-    for (const QByteArray& id : ids.value_or(QByteArray()).split('\n')) {
-        const QString name = QString::fromUtf8(
-            run(QStringLiteral("xdotool"), {"getwindowname", QString::fromLatin1(id)})
-                .value_or(QByteArray())
-                .trimmed());
-        if (!id.trimmed().isEmpty() && name == title)
-            return QString::fromLatin1(id.trimmed());
+    for (const QByteArray& line : ids.value_or(QByteArray()).split('\n')) {
+        const QString id = QString::fromLatin1(line.trimmed());
+        if (id.isEmpty())
+            continue;
+        const QByteArray name =
+            run(QStringLiteral("xdotool"), {"getwindowname", id}).value_or(QByteArray()).trimmed();
+        const QByteArray shell =
+            run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id})
+                .value_or(QByteArray());
+        int width = 0;
+        for (const QByteArray& pair : shell.split('\n'))
+            if (pair.startsWith("WIDTH="))
+                width = pair.mid(6).toInt();
+        if (QString::fromUtf8(name) == title && width >= minimumWidth)
+            return id;
     }
     return {};
 }
@@ -459,7 +468,7 @@ TEST(AppDesktop, TheReadingPaneStandsBackUnderTheMainWindowInUse) {
     ASSERT_EQ(launchAgain(app).exitCode, 0);  // the reopen: the main window comes forward
     QString main;
     ASSERT_TRUE(
-        waitUntil([&] { return !(main = windowNamed(app, "ZetoReader")).isEmpty(); }, 5000));
+        waitUntil([&] { return !(main = windowNamed(app, "ZetoReader", 800)).isEmpty(); }, 5000));
     ASSERT_TRUE(waitUntil(
         [&] {
             const QStringList order = stacking();

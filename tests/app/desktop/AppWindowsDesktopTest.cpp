@@ -629,7 +629,10 @@ TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
         clickAccessible(app, ui("Delete Audiobook"), false, {QStringLiteral("--in=") + question}));
     ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(audio); }, 5000))
         << app.log().toStdString();
-    EXPECT_FALSE(rowTitled(app, audioTitle).contains(QStringLiteral("audiobookPath")));
+    // The row is saved just after the file goes.
+    EXPECT_TRUE(waitUntil(
+        [&] { return !rowTitled(app, audioTitle).contains(QStringLiteral("audiobookPath")); },
+        5000));
     EXPECT_TRUE(waitForAccessible(app, audioTitle, false));
     ASSERT_TRUE(alive(app));
     screenshot(kShots + QStringLiteral("/library-mouse-%1-empty.png").arg(shots));

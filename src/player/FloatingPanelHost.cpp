@@ -6,9 +6,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "foundation/WindowHosting.h"
 #include "designkit/ZRMotion.h"
 #include "designkit/ZRWindowShape.h"
+#include "foundation/WindowHosting.h"
+#include "platform/x11/Workspaces.h"
 
 namespace zeto {
 
@@ -51,6 +52,8 @@ FloatingPanel::FloatingPanel()
     ZRWindowShape::apply(this);
     setFocusPolicy(Qt::NoFocus);
     winId();  // the window exists from now on, so its input flags can change while shown
+    // A panel follows the user from workspace to workspace.
+    x11::keepOnAllWorkspaces(windowHandle());
 }
 
 bool FloatingPanel::ignoresMouseEvents() const {

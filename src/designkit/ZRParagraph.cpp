@@ -23,10 +23,11 @@ struct Laid {
 };
 
 // Lines are stacked at least a line spacing apart, more where a fallback font stands taller.
-Laid layOut(QTextLayout& layout, const QFont& font, qreal width, Qt::LayoutDirection direction) {
+Laid layOut(QTextLayout& layout, QTextOption option, const QFont& font, qreal width) {
     const qreal spacing = QFontMetricsF(font).lineSpacing();
     const qreal room = width < 0 ? kUnbounded : std::max<qreal>(width - kOverhang, 0);
-    const qreal x = width >= 0 && direction == Qt::RightToLeft ? width - room : 0;
+    const qreal x = width >= 0 && option.textDirection() == Qt::RightToLeft ? width - room : 0;
+    layout.setTextOption(option);
     Laid laid;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -41,6 +42,13 @@ Laid layOut(QTextLayout& layout, const QFont& font, qreal width, Qt::LayoutDirec
     return laid;
 }
 
+QTextOption wrapping(QTextOption::WrapMode mode, Qt::LayoutDirection direction) {
+    QTextOption option;
+    option.setWrapMode(mode);
+    option.setTextDirection(direction);
+    return option;
+}
+
 }  // namespace
 
 ZRParagraph::ZRParagraph(const QString& text, const QFont& font, Qt::LayoutDirection direction,
@@ -50,22 +58,10 @@ ZRParagraph::ZRParagraph(const QString& text, const QFont& font, Qt::LayoutDirec
       direction_(direction),
       alignment_(alignment & Qt::AlignHorizontal_Mask) {}
 
-int ZRParagraph::lineCount(qreal width) const {
-    QTextLayout layout(text_, font_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(direction_);
-    layout.setTextOption(option);
-    return std::max<int>(layOut(layout, font_, width, direction_).lines.size(), 1);
-}
-
 int ZRParagraph::height(qreal width, int maxLines) const {
     QTextLayout layout(text_, font_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(direction_);
-    layout.setTextOption(option);
-    const Laid laid = layOut(layout, font_, width, direction_);
+    const QTextOption option = wrapping(QTextOption::WrapAtWordBoundaryOrAnywhere, direction_);
+    const Laid laid = layOut(layout, option, font_, width);
     if (laid.lines.isEmpty())
         return static_cast<int>(std::ceil(QFontMetricsF(font_).lineSpacing()));
     const qsizetype shown =
@@ -74,40 +70,31 @@ int ZRParagraph::height(qreal width, int maxLines) const {
     return static_cast<int>(std::ceil(bottom - 0.01));
 }
 
-int ZRParagraph::naturalWidth() const {
+int ZRParagraph::widestLine(int wrapMode, qreal width) const {
     QTextLayout layout(text_, font_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(direction_);
-    layout.setTextOption(option);
+    const QTextOption option = wrapping(QTextOption::WrapMode(wrapMode), direction_);
     qreal widest = 0;
-    for (const QTextLine& line : layOut(layout, font_, -1, direction_).lines)
+    for (const QTextLine& line : layOut(layout, option, font_, width).lines)
         widest = std::max(widest, line.naturalTextWidth());
     return static_cast<int>(std::ceil(widest + kOverhang));
 }
 
+int ZRParagraph::naturalWidth() const {
+    return widestLine(QTextOption::NoWrap, -1);
+}
+
 int ZRParagraph::widestWord() const {
-    QTextLayout layout(text_, font_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    option.setTextDirection(direction_);
-    layout.setTextOption(option);
-    qreal widest = 0;
-    for (const QTextLine& line : layOut(layout, font_, 0, direction_).lines)
-        widest = std::max(widest, line.naturalTextWidth());
-    return static_cast<int>(std::ceil(widest + kOverhang));
+    // Laid out at no width, each word takes a line of its own.
+    return widestLine(QTextOption::WordWrap, 0);
 }
 
 void ZRParagraph::draw(QPainter& painter, const QRectF& box, int maxLines) const {
     QTextLayout layout(text_, font_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(direction_);
+    QTextOption option = wrapping(QTextOption::WrapAtWordBoundaryOrAnywhere, direction_);
     // A text layout takes alignments literally: the leading edge of a right-to-left paragraph is
     // its right edge.
     option.setAlignment(QStyle::visualAlignment(direction_, alignment_));
-    layout.setTextOption(option);
-    const Laid laid = layOut(layout, font_, box.width(), direction_);
+    const Laid laid = layOut(layout, option, font_, box.width());
     const qsizetype shown =
         maxLines > 0 ? std::min<qsizetype>(maxLines, laid.lines.size()) : laid.lines.size();
     painter.save();

@@ -16,9 +16,8 @@ class ZRParagraph {
 public:
     ZRParagraph(const QString& text, const QFont& font, Qt::LayoutDirection direction,
                 Qt::Alignment alignment = Qt::AlignLeading);
-    // Lines at a width; a negative width is unbounded (only the text's own line breaks).
-    int lineCount(qreal width) const;
-    // The height of the first `maxLines` lines (all when 0), rounded up to whole pixels.
+    // The height of the first `maxLines` lines (all when 0) at a width, rounded up to whole
+    // pixels; a negative width is unbounded (only the text's own line breaks).
     int height(qreal width, int maxLines = 0) const;
     // The widest line when nothing wraps, with its room for overhanging ink, rounded up.
     int naturalWidth() const;
@@ -29,6 +28,8 @@ public:
     void draw(QPainter& painter, const QRectF& box, int maxLines = 0) const;
 
 private:
+    // The widest line laid out with a QTextOption wrap mode at a width, with its overhang room.
+    int widestLine(int wrapMode, qreal width) const;
     QString text_;
     QFont font_;
     Qt::LayoutDirection direction_;

@@ -12,6 +12,7 @@
 //   zeto_bench_ocr [rounds] [dense|third|window ...]
 // With ZETO_BENCH_OCR_SCREENS set to a folder, the screens are written there as NAME.png with
 // their drawn words as NAME.txt and kept, for timing whole commands on the same images.
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -160,6 +161,14 @@ double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor seconds, user and system, of this process's threads or of its ended children.
+double processorSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto sum = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return sum(usage.ru_utime) + sum(usage.ru_stime);
+}
+
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -211,8 +220,9 @@ QString recallLine(const QString& who, const Screen& screen, const QString& text
 
 // One plain run of the program on the image, in seconds; none when it timed out.
 std::optional<double> plainRun(const QString& program, const QString& imagePath,
-                               const QStringList& environment, QString& text) {
+                               const QStringList& environment, QString& text, double& processor) {
     const auto start = std::chrono::steady_clock::now();
+    const double before = processorSeconds(RUSAGE_CHILDREN);
     try {
         const Subprocess::Result plain = Subprocess::run(
             program,
@@ -222,6 +232,7 @@ std::optional<double> plainRun(const QString& program, const QString& imagePath,
     } catch (const TimeoutError&) {
         return std::nullopt;
     }
+    processor = processorSeconds(RUSAGE_CHILDREN) - before;
     return seconds(start);
 }
 
@@ -239,30 +250,34 @@ void bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
               .arg(load()));
     const QSize size = screen.image.size();
     const CaptureResult capture{screen.image, QRectF(QPointF(0, 0), QSizeF(size)), 1, QSizeF(size)};
-    QList<double> ourTimes, plainTimes, oneThreadTimes;
+    QList<double> ourTimes, plainTimes, oneThreadTimes, ourWork, oneThreadWork;
     int plainTimeouts = 0;
     QString ourText, plainText, oneThreadText;
     for (int round = 1; round <= rounds; ++round) {
         // Rotate which goes first, so none always meets a warm or a busy machine.
-        double ourTime = 0;
+        double ourTime = 0, ourProcessor = 0, plainProcessor = 0, oneThreadProcessor = 0;
         std::optional<double> plainTime, oneThreadTime;
         QString summary;
         for (int turn = 0; turn < 3; ++turn) {
             switch ((turn + round) % 3) {
                 case 0: {
                     const auto start = std::chrono::steady_clock::now();
+                    const double before = processorSeconds(RUSAGE_SELF);
                     const TesseractTextRecognizer::Read read = ours.read(capture, false);
                     ourTime = seconds(start);
+                    ourProcessor = processorSeconds(RUSAGE_SELF) - before;
                     ourText = read.text.string;
                     summary = read.run.summary();
                     break;
                 }
                 case 1:
-                    plainTime = plainRun(ours.binaryPath(), imagePath, {}, plainText);
+                    plainTime =
+                        plainRun(ours.binaryPath(), imagePath, {}, plainText, plainProcessor);
                     break;
                 default:
                     oneThreadTime = plainRun(ours.binaryPath(), imagePath,
-                                             {QStringLiteral("OMP_THREAD_LIMIT=1")}, oneThreadText);
+                                             {QStringLiteral("OMP_THREAD_LIMIT=1")}, oneThreadText,
+                                             oneThreadProcessor);
                     break;
             }
         }
@@ -271,8 +286,12 @@ void bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
         plainTimes << plainTime.value_or(300.0);
         plainTimeouts += plainTime ? 0 : 1;
         oneThreadTimes << oneThreadTime.value_or(300.0);
+        ourWork << ourProcessor;
+        oneThreadWork << oneThreadProcessor;
         print(QString::asprintf("    round %d: ours %.2f s, plain tesseract ", round, ourTime) +
               timeText(plainTime) + QStringLiteral(", on one thread ") + timeText(oneThreadTime) +
+              QString::asprintf("; processor time ours %.2f s, plain %.2f s, one thread %.2f s",
+                                ourProcessor, plainProcessor, oneThreadProcessor) +
               QStringLiteral("  (") + summary + QLatin1Char(')'));
     }
     const double a = median(ourTimes), b = median(plainTimes), c = median(oneThreadTimes);
@@ -281,8 +300,10 @@ void bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
                           "(target at most %.2f)",
                           a, plainTimeouts ? "at least " : "", b, plainTimeouts ? "at most " : "",
                           a / b, screen.target));
-    print(QString::asprintf("    against plain tesseract on one thread %.2f s: ratio %.2f, load %s",
-                            c, a / c, load().toUtf8().constData()));
+    print(QString::asprintf(
+        "    against plain tesseract on one thread %.2f s: ratio %.2f; "
+        "processor time ours %.2f s, one thread %.2f s; load %s",
+        c, a / c, median(ourWork), median(oneThreadWork), load().toUtf8().constData()));
     print(recallLine(QStringLiteral("ours"), screen, ourText));
     print(recallLine(QStringLiteral("plain"), screen,
                      plainText.isEmpty() ? oneThreadText : plainText));

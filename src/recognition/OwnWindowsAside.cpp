@@ -19,7 +19,7 @@ QList<OwnWindowsAside::Hidden> hideOver(const QRectF& area) {
         if (!window->isVisible() || window->isMinimized() ||
             !window->frameGeometry().intersects(covered))
             continue;
-        hidden.append({window, window->pos(), window->isActiveWindow(),
+        hidden.append({window, window->geometry(), window->isActiveWindow(),
                        std::uint32_t(window->internalWinId())});
         window->hide();
     }
@@ -34,7 +34,7 @@ void putBack(const QList<OwnWindowsAside::Hidden>& hidden) {
             continue;
         const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
         window->setAttribute(Qt::WA_ShowWithoutActivating, quiet || !h.wasActive);
-        window->move(h.position);
+        window->setGeometry(h.geometry);
         window->show();
         window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
         if (h.wasActive)

@@ -1,6 +1,6 @@
 #pragma once
 #include <QList>
-#include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -27,7 +27,7 @@ public:
 
     struct Hidden {
         QPointer<QWidget> window;
-        QPoint position;
+        QRect geometry;
         bool wasActive = false;
         std::uint32_t windowID = 0;
     };

@@ -56,6 +56,11 @@ TEST(OCRImagePreprocessor, LanczosKeepsAnEdgeSharpAndFlatAreasFlat) {
     EXPECT_GT(qGray(up.pixel(50, 30)), 245);
     EXPECT_LT(qGray(up.pixel(28, 30)), 80);   // just left of the edge at 30
     EXPECT_GT(qGray(up.pixel(32, 30)), 175);  // just right of it
+    // Made on the calling thread alone, an image is the same to the pixel as made on the cores.
+    QImage page = greyImage(700, 300);
+    QPainter(&page).fillRect(100, 40, 400, 200, Qt::black);
+    EXPECT_EQ(OCRImagePreprocessor().upscale(page, 2.7, OCRImagePreprocessor::Threads::caller),
+              OCRImagePreprocessor().upscale(page, 2.7));
 }
 
 TEST(OCRImagePreprocessor, InkMarksEdgesOfAtLeast32Levels) {
@@ -248,6 +253,19 @@ TEST(ColumnBlocks, ColumnsAreCutOnlyWhereNoRowOfTheRangeHasInk) {
     EXPECT_EQ(regions[1].top, regions[0].bottom);
     // Asking for gutters wider than this one leaves the columns together.
     EXPECT_EQ(planColumnRegions(map, gutter, 40)[0].columns.size(), 1);
+}
+
+TEST(ColumnBlocks, LeadingWordsEndAtTheFirstWordGapPastTheWidth) {
+    // Words 16 wide with 4-column gaps: 10..25, 30..45, 50..65, ...
+    QList<QRect> words;
+    for (int x = 10; x < 200; x += 20) words << QRect(x, 5, 16, 10);
+    const InkMap map = inkMap(220, 20, words);
+    const QRect line(10, 5, 176, 10);  // the ink of the line
+    // Up to the gap 56 columns in, at 66..69 on the page.
+    EXPECT_EQ(leadingWords(map, line, 50, 3), QRect(10, 5, 56, 10));
+    EXPECT_EQ(leadingWords(map, line, 56, 3), QRect(10, 5, 56, 10));  // a gap starting there
+    EXPECT_EQ(leadingWords(map, line, 50, 5), line);   // no gap that wide: the whole line
+    EXPECT_EQ(leadingWords(map, line, 176, 3), line);  // already within the width
 }
 
 TEST(ColumnBlocks, InkBoundsKeepAMarginInsideTheRectangle) {

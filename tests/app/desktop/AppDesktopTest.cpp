@@ -172,7 +172,8 @@ TEST_P(SelectionRead, TheHotKeySpeaksMarksTheWordsAndThePlayerFollows) {
     const std::optional<qint64> sound = monitor.waitForSound(pressed, 3000);
     ASSERT_TRUE(sound) << app.log().toStdString();
     EXPECT_LE(*sound - pressed, MonitorRecording::kRate) << "the first sound within a second";
-    EXPECT_TRUE(app.log().contains(QStringLiteral("Selection highlight: wordBoxes")));
+    // Logged before the sound, though the sound may be here before the log line is read.
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("Selection highlight: wordBoxes"), 3000));
 
     // The mark follows the words: two moments, two places.
     std::optional<QRect> first, later;
@@ -279,7 +280,7 @@ TEST(AppDesktop, ATextWithoutGeometryIsReadInThePaneWithItsWordsMarked) {
     MonitorRecording monitor;
     xdotool({"key", kReadSelection});
     ASSERT_TRUE(monitor.waitForSound(0, 3000));
-    EXPECT_TRUE(app.log().contains(QStringLiteral("Selection highlight: readingPane (PRIMARY")));
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("Selection highlight: readingPane (PRIMARY"), 3000));
     std::optional<QRect> pane;
     ASSERT_TRUE(waitUntil(
         [&] {

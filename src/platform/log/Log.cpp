@@ -10,24 +10,12 @@ Q_LOGGING_CATEGORY(ttsCategory, "zetoreader.tts")
 Q_LOGGING_CATEGORY(highlightCategory, "zetoreader.highlight")
 Q_LOGGING_CATEGORY(hotkeyCategory, "zetoreader.hotkey")
 
-const QLoggingCategory& app() {
-    return appCategory();
-}
-const QLoggingCategory& capture() {
-    return captureCategory();
-}
-const QLoggingCategory& ocr() {
-    return ocrCategory();
-}
-const QLoggingCategory& tts() {
-    return ttsCategory();
-}
-const QLoggingCategory& highlight() {
-    return highlightCategory();
-}
-const QLoggingCategory& hotkey() {
-    return hotkeyCategory();
-}
+const QLoggingCategory& app() { return appCategory(); }
+const QLoggingCategory& capture() { return captureCategory(); }
+const QLoggingCategory& ocr() { return ocrCategory(); }
+const QLoggingCategory& tts() { return ttsCategory(); }
+const QLoggingCategory& highlight() { return highlightCategory(); }
+const QLoggingCategory& hotkey() { return hotkeyCategory(); }
 
 qint64 monotonicMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(

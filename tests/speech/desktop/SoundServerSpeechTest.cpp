@@ -19,9 +19,11 @@ namespace {
 class MonitorRecorder {
 public:
     bool start() {
+        // The monitor of the sink this process plays on (the desktop tests have one of their own).
+        const QString sink = qEnvironmentVariable("PULSE_SINK", QStringLiteral("nullsink"));
         process_.start(
             QStringLiteral("parec"),
-            {QStringLiteral("--device=nullsink.monitor"), QStringLiteral("--latency-msec=20"),
+            {QStringLiteral("--device=%1.monitor").arg(sink), QStringLiteral("--latency-msec=20"),
              QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
              QStringLiteral("--channels=1"), QStringLiteral("--rate=22050")});
         if (!process_.waitForStarted(5000))

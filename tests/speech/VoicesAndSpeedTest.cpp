@@ -122,6 +122,28 @@ TEST(VoiceInfo, TitlesKeepTheRegionSoVoicesOfOneLanguageTellApart) {
     l10n.language = before;
 }
 
+// What the Hebrew and English pickers list on this machine: no two of its voices share a title,
+// in either interface language.
+TEST(VoiceInfo, TheMachinesHebrewAndEnglishVoicesHaveTitlesOfTheirOwn) {
+    auto& l10n = Localization::shared();
+    const AppLanguage before = l10n.language;
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::hebrew}) {
+        l10n.language = language;
+        for (const char* prefix : {"he", "en"}) {
+            QStringList titles;
+            for (const VoiceInfo& voice :
+                 VoiceInfo::visible(VoiceInfo::voices(QString::fromLatin1(prefix)))) {
+                const QString title = VoicePersona::forVoice(voice).first;
+                EXPECT_FALSE(titles.contains(title))
+                    << title.toStdString() << " (" << voice.id.identifier.toStdString() << ")";
+                titles << title;
+            }
+            EXPECT_FALSE(titles.isEmpty()) << prefix;
+        }
+    }
+    l10n.language = before;
+}
+
 TEST(SpeedFormat, RatesAndMultipliersFollowTheCurve) {
     EXPECT_FLOAT_EQ(avSpeechRate(1.0), defaultSpeechRate);
     EXPECT_FLOAT_EQ(avSpeechRate(0.3), minimumSpeechRate);

@@ -175,9 +175,10 @@ TEST(FloatingPlayer, ShowsWithoutTakingFocusSnapsWhenDraggedAndComesBackThere) {
     EXPECT_EQ(activeWindow(), before) << "the player took the focus";
     const QStringList shown = host.first(QStringLiteral("shown")).split(QLatin1Char(' '));
     ASSERT_EQ(shown.size(), 5);
-    const int x = shown[1].toInt(), y = shown[2].toInt();
-    // Press on the pill's padding and drop it near the top-left corner.
-    ASSERT_TRUE(xdotool({"mousemove", QString::number(x + 5), QString::number(y + 4)}));
+    const int x = shown[1].toInt(), y = shown[2].toInt(), height = shown[4].toInt();
+    // Press on the pill's padding, inside its rounded end (the corners are not the window's
+    // where no compositor draws them), and drop it near the top-left corner.
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(x + 6), QString::number(y + height / 2)}));
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
     ASSERT_TRUE(xdotool({"mousemove", "80", "60"}));
     ASSERT_TRUE(xdotool({"mousemove", "82", "62"}));
@@ -243,4 +244,14 @@ TEST(FloatingPlayer, StaysInSightOnEveryWorkspace) {
         }));
         EXPECT_TRUE(visibleWindows(host.process).contains(panel)) << "lost on " << workspace;
     }
+    // Put back on one workspace only (as a window manager may do), it is not lost for long: the
+    // next switch brings it along.
+    ASSERT_TRUE(xdotool({"set_desktop_for_window", panel, "0"}));
+    ASSERT_TRUE(zeto::test::waitUntil([&] {
+        return output(QStringLiteral("xprop"), {"-id", panel, "_NET_WM_DESKTOP"}).endsWith("= 0");
+    }));
+    ASSERT_TRUE(xdotool({"set_desktop", "1"}));
+    EXPECT_TRUE(
+        zeto::test::waitUntil([&] { return visibleWindows(host.process).contains(panel); }, 3000))
+        << "left behind on the first workspace";
 }

@@ -76,7 +76,11 @@ OwnWindowsAside::Taken hideOver(const QRectF& area) {
         const bool unmapped = x11::unmapAtTheServer(id);
         if (!unmapped)
             window->hide();
-        taken.hidden.append({window, window->geometry(), window->isActiveWindow(),
+        // The server's word on the focus: Qt learns of a focus that left it a moment late, and a
+        // busy main thread may take the hot key first.
+        const bool active = taken.stacking.bottomToTop.isEmpty() ? window->isActiveWindow()
+                                                                 : taken.stacking.active == id;
+        taken.hidden.append({window, window->geometry(), active,
                              window->windowFlags().testFlag(Qt::WindowStaysOnTopHint), unmapped,
                              id});
     }

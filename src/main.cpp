@@ -13,6 +13,7 @@
 #include "app/Leftovers.h"
 #include "app/RawPaths.h"
 #include "app/SingleInstance.h"
+#include "designkit/ZRInterfaceDirection.h"
 #include "diagnostics/LocalizationSelfTest.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/SelfTestRunner.h"
@@ -22,7 +23,6 @@
 #include "foundation/InterfaceLanguage.h"
 #include "foundation/Localization.h"
 #include "foundation/LocalizationTable.h"
-#include "foundation/TextDirection.h"
 #include "library/import/DocumentImportReport.h"
 #include "platform/crash/FatalSignalHandler.h"
 #include "platform/defaults/Defaults.h"
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
-    QGuiApplication::setLayoutDirection(interfaceLayoutDirection());
+    ZRInterfaceDirection::install();
     // Kept for the whole process: log lines can come from static destructors after main returns.
     installLogSink(makeSystemLogSink().release());
 

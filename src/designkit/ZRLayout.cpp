@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "designkit/WordBoundary.h"
+#include "designkit/ZRInterfaceDirection.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
 
@@ -157,18 +159,46 @@ ZRClampedText::ZRClampedText(const QString& text, const QFont& font, int maxLine
     setSizePolicy(policy);
 }
 
-int ZRClampedText::lineCount(int width) const {
-    QTextLayout layout(QString(text_).replace(QLatin1Char('\n'), QChar::LineSeparator), font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+void ZRClampedText::setParagraphsInOwnDirection(bool own) {
+    ownDirection_ = own;
+    updateGeometry();
+    update();
+}
+
+std::vector<std::unique_ptr<QTextLayout>> ZRClampedText::layOut(qreal width) const {
+    const QStringList paragraphs =
+        ownDirection_
+            ? text_.split(QLatin1Char('\n'))
+            : QStringList{QString(text_).replace(QLatin1Char('\n'), QChar::LineSeparator)};
+    const qreal spacing = QFontMetricsF(font()).lineSpacing();
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
     int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width < 0 ? std::numeric_limits<int>::max() / 4 : width);
-        ++lines;
+    for (const QString& paragraph : paragraphs) {
+        auto layout = std::make_unique<QTextLayout>(paragraph, font());
+        const Qt::LayoutDirection direction =
+            ownDirection_ ? contentDirection(paragraph) : layoutDirection();
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTextDirection(direction);
+        // A text layout takes alignments literally: the leading edge of a right-to-left text is
+        // its right edge.
+        option.setAlignment(QStyle::visualAlignment(direction, Qt::AlignLeading));
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, spacing * lines++));
+        }
+        layout->endLayout();
+        layouts.push_back(std::move(layout));
     }
-    layout.endLayout();
+    return layouts;
+}
+
+int ZRClampedText::lineCount(int width) const {
+    int lines = 0;
+    for (const auto& layout : layOut(width < 0 ? std::numeric_limits<int>::max() / 4 : width))
+        lines += layout->lineCount();
     return std::max(lines, 1);
 }
 
@@ -194,34 +224,27 @@ QSize ZRClampedText::minimumSizeHint() const {
 void ZRClampedText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(zrcolor::color(color_));
-    QTextLayout layout(QString(text_).replace(QLatin1Char('\n'), QChar::LineSeparator), font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(layoutDirection());
-    // A text layout takes alignments literally: the leading edge of a right-to-left text is
-    // its right edge.
-    option.setAlignment(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading));
-    layout.setTextOption(option);
+    const std::vector<std::unique_ptr<QTextLayout>> layouts = layOut(width());
+    int total = 0;
+    for (const auto& layout : layouts) total += layout->lineCount();
+    const int shown = maxLines_ > 0 ? std::min(maxLines_, total) : total;
     const qreal spacing = QFontMetricsF(font()).lineSpacing();
-    layout.beginLayout();
-    QList<QTextLine> lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width());
-        line.setPosition(QPointF(0, spacing * lines.size()));
-        lines.append(line);
-    }
-    layout.endLayout();
-    const int shown = maxLines_ > 0 ? std::min<int>(maxLines_, lines.size()) : lines.size();
-    for (int i = 0; i < shown; ++i) {
-        if (i == shown - 1 && shown < lines.size()) {
-            const QString rest = text_.mid(lines[i].textStart());
-            const QString elided = QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, width());
-            const QRectF box(0, spacing * i, width(), spacing);
-            painter.drawText(
-                box, (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft),
-                elided);
-        } else {
-            lines[i].draw(&painter, QPointF(0, 0));
+    int index = 0;
+    for (const auto& layout : layouts) {
+        for (int i = 0; i < layout->lineCount() && index < shown; ++i, ++index) {
+            const QTextLine line = layout->lineAt(i);
+            if (index == shown - 1 && shown < total) {
+                const QString rest = layout->text().mid(line.textStart());
+                const QString elided =
+                    QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, width());
+                const Qt::LayoutDirection direction = layout->textOption().textDirection();
+                painter.setLayoutDirection(direction);
+                painter.drawText(QRectF(0, spacing * index, width(), spacing),
+                                 direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft,
+                                 elided);
+            } else {
+                line.draw(&painter, QPointF(0, 0));
+            }
         }
     }
 }
@@ -229,11 +252,29 @@ void ZRClampedText::paintEvent(QPaintEvent*) {
 WordBoundaryText::WordBoundaryText(const QString& text, const QFont& font, int lines,
                                    bool hugsWidth, QWidget* parent)
     : QWidget(parent), layout_(new FirstFittingLayout(hugsWidth, this)) {
+    build(wordBoundaryCandidates(text, std::numeric_limits<int>::max()), font, lines, hugsWidth,
+          false);
+    setAccessibleName(text);
+    setToolTip(text);
+}
+
+WordBoundaryText::WordBoundaryText(const QStringList& paragraphs, const QFont& font, int lines,
+                                   QWidget* parent)
+    : QWidget(parent), layout_(new FirstFittingLayout(false, this)) {
+    build(paragraphCandidates(paragraphs), font, lines, false, true);
+    const QString whole = paragraphs.join(QLatin1Char('\n'));
+    setAccessibleName(whole);
+    setToolTip(whole);
+    ZRInterfaceDirection::markUsersText(this);
+}
+
+void WordBoundaryText::build(const QStringList& candidates, const QFont& font, int lines,
+                             bool hugsWidth, bool ownDirection) {
     lines = std::max(lines, 1);
-    const QStringList candidates = wordBoundaryCandidates(text, std::numeric_limits<int>::max());
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         auto* view =
             new ZRClampedText(candidates[i], font, i == candidates.size() - 1 ? lines : 0, this);
+        view->setParagraphsInOwnDirection(ownDirection);
         candidates_.append(view);
         layout_->addWidget(view);
     }
@@ -245,8 +286,6 @@ WordBoundaryText::WordBoundaryText(const QString& text, const QFont& font, int l
                        QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setAccessibleName(text);
-    setToolTip(text);
 }
 
 void WordBoundaryText::setColorToken(ZRColor color) {

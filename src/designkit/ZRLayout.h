@@ -2,8 +2,12 @@
 #include <QLayout>
 #include <QList>
 #include <QWidget>
+#include <memory>
+#include <vector>
 
 #include "designkit/ZRColor.h"
+
+class QTextLayout;
 
 namespace zeto {
 
@@ -64,6 +68,9 @@ public:
         update();
     }
     QString text() const { return text_; }
+    // The user's own text: each paragraph ("\n") runs in the direction of its own first letter
+    // and lines up at its own leading edge, not at the widget's.
+    void setParagraphsInOwnDirection(bool own);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -73,9 +80,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The text broken into lines of the width, one layout per paragraph.
+    std::vector<std::unique_ptr<QTextLayout>> layOut(qreal width) const;
     int lineCount(int width) const;
     QString text_;
     int maxLines_;
+    bool ownDirection_ = false;
     ZRColor color_ = ZRColor::ink;
 };
 
@@ -86,12 +96,17 @@ class WordBoundaryText : public QWidget {
 public:
     WordBoundaryText(const QString& text, const QFont& font, int lines, bool hugsWidth,
                      QWidget* parent = nullptr);
+    // The user's text of several paragraphs (a reading's preview), each in its own direction.
+    WordBoundaryText(const QStringList& paragraphs, const QFont& font, int lines,
+                     QWidget* parent = nullptr);
     void setColorToken(ZRColor color);
     // The candidate shown at the current width.
     QString shownText() const;
     FirstFittingLayout* fitting() const { return layout_; }
 
 private:
+    void build(const QStringList& candidates, const QFont& font, int lines, bool hugsWidth,
+               bool ownDirection);
     FirstFittingLayout* layout_;
     QList<ZRClampedText*> candidates_;
 };

@@ -154,10 +154,13 @@ private:
             const double width = painter.fontMetrics().horizontalAdvance(keys) + 2;
             const QRectF slot = placeTrailing(width);
             QColor shortcut = open ? QColor(255, 255, 255, 204) : secondary;
+            // Left to right for the chord alone: a direction set for good would mirror the
+            // alignments of every row drawn after it.
+            painter.save();
             painter.setPen(shortcut);
             painter.setLayoutDirection(Qt::LeftToRight);
             painter.drawText(slot, Qt::AlignVCenter | Qt::AlignLeft, keys);
-            painter.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            painter.restore();
         }
         if (const QString badge = action->property("badge").toString(); !badge.isEmpty()) {
             painter.setFont(small);

@@ -389,7 +389,7 @@ TEST_F(Coordinator, ASecondLaunchHandsOverADocumentToReadAndNothingElse) {
         EXPECT_EQ(rig.toast(), before) << url;
     }
     rig.instanceBus->postURL(QUrl::fromLocalFile(document).toString(QUrl::FullyEncoded));
-    EXPECT_EQ(rig.toast(), QStringLiteral("Opening bilingual-pandoc.docx…"));
+    EXPECT_EQ(rig.toast(), QStringLiteral(u"Opening \u2068bilingual-pandoc.docx\u2069…"));
     ASSERT_TRUE(test::waitUntil([&] { return !rig.voice->spoken.isEmpty(); }, 10000));
     EXPECT_FALSE(rig.spokenText().isEmpty());
     EXPECT_EQ(rig.instanceBus->posts, 0);

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/instancebus/InstanceBus.h"
+#include "platform/log/Log.h"
 #include "platform/log/LogSink.h"
 #include "platform/paths/AppPaths.h"
 #include "platform/process/TerminationSignals.h"
@@ -38,6 +40,9 @@
 using namespace zeto;
 
 namespace {
+
+// How long a quit waits for work on the pool that is still running.
+constexpr int kQuitGraceMs = 2000;
 
 [[noreturn]] void dumpLocalizationKeys() {
     QStringList keys = mergeLocalizationTables(localizationTopicTables()).keys();
@@ -156,12 +161,26 @@ int main(int argc, char** argv) {
     removeLeftoversOfEarlierRuns(paths::applicationSupportFolder(), standardDefaultsFile());
 
     QApplication::setQuitOnLastWindowClosed(false);
-    AppDelegate delegate;
-    // Logout and `kill` (SIGTERM), or Ctrl+C in a terminal (SIGINT), quit as the Quit item does.
-    TerminationSignals termination([&delegate](int) { delegate.terminationRequested(); });
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
-    // After the launch has finished, so that the coordinator exists to open them.
-    if (!documents.isEmpty())
-        QTimer::singleShot(0, &delegate, [&delegate, documents] { delegate.openURLs(documents); });
-    return application.exec();
+    int status = 0;
+    {
+        AppDelegate delegate;
+        // Logout and `kill` (SIGTERM), or Ctrl+C in a terminal (SIGINT), quit as the Quit item
+        // does.
+        TerminationSignals termination([&delegate](int) { delegate.terminationRequested(); });
+        QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+        // After the launch has finished, so that the coordinator exists to open them.
+        if (!documents.isEmpty())
+            QTimer::singleShot(0, &delegate,
+                               [&delegate, documents] { delegate.openURLs(documents); });
+        status = application.exec();
+    }
+    // Everything is saved. Work still on the pool was told to stop at quit, but a step that cannot
+    // stop (one page poppler takes long over, a read of a stalled mount) would hold the exit,
+    // where Qt waits for the pool: it gets a moment, then the process ends without it.
+    if (!QThreadPool::globalInstance()->waitForDone(kQuitGraceMs)) {
+        qCWarning(log::app(), "Quit: not waiting for work that is still running.");
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

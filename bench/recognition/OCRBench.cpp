@@ -3,11 +3,16 @@
 //   dense   two columns of English (left) and Hebrew (right) at about 15 px, top to bottom;
 //   third   English and Hebrew paragraphs filling a third of the screen;
 //   window  a shot of a real GTK text window with Hebrew and English paragraphs (window/).
-// For each: both times per round, the medians, their ratio against its target, and the recall of
-// each script's words for both. The machine's load is printed with the figures: a plain run's
-// library threads wait on each other and suffer from other work on the machine more than ours.
+// For each: the times per round, the medians, their ratio against its target, and the recall of
+// each script's words for both. The plain program is also timed with one thread
+// (OMP_THREAD_LIMIT=1): on a busy machine the library threads of a plain run wait on each other
+// and it slows far more than the work it does, so the one-thread figure says what a plain run
+// costs when the machine is not shared. The machine's load is printed with the figures.
 //
 //   zeto_bench_ocr [rounds] [dense|third|window ...]
+// With ZETO_BENCH_OCR_SCREENS set to a folder, the screens are written there as NAME.png with
+// their drawn words as NAME.txt and kept, for timing whole commands on the same images.
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -156,6 +161,14 @@ double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor seconds, user and system, of this process's threads or of its ended children.
+double processorSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto sum = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return sum(usage.ru_utime) + sum(usage.ru_stime);
+}
+
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -205,8 +218,30 @@ QString recallLine(const QString& who, const Screen& screen, const QString& text
                              he.percent(), he.found, he.total);
 }
 
-// Rounds of ours and the plain program on one screen; false when the plain program timed out.
-bool bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& imagePath,
+// One plain run of the program on the image, in seconds; none when it timed out.
+std::optional<double> plainRun(const QString& program, const QString& imagePath,
+                               const QStringList& environment, QString& text, double& processor) {
+    const auto start = std::chrono::steady_clock::now();
+    const double before = processorSeconds(RUSAGE_CHILDREN);
+    try {
+        const Subprocess::Result plain = Subprocess::run(
+            program,
+            {imagePath, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("heb+eng")},
+            std::nullopt, 300.0, environment);
+        text = QString::fromUtf8(plain.standardOutput);
+    } catch (const TimeoutError&) {
+        return std::nullopt;
+    }
+    processor = processorSeconds(RUSAGE_CHILDREN) - before;
+    return seconds(start);
+}
+
+QString timeText(const std::optional<double>& time) {
+    return time ? QString::asprintf("%.2f s", *time) : QStringLiteral("timed out (300 s)");
+}
+
+// Rounds of ours, the plain program and the plain program on one thread, on one screen.
+void bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& imagePath,
            int rounds) {
     print(QStringLiteral("%1: %2, %3 English and %4 Hebrew words, load %5")
               .arg(screen.name, screen.description)
@@ -215,51 +250,63 @@ bool bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
               .arg(load()));
     const QSize size = screen.image.size();
     const CaptureResult capture{screen.image, QRectF(QPointF(0, 0), QSizeF(size)), 1, QSizeF(size)};
-    QList<double> ourTimes, plainTimes;
-    QString ourText, plainText;
+    QList<double> ourTimes, plainTimes, oneThreadTimes, ourWork, oneThreadWork;
+    int plainTimeouts = 0;
+    QString ourText, plainText, oneThreadText;
     for (int round = 1; round <= rounds; ++round) {
-        // Alternate which goes first, so neither always meets a warm or a busy machine.
-        double ourTime = 0, plainTime = 0;
+        // Rotate which goes first, so none always meets a warm or a busy machine.
+        double ourTime = 0, ourProcessor = 0, plainProcessor = 0, oneThreadProcessor = 0;
+        std::optional<double> plainTime, oneThreadTime;
         QString summary;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool oursNow = (turn == 0) == (round % 2 == 1);
-            const auto start = std::chrono::steady_clock::now();
-            if (oursNow) {
-                const TesseractTextRecognizer::Read read = ours.read(capture, false);
-                ourTime = seconds(start);
-                ourText = read.text.string;
-                summary = read.run.summary();
-            } else {
-                Subprocess::Result plain;
-                try {
-                    plain = Subprocess::run(ours.binaryPath(),
-                                            {imagePath, QStringLiteral("-"), QStringLiteral("-l"),
-                                             QStringLiteral("heb+eng")},
-                                            std::nullopt, 300.0);
-                } catch (const TimeoutError& timeout) {
-                    // On a machine this busy the figures would mean nothing.
-                    std::fprintf(stderr, "plain tesseract: %s\n",
-                                 timeout.description().toUtf8().constData());
-                    return false;
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((turn + round) % 3) {
+                case 0: {
+                    const auto start = std::chrono::steady_clock::now();
+                    const double before = processorSeconds(RUSAGE_SELF);
+                    const TesseractTextRecognizer::Read read = ours.read(capture, false);
+                    ourTime = seconds(start);
+                    ourProcessor = processorSeconds(RUSAGE_SELF) - before;
+                    ourText = read.text.string;
+                    summary = read.run.summary();
+                    break;
                 }
-                plainTime = seconds(start);
-                plainText = QString::fromUtf8(plain.standardOutput);
+                case 1:
+                    plainTime =
+                        plainRun(ours.binaryPath(), imagePath, {}, plainText, plainProcessor);
+                    break;
+                default:
+                    oneThreadTime = plainRun(ours.binaryPath(), imagePath,
+                                             {QStringLiteral("OMP_THREAD_LIMIT=1")}, oneThreadText,
+                                             oneThreadProcessor);
+                    break;
             }
         }
         ourTimes << ourTime;
-        plainTimes << plainTime;
-        print(QString::asprintf("    round %d: ours %.2f s, plain tesseract %.2f s  (", round,
-                                ourTime, plainTime) +
-              summary + QLatin1Char(')'));
+        // A plain run that timed out took at least the time-out.
+        plainTimes << plainTime.value_or(300.0);
+        plainTimeouts += plainTime ? 0 : 1;
+        oneThreadTimes << oneThreadTime.value_or(300.0);
+        ourWork << ourProcessor;
+        oneThreadWork << oneThreadProcessor;
+        print(QString::asprintf("    round %d: ours %.2f s, plain tesseract ", round, ourTime) +
+              timeText(plainTime) + QStringLiteral(", on one thread ") + timeText(oneThreadTime) +
+              QString::asprintf("; processor time ours %.2f s, plain %.2f s, one thread %.2f s",
+                                ourProcessor, plainProcessor, oneThreadProcessor) +
+              QStringLiteral("  (") + summary + QLatin1Char(')'));
     }
-    const double a = median(ourTimes), b = median(plainTimes);
+    const double a = median(ourTimes), b = median(plainTimes), c = median(oneThreadTimes);
     print(
-        QString::asprintf("    median: ours %.2f s, plain tesseract %.2f s, ratio %.2f (target "
-                          "at most %.2f), load %s",
-                          a, b, a / b, screen.target, load().toUtf8().constData()));
+        QString::asprintf("    median: ours %.2f s, plain tesseract %s%.2f s, ratio %s%.2f "
+                          "(target at most %.2f)",
+                          a, plainTimeouts ? "at least " : "", b, plainTimeouts ? "at most " : "",
+                          a / b, screen.target));
+    print(QString::asprintf(
+        "    against plain tesseract on one thread %.2f s: ratio %.2f; "
+        "processor time ours %.2f s, one thread %.2f s; load %s",
+        c, a / c, median(ourWork), median(oneThreadWork), load().toUtf8().constData()));
     print(recallLine(QStringLiteral("ours"), screen, ourText));
-    print(recallLine(QStringLiteral("plain"), screen, plainText));
-    return true;
+    print(recallLine(QStringLiteral("plain"), screen,
+                     plainText.isEmpty() ? oneThreadText : plainText));
 }
 
 }  // namespace
@@ -280,11 +327,13 @@ int main(int argc, char** argv) {
         std::fputs("no tesseract with Hebrew and English data\n", stderr);
         return 1;
     }
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zeto-bench-ocr-XXXXXX"));
-    if (!folder.isValid()) {
+    const QString kept = qEnvironmentVariable("ZETO_BENCH_OCR_SCREENS");
+    QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/zeto-bench-ocr-XXXXXX"));
+    if (kept.isEmpty() ? !temporary.isValid() : !QDir().mkpath(kept)) {
         std::fputs("cannot make a folder for the screen images\n", stderr);
         return 1;
     }
+    const QString folder = kept.isEmpty() ? temporary.path() : kept;
     print(QStringLiteral("OCR bench: %1 rounds per screen, ours against `tesseract IMAGE - -l "
                          "heb+eng`, %2 processors")
               .arg(rounds)
@@ -301,13 +350,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no screen \"%s\"\n", name.toUtf8().constData());
             return 1;
         }
-        const QString imagePath = folder.path() + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (!screen->image.save(imagePath)) {
+        const QString imagePath = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        QFile words(folder + QLatin1Char('/') + name + QStringLiteral(".txt"));
+        if (!screen->image.save(imagePath) || !words.open(QIODevice::WriteOnly) ||
+            words.write((screen->english + screen->hebrew).join(QLatin1Char(' ')).toUtf8()) < 0) {
             std::fputs("cannot write the screen image\n", stderr);
             return 1;
         }
-        if (!bench(*ours, *screen, imagePath, rounds))
-            return 1;
+        words.close();
+        bench(*ours, *screen, imagePath, rounds);
     }
     return 0;
 }

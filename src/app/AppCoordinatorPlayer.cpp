@@ -80,6 +80,11 @@ void AppCoordinator::installHotkeyHandlers() {
     keys.onTranslate = menuBar_->onTranslateRegion;
     keys.onReadText = ZETO_WEAKLY(readTextHotkey());
     keys.onPause = ZETO_WEAKLY(withReadingSession([](ReadingSession& s) { s.togglePause(); }));
+    // A chord recorded while the grabs were let go is first tried here.
+    keys.onGrabsRetaken = [self](const QList<HotkeyAction>& failed) {
+        if (self)
+            self->reportHotkeyConflicts(failed, self->settingsStore_->settings());
+    };
     registerHotkeys(settingsStore_->settings());
 }
 

@@ -11,6 +11,8 @@
 #include "highlight/ReadingPaneController.h"
 #include "highlight/SessionScreenHighlight.h"
 #include "history/ReadingHistoryRecorder.h"
+#include "mainwindow/MainWindowController.h"
+#include "mainwindow/SettingsWindowController.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/http/TimeoutTransport.h"
 #include "platform/log/Log.h"
@@ -97,6 +99,16 @@ void AppCoordinator::installSessionHandlers() {
     readingPane_->onWordClicked = [self](int offset) {
         if (self)
             self->readingSession().readFrom(offset);
+    };
+    readingPane_->ownWindowFrames = [self] {
+        QList<QRect> frames;
+        if (!self)
+            return frames;
+        for (QWidget* window : {self->mainWindow_ ? self->mainWindow_->window() : nullptr,
+                                self->settingsWindow_ ? self->settingsWindow_->window() : nullptr})
+            if (window && window->isVisible() && !window->isMinimized())
+                frames.append(window->frameGeometry());
+        return frames;
     };
     wireWebSelectionHighlighter();
     session.nikud = std::make_shared<NikudService>(

@@ -7,6 +7,7 @@
 #include "platform/screen/ScreenGeometry.h"
 #include "reading/ReadingSession.h"
 #include "recognition/LocalTextRecognizerFactory.h"
+#include "recognition/OwnWindowsAside.h"
 #include "recognition/RegionSelector.h"
 #include "recognition/ScreenCaptureKitCapturer.h"
 #include "recognition/SettingsDrivenTextRecognizer.h"
@@ -14,9 +15,18 @@
 namespace zeto {
 
 std::shared_ptr<ScreenCapturing> AppCoordinator::capturer() {
-    if (!capturer_)
-        capturer_ = environment_.capturer ? environment_.capturer
-                                          : std::make_shared<ScreenCaptureKitCapturer>();
+    if (capturer_)
+        return capturer_;
+    if (environment_.capturer) {
+        capturer_ = environment_.capturer;
+        return capturer_;
+    }
+    // What the application itself shows is not the user's text.
+    capturer_ =
+        std::make_shared<ScreenCaptureKitCapturer>(makeX11ScreenGrabber(), [](const QRectF& area) {
+            std::shared_ptr<OwnWindowsAside> aside = OwnWindowsAside::takeOff(area);
+            return WindowsSetAside{aside->windows(), aside};
+        });
     return capturer_;
 }
 

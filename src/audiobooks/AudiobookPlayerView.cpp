@@ -307,7 +307,12 @@ void AudiobookPlayerView::setShowsSpeed(bool shows) {
                            AudiobookPlayerModel::rateStep, AudiobookPlayerModel::ratePresets(),
                            model_->timeLeftAtRate(), speedPanel_);
     panelLayout->addWidget(control);
-    connect(model_, &AudiobookPlayerModel::changed, control, &ZRSpeedControl::refresh);
+    // The time left follows the speed and the position while the panel is open.
+    connect(model_, &AudiobookPlayerModel::changed, control, [model, control] {
+        if (model)
+            control->setTimeRemaining(model->timeLeftAtRate());
+        control->refresh();
+    });
     speedPanel_->installEventFilter(this);
     speedPanel_->adjustSize();
     const QPoint anchor = speed_->mapToGlobal(QPoint(speed_->width() / 2, 0));

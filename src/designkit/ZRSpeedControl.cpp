@@ -154,13 +154,23 @@ ZRSpeedControl::ZRSpeedControl(ZRBinding<double> value, Range range, double step
     presetRow->addStretch();
     stack->addLayout(presetRow);
 
-    if (timeRemaining) {
-        time_ =
-            new ZRText(timeLine(*timeRemaining), ZRTextStyle::callout, ZRColor::inkSecondary, this);
-        time_->setAlignment(Qt::AlignCenter);
-        stack->addWidget(time_);
-    }
+    setTimeRemaining(timeRemaining);
     refresh();
+}
+
+void ZRSpeedControl::setTimeRemaining(std::optional<double> seconds) {
+    if (!seconds) {
+        if (time_)
+            time_->hide();
+        return;
+    }
+    if (!time_) {
+        time_ = new ZRText(QString(), ZRTextStyle::callout, ZRColor::inkSecondary, this);
+        time_->setAlignment(Qt::AlignCenter);
+        layout()->addWidget(time_);
+    }
+    time_->setText(timeLine(*seconds));
+    time_->show();
 }
 
 void ZRSpeedControl::adjust(double delta) {

@@ -29,6 +29,8 @@ public:
     void decrement() { adjust(-step_); }
     // Redraws from the binding (after the owner changed the value).
     void refresh();
+    // The reading time left as it is now (the owner's speed or position changed); none hides it.
+    void setTimeRemaining(std::optional<double> seconds);
 
     // The number form shown by the readout and the chips: the multiplier and "×", isolated.
     static QString readout(double multiplier);

@@ -1,5 +1,6 @@
 #include "highlight/ReadingPaneController.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -48,6 +49,14 @@ QFont dyslexiaMeasureFont(const QFont& base) {
 QPointF paneOrigin(const QRectF& visible, const QSizeF& window) {
     return QPointF(visible.x() + visible.width() - window.width() - 40,
                    visible.y() + visible.height() / 2 - window.height() / 2);
+}
+
+// Space kept between the pane and a window of ours it steps aside from.
+constexpr int kClearance = 16;
+
+// One of the application's own windows that the user works in (not a panel, menu or tooltip).
+bool isOwnOrdinaryWindow(const QWindow* window) {
+    return window && (window->type() == Qt::Window || window->type() == Qt::Dialog);
 }
 
 }  // namespace
@@ -232,15 +241,79 @@ void ReadingPaneController::buildLayout() {
     separator_->hide();
 
     textView_->setFocus();
-    connect(textView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    QScrollBar* bar = textView_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
         separator_->setVisible(value > 1);
-        if (!isAutoScrolling_)
-            lastManualScroll_ = clock();
         if (lineFocusOverlay_->isVisible())
             lineFocusOverlay_->update();
     });
+    // Only the user's scrolling (wheel, keys, the bar itself) pauses the follow: a new text, a
+    // relayout or a resize also moves the bar.
+    connect(bar, &QScrollBar::actionTriggered, this, [this] {
+        if (!isAutoScrolling_)
+            lastManualScroll_ = clock();
+    });
     layoutRoot();
     applyPageColors();
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &ReadingPaneController::followActiveWindow);
+}
+
+bool ReadingPaneController::isFloating() const {
+    return root_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void ReadingPaneController::setFloating(bool floating) {
+    Qt::WindowFlags flags = root_->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, floating);
+    if (flags == root_->windowFlags())
+        return;
+    // Told to the window system directly: setting a widget's flags would hide its window.
+    root_->overrideWindowFlags(flags);
+    if (QWindow* window = root_->windowHandle())
+        window->setFlags(flags);
+}
+
+// Above the user's other applications, the pane floats; while one of our own windows is in use it
+// stands back, under that window where the two meet, so a click meant for it reaches it.
+void ReadingPaneController::followActiveWindow(QWindow* active) {
+    const bool ownInUse = isOwnOrdinaryWindow(active) && active != root_->windowHandle();
+    setFloating(!ownInUse);
+    if (ownInUse && root_->isVisible() &&
+        active->frameGeometry().intersects(root_->frameGeometry()))
+        root_->lower();
+}
+
+void ReadingPaneController::keepClearOfOwnWindows() {
+    if (!ownWindowFrames)
+        return;
+    const QRect pane = root_->frameGeometry();
+    QRect covered;
+    for (const QRect& frame : ownWindowFrames())
+        if (frame.intersects(pane))
+            covered = covered.united(frame);
+    if (covered.isNull())
+        return;
+    const QScreen* screen = QGuiApplication::screenAt(pane.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect visible = screen->availableGeometry();
+    // Beside them, on the side with more room, narrowed down to the minimum width if need be.
+    const int roomRight = visible.right() - covered.right() - kClearance;
+    const int roomLeft = covered.left() - visible.left() - kClearance;
+    const bool right = roomRight >= roomLeft;
+    const int room = std::max(roomRight, roomLeft);
+    const int frameExtra = pane.width() - root_->width();
+    const int width = std::clamp(room - frameExtra, root_->minimumWidth(), root_->width());
+    const int x =
+        right ? covered.right() + 1 + kClearance : covered.left() - kClearance - width - frameExtra;
+    const int clampedX = std::clamp(
+        x, visible.left(), std::max(visible.left(), visible.right() + 1 - width - frameExtra));
+    if (width != root_->width())
+        root_->resize(width, root_->height());
+    root_->move(clampedX, pane.top());
 }
 
 void ReadingPaneController::layoutRoot() {
@@ -297,14 +370,20 @@ void ReadingPaneController::show(const QString& text, const ReadingPaneConfigura
     lineFocusOverlay_->setVisible(lineFocusEnabled_);
 
     const PaneText pane = makePaneText(text, c.font, c.dyslexia, currentInkColor());
+    QScrollBar* bar = textView_->verticalScrollBar();
+    const int scrolled = bar->value();
     textView_->clearHighlight(false);
     textView_->setText(pane.text);
     textView_->setMeasureWidth(ReadingTextView::measureSample(pane.measureFont, pane.measureKern));
     textView_->contentInsets();
     layoutRoot();
     lineFocusOverlay_->setGeometry(textView_->viewport()->rect());
-    if (sameText)
+    if (sameText) {
+        // A new style of the same text stays where the reader was, not back at the top.
+        textView_->document()->documentLayout()->documentSize();
+        bar->setValue(std::clamp(scrolled, bar->minimum(), bar->maximum()));
         applyHighlight(false);
+    }
 }
 
 void ReadingPaneController::highlight(const TextRange& word, std::optional<TextRange> sentence) {
@@ -397,8 +476,15 @@ void ReadingPaneController::present() {
         }
         hasPositioned_ = true;
     }
+    const bool opening = root_->isHidden();
+    if (opening)
+        keepClearOfOwnWindows();
     root_->show();
-    root_->raise();
+    QWindow* active = QGuiApplication::focusWindow();
+    if (isOwnOrdinaryWindow(active) && active != root_->windowHandle())
+        followActiveWindow(active);
+    else
+        root_->raise();
 }
 
 void ReadingPaneController::orderOut() {

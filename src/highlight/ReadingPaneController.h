@@ -88,6 +88,9 @@ public:
 
     std::function<void(int offset)> onWordClicked;
     std::function<void(const ReadingPaneAction&)> onAction;
+    // The frames (desktop coordinates) of the application's own ordinary windows on screen (its
+    // main and settings windows), which the pane does not open over.
+    std::function<QList<QRect>()> ownWindowFrames;
     bool userDismissed = false;
 
     void show(const QString& text, const ReadingPaneConfiguration& configuration);
@@ -109,6 +112,9 @@ public:
     std::optional<TextRange> wordRange() const { return wordRange_; }
     std::optional<TextRange> sentenceRange() const { return sentenceRange_; }
     bool hasPositioned() const { return hasPositioned_; }
+    // Whether the pane floats above other windows: it does, except while one of the
+    // application's own windows is in use, which it must not cover.
+    bool isFloating() const;
     bool isSeparatorVisible() const;
 
     QColor currentPageColor() const;
@@ -127,6 +133,9 @@ private:
     void applyPageColors();
     void updateToolbar(const ReadingPaneConfiguration& configuration);
     void layoutRoot();
+    void keepClearOfOwnWindows();
+    void setFloating(bool floating);
+    void followActiveWindow(QWindow* active);
 
     std::shared_ptr<Defaults> preferences_;
     QPointer<ReadingPaneRootView> root_;

@@ -1,5 +1,6 @@
 #include "highlight/ReadingPaneToolbar.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +26,39 @@ constexpr int kButtonSide = 28;
 constexpr qreal kCornerRadius = 7;
 constexpr double kSmallestEnabledAbove = 18.5;
 constexpr double kLargestEnabledBelow = 43.5;
+
+// The row as assistive technologies see it: one container of its controls, without the size
+// text, which the two size buttons already carry (a label with no name would be read by its text).
+class ToolbarAccessible : public QAccessibleWidget {
+public:
+    explicit ToolbarAccessible(ReadingPaneToolbar* bar) : QAccessibleWidget(bar) {}
+    int childCount() const override { return int(controls().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> list = controls();
+        return index >= 0 && index < list.size()
+                   ? QAccessible::queryAccessibleInterface(list[index])
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? int(controls().indexOf(child->object())) : -1;
+    }
+
+private:
+    QList<QWidget*> controls() const {
+        auto* bar = static_cast<ReadingPaneToolbar*>(widget());
+        QList<QWidget*> out;
+        for (QObject* o : bar->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w != bar->sizeText())
+                out.append(w);
+        return out;
+    }
+};
+
+QAccessibleInterface* toolbarFactory(const QString&, QObject* object) {
+    if (auto* bar = qobject_cast<ReadingPaneToolbar*>(object))
+        return new ToolbarAccessible(bar);
+    return nullptr;
+}
 
 // The thin vertical separator between groups.
 class PaneToolDivider : public QWidget {
@@ -173,6 +207,11 @@ void PaneToolButton::paintEvent(QPaintEvent*) {
 
 ReadingPaneToolbar::ReadingPaneToolbar(ReadingPaneToolbarModel* model, QWidget* parent)
     : QWidget(parent), model_(model) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(toolbarFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setAccessibleName(localizedString(QStringLiteral("Reading pane controls")));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
@@ -186,7 +225,6 @@ ReadingPaneToolbar::ReadingPaneToolbar(ReadingPaneToolbarModel* model, QWidget* 
     size_->setFont(textstyle::font(ZRTextStyle::mono));
     size_->setMinimumWidth(40);
     size_->setAlignment(Qt::AlignCenter);
-    size_->setAccessibleName(QString());
     larger_ = new PaneToolButton(QStringLiteral("plus"),
                                  localizedString(QStringLiteral("Larger text")), this);
     connect(larger_, &QAbstractButton::clicked, this, [this] { act(ReadingPaneAction::larger()); });

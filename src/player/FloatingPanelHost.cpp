@@ -6,8 +6,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "foundation/WindowHosting.h"
 #include "designkit/ZRMotion.h"
+#include "foundation/WindowHosting.h"
+#include "platform/x11/Workspaces.h"
 
 namespace zeto {
 
@@ -50,6 +51,8 @@ FloatingPanel::FloatingPanel()
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     winId();  // the window exists from now on, so its input flags can change while shown
+    // A panel follows the user from workspace to workspace.
+    x11::keepOnAllWorkspaces(windowHandle());
 }
 
 bool FloatingPanel::ignoresMouseEvents() const {

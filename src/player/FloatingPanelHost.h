@@ -29,7 +29,8 @@ private:
 FloatingHostingView* makeFloatingHostingView(QWidget* root);
 
 // A window that floats above the others and never takes the focus from the application the
-// user works in: no frame, stays on top, not focusable, shown without activation.
+// user works in: no frame, stays on top, not focusable, shown without activation, on every
+// workspace.
 class FloatingPanel : public QWidget {
     Q_OBJECT
 public:

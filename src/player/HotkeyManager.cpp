@@ -147,8 +147,10 @@ void HotkeyManager::setSuspended(bool suspended) {
     if (suspended) {
         unregisterAll();
     } else if (last_) {
-        const auto& h = *last_;
-        registerAll(h[0], h[1], h[2], h[3], h[4]);
+        const auto h = *last_;
+        const QList<HotkeyAction> failed = registerAll(h[0], h[1], h[2], h[3], h[4]);
+        if (onGrabsRetaken)
+            onGrabsRetaken(failed);
     }
 }
 

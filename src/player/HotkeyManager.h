@@ -49,6 +49,9 @@ public:
     std::function<void()> onTranslate;
     std::function<void()> onReadText;
     std::function<void()> onPause;
+    // After a recorder stopped listening and the grabs were taken again: the actions whose main
+    // chord could not be grabbed then (a chord just recorded may be held by another program).
+    std::function<void(const QList<HotkeyAction>& failed)> onGrabsRetaken;
 
     // The actions whose main chord could not be grabbed, in registration order.
     QList<HotkeyAction> registerAll(const Hotkey& fullScreen, const Hotkey& region,

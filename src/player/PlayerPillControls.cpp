@@ -6,12 +6,13 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRFocusRing.h"
+#include "designkit/ZRMotion.h"
 #include "designkit/ZRPaint.h"
 #include "designkit/ZRSymbol.h"
+#include "foundation/Localization.h"
 
 namespace zeto {
 
@@ -26,6 +27,15 @@ QColor primary(double opacity = 1.0) {
 QPainterPath capsulePath(const QRectF& rect) {
     return ZRShape::capsule().path(rect);
 }
+
+QColor mix(const QColor& from, const QColor& to, double t) {
+    const auto lerp = [t](float a, float b) { return a + (b - a) * float(t); };
+    const QColor a = from.toRgb(), b = to.toRgb();
+    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()),
+                            lerp(a.blueF(), b.blueF()), lerp(a.alphaF(), b.alphaF()));
+}
+
+constexpr qreal kPressedScale = 0.94;
 
 }  // namespace
 
@@ -53,8 +63,13 @@ QColor PlayerButtonStyle::fill(bool isPressed, bool isHovered, bool isEnabled) c
 }
 
 PlayerButton::PlayerButton(PlayerButtonStyle::Kind kind, QWidget* parent)
-    : QAbstractButton(parent) {
+    : QAbstractButton(parent),
+      pressed_(new ZRAnimatedValue(this, ZRMotion::Curve::quick, 0.0)),
+      hover_(new ZRAnimatedValue(this, ZRMotion::Curve::quick, 0.0)),
+      lit_(new ZRAnimatedValue(this, ZRMotion::Curve::standard, 0.0)) {
     style_.kind = kind;
+    connect(this, &QAbstractButton::pressed, this, [this] { updateMotion(); });
+    connect(this, &QAbstractButton::released, this, [this] { updateMotion(); });
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     ring_ = new ZRFocusRing(this,
@@ -65,7 +80,52 @@ void PlayerButton::setLit(bool lit) {
     if (style_.isLit == lit)
         return;
     style_.isLit = lit;
+    updateMotion();
+}
+
+void PlayerButton::updateMotion() {
+    // A button not on screen yet (or drawn offscreen) takes its state at once.
+    const bool animated = isVisible();
+    pressed_->setTarget(isDown() ? 1.0 : 0.0, animated);
+    hover_->setTarget(hovered_ && isEnabled() ? 1.0 : 0.0, animated);
+    lit_->setTarget(style_.isLit ? 1.0 : 0.0, animated);
     update();
+}
+
+bool PlayerButton::isAnimating() const {
+    return pressed_->isRunning() || hover_->isRunning() || lit_->isRunning();
+}
+
+QColor PlayerButton::drawnFill() const {
+    // The state table's corners, blended by how far each keyed value has come.
+    const auto at = [this](bool lit) {
+        PlayerButtonStyle style = style_;
+        style.isLit = lit;
+        const QColor resting = style.fill(false, false, true);
+        const QColor hovered = style.fill(false, true, true);
+        const QColor pressed = style.fill(true, false, true);
+        return mix(mix(resting, hovered, hover_->real()), pressed, pressed_->real());
+    };
+    return mix(at(false), at(true), lit_->real());
+}
+
+QColor PlayerButton::drawnForeground() const {
+    PlayerButtonStyle unlit = style_, lit = style_;
+    unlit.isLit = false;
+    lit.isLit = true;
+    return mix(unlit.foreground(), lit.foreground(), lit_->real());
+}
+
+qreal PlayerButton::drawnScale() const {
+    if (ZRAppearance::shared().reduceMotion())
+        return 1.0;
+    return 1.0 - (1.0 - kPressedScale) * pressed_->real();
+}
+
+void PlayerButton::changeEvent(QEvent* event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        updateMotion();
 }
 
 void PlayerButton::setSymbol(const QString& name, int pixelSize, QFont::Weight, qreal shiftX) {
@@ -86,7 +146,7 @@ QColor PlayerButton::currentFill() const {
 }
 
 qreal PlayerButton::pressScale() const {
-    return isDown() && !ZRAppearance::shared().reduceMotion() ? 0.94 : 1.0;
+    return isDown() && !ZRAppearance::shared().reduceMotion() ? kPressedScale : 1.0;
 }
 
 void PlayerButton::resizeEvent(QResizeEvent* event) {
@@ -97,13 +157,13 @@ void PlayerButton::resizeEvent(QResizeEvent* event) {
 
 void PlayerButton::enterEvent(QEnterEvent* event) {
     hovered_ = true;
-    update();
+    updateMotion();
     QAbstractButton::enterEvent(event);
 }
 
 void PlayerButton::leaveEvent(QEvent* event) {
     hovered_ = false;
-    update();
+    updateMotion();
     QAbstractButton::leaveEvent(event);
 }
 
@@ -122,14 +182,15 @@ void PlayerButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(isEnabled() ? 1.0 : 0.35);
     const QRectF bounds(rect());
-    const qreal scale = pressScale();
+    const qreal scale = drawnScale();
     if (scale != 1.0) {
         painter.translate(bounds.center());
         painter.scale(scale, scale);
         painter.translate(-bounds.center());
     }
-    painter.fillPath(capsulePath(bounds), currentFill());
-    const QColor ink = style_.foreground();
+    // A disabled button shows the resting fill whatever its keyed values hold.
+    painter.fillPath(capsulePath(bounds), isEnabled() ? drawnFill() : currentFill());
+    const QColor ink = drawnForeground();
     if (!symbol_.isEmpty()) {
         const qreal side = zrsymbol::sideForFont(symbolSize_);
         const QRectF glyph(bounds.center().x() - side / 2 + shiftX_, bounds.center().y() - side / 2,
@@ -143,7 +204,8 @@ void PlayerButton::paintEvent(QPaintEvent*) {
     }
 }
 
-PlayerProgressLine::PlayerProgressLine(QWidget* parent) : QWidget(parent) {
+PlayerProgressLine::PlayerProgressLine(QWidget* parent)
+    : QWidget(parent), fill_(new ZRAnimatedValue(this, ZRMotion::Curve::standard, 0.0)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(localizedString(QStringLiteral("Reading progress")));
     sweep_.setInterval(16);
@@ -151,9 +213,14 @@ PlayerProgressLine::PlayerProgressLine(QWidget* parent) : QWidget(parent) {
 }
 
 void PlayerProgressLine::setState(std::optional<double> progress, bool isPreparing, qreal height) {
+    // The first fraction of a read is drawn at once; later ones move there.
+    const bool moves =
+        progress_ && progress && isVisible() && !ZRAppearance::shared().reduceMotion();
     progress_ = progress;
     isPreparing_ = isPreparing;
     height_ = height;
+    if (progress)
+        fill_->setTarget(std::min(std::max(*progress, 0.0), 1.0), moves);
     setAccessibleDescription(accessibilityValue());
     updateSweep();
     update();
@@ -171,6 +238,16 @@ qreal PlayerProgressLine::fillWidth(qreal width) const {
     if (!progress_)
         return 0;
     return std::max(height_, width * std::min(std::max(*progress_, 0.0), 1.0));
+}
+
+qreal PlayerProgressLine::drawnFillWidth(qreal width) const {
+    if (!progress_)
+        return 0;
+    return std::max(height_, width * fill_->real());
+}
+
+bool PlayerProgressLine::isFillMoving() const {
+    return fill_->isRunning();
 }
 
 qreal PlayerProgressLine::sweepX(double t, qreal width) {
@@ -214,7 +291,7 @@ void PlayerProgressLine::paintEvent(QPaintEvent*) {
         return;
     }
     if (progress_) {
-        const QRectF fill(line.x(), line.y(), fillWidth(line.width()), line.height());
+        const QRectF fill(line.x(), line.y(), drawnFillWidth(line.width()), line.height());
         painter.fillPath(capsulePath(fill), zrcolor::color(ZRColor::link));
     }
 }

@@ -9,6 +9,7 @@
 
 namespace zeto {
 
+class ZRAnimatedValue;
 class ZRFocusRing;
 
 // The look shared by every pill button and chip.
@@ -36,10 +37,16 @@ public:
     bool isHovered() const { return hovered_; }
     void setSymbol(const QString& name, int pixelSize, QFont::Weight weight, qreal shiftX = 0);
     void setLabelText(const QString& text, const QFont& font, qreal padding);
-    // The fill drawn now (for tests of the state table).
+    // The fill the button's state asks for (the state table); the drawn fill moves to it.
     QColor currentFill() const;
-    // The shrink applied while pressed.
+    // The shrink the state asks for while pressed.
     qreal pressScale() const;
+    // What is drawn now, on the way to the state's fill, label colour and shrink: press and hover
+    // move along the quick curve, lighting along the standard one.
+    QColor drawnFill() const;
+    QColor drawnForeground() const;
+    qreal drawnScale() const;
+    bool isAnimating() const;
     QSize sizeHint() const override { return size(); }
 
 protected:
@@ -49,10 +56,16 @@ protected:
     void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void updateMotion();
+
     PlayerButtonStyle style_;
     bool hovered_ = false;
+    ZRAnimatedValue* pressed_;
+    ZRAnimatedValue* hover_;
+    ZRAnimatedValue* lit_;
     QString symbol_;
     int symbolSize_ = 12;
     qreal shiftX_ = 0;
@@ -72,6 +85,10 @@ public:
     QString accessibilityValue() const;
     // The filled width for a width W (the fill never shrinks below a dot).
     qreal fillWidth(qreal width) const;
+    // The width drawn now, moving to `fillWidth` along the standard curve (at once under reduced
+    // motion).
+    qreal drawnFillWidth(qreal width) const;
+    bool isFillMoving() const;
     // The sweep segment's x for the moment t (seconds).
     static qreal sweepX(double t, qreal width);
     bool isSweeping() const { return sweep_.isActive(); }
@@ -87,6 +104,7 @@ private:
     bool isPreparing_ = false;
     qreal height_ = 4;
     QTimer sweep_;
+    ZRAnimatedValue* fill_;
 };
 
 // Where a press on the pill outside its controls lands: it moves the panel with the pointer

@@ -89,6 +89,18 @@ QRect inkBounds(const InkMap& map, const QRect& rect, int margin) {
         .intersected(rect);
 }
 
+QRect leadingWords(const InkMap& map, const QRect& rect, int width, int minGap) {
+    if (rect.width() <= width)
+        return rect;
+    const QList<int> columns = columnInkWithin(map, rect);
+    for (int x = width, blank = 0; x < columns.size(); ++x) {
+        blank = columns[x] == 0 ? blank + 1 : 0;
+        if (blank >= std::max(1, minGap))
+            return QRect(rect.x(), rect.y(), x - blank + 1, rect.height());
+    }
+    return rect;
+}
+
 QList<QRect> bandTiles(const InkMap& map, const RowRange& band, int count, double gapOfLine) {
     const QRect whole(0, band.lower, map.width, band.upper - band.lower);
     QList<int> lineHeights;

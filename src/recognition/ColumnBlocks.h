@@ -31,6 +31,11 @@ QList<int> rowInkWithin(const InkMap& map, const QRect& rect);
 // past `rect`; empty when `rect` holds no ink.
 QRect inkBounds(const InkMap& map, const QRect& rect, int margin);
 
+// The left of `rect` up to the first blank column run at least `minGap` wide that starts
+// `width` or more columns in: the words of its lines that fill the first `width` columns. The
+// whole of `rect` when no such run follows.
+QRect leadingWords(const InkMap& map, const QRect& rect, int width, int minGap);
+
 // A band of rows cut at its blank column runs at least `gapOfLine` times as wide as its lines
 // are tall, into at most `count` tiles of about equal ink, so that its tiles can be read side by
 // side. The whole band when it has no such run.

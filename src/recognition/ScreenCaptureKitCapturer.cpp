@@ -44,12 +44,8 @@ void checkRegion(const QRectF& rect) {
         throw CaptureError(CaptureError::Kind::emptyRegion);
 }
 
-// A desktop area in whole device pixels.
-QRect scaledBy(const QRectF& desktop, double scale) {
-    return QRectF(desktop.x() * scale, desktop.y() * scale, desktop.width() * scale,
-                  desktop.height() * scale)
-        .toAlignedRect();
-}
+// How long a capture waits for its area to be free of the application's windows.
+constexpr int kUncoverTimeoutMs = 1500;
 
 int wholePixels(double value) {
     return std::max(1, int(std::lround(value)));
@@ -82,23 +78,44 @@ CaptureResult ScreenCaptureKitCapturer::captureArea(const screen::ScreenLayout& 
     if (!display)
         display = screens.first();
     const std::uint32_t id = display->displayID.value_or(0);
-    const double scale = grabber_->devicePixelRatio(id);
+    const double scale = display->devicePixelRatio;
     const QRectF displayArea = layout.toDesktop(display->frame);
     // The source area in device pixels, read in whole pixels and then brought to the output size.
-    const QRectF source((displayArea.x() + local.rect.x()) * scale,
-                        (displayArea.y() + local.rect.y()) * scale, local.rect.width() * scale,
-                        local.rect.height() * scale);
+    const QRectF source = layout.toDevicePixels(
+        QRectF(displayArea.topLeft() + local.rect.topLeft(), local.rect.size()), id);
     const QRect whole = source.toAlignedRect();
-    if (!scaledBy(displayArea, scale).contains(whole))
+    if (!layout.toDevicePixels(displayArea, id).toAlignedRect().contains(whole))
         throw CaptureError(CaptureError::Kind::captureFailed,
                            QStringLiteral("the region reaches past the display's edge"));
-    QImage image = grabbed(*grabber_, whole);
+    QImage image = grabUncovered(
+        QRectF(displayArea.topLeft() + local.rect.topLeft(), local.rect.size()), whole);
     const QSize output(wholePixels(scale * local.rect.width()),
                        wholePixels(scale * local.rect.height()));
     if (image.size() != output)
         image = image.scaled(output, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     qCDebug(log::capture(), "Captured %dx%d for display %u", image.width(), image.height(), id);
     return resultOf(image, rect, id);
+}
+
+QImage ScreenCaptureKitCapturer::grabUncovered(const QRectF& desktopArea,
+                                               const QRect& devicePixels) {
+    if (!hideOwnWindows_)
+        return grabbed(*grabber_, devicePixels);
+    WindowsSetAside aside;
+    bool uncovered = false;
+    try {
+        uncovered = grabber_->uncover(
+            [&] {
+                aside = hideOwnWindows_(desktopArea);
+                return aside.windows;
+            },
+            devicePixels, kUncoverTimeoutMs);
+    } catch (const ScreenGrabError& e) {
+        rethrowGrabFailure(e);
+    }
+    if (!uncovered)
+        qCWarning(log::capture(), "The application's own windows may still show in the capture");
+    return grabbed(*grabber_, devicePixels);  // `aside` puts the windows back after this
 }
 
 CaptureResult ScreenCaptureKitCapturer::capture(const QRectF& rect,
@@ -123,8 +140,10 @@ CaptureResult CGDisplayCapturer::capture(const QRectF& rect,
     if (!s)
         throw CaptureError(CaptureError::Kind::captureFailed,
                            QStringLiteral("the display image could not be read"));
-    const double scale = grabber_->devicePixelRatio(local.displayID);
-    const QImage whole = grabbed(*grabber_, scaledBy(layout.toDesktop(s->frame), scale));
+    const double scale = s->devicePixelRatio;
+    const QImage whole =
+        grabbed(*grabber_,
+                layout.toDevicePixels(layout.toDesktop(s->frame), local.displayID).toAlignedRect());
     const QRectF scaled(local.rect.x() * scale, local.rect.y() * scale, local.rect.width() * scale,
                         local.rect.height() * scale);
     const QRect crop = scaled.toAlignedRect();  // origin down, far edges up
@@ -137,7 +156,7 @@ CaptureResult CGDisplayCapturer::captureDisplay(std::optional<std::uint32_t> dis
     const screen::ScreenLayout layout = layoutOf(*grabber_);
     const screen::Screen s = wholeDisplay(*grabber_, layout, displayID);
     const std::uint32_t id = s.displayID.value_or(0);
-    const QRect pixels = scaledBy(layout.toDesktop(s.frame), grabber_->devicePixelRatio(id));
+    const QRect pixels = layout.toDevicePixels(layout.toDesktop(s.frame), id).toAlignedRect();
     return resultOf(grabbed(*grabber_, pixels), s.frame, id);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/capture/ScreenGrabber.h"
@@ -6,14 +7,24 @@
 
 namespace zeto {
 
+// Takes the application's own windows off a desktop area (points) for as long as the returned
+// value lives, and names the X windows it took.
+struct WindowsSetAside {
+    QList<std::uint32_t> windows;
+    std::shared_ptr<void> putBack;
+};
+using OwnWindowsHider = std::function<WindowsSetAside(const QRectF& desktopArea)>;
+
 // The capturer reads use: a display or a rectangle of the desktop, at the display's real pixel
-// ratio, the area scaled to whole output pixels. (X11 shows the application's own windows too;
-// the session hides its overlay before it captures.)
+// ratio, the area scaled to whole output pixels. An X server shows every application's windows
+// in a grab, so the application's own are taken off the area first (through `hideOwnWindows`)
+// and come back once the pixels are read.
 class ScreenCaptureKitCapturer : public ScreenCapturing {
 public:
     explicit ScreenCaptureKitCapturer(
-        std::shared_ptr<ScreenGrabber> grabber = makeX11ScreenGrabber())
-        : grabber_(std::move(grabber)) {}
+        std::shared_ptr<ScreenGrabber> grabber = makeX11ScreenGrabber(),
+        OwnWindowsHider hideOwnWindows = {})
+        : grabber_(std::move(grabber)), hideOwnWindows_(std::move(hideOwnWindows)) {}
 
     CaptureResult captureDisplay(std::optional<std::uint32_t> displayID) override;
     CaptureResult capture(const QRectF& rect, std::optional<std::uint32_t> displayID) override;
@@ -21,7 +32,9 @@ public:
 private:
     CaptureResult captureArea(const screen::ScreenLayout& layout, const QRectF& rect,
                               std::uint32_t displayID);
+    QImage grabUncovered(const QRectF& desktopArea, const QRect& devicePixels);
     std::shared_ptr<ScreenGrabber> grabber_;
+    OwnWindowsHider hideOwnWindows_;
 };
 
 // The alternative over a whole display's image, cropped to whole pixels; the application

@@ -80,6 +80,10 @@ std::unique_ptr<QTemporaryFile> writtenSettings() {
 
 // Paper kept around the ink of a sample tile.
 constexpr int kSampleMargin = 8;
+// A sample tile is read only as far as its first words reach, about this many of its line
+// heights: the glyph height needs some dozens of words, and a line costs as much to read at the
+// capture's small size as upscaled, so whole lines would make the sampling as slow as the page.
+constexpr int kSampleLineHeights = 24;
 // A blank run of rows at least this many glyphs tall ends a piece: no band of paper is read, and
 // paragraphs are read apart. (Read after a paragraph in the other language, some of a line's
 // words were taken in that language: Hebrew words of a window came back as "WON" and "IT".)
@@ -335,12 +339,36 @@ int TesseractTextRecognizer::stripCount(int processors) {
     return processors > 3 ? std::min(processors - 2, 12) : 2;
 }
 
+namespace {
+
+// The blank run, in pixels, that parts a capture smaller than a large one into columns: wider
+// than the space between words of a screen's text.
+constexpr int kSmallCaptureGutter = 24;
+
+// Rules at least this long are frame sides and borders, not ink.
+int ruleLengthFor(int height) {
+    return height > 287 ? height / 6 : 48;
+}
+
+// A capture with lines that a gutter parts (windows side by side, a page's columns): one pass
+// would join them across it.
+bool partedByGutters(const QImage& image) {
+    const std::optional<InkMap> ink =
+        OCRImagePreprocessor::inkProfile(image, ruleLengthFor(image.height()));
+    return ink && !OCRColumnGutter::gutterCoverage(ink->width, ink->height, ink->rowInk, ink->ink,
+                                                   kSmallCaptureGutter)
+                       .protectedRows.isEmpty();
+}
+
+}  // namespace
+
 TesseractTextRecognizer::Read TesseractTextRecognizer::read(const CaptureResult& capture,
                                                             bool forceLegacy) {
     const QImage image = preprocessor_.upscale(capture.image, 1.0);
     TesseractOCRRun run;
     Page page;
-    if (!forceLegacy && qint64(image.width()) * image.height() >= largeCaptureMinPixels) {
+    if (!forceLegacy && (qint64(image.width()) * image.height() >= largeCaptureMinPixels ||
+                         partedByGutters(image))) {
         page = readLargeCapture(capture, image, run);
     } else {
         page = readTwoPass(capture, image);
@@ -384,8 +412,7 @@ TesseractTextRecognizer::Page TesseractTextRecognizer::readTwoPass(const Capture
 TesseractTextRecognizer::Page TesseractTextRecognizer::readLargeCapture(
     const CaptureResult& capture, const QImage& image, TesseractOCRRun& run) const {
     const Clock::time_point t0 = Clock::now();
-    const int height = image.height();
-    const int ruleLength = height > 287 ? height / 6 : 48;
+    const int ruleLength = ruleLengthFor(image.height());
     const std::optional<InkMap> ink = OCRImagePreprocessor::inkProfile(image, ruleLength);
     const double firstInkSeconds = secondsSince(t0);
     const std::optional<double> g = ink ? sampleGlyphHeight(image, *ink) : std::nullopt;
@@ -416,7 +443,7 @@ std::optional<double> TesseractTextRecognizer::sampleGlyphHeight(const QImage& i
     if (bands.isEmpty())
         return std::nullopt;
     // Only heights are wanted here, so a band is cut into tiles read side by side, as many in all
-    // as reads run at once; a tile is only its ink, on paper.
+    // as reads run at once; of a tile only the first words of its first line are read, on paper.
     const int tilesPerBand = std::max(1, parallelReads() / int(bands.size()));
     try {
         QList<std::function<QImage()>> crops;
@@ -429,11 +456,27 @@ std::optional<double> TesseractTextRecognizer::sampleGlyphHeight(const QImage& i
                 const QList<int> rows = rowInkWithin(ink, tile);
                 for (const RowRange& strip : stripRanges(
                          tile.height(), planStripCuts(tile.height(), rows, rowsPerTile, {}, 2))) {
-                    const QRect read = inkBounds(
-                        ink, QRect(tile.x(), tile.y() + strip.lower, tile.width(), strip.size()),
-                        kSampleMargin);
-                    if (read.isEmpty())
+                    const QRect area(tile.x(), tile.y() + strip.lower, tile.width(), strip.size());
+                    QRect line = inkBounds(ink, area, 0);
+                    if (line.isEmpty())
                         continue;
+                    // The strip's first line, as far as its first words reach; its paper
+                    // ends halfway to the next line.
+                    const QList<int> lineRows = rowInkWithin(ink, line);
+                    const QList<int> gaps = blankRunCentres(lineRows, 0, int(lineRows.size()), 2);
+                    QRect room = area;
+                    if (!gaps.isEmpty()) {
+                        room.setBottom(line.y() + gaps.first() - 1);
+                        line = inkBounds(ink, room.intersected(line), 0);
+                    }
+                    const int gap = std::max(2, line.height() / 3);
+                    const QRect words =
+                        leadingWords(ink, line, kSampleLineHeights * line.height(), gap);
+                    QRect read =
+                        line.adjusted(-kSampleMargin, -kSampleMargin, kSampleMargin, kSampleMargin)
+                            .intersected(room);
+                    if (words.right() < line.right())
+                        read.setRight(words.right() + gap / 2);
                     crops << [&image, read] { return onPaper(image.copy(read), kSampleMargin); };
                     origins << read.topLeft() - QPoint(kSampleMargin, kSampleMargin);
                 }

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 
 #include "app/AppCoordinator.h"
@@ -33,6 +35,7 @@
 #include "platform/x11/fake/FakeKeySynthesizer.h"
 #include "player/FloatingPanelHost.h"
 #include "player/HotkeyManager.h"
+#include "player/HotkeyRecording.h"
 #include "player/MenuBarController.h"
 #include "player/PlaybackController.h"
 #include "player/StatusHUD.h"
@@ -349,6 +352,34 @@ TEST_F(Coordinator, AChordThatCannotBeGrabbedIsReportedWithItsAction) {
     EXPECT_EQ(rig.toast(), QStringLiteral("The “Read region” shortcut (%1) clashes with "
                                           "“Translate region”. Change one in Settings.")
                                .arg(chord));
+}
+
+// The grabs are let go while a recorder listens, so a chord recorded then is first tried when
+// recording ends: a chord another program holds is reported at that moment.
+TEST_F(Coordinator, ARecordedChordAnotherProgramHoldsIsReportedWhenRecordingEnds) {
+    Rig rig;
+    HotkeyRecording recording;
+    recording.onCapture = [&](const Hotkey& captured) {
+        rig.app->settingsStore().update([&](AppSettings& s) { s.regionHotkey = captured; });
+    };
+    // The settings window the user records in, with the focus.
+    QWidget settings;
+    settings.show();
+    settings.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    recording.start(settings.windowHandle());
+    ASSERT_TRUE(test::waitUntil([&] { return rig.app->hotkeyManager().isSuspended(); }));
+    const QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::MetaModifier | Qt::ShiftModifier);
+    const std::optional<Hotkey> chord = Hotkey::fromKeyEvent(press);
+    ASSERT_TRUE(chord);
+    rig.hotKeys->taken.append({chord->keyCode, chord->carbonModifiers});
+    recording.handleKeyDown(press);
+    ASSERT_EQ(rig.app->settingsStore().settings().regionHotkey, *chord);
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.app->hotkeyManager().isSuspended(); }));
+    const QString shown = QChar(0x2066) + chord->displayString() + QChar(0x2069);
+    EXPECT_EQ(rig.toast(), QStringLiteral("The “Read region” shortcut (%1) is already used by "
+                                          "another app. Pick another in Settings.")
+                               .arg(shown));
 }
 
 // After a change of interface language the prompt offers "Restart Now", which relaunches.

@@ -1,6 +1,5 @@
 #include "audiobooks/AudiobookPlayerWindowController.h"
 
-#include "foundation/Localization.h"
 #include "audiobooks/AudioFixtures.h"
 #include "audiobooks/AudiobookButtons.h"
 #include "audiobooks/AudiobookChapterList.h"
@@ -9,8 +8,10 @@
 #include "audiobooks/MP3FrameScanner.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRChip.h"
+#include "designkit/ZRSpeedControl.h"
 #include "designkit/ZRStatus.h"
 #include "designkit/ZRText.h"
+#include "foundation/Localization.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,28 @@ TEST_F(AudiobookPlayer, TheViewFollowsTheModel) {
     EXPECT_EQ(view->playButton()->accessibleName(), QStringLiteral("Pause audiobook"));
     view->backButton()->click();
     EXPECT_LT(c->model()->currentTime(), 10.0);
+}
+
+// The speed panel's time left is the book's rest at the chosen speed, whatever changed since the
+// panel opened.
+TEST_F(AudiobookPlayer, TheSpeedPanelsTimeLeftFollowsTheSpeedAndThePosition) {
+    InterfaceLanguage english(AppLanguage::english);
+    auto c = open(0);
+    AudiobookPlayerView* view = c->view();
+    view->setShowsSpeed(true);
+    ASSERT_NE(view->speedPanel(), nullptr);
+    auto* control = view->speedPanel()->findChild<ZRSpeedControl*>();
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->timeText(), nullptr);
+    const auto left = [](const char* time) {
+        return QStringLiteral("\u2066%1\u2069 left at this speed").arg(QLatin1String(time));
+    };
+    EXPECT_EQ(control->timeText()->text(), left("00:30"));
+    c->setRate(2.0);
+    EXPECT_EQ(control->timeText()->text(), left("00:15")) << "the speed changed";
+    c->seek(10);
+    EXPECT_EQ(control->timeText()->text(), left("00:10")) << "the position moved";
+    view->setShowsSpeed(false);
 }
 
 TEST(AudiobookScrubber, TicksAndDragsOnALeftToRightAxis) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 #include "designkit/ZRColor.h"
 #include "foundation/Localization.h"
@@ -41,7 +44,21 @@ struct PaneRig {
         QApplication::processEvents();
     }
     int scroll() const { return pane.textView()->verticalScrollBar()->value(); }
+    // How far a word's middle stands from the middle of the visible text (0: centred).
+    double offCentre(const TextRange& word) {
+        const QRectF box = pane.textView()->rectsForRange(word).value(0);
+        return box.center().y() - scroll() - pane.textView()->viewport()->height() / 2.0;
+    }
 };
+
+// A turn of the mouse wheel over the text, as the user scrolls.
+void wheelUp(QAbstractScrollArea* area, int angle) {
+    QWidget* viewport = area->viewport();
+    const QPointF at = viewport->rect().center();
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
 
 }  // namespace
 
@@ -94,15 +111,15 @@ TEST(ReadingPane, FollowsTheSpokenWordUnlessTheUserScrolledLately) {
     rig.pane.highlight({late, 6}, std::nullopt);
     const int followed = rig.scroll();
     EXPECT_GT(followed, 0);
-    const QRectF box = rig.pane.textView()->rectsForRange({late, 6}).value(0);
-    const int viewport = rig.pane.textView()->viewport()->height();
-    EXPECT_NEAR(box.center().y() - followed, viewport / 2.0, 2);
+    EXPECT_NEAR(rig.offCentre({late, 6}), 0, 2);
     EXPECT_TRUE(rig.pane.isSeparatorVisible());
     // The pane's own scroll is not the user's: a word far below is followed at once.
     rig.pane.highlight({int(text.indexOf("number 58")), 6}, std::nullopt);
     EXPECT_GT(rig.scroll(), followed);
 
-    rig.pane.textView()->verticalScrollBar()->setValue(0);  // by hand
+    // By hand, back to the top: each turn of the wheel goes at most a page.
+    for (int turn = 0; turn < 20 && rig.scroll() > 0; ++turn) wheelUp(rig.pane.textView(), 1200);
+    ASSERT_EQ(rig.scroll(), 0);
     EXPECT_FALSE(rig.pane.isSeparatorVisible());
     rig.now += 5000;
     rig.pane.highlight({late + 7, 2}, std::nullopt);
@@ -110,6 +127,62 @@ TEST(ReadingPane, FollowsTheSpokenWordUnlessTheUserScrolledLately) {
     rig.now += 1500;
     rig.pane.highlight({late + 7, 2}, std::nullopt);
     EXPECT_GT(rig.scroll(), 0);
+}
+
+// Replacing the text moves the scroll bar, which is not the user scrolling: a style change during
+// a read and a text that starts being read mid-way both keep following the spoken word.
+TEST(ReadingPane, ReplacingTheTextDoesNotPauseTheFollow) {
+    PaneRig rig;
+    const QString text = longText();
+    const TextRange spoken{int(text.indexOf("number 33")), 6};
+    rig.show(text);
+    rig.pane.highlight(spoken, std::nullopt);
+    ASSERT_GT(rig.scroll(), 0);
+
+    rig.settings.readingPaneFontSize = 26;
+    rig.show(text);
+    EXPECT_EQ(rig.pane.textView()->layoutManager().wordRange, spoken);
+    EXPECT_GT(rig.scroll(), 0) << "a style change threw the pane back to the top";
+    rig.now += 1000;
+    const TextRange next{spoken.end() + 1, 2};
+    rig.pane.highlight(next, std::nullopt);
+    EXPECT_NEAR(rig.offCentre(next), 0, 2) << "the word after a style change was not followed";
+
+    const QString resumed = text.mid(text.indexOf("Sentence number 20"));
+    rig.show(resumed);
+    rig.now += 1000;
+    const TextRange word{int(resumed.indexOf("number 40")), 6};
+    rig.pane.highlight(word, std::nullopt);
+    EXPECT_NEAR(rig.offCentre(word), 0, 2) << "a new text read from its middle was not followed";
+}
+
+// The pane floats above other applications, never over a window of ours: it opens beside our
+// window on screen, and stands back while one of ours is in use.
+TEST(ReadingPane, NeverOverTheApplicationsOwnWindows) {
+    PaneRig rig;
+    QWidget mainWindow;
+    mainWindow.setWindowTitle("ZetoReader");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Where the pane would first open (its right part), leaving room on the left.
+    mainWindow.setGeometry(screen.right() - 260, screen.top() + 20, 240, screen.height() - 40);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    rig.pane.ownWindowFrames = [&] { return QList<QRect>{mainWindow.frameGeometry()}; };
+    rig.show("one two three");
+    EXPECT_FALSE(rig.pane.window()->frameGeometry().intersects(mainWindow.frameGeometry()))
+        << "the pane opened over our main window";
+    EXPECT_TRUE(screen.contains(rig.pane.window()->frameGeometry()));
+    EXPECT_TRUE(rig.pane.isFloating()) << "above the other applications";
+
+    // Our own window in use: the pane no longer stays on top of it.
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    EXPECT_FALSE(rig.pane.isFloating());
+    EXPECT_FALSE(rig.pane.window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(rig.pane.window()->isVisible()) << "standing back is not closing";
+    rig.pane.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.pane.window()));
+    EXPECT_TRUE(rig.pane.isFloating());
 }
 
 TEST(ReadingPane, LineFocusOnlyInDyslexiaModeAroundTheSpokenLine) {
@@ -205,6 +278,22 @@ TEST(ReadingPaneToolbar, ControlsFollowTheModel) {
         EXPECT_EQ(bar.largerButton()->isEnabled(), row.larger) << row.size;
         EXPECT_EQ(bar.sizeText()->text(), row.label) << row.size;
     }
+
+    // A screen reader hears the size once, from the buttons around it, not again from its text.
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(QAccessible::Name), "Reading pane controls");
+    int sizeMentions = 0;
+    for (int i = 0; i < row->childCount(); ++i) {
+        QAccessibleInterface* item = row->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(row->indexOfChild(item), i);
+        sizeMentions += int(item->text(QAccessible::Name).contains("26 pt"));
+        EXPECT_NE(item->object(), bar.sizeText());
+    }
+    EXPECT_EQ(sizeMentions, 0);
+    EXPECT_EQ(row->childCount(), 8) << "every control but the size text";
+    EXPECT_EQ(bar.smallerButton()->accessibleDescription(), "26 pt");
 
     model.setFontName("serif");
     EXPECT_EQ(model.currentFontLabel(), "serif");

@@ -250,12 +250,15 @@ class UndecodableBodies : public testing::TestWithParam<EncodingCase> {};
 
 // A body that cannot be decoded after a good head fails the exchange; it is not a short success.
 TEST_P(UndecodableBodies, FailTheExchange) {
+    // Made before the request starts: compressing the bomb takes seconds on a loaded machine,
+    // which the request's own time-out would count against the answer.
+    const QByteArray body = GetParam().body();
     ScriptedServer server;
-    server.setResponder([](const auto&, int) {
+    server.setResponder([body](const auto&, int) {
         Answer answer;
         answer.headers = {{"Content-Type", "audio/mpeg"},
                           {"Content-Encoding", GetParam().encoding}};
-        answer.body = GetParam().body();
+        answer.body = body;
         return answer;
     });
     auto transport = makeNetworkHttpTransport();

@@ -105,6 +105,29 @@ TEST(ScreenLayout, MouseLocationIsThePointerInGlobalCoordinates) {
     EXPECT_TRUE(current->frame.contains(ScreenLayout::current().mouseLocation()));
 }
 
+TEST(ScreenLayout, DevicePixelsScaleEachScreenFromItsOwnCorner) {
+    // A primary of 1280 x 800 device pixels at each ratio, and beside it an unscaled screen
+    // whose corner stays at device x 1280 (Qt keeps a screen's corner where the server has it).
+    for (const qreal r : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(r);
+        const ScreenLayout layout({QRectF(0, 0, 1280 / r, 800 / r), QRectF(1280, 0, 1280, 800)}, 0,
+                                  {}, {r, 1.0});
+        EXPECT_EQ(layout.screens()[0].devicePixelRatio, r);
+        EXPECT_EQ(layout.deviceFrame(0), QRectF(0, 0, 1280, 800));
+        EXPECT_EQ(layout.deviceFrame(1), QRectF(1280, 0, 1280, 800));
+        const QRectF word(100, 50, 40, 20);
+        EXPECT_EQ(layout.toDevicePixels(word), QRectF(100 * r, 50 * r, 40 * r, 20 * r));
+        EXPECT_EQ(layout.fromDevicePixels(layout.toDevicePixels(word)), word);
+        EXPECT_EQ(layout.toDevicePixels(QRectF(1300, 10, 10, 10)), QRectF(1300, 10, 10, 10));
+        // A display named for a rectangle that lies across both.
+        EXPECT_EQ(layout.toDevicePixels(QRectF(600, 0, 20, 20), 1u).width(), 20 * r);
+        EXPECT_EQ(layout.fromDevicePixels(QRectF(1290, 0, 4, 4)), QRectF(1290, 0, 4, 4));
+    }
+    // No ratio given is one pixel per point.
+    EXPECT_EQ(ScreenLayout({QRectF(0, 0, 10, 10)}, 0).toDevicePixels(QRectF(1, 2, 3, 4)),
+              QRectF(1, 2, 3, 4));
+}
+
 TEST(ScreenLayout, EmptyLayoutHasZeroHeightAndNoScreen) {
     ScreenLayout layout;
     EXPECT_EQ(layout.primaryHeight(), 0);

@@ -3,15 +3,17 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
 
+#include "designkit/ZRAppearance.h"
+#include "designkit/ZRColor.h"
+#include "designkit/ZRLayout.h"
 #include "foundation/Localization.h"
 #include "foundation/SettingsStore.h"
-#include "designkit/ZRAppearance.h"
-#include "designkit/ZRLayout.h"
 #include "platform/announce/fake/RecordingAnnouncer.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/screen/ScreenCoordinates.h"
@@ -379,6 +381,57 @@ TEST(PlayerButtonStyle, FillsFollowTheStateTable) {
     EXPECT_EQ(lit.fill(true, true, true), lit.fill(false, false, true));
     EXPECT_NEAR(chip.fill(false, false, true).alphaF(), 0.07 * primary, 0.005);
     EXPECT_NEAR(chip.fill(false, true, true).alphaF(), 0.12 * primary, 0.005);
+}
+
+// Hover and press move the fill along the quick curve, lighting along the standard one, and the
+// progress fill's width along the standard one: each is on its way at first and arrives. Reduced
+// motion keeps the button from shrinking and the fill's width from moving.
+TEST(PlayerButton, StateChangesAnimateAndReducedMotionIsHonoured) {
+    PlayerButton chip(PlayerButtonStyle::Kind::chip);
+    chip.resize(60, 28);
+    chip.show();
+    const QColor resting = chip.drawnFill();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(&chip, &enter);
+    EXPECT_TRUE(chip.isAnimating()) << "hover jumped";
+    EXPECT_EQ(chip.drawnFill(), resting) << "still at the start";
+    ASSERT_TRUE(test::waitUntil([&] { return !chip.isAnimating(); }, 2000));
+    EXPECT_EQ(chip.drawnFill(), chip.currentFill());
+
+    chip.setLit(true);
+    EXPECT_TRUE(chip.isAnimating()) << "lighting jumped";
+    EXPECT_NE(chip.drawnForeground(), zrcolor::color(ZRColor::link));
+    ASSERT_TRUE(test::waitUntil([&] { return !chip.isAnimating(); }, 2000));
+    EXPECT_EQ(chip.drawnForeground(), zrcolor::color(ZRColor::link));
+    EXPECT_EQ(chip.drawnFill(), chip.currentFill());
+
+    PlayerButton icon(PlayerButtonStyle::Kind::icon);
+    icon.resize(28, 28);
+    icon.show();
+    icon.setDown(true);
+    emit icon.pressed();
+    EXPECT_TRUE(icon.isAnimating()) << "the press jumped";
+    ASSERT_TRUE(test::waitUntil([&] { return !icon.isAnimating(); }, 2000));
+    EXPECT_NEAR(icon.drawnScale(), 0.94, 1e-6);
+
+    PlayerProgressLine line;
+    line.resize(200, 8);
+    line.show();
+    line.setState(0.1, false, 4);
+    EXPECT_DOUBLE_EQ(line.drawnFillWidth(200), 20) << "a read's first fraction is drawn at once";
+    line.setState(0.6, false, 4);
+    EXPECT_TRUE(line.isFillMoving());
+    EXPECT_LT(line.drawnFillWidth(200), 120);
+    ASSERT_TRUE(test::waitUntil([&] { return !line.isFillMoving(); }, 2000));
+    EXPECT_DOUBLE_EQ(line.drawnFillWidth(200), 120);
+
+    appearance::AppearanceState state;
+    state.reduceMotion = true;
+    ScopedAppearance reduced(state);
+    EXPECT_EQ(icon.drawnScale(), 1.0) << "no shrink under reduced motion";
+    line.setState(0.9, false, 4);
+    EXPECT_FALSE(line.isFillMoving());
+    EXPECT_DOUBLE_EQ(line.drawnFillWidth(200), 180);
 }
 
 namespace {

@@ -250,6 +250,19 @@ TEST(ColumnBlocks, ColumnsAreCutOnlyWhereNoRowOfTheRangeHasInk) {
     EXPECT_EQ(planColumnRegions(map, gutter, 40)[0].columns.size(), 1);
 }
 
+TEST(ColumnBlocks, LeadingWordsEndAtTheFirstWordGapPastTheWidth) {
+    // Words 16 wide with 4-column gaps: 10..25, 30..45, 50..65, ...
+    QList<QRect> words;
+    for (int x = 10; x < 200; x += 20) words << QRect(x, 5, 16, 10);
+    const InkMap map = inkMap(220, 20, words);
+    const QRect line(10, 5, 176, 10);  // the ink of the line
+    // Up to the gap 56 columns in, at 66..69 on the page.
+    EXPECT_EQ(leadingWords(map, line, 50, 3), QRect(10, 5, 56, 10));
+    EXPECT_EQ(leadingWords(map, line, 56, 3), QRect(10, 5, 56, 10));  // a gap starting there
+    EXPECT_EQ(leadingWords(map, line, 50, 5), line);   // no gap that wide: the whole line
+    EXPECT_EQ(leadingWords(map, line, 176, 3), line);  // already within the width
+}
+
 TEST(ColumnBlocks, InkBoundsKeepAMarginInsideTheRectangle) {
     const InkMap map = inkMap(100, 60, {QRect(20, 10, 30, 5), QRect(40, 30, 10, 5)});
     EXPECT_EQ(inkBounds(map, QRect(0, 0, 100, 60), 0), QRect(20, 10, 30, 25));

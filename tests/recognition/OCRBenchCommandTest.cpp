@@ -1,9 +1,12 @@
 // The --ocr-bench switch of the real executable.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <cstdio>
+#include <cstdlib>
 
 #include "TestPages.h"
 #include "recognition/OCRBench.h"
@@ -19,20 +22,47 @@ struct Outcome {
     QString err;
 };
 
-Outcome bench(const QStringList& arguments, const QString& legacy = {}) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!legacy.isNull())
-        env.insert(QStringLiteral("ZETO_OCR_LEGACY"), legacy);
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ZETO_BINARY_DIR "/zetoreader"),
-                  QStringList{QStringLiteral("--ocr-bench")} + arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    return {process.exitCode(),
-            QString::fromUtf8(process.readAllStandardOutput())
-                .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-            QString::fromUtf8(process.readAllStandardError())};
+// The processes of one test share one budget, well inside the test runner's own time-out, so a
+// run that is slow or stuck fails here, killed, with what it printed.
+class Bench {
+public:
+    Outcome operator()(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ZETO_OCR_LEGACY"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZETO_BINARY_DIR "/zetoreader"),
+                      QStringList{QStringLiteral("--ocr-bench")} + arguments);
+        if (!process.waitForFinished(int(std::max<qint64>(1, deadline_.remainingTime())))) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "--ocr-bench still running when the test's time was up: "
+                          << process.readAllStandardOutput().toStdString()
+                          << process.readAllStandardError().toStdString();
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput())
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+private:
+    QDeadlineTimer deadline_{std::chrono::seconds(150)};
+};
+
+// The command in this process, for what needs no process of its own; its first line.
+QString firstLineInProcess(const QStringList& arguments) {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&bytes, &size);
+    std::FILE* err = std::fopen("/dev/null", "w");
+    runOCRBench(arguments, out, err);
+    std::fclose(err);
+    std::fclose(out);
+    const QString text = QString::fromUtf8(bytes, qsizetype(size));
+    std::free(bytes);
+    return text.section(QLatin1Char('\n'), 0, 0);
 }
 
 QString sampleImage() {
@@ -49,7 +79,7 @@ QString sampleImage() {
 
 TEST(OCRBenchCommand, TimesTheRunsAndWritesTheLastText) {
     const QString textPath = test::privateRoot() + QStringLiteral("/bench.txt");
-    const Outcome o = bench({sampleImage(), QStringLiteral("2"), textPath});
+    const Outcome o = Bench()({sampleImage(), QStringLiteral("2"), textPath});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     ASSERT_EQ(o.out.size(), 4) << o.out.join('\n').toStdString();
     EXPECT_EQ(o.out[0],
@@ -65,15 +95,18 @@ TEST(OCRBenchCommand, TimesTheRunsAndWritesTheLastText) {
 }
 
 TEST(OCRBenchCommand, TheLegacySwitchNeedsExactlyOne) {
-    EXPECT_TRUE(bench({sampleImage(), QStringLiteral("1")}, QStringLiteral("1"))
-                    .out.value(0)
-                    .contains(QStringLiteral("LEGACY forced path, 1 run(s)")));
-    EXPECT_TRUE(bench({sampleImage(), QStringLiteral("1")}, QStringLiteral("true"))
-                    .out.value(0)
-                    .contains(QStringLiteral("current path, 1 run(s)")));
+    for (const auto& [value, path] : {std::pair{"1", "LEGACY forced path, 1 run(s)"},
+                                      std::pair{"true", "current path, 1 run(s)"}}) {
+        qputenv("ZETO_OCR_LEGACY", value);
+        const QString header = firstLineInProcess({sampleImage(), QStringLiteral("1")});
+        EXPECT_TRUE(header.endsWith(QString::fromUtf8(path)))
+            << value << ": " << header.toStdString();
+    }
+    qunsetenv("ZETO_OCR_LEGACY");
 }
 
 TEST(OCRBenchCommand, BadInputExitsOneWithOneLine) {
+    Bench bench;
     const Outcome missing = bench({test::privateRoot() + QStringLiteral("/none.png")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.out.isEmpty());

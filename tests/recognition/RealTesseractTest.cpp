@@ -320,6 +320,46 @@ TEST(RealTesseract, LinesOfSideBySideWindowsAreNotJoined) {
     EXPECT_GE(whole, 22) << read.text.string.toStdString();
 }
 
+TEST(RealTesseract, OnAScreenSmallerThanALargeCaptureSideBySideWindowsStayApart) {
+    // A 1280 x 800 screen, read whole in one pass unless something parts it: two windows ten
+    // pixels apart on a black desktop, English and Hebrew lines taking turns on shared baselines,
+    // so that a Hebrew line of one window ends close to where an English line of the other
+    // starts.
+    const QRect left(30, 170, 580, 330), right(620, 170, 580, 330);
+    QList<PageLine> lines;
+    QStringList painted;
+    for (int i = 0; i < 4; ++i) {
+        const int baseline = 240 + 50 * i;
+        const bool hebrewOnLeft = i % 2 == 1;
+        const QStringList l = test::wordsFrom(
+            hebrewOnLeft ? test::hebrewVocabulary() : test::englishVocabulary(), 4 * i, 4);
+        const QStringList r = test::wordsFrom(
+            hebrewOnLeft ? test::englishVocabulary() : test::hebrewVocabulary(), 4 * i + 20, 4);
+        lines << PageLine{l, baseline, hebrewOnLeft ? left.right() - 20 : left.left() + 20,
+                          hebrewOnLeft}
+              << PageLine{r, baseline, hebrewOnLeft ? right.left() + 20 : right.right() - 20,
+                          !hebrewOnLeft};
+        painted << l.join(QLatin1Char(' ')) << r.join(QLatin1Char(' '));
+    }
+    QImage screen(1280, 800, QImage::Format_RGB32);
+    screen.fill(Qt::black);
+    {
+        QPainter painter(&screen);
+        for (const QRect& window : {left, right}) {
+            painter.fillRect(window, Qt::white);
+            painter.fillRect(window.x(), window.y(), window.width(), 22, QColor(0x82, 0xa0, 0xd0));
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.drawImage(0, 0, test::renderPage(screen.size(), 26, lines).image);
+    }
+    const TesseractTextRecognizer::Read read =
+        realTesseract()->read(captureAt(screen, {0, 0}), false);
+    const QStringList got = linesOf(read.text.string);
+    int whole = 0;
+    for (const QString& line : painted) whole += got.contains(line) ? 1 : 0;
+    EXPECT_GE(whole, 6) << read.text.string.toStdString();
+}
+
 TEST(TesseractEngines, ReadAsTheProgramDoesImageAfterImage) {
     const test::TestPage hebrew = test::renderPage(
         QSize(900, 160), 22,

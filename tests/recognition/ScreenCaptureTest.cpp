@@ -103,22 +103,47 @@ TEST(ScreenCaptureKitCapturer, AWholeDisplayIsTheScreenUnderThePointer) {
 }
 
 TEST(ScreenCaptureKitCapturer, AtTwoPixelsPerPointAFractionalRegionGetsWholeOutputPixels) {
-    // Screens of 500 x 400 points side by side, painted at two pixels per point.
+    // Screens of 500 x 400 points side by side, painted at two pixels per point; each keeps its
+    // corner where the server has it, so the second starts at 1000 in points as in pixels.
     QImage pixels(2000, 800, QImage::Format_RGB32);
     pixels.fill(Qt::white);
-    const screen::ScreenLayout layout({QRectF(0, 0, 500, 400), QRectF(500, 0, 500, 400)}, 0);
+    const screen::ScreenLayout layout({QRectF(0, 0, 500, 400), QRectF(1000, 0, 500, 400)}, 0, {},
+                                      {2.0, 2.0});
     auto grabber = std::make_shared<FakeScreenGrabber>(pixels, layout);
-    grabber->ratio = 2.0;
     const CaptureResult c =
         ScreenCaptureKitCapturer(grabber).capture(QRectF(0, 100, 100.4, 50.2), 1u);
     EXPECT_EQ(c.image.size(), QSize(201, 100));
-    EXPECT_EQ(ScreenCaptureKitCapturer(grabber).capture(QRectF(600, 10, 10, 10), 2u).image.size(),
+    EXPECT_EQ(ScreenCaptureKitCapturer(grabber).capture(QRectF(1100, 10, 10, 10), 2u).image.size(),
               QSize(20, 20));
     EXPECT_EQ(grabber->grabbed().last(), QRect(1200, 760, 20, 20));
     // The whole-display alternative crops whole pixels: origin down, far edges up.
     const QRectF global = layout.topLeftToGlobal(QRectF(10.3, 20.6, 100.2, 50.1));
     EXPECT_EQ(CGDisplayCapturer(grabber).capture(global, 1u).image.size(), QSize(201, 101));
     EXPECT_EQ(grabber->grabbed().last(), QRect(0, 0, 1000, 800));
+}
+
+TEST(ScreenCaptureKitCapturer, AScaledScreenGivesTheRegionDrawnAtEveryRatio) {
+    // A 1280 x 800 pixel screen with a red mark at pixels (300, 240) 120 x 60: at each ratio the
+    // region drawn around it in points is grabbed from its own pixels, at full resolution, and
+    // a whole-display read covers the whole screen.
+    for (const qreal r : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(r);
+        QImage pixels(1280, 800, QImage::Format_RGB32);
+        pixels.fill(Qt::white);
+        QPainter(&pixels).fillRect(QRect(300, 240, 120, 60), Qt::red);
+        const screen::ScreenLayout layout({QRectF(0, 0, 1280 / r, 800 / r)}, 0, {}, {r});
+        auto grabber = std::make_shared<FakeScreenGrabber>(pixels, layout);
+        const QRectF drawn = layout.topLeftToGlobal(QRectF(300 / r, 240 / r, 120 / r, 60 / r));
+        const CaptureResult c = ScreenCaptureKitCapturer(grabber).capture(drawn, std::nullopt);
+        EXPECT_EQ(grabber->grabbed().last(), QRect(300, 240, 120, 60));
+        EXPECT_EQ(c.image.size(), QSize(120, 60));
+        EXPECT_EQ(c.image.pixel(0, 0), qRgb(255, 0, 0));
+        EXPECT_EQ(c.image.pixel(119, 59), qRgb(255, 0, 0));
+        EXPECT_EQ(c.rect, drawn);
+        const CaptureResult whole = ScreenCaptureKitCapturer(grabber).captureDisplay(std::nullopt);
+        EXPECT_EQ(whole.image.size(), QSize(1280, 800));
+        EXPECT_EQ(whole.rect, QRectF(0, 0, 1280 / r, 800 / r));
+    }
 }
 
 }  // namespace

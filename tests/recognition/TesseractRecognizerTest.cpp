@@ -254,6 +254,12 @@ TEST(TesseractTextRecognizer, ALargePageIsSampledThenCutIntoStripsReadInParallel
     // The sample bands, each in two tiles, then one process per strip; each strip's word lands
     // at its own row, below the paper around the strip.
     ASSERT_EQ(program.calls.size(), 3 * 2 + 6);
+    // Of a sample tile only the first words of one line are read, some 24 line heights of them,
+    // with paper around: not whole lines 1500 wide.
+    for (int i = 0; i < 3 * 2; ++i) {
+        EXPECT_LE(program.calls[i].size.height(), 20 + 4 * 8) << i;
+        EXPECT_LE(program.calls[i].size.width(), 24 * 20 + 40 + 4 * 8) << i;
+    }
     for (const Call& c : program.calls) EXPECT_EQ(c.environment, QStringList{"OMP_THREAD_LIMIT=1"});
     ASSERT_EQ(read.text.words.size(), 6);
     EXPECT_EQ(read.text.string.count(QLatin1Char('\n')), 5);

@@ -290,14 +290,18 @@ SelectionWindow::~SelectionWindow() {
     process_.waitForFinished(5000);
 }
 
-bool SelectionWindow::waitReady() {
+bool waitForReady(QProcess& process, QByteArray& output, int timeoutMs) {
     waitUntil(
         [&] {
-            output_ += process_.readAllStandardOutput();
-            return output_.contains("ready\n") || process_.state() == QProcess::NotRunning;
+            output += process.readAllStandardOutput();
+            return output.contains("ready\n") || process.state() == QProcess::NotRunning;
         },
-        15000);
-    return output_.contains("ready\n");
+        timeoutMs);
+    return output.contains("ready\n");
+}
+
+bool SelectionWindow::waitReady() {
+    return waitForReady(process_, output_);
 }
 
 QList<QRect> SelectionWindow::wordBoxes() const {

@@ -21,6 +21,8 @@ namespace zeto::test {
 std::optional<QByteArray> run(const QString& program, const QStringList& arguments,
                               int timeoutMs = 10000);
 void xdotool(const QStringList& arguments);
+// Reads a helper program's output into `output` until it prints "ready" or ends; whether it did.
+bool waitForReady(QProcess& process, QByteArray& output, int timeoutMs = 15000);
 // The whole X display now.
 QImage screenshot(const QString& savedAs = {});
 // The accessibility bus's switch (org.a11y.Status IsEnabled).

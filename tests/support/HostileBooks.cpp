@@ -1,5 +1,6 @@
 #include "support/HostileBooks.h"
 
+#include <QFile>
 #include <algorithm>
 #include <memory>
 
@@ -96,6 +97,37 @@ QString packageOfItemsEPUB(const QString& path) {
 QString runOfWordsDOCX(const QString& path) {
     return streamedDOCX(path, framed("<w:document><w:body><w:p><w:r><w:t>", "word ", 250 * 209715,
                                      "</w:t></w:r></w:p></w:body></w:document>"));
+}
+
+QString slowPagePDF(const QString& path, qint64 pairs) {
+    QByteArray content;
+    deflatePieces(
+        framed("BT /F1 12 Tf 72 720 Td (A page that takes long) Tj ET\n", "q Q ", pairs, "\n"),
+        false, [&](const char* bytes, qsizetype n) { content.append(bytes, n); });
+
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
+        "/Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(content.size()) + " /Filter /FlateDecode >>\nstream\n" +
+            content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(pdf);
+    return path;
 }
 
 }  // namespace zeto::test

@@ -25,4 +25,8 @@ QString streamedDOCX(const QString& path, const std::function<QByteArray()>& bod
 QString packageOfItemsEPUB(const QString& path);
 QString runOfWordsDOCX(const QString& path);
 
+// A PDF of one page whose content is a few words, then `pairs` times "q Q": tens of kilobytes
+// that poppler takes many seconds over in one step, as a read of a stalled mount would hold it.
+QString slowPagePDF(const QString& path, qint64 pairs);
+
 }  // namespace zeto::test

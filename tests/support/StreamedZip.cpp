@@ -17,6 +17,28 @@ void put32(QByteArray& out, quint32 value) {
 
 }  // namespace
 
+quint64 deflatePieces(const std::function<QByteArray()>& pieces, bool raw,
+                      const std::function<void(const char*, qsizetype)>& sink) {
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, raw ? -15 : 15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    const auto drain = [&](const QByteArray& in, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        stream.avail_in = uInt(in.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            sink(out.constData(), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    for (QByteArray piece = pieces(); !piece.isEmpty(); piece = pieces()) drain(piece, Z_NO_FLUSH);
+    drain(QByteArray(), Z_FINISH);
+    const quint64 total = stream.total_out;
+    deflateEnd(&stream);
+    return total;
+}
+
 StreamedZip::StreamedZip(const QString& path) : file_(path) {
     file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
@@ -52,31 +74,19 @@ void StreamedZip::add(const QByteArray& name, const std::function<QByteArray()>&
     header += name;
     file_.write(header);
 
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     uLong crc = crc32(0, nullptr, 0);
     quint64 size = 0;
-    QByteArray out(1 << 16, Qt::Uninitialized);
-    const auto drain = [&](const QByteArray& in, int flush) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-        stream.avail_in = uInt(in.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(out.data());
-            stream.avail_out = uInt(out.size());
-            deflate(&stream, flush);
-            file_.write(out.constData(), out.size() - stream.avail_out);
-        } while (stream.avail_out == 0);
-    };
-    for (QByteArray piece = pieces(); !piece.isEmpty(); piece = pieces()) {
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.constData()), uInt(piece.size()));
-        size += quint64(piece.size());
-        drain(piece, Z_NO_FLUSH);
-    }
-    drain(QByteArray(), Z_FINISH);
-    entry.compressed = quint32(stream.total_out);
+    const quint64 compressed = deflatePieces(
+        [&] {
+            const QByteArray piece = pieces();
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.constData()), uInt(piece.size()));
+            size += quint64(piece.size());
+            return piece;
+        },
+        true, [&](const char* bytes, qsizetype n) { file_.write(bytes, n); });
+    entry.compressed = quint32(compressed);
     entry.size = quint32(size);
     entry.crc = quint32(crc);
-    deflateEnd(&stream);
 
     QByteArray descriptor;
     put32(descriptor, 0x08074b50);

@@ -5,6 +5,12 @@
 #include <QString>
 #include <functional>
 
+// Deflates `pieces` (called until it returns an empty array) as they come, handing each piece of
+// output to `sink`: raw, as in a zip entry, or with zlib's header, as in a PDF's FlateDecode
+// stream. The number of bytes it gave.
+quint64 deflatePieces(const std::function<QByteArray()>& pieces, bool raw,
+                      const std::function<void(const char*, qsizetype)>& sink);
+
 // A zip archive written entry by entry, each entry's bytes made piece by piece and deflated as
 // they come, so that an entry of hundreds of megabytes never has to be held (nor put on disk
 // uncompressed) to make a file of a few hundred kilobytes.

@@ -1,7 +1,9 @@
 #pragma once
 #include <QImage>
+#include <QList>
 #include <QPointF>
 #include <QRect>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -26,15 +28,25 @@ private:
 class ScreenGrabber {
 public:
     virtual ~ScreenGrabber() = default;
-    // The screens as desktop rectangles (pixels from the desktop's top-left); throws
-    // ScreenGrabError when the desktop cannot be reached.
+    // The screens as desktop rectangles in points, as the application's own windows see them,
+    // each with its device pixel ratio; throws ScreenGrabError when the desktop cannot be reached.
     virtual screen::ScreenLayout layout() = 0;
-    // The pointer in desktop coordinates; none when unknown.
+    // The pointer in desktop coordinates (points); none when unknown.
     virtual std::optional<QPointF> pointer() = 0;
-    // Device pixels per point of a screen.
+    // Device pixels per point of a screen of the layout.
     virtual double devicePixelRatio(std::uint32_t displayID) = 0;
-    // The pixels of a desktop rectangle, at one device pixel per pixel; throws ScreenGrabError.
-    virtual QImage grab(const QRect& desktop) = 0;
+    // The pixels of a rectangle in device pixels, one for one; throws ScreenGrabError.
+    virtual QImage grab(const QRect& devicePixels) = 0;
+    // Runs `takeOff`, which takes windows off the screen and names them (X window ids), and then
+    // waits until none of them shows any more and the screen has been drawn again under them in
+    // `devicePixels`, at most `timeoutMs`. False when the time ran out first.
+    virtual bool uncover(const std::function<QList<std::uint32_t>()>& takeOff,
+                         const QRect& devicePixels, int timeoutMs) {
+        (void)devicePixels;
+        (void)timeoutMs;
+        takeOff();
+        return true;
+    }
 };
 
 // The X display named by DISPLAY, through a connection of its own.

@@ -356,6 +356,59 @@ TEST(AppDesktop, WithoutAccessibilityTheToastComesEachTimeThePromptOnce) {
     EXPECT_EQ(app.stop(SIGTERM), 0);
 }
 
+// The desktop's workspace shown now.
+QString currentWorkspace() {
+    return QString::fromLatin1(
+        run(QStringLiteral("xdotool"), {"get_desktop"}).value_or(QByteArray()).trimmed());
+}
+
+// The floating player's window: the application's window low on the screen.
+std::optional<QRect> playerWindow(RunningApp& app) {
+    for (const auto& [title, frame] : app.windows())
+        if (frame.top() > 500 && frame.height() < 200)
+            return frame;
+    return std::nullopt;
+}
+
+TEST(AppDesktop, AWorkspaceSwitchDuringAReadKeepsThePlayerInSight) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    ASSERT_TRUE(app.start());
+    Window window(QStringLiteral("This sentence is long enough to be still read while the user "
+                                 "goes to another workspace, and the player goes along with "
+                                 "the user, to pause or stop the read from there."),
+                  false);
+    ASSERT_TRUE(window.waitReady());
+    MonitorRecording monitor;
+    xdotool({"key", kReadSelection});
+    ASSERT_TRUE(monitor.waitForSound(0, 3000));
+    std::optional<QRect> player;
+    ASSERT_TRUE(waitUntil([&] { return (player = playerWindow(app)).has_value(); }, 5000))
+        << "the player came up";
+    struct BackToTheFirst {
+        ~BackToTheFirst() { xdotool({"set_desktop", "0"}); }
+    } restore;
+    xdotool({"set_desktop", "1"});
+    ASSERT_TRUE(waitUntil([] { return currentWorkspace() == QStringLiteral("1"); }, 3000));
+    // The window manager has hidden what stays on the first workspace: the text window (a search
+    // that finds nothing ends in failure).
+    ASSERT_TRUE(waitUntil(
+        [] {
+            return !run(QStringLiteral("xdotool"),
+                        {"search", "--onlyvisible", "--name", "selection-window"});
+        },
+        3000));
+    std::optional<QRect> after;
+    EXPECT_TRUE(waitUntil([&] { return (after = playerWindow(app)).has_value(); }, 3000))
+        << "the player stayed behind on the first workspace";
+    const QImage shot = screenshot(kShots + QStringLiteral("/player-on-another-workspace.png"));
+    EXPECT_GT(litPixels(shot, *player), player->width() * player->height() / 3)
+        << "the player is not drawn on the new workspace";
+    EXPECT_TRUE(monitor.waitForSound(monitor.frames(), 3000)) << "the read goes on";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+}
+
 TEST(AppDesktop, QuittingWhileReadingSavesTheHistoryAndEndsCleanly) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     for (const bool fromTheTray : {true, false}) {

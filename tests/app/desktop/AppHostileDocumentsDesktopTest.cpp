@@ -161,20 +161,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppHostile, QuittingDuringALongImportEndsAtOnce) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
-    RunningApp app(QStringLiteral(ZETO_ZETOREADER));
-    // Twenty thousand chapters: an import that takes a while.
-    const QString book = app.home() + QStringLiteral("/long.epub");
-    streamedEPUB(book, 20000, [](int i) {
-        return framed("<html><body><h1>Chapter " + QByteArray::number(i) + "</h1><p>",
-                      "a few words of the chapter ", 40, "</p></body></html>");
-    });
-    ASSERT_TRUE(app.start()) << app.log().toStdString();
-    EXPECT_EQ(handOver(app, {book}), 0);
-    ASSERT_TRUE(app.waitForLog(QStringLiteral("Document handed over by a second launch.")));
-    ::kill(pid_t(app.pid()), SIGTERM);
-    EXPECT_EQ(app.waitForExit(5000), 0) << app.log().toStdString();
-    // And nothing holds the next start.
-    RunningApp again(QStringLiteral(ZETO_ZETOREADER), app.home());
-    ASSERT_TRUE(again.start()) << again.log().toStdString();
-    EXPECT_EQ(again.stop(SIGTERM), 0);
+    struct Book {
+        const char* what;
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Book books[] = {
+        // An import that stops between its steps once the quit asks it to.
+        {"twenty thousand chapters", "long.epub",
+         [](const QString& path) {
+             streamedEPUB(path, 20000, [](int i) {
+                 return framed("<html><body><h1>Chapter " + QByteArray::number(i) + "</h1><p>",
+                               "a few words of the chapter ", 40, "</p></body></html>");
+             });
+         }},
+        // One step that nothing stops (poppler over one page, as over a read of a stalled
+        // mount): the quit does not wait for it.
+        {"a page that takes long", "slow.pdf",
+         [](const QString& path) { slowPagePDF(path, 10'000'000); }},
+    };
+    for (const Book& b : books) {
+        SCOPED_TRACE(b.what);
+        RunningApp app(QStringLiteral(ZETO_ZETOREADER));
+        const QString book = app.home() + QLatin1Char('/') + QLatin1String(b.name);
+        b.make(book);
+        ASSERT_TRUE(app.start()) << app.log().toStdString();
+        EXPECT_EQ(handOver(app, {book}), 0);
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("Document handed over by a second launch.")));
+        ::kill(pid_t(app.pid()), SIGTERM);
+        EXPECT_EQ(app.waitForExit(5000), 0) << app.log().toStdString();
+        // And nothing holds the next start.
+        RunningApp again(QStringLiteral(ZETO_ZETOREADER), app.home());
+        ASSERT_TRUE(again.start()) << again.log().toStdString();
+        EXPECT_EQ(again.stop(SIGTERM), 0);
+    }
 }

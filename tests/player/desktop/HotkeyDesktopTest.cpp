@@ -200,3 +200,47 @@ TEST(FloatingPlayer, ShowsWithoutTakingFocusSnapsWhenDraggedAndComesBackThere) {
     EXPECT_EQ(restored.value(1), QStringLiteral("24"));
     EXPECT_EQ(restored.value(2), QStringLiteral("24"));
 }
+
+namespace {
+
+QString output(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The host's windows that the window manager shows now.
+QStringList visibleWindows(const QProcess& host) {
+    return output(QStringLiteral("xdotool"),
+                  {"search", "--onlyvisible", "--pid", QString::number(host.processId())})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+// A panel is on every workspace: the window manager keeps it mapped when the user switches.
+TEST(FloatingPlayer, StaysInSightOnEveryWorkspace) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    QTemporaryDir folder;
+    Host host({QStringLiteral("player"), folder.filePath(QStringLiteral("player.ini"))},
+              QStringLiteral("xcb"));
+    ASSERT_TRUE(host.waitFor(QStringLiteral("shown")));
+    QStringList windows;
+    ASSERT_TRUE(
+        zeto::test::waitUntil([&] { return !(windows = visibleWindows(host.process)).isEmpty(); }));
+    const QString panel = windows.first();
+    // "All desktops"; the window manager keeps the sticky state in that form.
+    EXPECT_TRUE(output(QStringLiteral("xprop"), {"-id", panel, "_NET_WM_DESKTOP"})
+                    .endsWith(QStringLiteral("= 4294967295")));
+    struct BackToTheFirst {
+        ~BackToTheFirst() { xdotool({"set_desktop", "0"}); }
+    } restore;
+    for (const char* workspace : {"1", "2", "0"}) {
+        ASSERT_TRUE(xdotool({"set_desktop", workspace}));
+        ASSERT_TRUE(zeto::test::waitUntil([&] {
+            return output(QStringLiteral("xdotool"), {"get_desktop"}) == QLatin1String(workspace);
+        }));
+        EXPECT_TRUE(visibleWindows(host.process).contains(panel)) << "lost on " << workspace;
+    }
+}

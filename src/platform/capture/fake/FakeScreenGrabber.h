@@ -6,14 +6,14 @@
 
 namespace zeto {
 
-// A desktop painted into one image, with scripted screens; remembers what was grabbed.
+// A desktop painted into one image of device pixels, with scripted screens (their ratios in the
+// layout); remembers what was grabbed.
 class FakeScreenGrabber : public ScreenGrabber {
 public:
     FakeScreenGrabber(QImage desktop, screen::ScreenLayout screens)
         : desktop_(std::move(desktop)), layout_(std::move(screens)) {}
 
     std::optional<QPointF> pointerAt;
-    double ratio = 1.0;
     std::optional<ScreenGrabError> failure;
 
     screen::ScreenLayout layout() override {
@@ -22,8 +22,13 @@ public:
         return layout_;
     }
     std::optional<QPointF> pointer() override { return pointerAt; }
-    double devicePixelRatio(std::uint32_t) override { return ratio; }
-    QImage grab(const QRect& desktop) override {
+    double devicePixelRatio(std::uint32_t displayID) override {
+        for (const screen::Screen& s : layout_.screens())
+            if (s.displayID == displayID)
+                return s.devicePixelRatio;
+        return 1.0;
+    }
+    QImage grab(const QRect& desktop) override {  // device pixels
         QMutexLocker lock(&mutex_);
         grabbed_.append(desktop);
         if (failure)

@@ -1,0 +1,287 @@
+// Screen reads in the real `zetoreader` on the test desktop, driven from outside: a full-screen
+// read with the hot key and a region read dragged with the pointer, of a GTK window holding
+// Hebrew and English beside the application's own ready card, player and reading pane, at one
+// and at two pixels per point. What is heard and kept in the history is the window's text, in
+// order, and nothing the application itself shows.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <csignal>
+#include <numeric>
+
+#include "support/DesktopDriver.h"
+#include "support/TestDesktop.h"
+#include "support/TestEnvironment.h"
+
+using namespace zeto;
+using namespace zeto::test;
+
+namespace {
+
+const QString kShots = QStringLiteral(ZETO_BINARY_DIR "/renders/app");
+const QString kReadFullScreen = QStringLiteral("super+shift+r");
+const QString kReadRegion = QStringLiteral("super+shift+e");
+
+// The lines of two windows side by side: English and Hebrew taking turns, so that on every row
+// one window's line ends near the other's line, Hebrew lines standing at their window's right.
+const QStringList kLines{
+    QStringLiteral("Listening while reading helps"),
+    QStringLiteral("הקשבה בזמן קריאה עוזרת"),
+    QStringLiteral("people keep their place"),
+    QStringLiteral("לאנשים לשמור על מקומם"),
+};
+const QStringList kOtherLines{
+    QStringLiteral("תלמידים קוראים בשפה שנייה"),
+    QStringLiteral("Students hear a steady pace"),
+    QStringLiteral("וחוזרים כששורה קשה"),
+    QStringLiteral("and slow the voice down"),
+};
+
+// Letters only, Hebrew and Latin, folded: what recognition may fairly be held to.
+QStringList wordsOf(const QString& text) {
+    QStringList out;
+    for (const QString& piece :
+         text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        QString letters;
+        for (const QChar c : piece)
+            if (c.isLetter())
+                letters += c.toCaseFolded();
+        if (!letters.isEmpty())
+            out.append(letters);
+    }
+    return out;
+}
+
+struct Word {
+    QRect box;
+    QString text;
+};
+
+// A GTK window showing lines of text, nothing selected, with the boxes of its words.
+class TextWindow {
+public:
+    TextWindow(const QRect& frame, const QStringList& lines) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GDK_SCALE", "1");
+        process_.setProcessEnvironment(env);
+        QStringList arguments{
+            QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/gtk_text_window.py"),
+            QString::number(frame.x()), QString::number(frame.y()), QString::number(frame.width()),
+            QString::number(frame.height())};
+        process_.start(QStringLiteral("/usr/bin/python3"), arguments + lines);
+    }
+    ~TextWindow() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    bool waitReady() { return waitForReady(process_, output_); }
+    QList<Word> words() const {
+        QList<Word> out;
+        for (const QByteArray& line : output_.split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() == 6 && f[0] == "word")
+                out.append({QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()),
+                            QString::fromUtf8(f[5])});
+        }
+        return out;
+    }
+    QStringList expected() const {
+        QStringList out;
+        for (const Word& w : words()) out += wordsOf(w.text);
+        return out;
+    }
+    QRect textArea() const {
+        QRect all;
+        for (const Word& w : words()) all = all.united(w.box);
+        return all;
+    }
+
+private:
+    QProcess process_;
+    QByteArray output_;
+};
+
+// The longest run of `expected` found in `read` in order (a common subsequence's length).
+int inOrder(const QStringList& expected, const QStringList& read) {
+    QList<int> row(read.size() + 1, 0);
+    for (const QString& e : expected) {
+        int diagonal = 0;
+        for (int j = 1; j <= read.size(); ++j) {
+            const int above = row[j];
+            row[j] = e == read[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
+            diagonal = above;
+        }
+    }
+    return row.last();
+}
+
+QJsonArray historyEntries(RunningApp& app) {
+    QFile history(app.dataFolder() + QStringLiteral("/reading-history.json"));
+    if (!history.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(history.readAll())[QStringLiteral("entries")].toArray();
+}
+
+// What a read kept in the history holds the window's words in order (recognition may miss one
+// in six) and almost nothing else: none of the application's own words.
+void expectTheWindowsWords(const QString& read, const QStringList& expected) {
+    const QStringList got = wordsOf(read);
+    const int matched = inOrder(expected, got);
+    EXPECT_GE(matched * 6, int(expected.size()) * 5)
+        << "the window's words in order: " << read.toStdString();
+    EXPECT_LE(got.size() - matched, 2) << "words that are not the window's: " << read.toStdString();
+    for (const char* own :
+         {"zetoreader", "dismiss", "super", "shift", "settings", "pane", "library", "history"})
+        EXPECT_FALSE(got.contains(QString::fromLatin1(own)))
+            << own << " is the application's own: " << read.toStdString();
+}
+
+// The main window's frame: the large window titled with the application's name alone.
+std::optional<QRect> mainWindow(RunningApp& app) {
+    for (const auto& [title, frame] : app.windows())
+        if (title == QStringLiteral("ZetoReader") && frame.width() > 600)
+            return frame;
+    return std::nullopt;
+}
+
+// Both windows' words in a full-screen read, in order, and no line of it holding words of both;
+// besides them at most a few, the windows' titles.
+void expectTwoWindowsApart(const QString& read, const QStringList& left, const QStringList& right) {
+    const QStringList got = wordsOf(read);
+    const int fromLeft = inOrder(left, got), fromRight = inOrder(right, got);
+    EXPECT_GE(fromLeft * 6, int(left.size()) * 5) << read.toStdString();
+    EXPECT_GE(fromRight * 6, int(right.size()) * 5) << read.toStdString();
+    EXPECT_LE(got.size() - fromLeft - fromRight, 6) << "others: " << read.toStdString();
+    for (const QString& line : read.split(QLatin1Char('\n'))) {
+        const QStringList words = wordsOf(line);
+        const bool hasLeft = std::any_of(words.begin(), words.end(),
+                                         [&](const QString& w) { return left.contains(w); });
+        const bool hasRight = std::any_of(words.begin(), words.end(),
+                                          [&](const QString& w) { return right.contains(w); });
+        EXPECT_FALSE(hasLeft && hasRight)
+            << "a line joined across the windows: " << line.toStdString();
+    }
+}
+
+// The floating player's frame, near the bottom of the screen.
+std::optional<QRect> player(RunningApp& app) {
+    for (const auto& [title, frame] : app.windows())
+        if (frame.top() > 500 && frame.width() > 200 && frame.height() < 200)
+            return frame;
+    return std::nullopt;
+}
+
+struct ScaleCase {
+    const char* name;
+    double factor;
+};
+
+void PrintTo(const ScaleCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ScreenRead : public ::testing::TestWithParam<ScaleCase> {};
+
+}  // namespace
+
+TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    const ScaleCase& row = GetParam();
+    TrayHost tray;
+    // The pane on, so that the second read finds the first one's words in it; slow speech, so
+    // the player and the pane are up while the second read captures.
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER), [](AppSettings& s) {
+        s.readingPaneEnabled = true;
+        s.readingHistoryEnabled = true;
+        s.speechRate = 0.1f;
+    });
+    if (row.factor != 1)
+        app.setEnvironmentValue(QStringLiteral("QT_SCALE_FACTOR"), QString::number(row.factor));
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    // Two windows a few pixels apart, their rows on the same baselines.
+    TextWindow window(QRect(30, 170, 580, 330), kLines);
+    TextWindow beside(QRect(620, 170, 580, 330), kOtherLines);
+    ASSERT_TRUE(window.waitReady());
+    ASSERT_TRUE(beside.waitReady());
+    const QList<Word> words = window.words() + beside.words();
+    ASSERT_EQ(words.size(), 33);
+    const QString name = QString::fromLatin1(row.name);
+    // A second launch shows the main window, over part of the screen.
+    ASSERT_EQ(launchAgain(app).exitCode, 0);
+    std::optional<QRect> main;
+    ASSERT_TRUE(waitUntil([&] { return (main = mainWindow(app)).has_value(); }, 10000))
+        << "no main window";
+
+    // A full-screen read with the ready card still up.
+    MonitorRecording monitor;
+    ASSERT_TRUE(monitor.isRecording());
+    xdotool({"key", kReadFullScreen});
+    ASSERT_TRUE(monitor.waitForSound(0, 20000)) << app.log().toStdString();
+    screenshot(kShots + QStringLiteral("/screen-read-%1-full.png").arg(name));
+    // The mark stands around one of the window's words: its left and right edges are a word's.
+    const int slack = int(6 * row.factor);
+    const auto markOnAWord = [&] {
+        const QImage shot = screenshot();
+        for (const Word& w : words) {
+            const std::optional<QRect> ring = highlightRing(shot, w.box.adjusted(-30, -8, 30, 8));
+            if (ring && std::abs(ring->left() - w.box.left()) <= slack &&
+                std::abs(ring->right() - w.box.right()) <= slack)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(markOnAWord, 8000)) << "no mark around a word of the window";
+
+    // A region dragged over the window while the player and the pane show the first read.
+    ASSERT_TRUE(waitUntil([&] { return player(app).has_value(); }, 5000)) << "no player";
+    const QRect drag = window.textArea().adjusted(-14, -14, 14, 14);
+    xdotool({"key", kReadRegion});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.width() >= 1200 && frame.height() >= 760)
+                    return true;
+            return false;
+        },
+        5000))
+        << "the region selector did not come up";
+    xdotool({"mousemove", QString::number(drag.left()), QString::number(drag.top())});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", QString::number(drag.center().x()), QString::number(drag.center().y())});
+    xdotool({"mousemove", QString::number(drag.right()), QString::number(drag.bottom())});
+    xdotool({"mouseup", "1"});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs="), 20000, 2)) << app.log().toStdString();
+    screenshot(kShots + QStringLiteral("/screen-read-%1-region.png").arg(name));
+    // What stepped aside came back where it was (to the pixel a point can hold).
+    const std::optional<QRect> back = mainWindow(app);
+    ASSERT_TRUE(back) << "the main window is back";
+    const int rounding = int(row.factor) - 1;
+    EXPECT_LE(std::abs(back->left() - main->left()), rounding);
+    EXPECT_LE(std::abs(back->top() - main->top()), rounding);
+    EXPECT_EQ(back->size(), main->size());
+    EXPECT_TRUE(player(app)) << "the player is back";
+
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+    const QJsonArray entries = historyEntries(app);
+    ASSERT_EQ(entries.size(), 2) << app.log().toStdString();
+    // The region holds the one window, the whole screen both.
+    QHash<QString, QString> read;
+    for (const QJsonValue& entry : entries)
+        read.insert(entry[QStringLiteral("kind")].toString(),
+                    entry[QStringLiteral("rereadText")].toString());
+    ASSERT_TRUE(read.contains(QStringLiteral("region")) && read.contains(QStringLiteral("screen")));
+    expectTheWindowsWords(read[QStringLiteral("region")], window.expected());
+    expectTwoWindowsApart(read[QStringLiteral("screen")], window.expected(), beside.expected());
+}
+
+INSTANTIATE_TEST_SUITE_P(AppDesktop, ScreenRead,
+                         ::testing::Values(ScaleCase{"OnePixelPerPoint", 1.0},
+                                           ScaleCase{"TwoPixelsPerPoint", 2.0}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) {
+                             return std::string(info.param.name);
+                         });

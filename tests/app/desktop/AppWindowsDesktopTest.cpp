@@ -562,6 +562,8 @@ TEST(AppWindows, TheHebrewReadyCardShowsTheProductNameAtTheRightOfItsTitle) {
         localizedStringForLanguage(QStringLiteral("ZetoReader is running"), AppLanguage::hebrew);
     ASSERT_TRUE(title.startsWith(QStringLiteral("ZetoReader "))) << title.toStdString();
     ASSERT_LT(title.size() - 11, 8) << "the Hebrew word is no longer the short one";
+    // With a tray, no toast about a missing one lies over the card.
+    TrayHost tray;
     App app([](AppSettings& s) { s.uiLanguage = AppLanguage::hebrew; });
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     const std::optional<QRect> card = waitForReadyCard(app);
@@ -576,6 +578,7 @@ TEST(AppWindows, TheHebrewReadyCardShowsTheProductNameAtTheRightOfItsTitle) {
             return settled;
         },
         5000));
+    QDir().mkpath(kShots);
     shot.save(kShots + QStringLiteral("/ready-card-he.png"));
     // Without a compositor the rounded card has black corners: runs at its edges are not text.
     const auto inside = [](QList<std::pair<int, int>> runs, int length) {

@@ -100,6 +100,11 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     ZRInterfaceDirection::install();
+    // Qt's own file panels, colour panels and standard buttons speak the interface's language.
+    if (std::unique_ptr<QTranslator> qt = qtTranslator(Localization::shared().language)) {
+        QCoreApplication::installTranslator(qt.get());
+        qt.release()->setParent(&application);
+    }
     // Kept for the whole process: log lines can come from static destructors after main returns.
     installLogSink(makeSystemLogSink().release());
 

@@ -13,6 +13,7 @@
 
 #include "app/AppCoordinator.h"
 #include "app/AppMainMenu.h"
+#include "app/FilePanelText.h"
 #include "audiobooks/AudioEncoderLocator.h"
 #include "audiobooks/AudiobookChapter.h"
 #include "audiobooks/AudiobookPlayerWindowController.h"
@@ -58,11 +59,12 @@ std::optional<QString> AppCoordinator::chooseExportDestination(const QString& na
     panel.setObjectName(QStringLiteral("saveAudioPanel"));
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setFileMode(QFileDialog::AnyFile);
-    panel.setNameFilter(QStringLiteral("*.mp3"));
+    panel.setNameFilter(filePanelFilter(QStringLiteral("MP3"), {QStringLiteral("mp3")}));
     panel.setDefaultSuffix(QStringLiteral("mp3"));
     panel.selectFile(name + QStringLiteral(".mp3"));
     panel.setWindowTitle(localizedString(QStringLiteral("Save the reading as an MP3 audio file")));
     panel.setLabelText(QFileDialog::Accept, localizedString(QStringLiteral("Save")));
+    setFileNameLeftToRight(panel);
     panel.activateWindow();
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include <QtConcurrent>
 
 #include "app/AppCoordinator.h"
+#include "app/FilePanelText.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
@@ -101,16 +102,14 @@ ImportOutcome importOutcome(const QUrl& url) {
 }  // namespace
 
 std::optional<QUrl> AppCoordinator::chooseDocument(const QString& title, const QString& accept) {
-    QStringList patterns;
-    for (const QString& extension : documentExtensions())
-        patterns << QStringLiteral("*.") + extension;
     QFileDialog panel;
     panel.setObjectName(QStringLiteral("openDocumentPanel"));
     panel.setFileMode(QFileDialog::ExistingFile);
     panel.setAcceptMode(QFileDialog::AcceptOpen);
-    panel.setNameFilter(patterns.join(QLatin1Char(' ')));
+    panel.setNameFilter(filePanelFilter(QStringLiteral("PDF, EPUB, DOCX"), documentExtensions()));
     panel.setWindowTitle(title);
     panel.setLabelText(QFileDialog::Accept, accept);
+    setFileNameLeftToRight(panel);
     panel.activateWindow();
     if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
         return std::nullopt;

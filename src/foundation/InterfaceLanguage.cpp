@@ -1,5 +1,10 @@
 #include "foundation/InterfaceLanguage.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+
+#include "platform/log/Log.h"
+
 namespace zeto {
 
 AppLanguage applyInterfaceLanguage(Defaults& defaults) {
@@ -11,6 +16,21 @@ AppLanguage applyInterfaceLanguage(Defaults& defaults) {
     defaults.sync();
     Localization::shared().language = language;
     return language;
+}
+
+std::unique_ptr<QTranslator> qtTranslator(AppLanguage language) {
+    if (language != AppLanguage::hebrew)
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(QLocale::Hebrew, QLocale::Israel), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder)) {
+        qCWarning(log::app(),
+                  "Qt's Hebrew translations are not in %s; its own dialogs stay English",
+                  qUtf8Printable(folder));
+        return nullptr;
+    }
+    return translator;
 }
 
 }  // namespace zeto

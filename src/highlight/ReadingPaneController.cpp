@@ -301,12 +301,15 @@ void ReadingPaneController::keepClearOfOwnWindows() {
         return;
     const QRect visible = screen->availableGeometry();
     // Beside them, on the side with more room, narrowed down to the minimum width if need be.
+    // Without such room it stays: it stands back while our window is in use.
     const int roomRight = visible.right() - covered.right() - kClearance;
     const int roomLeft = covered.left() - visible.left() - kClearance;
     const bool right = roomRight >= roomLeft;
-    const int room = std::max(roomRight, roomLeft);
     const int frameExtra = pane.width() - root_->width();
-    const int width = std::clamp(room - frameExtra, root_->minimumWidth(), root_->width());
+    const int room = std::max(roomRight, roomLeft) - frameExtra;
+    if (room < root_->minimumWidth())
+        return;
+    const int width = std::min(room, root_->width());
     const int x =
         right ? covered.right() + 1 + kClearance : covered.left() - kClearance - width - frameExtra;
     const int clampedX = std::clamp(

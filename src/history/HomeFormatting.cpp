@@ -33,7 +33,20 @@ QString unit(qint64 n, DurationUnitsStyle style, bool hours) {
         return n == 1   ? QStringLiteral(u"שעה אחת")
                : n == 2 ? QStringLiteral(u"שעתיים")
                         : QString::number(n) + QStringLiteral(u" שעות");
-    return n == 1 ? QStringLiteral(u"דקה אחת") : QString::number(n) + QStringLiteral(u" דקות");
+    return n == 1   ? QStringLiteral(u"דקה אחת")
+           : n == 2 ? QStringLiteral(u"שתי דקות")
+                    : QString::number(n) + QStringLiteral(u" דקות");
+}
+
+// "שעה ודקה", "שעתיים ושתי דקות", "3 שעות ו‑20 דקות": after an hour part "one" goes, and the
+// conjunction joins a word directly but a number through a no-break hyphen.
+QString hebrewHoursAndMinutes(qint64 hours, qint64 minutes) {
+    const QString first =
+        hours == 1 ? QStringLiteral(u"שעה") : unit(hours, DurationUnitsStyle::full, true);
+    const QString second =
+        minutes == 1 ? QStringLiteral(u"דקה") : unit(minutes, DurationUnitsStyle::full, false);
+    const bool word = minutes <= 2;
+    return first + (word ? QStringLiteral(u" ו") : QStringLiteral(u" ו\u2011")) + second;
 }
 
 }  // namespace
@@ -67,11 +80,11 @@ QString listeningDurationText(double seconds, DurationUnitsStyle style) {
         parts << unit(h, style, true);
     if (!withHours || m > 0)
         parts << unit(m, style, false);
+    if (style == DurationUnitsStyle::abbreviated)
+        return parts.join(QLatin1Char(' '));
     if (english())
-        return parts.join(style == DurationUnitsStyle::abbreviated ? QStringLiteral(" ")
-                                                                   : QStringLiteral(", "));
-    return parts.join(style == DurationUnitsStyle::abbreviated ? QStringLiteral(" ")
-                                                               : QStringLiteral(u" ו־"));
+        return parts.join(QStringLiteral(", "));
+    return parts.size() == 2 ? hebrewHoursAndMinutes(h, m) : parts.value(0);
 }
 
 QString formattedCount(qint64 count) {

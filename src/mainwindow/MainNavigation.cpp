@@ -16,7 +16,7 @@ const Row kRows[] = {
     {MainDestination::home, "home", "Home", "house"},
     {MainDestination::library, "library", "Library", "books.vertical"},
     {MainDestination::voices, "voices", "Voices", "waveform"},
-    {MainDestination::shortcuts, "shortcuts", "Shortcuts", "command"},
+    {MainDestination::shortcuts, "shortcuts", "Shortcuts", "keyboard"},
     {MainDestination::settings, "settings", "Settings", "gearshape"},
     {MainDestination::account, "account", "Account", "person.crop.circle"},
     {MainDestination::help, "help", "Help", "questionmark.circle"},

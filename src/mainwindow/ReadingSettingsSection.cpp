@@ -124,13 +124,14 @@ void DyslexiaSettingsSection::build() {
     for (const Spacing& spacing :
          {Spacing{"Letter spacing", &AppSettings::dyslexiaLetterSpacing, 5},
           Spacing{"Word spacing", &AppSettings::dyslexiaWordSpacing, 8}}) {
-        auto* slider = new SettingsSlider(m.binding(spacing.field), 0, spacing.maximum,
+        // Tenths of a point, as the readout shows them.
+        auto* slider = new SettingsSlider(m.binding(spacing.field), 0, spacing.maximum, 0.1,
                                           points(spacing.field), ui(spacing.title));
         addRow(section, ui(spacing.title), std::nullopt, slider);
         onRefresh([slider] { slider->refresh(); });
     }
     auto* lines = new SettingsSlider(
-        m.binding(&AppSettings::dyslexiaLineSpacing), 1, 2.5,
+        m.binding(&AppSettings::dyslexiaLineSpacing), 1, 2.5, 0.05,
         [model] {
             return QStringLiteral(u"\u2066") +
                    QString::asprintf("%.2f", model->settings().dyslexiaLineSpacing) +

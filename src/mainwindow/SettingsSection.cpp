@@ -50,7 +50,7 @@ const QList<Row>& rows() {
          "Text recognition",
          "text.viewfinder",
          {"OCR engine"}},
-        {SettingsSection::shortcuts, "shortcuts", "Shortcuts", "command", {}},
+        {SettingsSection::shortcuts, "shortcuts", "Shortcuts", "keyboard", {}},
         {SettingsSection::account,
          "account",
          "Account",

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyleOptionSlider>
+#include <algorithm>
 #include <cmath>
 
 #include "designkit/ZRColor.h"
@@ -39,7 +40,6 @@ SettingsSliderBar::SettingsSliderBar(QWidget* parent) : QSlider(Qt::Horizontal, 
         return true;
     }();
     Q_UNUSED(installed);
-    setRange(0, kSteps);
     setFixedSize(200, 20);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -68,13 +68,12 @@ void SettingsSliderBar::paintEvent(QPaintEvent*) {
         zrpaint::focusRing(painter, handle, ZRShape::circle());
 }
 
-SettingsSlider::SettingsSlider(ZRBinding<double> value, double minimum, double maximum,
+SettingsSlider::SettingsSlider(ZRBinding<double> value, Stops stops,
                                std::function<QString()> readout, const QString& label,
                                std::function<QString()> spoken, QWidget* parent)
     : QWidget(parent),
       value_(std::move(value)),
-      minimum_(minimum),
-      maximum_(maximum),
+      stopsOf_(std::move(stops)),
       readoutText_(std::move(readout)),
       spoken_(std::move(spoken)) {
     auto* row = new QHBoxLayout(this);
@@ -92,24 +91,36 @@ SettingsSlider::SettingsSlider(ZRBinding<double> value, double minimum, double m
     row->addWidget(readout_, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(slider_, &QSlider::valueChanged, this, [this](int position) {
-        if (refreshing_)
+        if (refreshing_ || position < 0 || position >= stops_.size())
             return;
         if (value_.set)
-            value_.set(valueAt(position));
+            value_.set(stops_[position]);
         refresh();
     });
     refresh();
 }
 
-int SettingsSlider::position(double value) const {
-    if (maximum_ <= minimum_)
-        return 0;
-    const double fraction = std::clamp((value - minimum_) / (maximum_ - minimum_), 0.0, 1.0);
-    return static_cast<int>(std::lround(fraction * SettingsSliderBar::kSteps));
-}
+SettingsSlider::SettingsSlider(ZRBinding<double> value, double minimum, double maximum, double step,
+                               std::function<QString()> readout, const QString& label,
+                               std::function<QString()> spoken, QWidget* parent)
+    : SettingsSlider(
+          std::move(value),
+          [minimum, maximum, step] {
+              const int count =
+                  step > 0 ? std::max(1, int(std::lround((maximum - minimum) / step))) : 1;
+              QList<double> stops;
+              for (int i = 0; i <= count; ++i)
+                  stops << minimum + (maximum - minimum) * double(i) / count;
+              return stops;
+          },
+          std::move(readout), label, std::move(spoken), parent) {}
 
-double SettingsSlider::valueAt(int position) const {
-    return minimum_ + (maximum_ - minimum_) * double(position) / SettingsSliderBar::kSteps;
+int SettingsSlider::position(double value) const {
+    int nearest = 0;
+    for (int i = 1; i < stops_.size(); ++i)
+        if (std::abs(stops_[i] - value) < std::abs(stops_[nearest] - value))
+            nearest = i;
+    return nearest;
 }
 
 void SettingsSlider::setValue(double value) {
@@ -117,11 +128,15 @@ void SettingsSlider::setValue(double value) {
 }
 
 void SettingsSlider::refresh() {
-    if (value_.get) {
-        refreshing_ = true;
+    refreshing_ = true;
+    stops_ = stopsOf_ ? stopsOf_() : QList<double>();
+    const int last = std::max<int>(0, int(stops_.size()) - 1);
+    slider_->setRange(0, last);
+    slider_->setSingleStep(1);
+    slider_->setPageStep(std::max(1, last / 10));
+    if (value_.get)
         slider_->setValue(position(value_.get()));
-        refreshing_ = false;
-    }
+    refreshing_ = false;
     const QString text = readoutText_ ? readoutText_() : QString();
     readout_->setText(text);
     const QString spoken = spoken_ ? spoken_() : QString();

@@ -167,10 +167,17 @@ void VoicesSettingsSection::build() {
     auto multiplier = [model] {
         return SpeedFormat::multiplier(model->readingEngine(), model->currentEngineRate());
     };
+    // One step of the shown multiplier per arrow key, and a drag moves evenly through them.
+    auto stops = [model] {
+        const TTSEngineKind engine = model->readingEngine();
+        QList<double> rates;
+        for (const double step : SpeedFormat::steps(engine))
+            rates << SpeedFormat::rateFor(engine, step);
+        return rates;
+    };
     auto* slider = new SettingsSlider(
-        m.speechRateBinding(), minimumSpeechRate, maximumSpeechRate,
-        [multiplier] { return rateReadout(multiplier()); }, ui("Speech rate"),
-        [multiplier] { return SpeedFormat::label(multiplier()); });
+        m.speechRateBinding(), stops, [multiplier] { return rateReadout(multiplier()); },
+        ui("Speech rate"), [multiplier] { return SpeedFormat::label(multiplier()); });
     addRow(rateSection, ui("Speed"), std::nullopt, slider);
     onRefresh([slider] { slider->refresh(); });
 }

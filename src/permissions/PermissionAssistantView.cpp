@@ -3,14 +3,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRSurface.h"
 #include "designkit/ZRText.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "permissions/PermissionAssistantModel.h"
-#include "permissions/PermissionDragSourceView.h"
 
 namespace zeto {
 namespace {
@@ -36,10 +35,6 @@ PermissionAssistantView::PermissionAssistantView(PermissionAssistantModel* model
     detail_ = new ZRText(QString(), ZRTextStyle::callout, ZRColor::inkSecondary);
     detail_->setWraps(true);
     column->addWidget(detail_);
-    if (model->bundleURL() && model->showsAppIcon()) {
-        dragSource_ = new PermissionDragSourceView(*model->bundleURL());
-        column->addWidget(dragSource_, 0, Qt::AlignHCenter);
-    }
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
@@ -82,23 +77,15 @@ void PermissionAssistantView::refresh() {
     } else if (stage == Stage::needsRestart) {
         heading = formatted(ui("%@ is switched on"), {name});
         detail = ui("Linux shows it to ZetoReader after a restart.");
-    } else if (model_->bundleURL() && !model_->didDrop()) {
-        heading = ui("Drag ZetoReader to the list");
-        detail = formatted(ui("Then switch it on to allow %@."), {name});
-    } else if (model_->didDrop()) {
-        heading = ui("ZetoReader is in the list");
-        detail = formatted(ui("Switch it on to allow %@."), {name});
     } else {
+        // No Linux desktop has a list to drag the application into.
         heading = name;
-        detail =
-            formatted(ui("In the desktop's settings, open %@ and switch on ZetoReader."), {name});
+        detail = PermissionKinds::settingsInstruction(model_->kind());
     }
     heading_->setText(withDirectionMark(heading));
     detail_->setText(withDirectionMark(detail));
     restart_->setVisible(stage == Stage::needsRestart && model_->onRestart);
     close_->setVisible(stage != Stage::granted);
-    if (dragSource_)
-        dragSource_->setVisible(stage == Stage::waiting);
 }
 
 }  // namespace zeto

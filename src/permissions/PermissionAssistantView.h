@@ -8,8 +8,8 @@ class PermissionAssistantModel;
 class ZRButton;
 class ZRText;
 
-// The assistant panel: what to do for the permission now, the application to drag where the
-// desktop's list takes one, then the grant; Cancel, or Restart when the grant needs one.
+// The assistant panel: what to do for the permission now, then the grant; Cancel, or Restart when
+// the grant needs one.
 class PermissionAssistantView : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +26,6 @@ private:
     QPointer<PermissionAssistantModel> model_;
     ZRText* heading_;
     ZRText* detail_;
-    QWidget* dragSource_ = nullptr;
     ZRButton* close_;
     ZRButton* restart_;
 };

@@ -397,9 +397,7 @@ void PlaybackController::speedPopoverClosed() {
 }
 
 void PlaybackController::applySpeedChange(TTSEngineKind engine, double multiplier) {
-    const float rate = engine == TTSEngineKind::apple
-                           ? avSpeechRate(multiplier)
-                           : float(std::clamp(multiplier, 0.5, 2.0)) * defaultSpeechRate;
+    const float rate = SpeedFormat::rateFor(engine, multiplier);
     ownRate_ = rate;
     if (onSpeedChange)
         onSpeedChange(rate, engine);

@@ -14,10 +14,14 @@ constexpr int kEdgeLevels = 32;
 constexpr double kContrast = 1.1;
 constexpr int kLanczosLobes = 3;
 
-// Runs body(first, last) over slices of [0, count) on the machine's cores.
+using Threads = OCRImagePreprocessor::Threads;
+
+// Runs body(first, last) over slices of [0, count) on the machine's cores, or at once on the
+// calling thread.
 template <typename Body>
-void inSlices(int count, Body body) {
-    const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+void inSlices(Threads where, int count, Body body) {
+    const int workers =
+        where == Threads::caller ? 1 : std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
     const int slices = std::min(workers, std::max(1, count / 64));
     if (slices <= 1) {
         body(0, count);
@@ -46,14 +50,14 @@ QImage onWhite(const QImage& image) {
 }
 
 // Luminance with the saturation taken out, then the contrast raised about mid-grey.
-QImage greyWithContrast(const QImage& source) {
+QImage greyWithContrast(const QImage& source, Threads threads) {
     const QImage rgb = onWhite(source).convertToFormat(QImage::Format_RGB32);
     std::array<std::uint8_t, 256> contrast{};
     for (int v = 0; v < 256; ++v)
         contrast[v] = std::uint8_t(
             std::clamp(std::lround(((v / 255.0 - 0.5) * kContrast + 0.5) * 255.0), 0L, 255L));
     QImage grey(rgb.size(), QImage::Format_Grayscale8);
-    inSlices(rgb.height(), [&](int first, int last) {
+    inSlices(threads, rgb.height(), [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
             std::uint8_t* out = grey.scanLine(y);
@@ -113,11 +117,11 @@ Taps taps(int sourceSize, int outputSize) {
     return t;
 }
 
-QImage lanczosScaled(const QImage& grey, int width, int height) {
+QImage lanczosScaled(const QImage& grey, int width, int height, Threads threads) {
     const Taps across = taps(grey.width(), width);
     const Taps down = taps(grey.height(), height);
     std::vector<float> rows(std::size_t(grey.height()) * width);
-    inSlices(grey.height(), [&](int first, int last) {
+    inSlices(threads, grey.height(), [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             const std::uint8_t* in = grey.constScanLine(y);
             float* out = rows.data() + std::size_t(y) * width;
@@ -131,7 +135,7 @@ QImage lanczosScaled(const QImage& grey, int width, int height) {
         }
     });
     QImage out(width, height, QImage::Format_Grayscale8);
-    inSlices(height, [&](int first, int last) {
+    inSlices(threads, height, [&](int first, int last) {
         std::vector<float> line(width);
         for (int y = first; y < last; ++y) {
             std::fill(line.begin(), line.end(), 0.f);
@@ -150,17 +154,17 @@ QImage lanczosScaled(const QImage& grey, int width, int height) {
 
 }  // namespace
 
-QImage OCRImagePreprocessor::upscale(const QImage& image, double scale) const {
+QImage OCRImagePreprocessor::upscale(const QImage& image, double scale, Threads threads) const {
     if (image.isNull())
         return image;
-    const QImage grey = greyWithContrast(image);
+    const QImage grey = greyWithContrast(image, threads);
     if (grey.isNull())
         return image;
     if (!(scale > 1.01))
         return grey;
     const int width = std::max(1, int(std::lround(image.width() * scale)));
     const int height = std::max(1, int(std::lround(image.height() * scale)));
-    const QImage scaled = lanczosScaled(grey, width, height);
+    const QImage scaled = lanczosScaled(grey, width, height, threads);
     return scaled.isNull() ? image : scaled;
 }
 
@@ -190,7 +194,7 @@ std::optional<InkMap> OCRImagePreprocessor::inkProfile(const QImage& image, int 
     // Each slice of columns keeps its own row counts: a rule is erased within its column alone.
     std::mutex sumLock;
     std::vector<int> rowInk(h, 0);
-    inSlices(w, [&](int firstColumn, int lastColumn) {
+    inSlices(Threads::cores, w, [&](int firstColumn, int lastColumn) {
         std::vector<int> rows(h, 0);
         std::vector<int> run(lastColumn - firstColumn, 0);
         auto erase = [&](int x, int firstRow, int count) {

@@ -21,8 +21,11 @@ struct InkMap {
 // The image operations applied to a capture before the tesseract program reads it.
 class OCRImagePreprocessor {
 public:
+    // Where the work of one image is done: on the machine's cores, or on the calling thread alone
+    // (for images made side by side, which already keep the cores busy).
+    enum class Threads { cores, caller };
     // Grey with slightly raised contrast; resampled (Lanczos) only when `scale` > 1.01.
-    QImage upscale(const QImage& image, double scale) const;
+    QImage upscale(const QImage& image, double scale, Threads threads = Threads::cores) const;
     // One byte per pixel, row 0 at the top, 0 black and 255 white (transparency shows white);
     // none for an image without pixels.
     static std::optional<std::vector<std::uint8_t>> greyPixels(const QImage& image);

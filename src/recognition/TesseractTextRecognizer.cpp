@@ -551,8 +551,10 @@ QString TesseractTextRecognizer::readStripsOrColumns(const CaptureResult& captur
         for (const PagePiece& piece : plan.pieces) {
             const QRect rect = piece.rect;
             crops << [this, &capture, &image, rect, scale, pad] {
-                return onPaper(scale > 1.01 ? preprocessor_.upscale(capture.image.copy(rect), scale)
-                                            : image.copy(rect),
+                return onPaper(scale > 1.01
+                                   ? preprocessor_.upscale(capture.image.copy(rect), scale,
+                                                           OCRImagePreprocessor::Threads::caller)
+                                   : image.copy(rect),
                                pad);
             };
         }

@@ -4,19 +4,20 @@
 #include <QScrollBar>
 
 #include "foundation/Localization.h"
+#include "player/PlayerInfo.h"
 #include "player/PlayerPillModel.h"
 #include "player/PlayerPillView.h"
 #include "speech/SpeedFormat.h"
-#include "speech/VoicePersona.h"
 
 namespace zeto {
 
 PlayerSizePreview::PlayerSizePreview(const AppSettings& settings, int width, QWidget* parent)
-    : QScrollArea(parent), model_(std::make_unique<PlayerPillModel>()) {
+    : QScrollArea(parent),
+      model_(std::make_unique<PlayerPillModel>()),
+      installed_(VoiceInfo::installedVoices()) {
     model_->setIsReading(true);
     model_->setCanSeek(true);
     model_->setProgress(0.35);
-    model_->setVoiceName(VoicePersona::defaultHebrewVoiceName());
     auto* stage = new QWidget;
     stage->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(stage);
@@ -40,6 +41,8 @@ PlayerSizePreview::~PlayerSizePreview() = default;
 
 void PlayerSizePreview::setSettings(const AppSettings& settings) {
     model_->setScale(settings.playbackControlsScale);
+    // The voice the player would name: one of this computer's, never a made-up one.
+    model_->setVoiceName(PlayerInfo::voiceNameOf(settings.ttsEngine, settings, installed_));
     model_->setSpeed(
         SpeedFormat::multiplier(settings.ttsEngine, settings.speechRateFor(settings.ttsEngine)));
     widget()->adjustSize();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/AppSettings.h"
+#include "speech/VoiceInfo.h"
 
 namespace zeto {
 
@@ -18,9 +19,11 @@ public:
     ~PlayerSizePreview() override;
     void setSettings(const AppSettings& settings);
     PlayerPillView* pill() const { return pill_; }
+    PlayerPillModel* model() const { return model_.get(); }
 
 private:
     std::unique_ptr<PlayerPillModel> model_;
+    QList<VoiceInfo> installed_;
     PlayerPillView* pill_;
 };
 

@@ -154,11 +154,7 @@ void SetupPermissionsModel::assistantFinished(PermissionKind kind,
         restartPending_ = true;
     if (outcome != PermissionAssistantMachine::Outcome::granted &&
         !environment().permissions.granted(kind))
-        status_ = {
-            ZRStatusKind::warning,
-            formatted(
-                ui(QStringLiteral("In the desktop's settings, open %@ and switch on ZetoReader.")),
-                {PermissionKinds::displayName(kind)})};
+        status_ = {ZRStatusKind::warning, PermissionKinds::settingsInstruction(kind)};
     announceChange();
     refresh();
 }

@@ -29,7 +29,7 @@ QWidget* SetupWelcomeModel::makeView() {
     column->addWidget(new SetupHeadline(ui("Let's set it up"),
                                         ui("Three short steps and ZetoReader is reading to you.")));
     column->addWidget(new SetupIconRow(QStringLiteral("lock.shield"), ui("Permission"),
-                                       ui("Let Linux show ZetoReader your screen.")));
+                                       ui("Let ZetoReader see your screen.")));
     column->addWidget(new SetupIconRow(QStringLiteral("waveform"), ui("Voices"),
                                        ui("Pick the voices you'll hear, and how fast.")));
     column->addWidget(new SetupIconRow(QStringLiteral("textformat"), ui("Comfortable reading"),

@@ -110,5 +110,20 @@ QString readout(double multiplier) {
     return QChar(0x2066) + multiplierText(multiplier) + QChar(0x00D7) + QChar(0x2069);
 }
 
+QList<double> steps(TTSEngineKind kind) {
+    // Counted in hundredths, so every step is the multiplier its readout shows.
+    const int last = kind == TTSEngineKind::apple ? 390 : 200;
+    QList<double> multipliers;
+    for (int hundredths = 50; hundredths <= last; hundredths += hundredths < 200 ? 5 : 10)
+        multipliers << hundredths / 100.0;
+    return multipliers;
+}
+
+float rateFor(TTSEngineKind kind, double multiplier) {
+    if (kind == TTSEngineKind::apple)
+        return avSpeechRate(multiplier);
+    return float(std::clamp(multiplier, 0.5, 2.0)) * defaultSpeechRate;
+}
+
 }  // namespace SpeedFormat
 }  // namespace zeto

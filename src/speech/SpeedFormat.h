@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/TTSEngineKind.h"
 
+#include <QList>
 #include <QString>
 
 namespace zeto {
@@ -19,6 +20,11 @@ QString multiplierText(double multiplier);
 QString label(double multiplier);
 // The number and "×", isolated left to right so it reads the same in a Hebrew line.
 QString readout(double multiplier);
+// The multipliers a speed control steps through, slowest first: the shown multiplier's own steps,
+// 0.05 apart below 2× and 0.1 from there; on-device 0.5× to 3.9×, cloud 0.5× to 2×.
+QList<double> steps(TTSEngineKind kind);
+// The rate at which an engine plays a multiplier.
+float rateFor(TTSEngineKind kind, double multiplier);
 
 }  // namespace SpeedFormat
 

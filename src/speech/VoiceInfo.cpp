@@ -20,24 +20,80 @@ QString trimSpacesAndTabs(const QString& text) {
     return text.mid(start, end - start);
 }
 
-// The tag's name in the interface language; the tag itself when there is none.
-QString languageNameOf(const QString& tag) {
+struct Region {
+    const char* subtags;  // what follows the language in the tag, lower case
+    const char* english;
+    const char16_t* hebrew;
+};
+
+// The regions and accents of the on-device voices (espeak-ng's among them), so voices of one
+// language keep apart by name.
+const Region kRegions[] = {
+    {"gb", "Great Britain", u"בריטניה"},
+    {"us", "United States", u"ארצות הברית"},
+    {"gb-scotland", "Scotland", u"סקוטלנד"},
+    {"029", "Caribbean", u"האיים הקריביים"},
+    {"gb-x-gbclan", "Lancaster", u"לנקסטר"},
+    {"gb-x-gbcwmd", "West Midlands", u"מערב מידלנדס"},
+    {"gb-x-rp", "Received Pronunciation", u"הגייה בריטית תקנית"},
+    {"us-nyc", "New York City", u"ניו יורק"},
+    {"au", "Australia", u"אוסטרליה"},
+    {"ca", "Canada", u"קנדה"},
+    {"ie", "Ireland", u"אירלנד"},
+    {"in", "India", u"הודו"},
+    {"nz", "New Zealand", u"ניו זילנד"},
+    {"za", "South Africa", u"דרום אפריקה"},
+    {"il", "Israel", u"ישראל"},
+};
+
+// The part of a voice name in its last parentheses: "English (Caribbean)" gives "Caribbean".
+QString parenthesised(const QString& name) {
+    if (!name.endsWith(QLatin1Char(')')))
+        return {};
+    const qsizetype open = name.lastIndexOf(QLatin1Char('('));
+    return open < 0 ? QString() : name.mid(open + 1, name.size() - open - 2).trimmed();
+}
+
+// The region or accent of the tag, in the interface language: from the table, else the voice's
+// own name for it, else the territory's; empty when the tag names only a language.
+QString regionOf(const QString& tag, const QString& voiceName, const QLocale& locale) {
+    const qsizetype dash = tag.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return {};
+    const QString subtags = tag.mid(dash + 1).toLower();
+    const bool english = Localization::shared().language == AppLanguage::english;
+    for (const Region& region : kRegions)
+        if (subtags == QLatin1String(region.subtags))
+            return english ? QString::fromLatin1(region.english)
+                           : QString::fromUtf16(region.hebrew);
+    const QString own = parenthesised(voiceName);
+    if (!own.isEmpty())
+        return own;
+    // QLocale stands in a likely territory for one it does not know: only a named one is kept.
+    const QString territory = subtags.section(QLatin1Char('-'), 0, 0);
+    if (QLocale::codeToTerritory(territory) == locale.territory())
+        return QLocale::territoryToString(locale.territory());
+    return tag.mid(dash + 1);
+}
+
+// The tag's name in the interface language with its region ("English (Scotland)", "אנגלית
+// (סקוטלנד)"); the tag itself when the language has no name.
+QString languageNameOf(const QString& tag, const QString& voiceName) {
     const QLocale locale(QString(tag).replace(QLatin1Char('-'), QLatin1Char('_')));
     if (locale.language() == QLocale::C)
         return tag;
-    const bool hasTerritory = tag.contains(QLatin1Char('-'));
-    if (Localization::shared().language == AppLanguage::english) {
-        QString name = QLocale::languageToString(locale.language());
-        if (hasTerritory)
-            name += QStringLiteral(" (%1)").arg(QLocale::territoryToString(locale.territory()));
-        return name;
-    }
+    QString name;
+    if (Localization::shared().language == AppLanguage::english)
+        name = QLocale::languageToString(locale.language());
     // In Hebrew only the two languages of the interface have names of their own.
-    if (locale.language() == QLocale::Hebrew)
-        return QStringLiteral("עברית");
-    if (locale.language() == QLocale::English)
-        return QStringLiteral("אנגלית");
-    return tag;
+    else if (locale.language() == QLocale::Hebrew)
+        name = QStringLiteral(u"עברית");
+    else if (locale.language() == QLocale::English)
+        name = QStringLiteral(u"אנגלית");
+    else
+        return tag;
+    const QString region = regionOf(tag, voiceName, locale);
+    return region.isEmpty() ? name : name + QStringLiteral(" (") + region + QLatin1Char(')');
 }
 
 }  // namespace
@@ -47,7 +103,7 @@ VoiceInfo VoiceInfo::fromVoice(const SpeechVoice& voice) {
     info.id = VoiceID{voice.identifier};
     info.name = strippedName(voice.name);
     info.language = voice.language;
-    info.languageName = languageNameOf(voice.language);
+    info.languageName = languageNameOf(voice.language, voice.name);
     info.qualityRank = int(voice.quality);
     info.gender = voice.gender == SpeechVoice::Gender::female ? VoicePersona::Gender::female
                   : voice.gender == SpeechVoice::Gender::male ? VoicePersona::Gender::male

@@ -134,12 +134,6 @@ QString VoicePersona::fallbackAbout(const QString& languageName, Gender gender) 
     return languageName;
 }
 
-QString VoicePersona::defaultHebrewVoiceName() {
-    const std::optional<VoicePersona> persona =
-        forAppleVoice(VoicePersonaKey::apple(QStringLiteral("he-IL"), QStringLiteral("Carmit")));
-    return persona ? persona->displayName() : QString();
-}
-
 std::optional<QString> appleVoiceBaseName(const QString& identifier) {
     const QStringList pieces = identifier.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (pieces.isEmpty())

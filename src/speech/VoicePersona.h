@@ -28,7 +28,6 @@ struct VoicePersona {
     // Title and subtitle of an installed voice.
     static std::pair<QString, QString> forVoice(const VoiceInfo& voice);
     static QString fallbackAbout(const QString& languageName, Gender gender);
-    static QString defaultHebrewVoiceName();
     // The persona's name in the interface language.
     QString displayName() const;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Format.h"
+#include "foundation/InterfaceLanguage.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
 
@@ -97,6 +98,23 @@ TEST(TextDirection, DirectionMarkFollowsInterfaceLanguage) {
     EXPECT_EQ(option.textDirection(), Qt::LeftToRight);
     EXPECT_EQ(option.alignment(), Qt::AlignLeft);
     Localization::shared().language = saved;
+}
+
+// Qt's own file panel, colour panel and standard buttons: Hebrew from the system's translations.
+TEST(QtTranslations, QtsOwnDialogsSpeakHebrewInTheHebrewInterface) {
+    const std::unique_ptr<QTranslator> hebrew = qtTranslator(AppLanguage::hebrew);
+    ASSERT_TRUE(hebrew) << "no qtbase_he.qm (Debian qt6-translations-l10n)";
+    const std::pair<const char*, const char*> texts[] = {
+        {"QFileDialog", "Look in:"},       {"QFileDialog", "File &name:"},
+        {"QFileDialog", "Files of type:"}, {"QFileSystemModel", "Date Modified"},
+        {"QPlatformTheme", "Cancel"},      {"QPlatformTheme", "Open"},
+        {"QPlatformTheme", "OK"},          {"QColorDialog", "Select Color"},
+    };
+    for (const auto& [context, source] : texts) {
+        const QString text = hebrew->translate(context, source);
+        EXPECT_EQ(textdirection::detect(text), TextDirection::rtl) << context << " " << source;
+    }
+    EXPECT_FALSE(qtTranslator(AppLanguage::english));
 }
 
 }  // namespace

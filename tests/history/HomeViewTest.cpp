@@ -80,6 +80,31 @@ TEST_F(HomeFormatting, DurationsRoundToMinutesAndChooseUnitsFirst) {
     EXPECT_EQ(formattedCount(12345), QStringLiteral("12,345"));
 }
 
+// The spoken This-week sentence says these: "one" only stands alone, the conjunction is attached
+// to a word and joined to a number by a no-break hyphen, never by a maqaf.
+TEST_F(HomeFormatting, HebrewDurationsJoinAsHebrewIsWritten) {
+    Localization::shared().language = AppLanguage::hebrew;
+    const std::pair<double, const char16_t*> cases[] = {
+        {60, u"דקה אחת"},
+        {120, u"שתי דקות"},
+        {1200, u"20 דקות"},
+        {3600, u"שעה אחת"},
+        {3660, u"שעה ודקה"},
+        {3720, u"שעה ושתי דקות"},
+        {4800, u"שעה ו\u201120 דקות"},
+        {7260, u"שעתיים ודקה"},
+        {10860, u"3 שעות ודקה"},
+        {10800, u"3 שעות"},
+    };
+    for (const auto& [seconds, expected] : cases) {
+        const QString text = listeningDurationText(seconds, DurationUnitsStyle::full);
+        EXPECT_EQ(text, QString::fromUtf16(expected)) << seconds;
+        EXPECT_FALSE(text.contains(QChar(0x05BE))) << seconds;
+    }
+    EXPECT_EQ(listeningDurationText(4800, DurationUnitsStyle::abbreviated),
+              QString::fromUtf16(u"1 שע׳ 20 דק׳"));
+}
+
 TEST_F(HomeFormatting, DayHeadingsByCalendarDay) {
     const QDate now(2026, 9, 21);
     EXPECT_EQ(historyDayTitle(now, now), QStringLiteral("Today"));

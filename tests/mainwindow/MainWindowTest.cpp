@@ -175,6 +175,10 @@ TEST(MainHelpView, FiveLinksOnlyTheWebsiteLeavesAndSectionsOpenThroughSettings) 
     EXPECT_TRUE(rows[4]->row().subtitle.startsWith(QStringLiteral(u"\u2066")));
     EXPECT_TRUE(rows[4]->row().subtitle.endsWith(QStringLiteral(u"\u2069")));
     EXPECT_EQ(rows[4]->trailingSymbol(), QStringLiteral("arrow.up.backward")) << "mirrored";
+    // Linux chords hold no Command key: shortcuts show a keyboard wherever they are offered.
+    EXPECT_EQ(rows[1]->row().symbol, QStringLiteral("keyboard"));
+    EXPECT_EQ(MainDestinations::symbol(D::shortcuts), QStringLiteral("keyboard"));
+    EXPECT_EQ(SettingsSections::symbol(S::shortcuts), QStringLiteral("keyboard"));
     rows[0]->click();
     EXPECT_EQ(navigation.destination(), D::settings);
     EXPECT_EQ(navigation.settingsSection(), S::feedback);

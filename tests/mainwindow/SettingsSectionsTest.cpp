@@ -3,6 +3,11 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 
 #include "account/AccountSettingsView.h"
@@ -28,6 +33,7 @@
 #include "player/HotkeyRecording.h"
 #include "recognition/TesseractInstallation.h"
 #include "speech/PremiumVoiceCatalog.h"
+#include "speech/SpeedFormat.h"
 
 namespace zeto {
 namespace {
@@ -195,7 +201,7 @@ TEST(SettingsControls, ASliderWritesEveryMoveAndSpeaksItsReadoutByDefault) {
              value = v;
              ++writes;
          }},
-        0, 5, [&] { return QString::asprintf("%.1f pt", value); },
+        0, 5, 0.1, [&] { return QString::asprintf("%.1f pt", value); },
         QStringLiteral("Letter spacing"));
     slider.setValue(2.5);
     EXPECT_DOUBLE_EQ(value, 2.5);
@@ -263,8 +269,70 @@ TEST(VoicesSection, WithoutAnAccountOnlyTheOnDeviceVoicesAreOffered) {
     ASSERT_EQ(lists.size(), 2);
     EXPECT_EQ(lists[0]->accessibleName(), QStringLiteral("Hebrew voice"));
     live<SettingsSlider>(&page).first()->setValue(0.8);
-    EXPECT_FLOAT_EQ(rig.store.settings().speechRate, 0.8f);
+    // The on-device step nearest the rate: the multiplier it shows, played at its own rate.
+    const float rate = rig.store.settings().speechRate;
+    EXPECT_NEAR(SpeedFormat::multiplier(TTSEngineKind::apple, rate),
+                SpeedFormat::multiplier(TTSEngineKind::apple, 0.8f), 0.051);
+    EXPECT_FLOAT_EQ(rate, avSpeechRate(SpeedFormat::multiplier(TTSEngineKind::apple, rate)));
     EXPECT_FLOAT_EQ(rig.store.settings().cloudBestSpeechRate, 0.5f);
+}
+
+// An arrow key moves the speed by the step its readout shows (0.05×, then 0.1× from 2×), and a
+// short drag moves a short way: evenly through the steps, not along the rate scale.
+TEST(VoicesSection, TheSpeedSliderStepsByWhatItShows) {
+    test::InterfaceLanguage english(AppLanguage::english);
+    SettingsRig rig;
+    rig.store.update([](AppSettings& s) { s.speechRate = avSpeechRate(1.5); });
+    VoicesSettingsSection page(*rig.model);
+    SettingsSlider* speed = live<SettingsSlider>(&page).first();
+    QSlider* bar = speed->slider();
+    auto shown = [&] {
+        return SpeedFormat::multiplier(TTSEngineKind::apple, rig.store.settings().speechRate);
+    };
+    ASSERT_NEAR(shown(), 1.5, 1e-9);
+    auto press = [&](Qt::Key key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &down);
+        turn();
+    };
+    for (const double expected : {1.55, 1.6, 1.65, 1.7}) {
+        press(Qt::Key_Right);
+        EXPECT_NEAR(shown(), expected, 1e-9);
+        EXPECT_EQ(speed->readout()->text(), SpeedFormat::readout(expected));
+    }
+    speed->setValue(avSpeechRate(1.95));
+    press(Qt::Key_Right);
+    EXPECT_NEAR(shown(), 2.0, 1e-9);
+    press(Qt::Key_Right);
+    EXPECT_NEAR(shown(), 2.1, 1e-9);
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    EXPECT_NEAR(shown(), 1.95, 1e-9);
+
+    // A 20-point drag of the knob, a tenth of the track.
+    speed->setValue(avSpeechRate(1.5));
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    const QPoint knob =
+        bar->style()
+            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar)
+            .center();
+    auto mouse = [&](QEvent::Type type, const QPoint& at, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(bar->mapToGlobal(at)), Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &event);
+    };
+    mouse(QEvent::MouseButtonPress, knob, Qt::LeftButton);
+    mouse(QEvent::MouseMove, knob + QPoint(20, 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, knob + QPoint(20, 0), Qt::NoButton);
+    turn();
+    EXPECT_GT(shown(), 1.5) << "the drag moved nothing";
+    EXPECT_LE(shown(), 1.9) << "a short drag jumped";
 }
 
 TEST(VoicesSection, VoiceRowsComeFromPersonasOrTheLanguageAndQuality) {

@@ -5,8 +5,11 @@
 #include "designkit/ZRButton.h"
 #include "designkit/ZRText.h"
 #include "permissions/PermissionAssistant.h"
+#include "permissions/PermissionAssistantModel.h"
 #include "permissions/PermissionAssistantView.h"
+#include "permissions/PermissionDragSourceView.h"
 #include "player/FloatingPanelHost.h"
+#include "support/InterfaceLanguage.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -98,4 +101,25 @@ TEST(PermissionAssistant, ThePanelsCancelEndsIt) {
     view->closeButton()->click();
     EXPECT_EQ(rig.outcomes, QList<Outcome>{Outcome::cancelled});
     EXPECT_TRUE(test::waitUntil([&] { return !rig.assistant->panel()->panel()->isVisible(); }));
+}
+
+// No Linux desktop lists applications to drag in, so even a bundled, dropped application is told
+// where the desktop's own switch is, and nothing offers a drag.
+TEST(PermissionAssistantView, TellsWhatTheDesktopShowsAndOffersNoDrag) {
+    test::InterfaceLanguage english(AppLanguage::english);
+    for (const PermissionKind kind :
+         {PermissionKind::accessibility, PermissionKind::screenRecording})
+        for (const bool dropped : {false, true}) {
+            PermissionAssistantModel model(
+                kind, QUrl::fromLocalFile(QStringLiteral("/opt/ZetoReader")), true);
+            model.setDidDrop(dropped);
+            PermissionAssistantView view(&model);
+            EXPECT_EQ(view.heading()->text(), PermissionKinds::displayName(kind));
+            EXPECT_EQ(view.detail()->text(), PermissionKinds::settingsInstruction(kind));
+            EXPECT_FALSE(view.detail()->text().contains(QStringLiteral("list")));
+            EXPECT_TRUE(view.findChildren<PermissionDragSourceView*>().isEmpty());
+        }
+    EXPECT_EQ(PermissionKinds::settingsInstruction(PermissionKind::accessibility),
+              QStringLiteral("In the desktop's settings, open Accessibility and switch on "
+                             "assistive technologies."));
 }

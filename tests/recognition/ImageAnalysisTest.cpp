@@ -56,6 +56,11 @@ TEST(OCRImagePreprocessor, LanczosKeepsAnEdgeSharpAndFlatAreasFlat) {
     EXPECT_GT(qGray(up.pixel(50, 30)), 245);
     EXPECT_LT(qGray(up.pixel(28, 30)), 80);   // just left of the edge at 30
     EXPECT_GT(qGray(up.pixel(32, 30)), 175);  // just right of it
+    // Made on the calling thread alone, an image is the same to the pixel as made on the cores.
+    QImage page = greyImage(700, 300);
+    QPainter(&page).fillRect(100, 40, 400, 200, Qt::black);
+    EXPECT_EQ(OCRImagePreprocessor().upscale(page, 2.7, OCRImagePreprocessor::Threads::caller),
+              OCRImagePreprocessor().upscale(page, 2.7));
 }
 
 TEST(OCRImagePreprocessor, InkMarksEdgesOfAtLeast32Levels) {

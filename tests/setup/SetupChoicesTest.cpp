@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "SetupRig.h"
+#include "player/PlayerPillModel.h"
+#include "setup/PlayerSizePreview.h"
 #include "setup/SetupReadingModel.h"
 #include "setup/SetupVoicesModel.h"
 #include "speech/SpeedFormat.h"
+#include "speech/VoiceInfo.h"
+#include "speech/VoicePersona.h"
+#include "support/InterfaceLanguage.h"
 
 using namespace zeto;
 using namespace zeto::test;
@@ -105,3 +110,26 @@ TEST(SetupChoices, AChosenSpeedIsStoredAsTheSpeedShown) {
 }
 
 }  // namespace
+
+// The player page's picture names a voice this computer has, the one the player would show, in
+// either interface language.
+TEST(SetupChoices, ThePlayerPreviewNamesAnInstalledVoice) {
+    for (const AppLanguage language : {AppLanguage::hebrew, AppLanguage::english}) {
+        test::InterfaceLanguage scope(language);
+        const QList<VoiceInfo> installed = VoiceInfo::installedVoices();
+        AppSettings settings;
+        settings.ttsEngine = TTSEngineKind::apple;
+        settings.bilingualEnabled = true;
+        settings.hebrewVoiceID = QStringLiteral("sem/he");
+        settings.englishVoiceID = QStringLiteral("gmw/en-US");
+        PlayerSizePreview preview(settings, 400);
+        const std::optional<QString> name = preview.model()->voiceName();
+        ASSERT_TRUE(name);
+        QStringList titles;
+        for (const VoiceInfo& voice : installed) titles << VoicePersona::forVoice(voice).first;
+        EXPECT_TRUE(titles.contains(*name)) << name->toStdString();
+        EXPECT_EQ(*name, language == AppLanguage::hebrew
+                             ? QStringLiteral(u"עברית, קול גברי")
+                             : QStringLiteral("English (United States), male voice"));
+    }
+}

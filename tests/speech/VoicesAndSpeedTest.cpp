@@ -3,6 +3,7 @@
 #include "speech/SpeedFormat.h"
 #include "speech/SpokenQuotes.h"
 #include "speech/VoiceInfo.h"
+#include "speech/VoicePersona.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,75 @@ TEST(VoiceInfo, TheMachineHasHebrewAndEnglishVoices) {
     EXPECT_FALSE(VoiceInfo::visible(VoiceInfo::voices(QStringLiteral("he"))).isEmpty());
 }
 
+// The on-device voices of one language differ only by region: their titles keep it, in both
+// interface languages, and a region the locale data does not know is not replaced by another.
+TEST(VoiceInfo, TitlesKeepTheRegionSoVoicesOfOneLanguageTellApart) {
+    struct Case {
+        const char* tag;
+        const char* name;
+        const char* english;
+        const char16_t* hebrew;
+    };
+    const Case cases[] = {
+        {"en-GB", "English (Great Britain)", "English (Great Britain), male voice",
+         u"אנגלית (בריטניה), קול גברי"},
+        {"en-GB-scotland", "English (Scotland)", "English (Scotland), male voice",
+         u"אנגלית (סקוטלנד), קול גברי"},
+        {"en-029", "English (Caribbean)", "English (Caribbean), male voice",
+         u"אנגלית (האיים הקריביים), קול גברי"},
+        {"en-US", "English (America)", "English (United States), male voice",
+         u"אנגלית (ארצות הברית), קול גברי"},
+        {"en-GB-x-test", "English (Testshire)", "English (Testshire), male voice",
+         u"אנגלית (Testshire), קול גברי"},
+        {"he", "Hebrew", "Hebrew, male voice", u"עברית, קול גברי"},
+    };
+    QList<SpeechVoice> platform;
+    for (const Case& c : cases) {
+        SpeechVoice v = voice(QString::fromLatin1(c.tag), QString::fromLatin1(c.name),
+                              QString::fromLatin1(c.tag));
+        v.gender = SpeechVoice::Gender::male;
+        platform.append(v);
+    }
+    auto& l10n = Localization::shared();
+    const AppLanguage before = l10n.language;
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::hebrew}) {
+        l10n.language = language;
+        for (const Case& c : cases) {
+            const auto found = std::find_if(platform.begin(), platform.end(), [&](auto& v) {
+                return v.identifier == QLatin1String(c.tag);
+            });
+            const auto [title, subtitle] = VoicePersona::forVoice(VoiceInfo::fromVoice(*found));
+            EXPECT_EQ(title, language == AppLanguage::english ? QString::fromLatin1(c.english)
+                                                              : QString::fromUtf16(c.hebrew))
+                << c.tag;
+            EXPECT_EQ(subtitle, QString::fromLatin1(c.name));
+        }
+    }
+    l10n.language = before;
+}
+
+// What the Hebrew and English pickers list on this machine: no two of its voices share a title,
+// in either interface language.
+TEST(VoiceInfo, TheMachinesHebrewAndEnglishVoicesHaveTitlesOfTheirOwn) {
+    auto& l10n = Localization::shared();
+    const AppLanguage before = l10n.language;
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::hebrew}) {
+        l10n.language = language;
+        for (const char* prefix : {"he", "en"}) {
+            QStringList titles;
+            for (const VoiceInfo& voice :
+                 VoiceInfo::visible(VoiceInfo::voices(QString::fromLatin1(prefix)))) {
+                const QString title = VoicePersona::forVoice(voice).first;
+                EXPECT_FALSE(titles.contains(title))
+                    << title.toStdString() << " (" << voice.id.identifier.toStdString() << ")";
+                titles << title;
+            }
+            EXPECT_FALSE(titles.isEmpty()) << prefix;
+        }
+    }
+    l10n.language = before;
+}
+
 TEST(SpeedFormat, RatesAndMultipliersFollowTheCurve) {
     EXPECT_FLOAT_EQ(avSpeechRate(1.0), defaultSpeechRate);
     EXPECT_FLOAT_EQ(avSpeechRate(0.3), minimumSpeechRate);
@@ -99,6 +169,25 @@ TEST(SpeedFormat, RatesAndMultipliersFollowTheCurve) {
     for (const auto& [m, text] : texts)
         EXPECT_EQ(SpeedFormat::multiplierText(m), QString::fromUtf8(text)) << m;
     EXPECT_EQ(SpeedFormat::readout(1.2), QStringLiteral("\u20661.2\u00D7\u2069"));
+}
+
+// Every step a speed control offers plays at a rate that reads back as that step.
+TEST(SpeedFormat, StepsReadBackAsThemselves) {
+    const QList<double> device = SpeedFormat::steps(TTSEngineKind::apple);
+    EXPECT_EQ(device.size(), 31 + 19);
+    EXPECT_DOUBLE_EQ(device.first(), 0.5);
+    EXPECT_DOUBLE_EQ(device.last(), 3.9);
+    EXPECT_EQ(SpeedFormat::steps(TTSEngineKind::cloudBest).size(), 31);
+    for (const TTSEngineKind kind : {TTSEngineKind::apple, TTSEngineKind::cloudMedium}) {
+        float previous = -1;
+        for (const double step : SpeedFormat::steps(kind)) {
+            const float rate = SpeedFormat::rateFor(kind, step);
+            EXPECT_GT(rate, previous) << step;
+            previous = rate;
+            EXPECT_EQ(SpeedFormat::multiplierText(SpeedFormat::multiplier(kind, rate)),
+                      SpeedFormat::multiplierText(step));
+        }
+    }
 }
 
 TEST(SpeedFormat, LabelsAreLocalised) {

@@ -409,6 +409,97 @@ TEST(AppDesktop, AWorkspaceSwitchDuringAReadKeepsThePlayerInSight) {
     EXPECT_EQ(app.stop(SIGTERM), 0);
 }
 
+// The X window of the application's visible window with that title and at least that wide (the
+// panels carry the application's name too), or empty.
+QString windowNamed(RunningApp& app, const QString& title, int minimumWidth = 0) {
+    const auto ids = run(QStringLiteral("xdotool"),
+                         {"search", "--onlyvisible", "--pid", QString::number(app.pid())});
+    for (const QByteArray& line : ids.value_or(QByteArray()).split('\n')) {
+        const QString id = QString::fromLatin1(line.trimmed());
+        if (id.isEmpty())
+            continue;
+        const QByteArray name =
+            run(QStringLiteral("xdotool"), {"getwindowname", id}).value_or(QByteArray()).trimmed();
+        const QByteArray shell =
+            run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id})
+                .value_or(QByteArray());
+        int width = 0;
+        for (const QByteArray& pair : shell.split('\n'))
+            if (pair.startsWith("WIDTH="))
+                width = pair.mid(6).toInt();
+        if (QString::fromUtf8(name) == title && width >= minimumWidth)
+            return id;
+    }
+    return {};
+}
+
+// Bottom to top, as the window manager stacks its clients.
+QStringList stacking() {
+    const QString list =
+        QString::fromLatin1(run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"})
+                                .value_or(QByteArray()));
+    QStringList out;
+    for (const QString& hex :
+         list.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out.append(QString::number(hex.trimmed().toULongLong(nullptr, 16)));
+    return out;
+}
+
+// The pane floats over the window being read, but never over the application's own main window:
+// brought forward, the main window stands above it, and a click there reaches the main window.
+TEST(AppDesktop, TheReadingPaneStandsBackUnderTheMainWindowInUse) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app;
+    ASSERT_TRUE(app.start());
+    Window window(QStringLiteral("This sentence is read in the pane while the main window is "
+                                 "brought forward and clicked, which must not read it again."),
+                  false);
+    ASSERT_TRUE(window.waitReady());
+    xdotool({"key", kReadSelection});
+    QString pane;
+    ASSERT_TRUE(
+        waitUntil([&] { return !(pane = windowNamed(app, "Reading pane")).isEmpty(); }, 5000));
+    EXPECT_TRUE(run(QStringLiteral("xprop"), {"-id", pane, "_NET_WM_STATE"})
+                    .value_or(QByteArray())
+                    .contains("_NET_WM_STATE_ABOVE"))
+        << "above the window being read";
+
+    ASSERT_EQ(launchAgain(app).exitCode, 0);  // the reopen: the main window comes forward
+    QString main;
+    ASSERT_TRUE(
+        waitUntil([&] { return !(main = windowNamed(app, "ZetoReader", 800)).isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QStringList order = stacking();
+            return order.indexOf(pane) >= 0 && order.indexOf(pane) < order.indexOf(main);
+        },
+        5000))
+        << "the pane stayed over the main window";
+    EXPECT_FALSE(run(QStringLiteral("xprop"), {"-id", pane, "_NET_WM_STATE"})
+                     .value_or(QByteArray())
+                     .contains("_NET_WM_STATE_ABOVE"));
+    // A click where the two meet is the main window's.
+    std::optional<QRect> paneFrame, mainFrame;
+    for (const auto& [title, frame] : app.windows()) {
+        if (title == QStringLiteral("Reading pane"))
+            paneFrame = frame;
+        if (title == QStringLiteral("ZetoReader") && frame.width() > 800)
+            mainFrame = frame;
+    }
+    ASSERT_TRUE(paneFrame && mainFrame);
+    const QRect both = paneFrame->intersected(*mainFrame);
+    ASSERT_FALSE(both.isEmpty());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs=")));
+    const int speaks = app.count(QStringLiteral("speak runs="));
+    xdotool({"mousemove", QString::number(both.center().x()), QString::number(both.center().y()),
+             "click", "1"});
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == main; }, 3000));
+    EXPECT_FALSE(app.waitForLog(QStringLiteral("speak runs="), 1500, speaks + 1))
+        << "the click went into the pane and read again";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+}
+
 TEST(AppDesktop, QuittingWhileReadingSavesTheHistoryAndEndsCleanly) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     for (const bool fromTheTray : {true, false}) {

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cmath>
 #include <csignal>
 #include <numeric>
 
@@ -175,9 +177,33 @@ std::optional<QRect> player(RunningApp& app) {
     return std::nullopt;
 }
 
+// How the desktop is scaled: Qt's own factor, or the X resources' font resolution that Qt
+// follows (and GTK too, for its fonts).
 struct ScaleCase {
     const char* name;
     double factor;
+    bool throughXftDpi = false;
+};
+
+// Xft.dpi in the display's resources for as long as it lives.
+class XftDpi {
+public:
+    explicit XftDpi(int dpi) {
+        QFile file(folder_.filePath(QStringLiteral("resources")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray("Xft.dpi: ") + QByteArray::number(dpi) + '\n');
+        file.close();
+        set_ = run(QStringLiteral("xrdb"), {"-merge", file.fileName()}).has_value();
+    }
+    ~XftDpi() {
+        if (set_)
+            run(QStringLiteral("xrdb"), {"-remove"});
+    }
+    bool isSet() const { return set_; }
+
+private:
+    QTemporaryDir folder_;
+    bool set_ = false;
 };
 
 void PrintTo(const ScaleCase& row, std::ostream* os) {
@@ -199,8 +225,13 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
         s.readingHistoryEnabled = true;
         s.speechRate = 0.1f;
     });
-    if (row.factor != 1)
+    std::optional<XftDpi> dpi;
+    if (row.throughXftDpi) {
+        dpi.emplace(int(96 * row.factor));
+        ASSERT_TRUE(dpi->isSet()) << "xrdb did not take the resources";
+    } else if (row.factor != 1) {
         app.setEnvironmentValue(QStringLiteral("QT_SCALE_FACTOR"), QString::number(row.factor));
+    }
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     // Two windows a few pixels apart, their rows on the same baselines.
     TextWindow window(QRect(30, 170, 580, 330), kLines);
@@ -259,7 +290,7 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
     // What stepped aside came back where it was (to the pixel a point can hold).
     const std::optional<QRect> back = mainWindow(app);
     ASSERT_TRUE(back) << "the main window is back";
-    const int rounding = int(row.factor) - 1;
+    const int rounding = int(std::ceil(row.factor)) - 1;
     EXPECT_LE(std::abs(back->left() - main->left()), rounding);
     EXPECT_LE(std::abs(back->top() - main->top()), rounding);
     EXPECT_EQ(back->size(), main->size());
@@ -281,7 +312,9 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
 
 INSTANTIATE_TEST_SUITE_P(AppDesktop, ScreenRead,
                          ::testing::Values(ScaleCase{"OnePixelPerPoint", 1.0},
-                                           ScaleCase{"TwoPixelsPerPoint", 2.0}),
+                                           ScaleCase{"ThreeHalvesPixelsPerPoint", 1.5},
+                                           ScaleCase{"TwoPixelsPerPoint", 2.0},
+                                           ScaleCase{"XftDpi192", 2.0, true}),
                          [](const ::testing::TestParamInfo<ScaleCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -23,6 +23,7 @@
 #include <numeric>
 
 #include "BuildSettings.h"
+#include "foundation/InterfaceLanguage.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
 #include "library/import/DocumentFingerprint.h"
@@ -678,7 +679,10 @@ TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
         clickAccessible(app, ui("Delete Audiobook"), false, {QStringLiteral("--in=") + question}));
     ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(audio); }, 5000))
         << app.log().toStdString();
-    EXPECT_FALSE(rowTitled(app, audioTitle).contains(QStringLiteral("audiobookPath")));
+    // The row is saved just after the file goes.
+    EXPECT_TRUE(waitUntil(
+        [&] { return !rowTitled(app, audioTitle).contains(QStringLiteral("audiobookPath")); },
+        5000));
     EXPECT_TRUE(waitForAccessible(app, audioTitle, false));
     ASSERT_TRUE(alive(app));
     screenshot(kShots + QStringLiteral("/library-mouse-%1-empty.png").arg(shots));
@@ -853,6 +857,64 @@ TEST(AppWindows, OnAStatusNotifierTrayAHebrewPDFOpenedFromItIsReadAndStarredInto
     const QString shelfTitle = libraryRows(app)[0][QStringLiteral("title")].toString();
     EXPECT_TRUE(waitForAccessible(app, shelfTitle, true)) << "the starred document is not shown";
     screenshot(kShots + QStringLiteral("/sni-library-starred.png"));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+// Qt's own open panel in the Hebrew interface: its buttons and labels are Hebrew (found on the
+// accessibility bus by their Hebrew names), and its Hebrew Cancel closes it under the pointer.
+TEST(AppWindows, TheOpenDocumentPanelSpeaksHebrewInTheHebrewInterface) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app([](AppSettings& s) { s.uiLanguage = AppLanguage::hebrew; });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    auto he = [](const char* english) {
+        return localizedStringForLanguage(QString::fromUtf8(english), AppLanguage::hebrew);
+    };
+    dismissReadyCard(app, he("Dismiss"));
+    const std::unique_ptr<QTranslator> qt = qtTranslator(AppLanguage::hebrew);
+    ASSERT_TRUE(qt) << "no Qt translations to compare with";
+    auto qtText = [&qt](const char* context, const char* english) {
+        return qt->translate(context, english).remove(QLatin1Char('&'));
+    };
+
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheTop(6);  // פתיחת מסמך…
+    const QString title = he("Choose a PDF, EPUB, or DOCX to read aloud");
+    ASSERT_TRUE(waitForWindow(app, title)) << "no open panel";
+    const QString inPanel = QStringLiteral("--in=") + title;
+    const QString cancel = qtText("QPlatformTheme", "Cancel");
+    // Read is greyed out until a file is chosen, so it is looked for on screen, not pressed.
+    for (const QString& button : {cancel, he("Read")})
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return run(QStringLiteral("/usr/bin/python3"),
+                           accessibleArguments(app, button, false,
+                                               {QStringLiteral("--role=push button"), inPanel})
+                               << QStringLiteral("--where"))
+                    .has_value();
+            },
+            5000))
+            << "no button " << button.toStdString();
+    for (const QString& label :
+         {qtText("QFileDialog", "Look in:"), qtText("QFileDialog", "Files of type:")})
+        EXPECT_TRUE(
+            run(QStringLiteral("/usr/bin/python3"),
+                accessibleArguments(app, label, false, {inPanel}) << QStringLiteral("--where"))
+                .has_value())
+            << "no label " << label.toStdString();
+    for (const char* english : {"Cancel", "Look in:", "File name:", "Files of type:"})
+        EXPECT_FALSE(run(QStringLiteral("/usr/bin/python3"),
+                         accessibleArguments(app, QString::fromLatin1(english), false, {inPanel})
+                             << QStringLiteral("--where"))
+                         .has_value())
+            << "still English: " << english;
+    screenshot(kShots + QStringLiteral("/open-panel-hebrew.png"));
+
+    ASSERT_TRUE(
+        clickAccessible(app, cancel, false, {QStringLiteral("--role=push button"), inPanel}));
+    EXPECT_TRUE(waitUntil([&] { return !waitForWindow(app, title, 0); }, 5000))
+        << "the panel stays open";
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }

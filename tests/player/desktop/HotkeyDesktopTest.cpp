@@ -243,4 +243,14 @@ TEST(FloatingPlayer, StaysInSightOnEveryWorkspace) {
         }));
         EXPECT_TRUE(visibleWindows(host.process).contains(panel)) << "lost on " << workspace;
     }
+    // Put back on one workspace only (as a window manager may do), it is not lost for long: the
+    // next switch brings it along.
+    ASSERT_TRUE(xdotool({"set_desktop_for_window", panel, "0"}));
+    ASSERT_TRUE(zeto::test::waitUntil([&] {
+        return output(QStringLiteral("xprop"), {"-id", panel, "_NET_WM_DESKTOP"}).endsWith("= 0");
+    }));
+    ASSERT_TRUE(xdotool({"set_desktop", "1"}));
+    EXPECT_TRUE(
+        zeto::test::waitUntil([&] { return visibleWindows(host.process).contains(panel); }, 3000))
+        << "left behind on the first workspace";
 }

@@ -157,7 +157,10 @@ void AppCoordinator::readSelection() {
     whenKeysReleased([self] {
         if (!self)
             return;
+        qCDebug(log::app(), "hop keys released at %lld us", log::monotonicMicroseconds());
         self->selectionCapture_->read([self](std::optional<CapturedSelection> result) {
+            qCDebug(log::highlight(), "hop selection read at %lld us",
+                    log::monotonicMicroseconds());
             if (self)
                 self->readCapturedSelection(result);
         });

@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "diagnostics/ConsoleOutput.h"
@@ -63,6 +65,9 @@ void pump(int ms) {
     QDeadlineTimer until(ms);
     while (!until.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
+
+// How many times a check of elapsed time is tried before it fails.
+constexpr int kTimingTries = 3;
 
 bool waitFor(const std::function<bool()>& condition, int ms = 2000) {
     QDeadlineTimer until(ms);
@@ -189,12 +194,19 @@ bool checkWordAligner() {
                   QStringLiteral("aligner: different text aligns nothing"));
     QStringList page;
     for (int i = 0; i < 2000; ++i) page << QStringLiteral("word%1").arg(i % 7);
-    QElapsedTimer t;
-    t.start();
-    const auto big = WordBoxAligner::align(page.join(' '), page);
-    const qint64 ms = t.elapsed();
-    all &= report(big.size() == 2000 && ms < 250,
-                  QStringLiteral("aligner: 2000 words in %1 ms").arg(ms));
+    // The fastest of a few tries: a busy machine can stop this thread for longer than the whole
+    // alignment takes, while an aligner that is too slow is slow every time.
+    qint64 ms = std::numeric_limits<qint64>::max();
+    qsizetype matched = 0;
+    for (int attempt = 0; attempt < kTimingTries && ms >= 250; ++attempt) {
+        QElapsedTimer t;
+        t.start();
+        const auto big = WordBoxAligner::align(page.join(' '), page);
+        ms = std::min(ms, t.elapsed());
+        matched = big.size();
+    }
+    all &=
+        report(matched == 2000 && ms < 250, QStringLiteral("aligner: 2000 words in %1 ms").arg(ms));
     return all;
 }
 
@@ -368,26 +380,36 @@ bool checkHighlighter() {
         QStringList words;
         for (int i = 0; i < 240; ++i) words << QStringLiteral("word%1").arg(i % 9);
         const QString text = words.join(' ');
-        auto capture = std::make_shared<Capture>();
-        capture->text = text;
-        auto hl = makeHighlighter(capture);
-        auto p = std::make_shared<FakeTextMarkerProvider>(text, 100, 100, 800);
-        QElapsedTimer t;
-        t.start();
-        hl->begin(text, [p] { return p; });
-        const double startMs = t.nsecsElapsed() / 1e6;
-        const bool noneYet = capture->published.isEmpty();
-        waitFor([&] { return capture->lastWords().size() == 240; });
-        const int firstCount =
-            capture->published.isEmpty() ? 0 : int(capture->published.first().words.size());
-        all &= report(startMs < 5 && noneYet && capture->published.size() > 2 && firstCount == 16 &&
-                          capture->lastWords().size() == 240,
-                      QStringLiteral("highlighter: start returns in %1 ms; 240 words arrive in %2 "
-                                     "deliveries, the first of %3")
-                          .arg(startMs, 0, 'f', 2)
-                          .arg(capture->published.size())
-                          .arg(16));
-        hl->cancel();
+        // The fastest of a few starts, each on a highlighter of its own: a busy machine can stop
+        // this thread for longer than 5 ms, while a start that does the walk itself is slow every
+        // time.
+        double startMs = std::numeric_limits<double>::max();
+        bool ok = false;
+        qsizetype deliveries = 0;
+        for (int attempt = 0; attempt < kTimingTries && !ok; ++attempt) {
+            auto capture = std::make_shared<Capture>();
+            capture->text = text;
+            auto hl = makeHighlighter(capture);
+            auto p = std::make_shared<FakeTextMarkerProvider>(text, 100, 100, 800);
+            QElapsedTimer t;
+            t.start();
+            hl->begin(text, [p] { return p; });
+            const double ms = t.nsecsElapsed() / 1e6;
+            startMs = std::min(startMs, ms);
+            const bool noneYet = capture->published.isEmpty();
+            waitFor([&] { return capture->lastWords().size() == 240; });
+            const int firstCount =
+                capture->published.isEmpty() ? 0 : int(capture->published.first().words.size());
+            deliveries = capture->published.size();
+            ok = ms < 5 && noneYet && deliveries > 2 && firstCount == 16 &&
+                 capture->lastWords().size() == 240;
+            hl->cancel();
+        }
+        all &= report(ok, QStringLiteral("highlighter: start returns in %1 ms; 240 words arrive in "
+                                         "%2 deliveries, the first of %3")
+                              .arg(startMs, 0, 'f', 2)
+                              .arg(deliveries)
+                              .arg(16));
     }
     {
         auto capture = std::make_shared<Capture>();

@@ -21,6 +21,11 @@ bool xdotool(const QStringList& args) {
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+int centreOffset(const QRect& frame, const QRect& screen) {
+    return std::max(std::abs(frame.center().x() - screen.center().x()),
+                    std::abs(frame.center().y() - screen.center().y()));
+}
+
 // One run of the window host, spoken to over its standard input and output.
 class Host {
 public:
@@ -71,6 +76,14 @@ public:
     static Settled clientSize(QSize size) {
         return [size](const QRect&, const QRect& client) { return client.size() == size; };
     }
+    // The first map comes in steps (the window, then its frame, then where the window manager
+    // put the two), each answered late on a loaded machine: the end is a window of `size`
+    // centred on `screen`, up to the decorations.
+    static Settled centredAt(QSize size, const QRect& screen) {
+        return [size, screen](const QRect& frame, const QRect& client) {
+            return client.size() == size && centreOffset(frame, screen) <= 16;
+        };
+    }
     QString windowID() {
         for (const QString& line : lines())
             if (line.startsWith(QLatin1String("window ")))
@@ -86,11 +99,6 @@ public:
     QString output;
 };
 
-int centreOffset(const QRect& frame, const QRect& screen) {
-    return std::max(std::abs(frame.center().x() - screen.center().x()),
-                    std::abs(frame.center().y() - screen.center().y()));
-}
-
 }  // namespace
 
 TEST(MainWindowDesktop, OpensCentredKeepsItsLimitsAndComesBackWhereItWasLeft) {
@@ -103,7 +111,7 @@ TEST(MainWindowDesktop, OpensCentredKeepsItsLimitsAndComesBackWhereItWasLeft) {
         ASSERT_TRUE(host.waitFor(QStringLiteral("ready")))
             << host.process.readAllStandardError().constData();
         const QRect screen = host.last(QStringLiteral("screen"));
-        auto [frame, client] = host.geometry();
+        auto [frame, client] = host.geometry(Host::centredAt({1000, 700}, screen));
         EXPECT_EQ(client.size(), QSize(1000, 700));
         // Centred on the visible frame, up to the decorations the window manager adds after.
         EXPECT_LE(centreOffset(frame, screen), 16) << frame.x() << "," << frame.y();
@@ -143,7 +151,7 @@ TEST(SettingsWindowDesktop, KeepsItsBoundsAndIsCentredEachTimeItOpens) {
     ASSERT_TRUE(host.waitFor(QStringLiteral("ready")))
         << host.process.readAllStandardError().constData();
     const QRect screen = host.last(QStringLiteral("screen"));
-    auto [frame, client] = host.geometry();
+    auto [frame, client] = host.geometry(Host::centredAt({860, 640}, screen));
     EXPECT_EQ(client.size(), QSize(860, 640));
     EXPECT_LE(centreOffset(frame, screen), 16);
 

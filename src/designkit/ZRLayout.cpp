@@ -1,15 +1,12 @@
 #include "designkit/ZRLayout.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
-#include <QStyle>
-#include <QTextLayout>
-#include <cmath>
 #include <limits>
 
 #include "designkit/WordBoundary.h"
 #include "designkit/ZRInterfaceDirection.h"
 #include "foundation/TextDirection.h"
+#include "designkit/ZRParagraph.h"
 
 namespace zeto {
 
@@ -165,56 +162,30 @@ void ZRClampedText::setParagraphsInOwnDirection(bool own) {
     update();
 }
 
-std::vector<std::unique_ptr<QTextLayout>> ZRClampedText::layOut(qreal width) const {
-    const QStringList paragraphs =
-        ownDirection_
-            ? text_.split(QLatin1Char('\n'))
-            : QStringList{QString(text_).replace(QLatin1Char('\n'), QChar::LineSeparator)};
-    const qreal spacing = QFontMetricsF(font()).lineSpacing();
-    std::vector<std::unique_ptr<QTextLayout>> layouts;
-    int lines = 0;
-    for (const QString& paragraph : paragraphs) {
-        auto layout = std::make_unique<QTextLayout>(paragraph, font());
-        const Qt::LayoutDirection direction =
-            ownDirection_ ? contentDirection(paragraph) : layoutDirection();
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setTextDirection(direction);
-        // A text layout takes alignments literally: the leading edge of a right-to-left text is
-        // its right edge.
-        option.setAlignment(QStyle::visualAlignment(direction, Qt::AlignLeading));
-        layout->setTextOption(option);
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, spacing * lines++));
-        }
-        layout->endLayout();
-        layouts.push_back(std::move(layout));
-    }
-    return layouts;
-}
-
-int ZRClampedText::lineCount(int width) const {
-    int lines = 0;
-    for (const auto& layout : layOut(width < 0 ? std::numeric_limits<int>::max() / 4 : width))
-        lines += layout->lineCount();
-    return std::max(lines, 1);
+QList<ZRParagraph> ZRClampedText::paragraphs() const {
+    if (!ownDirection_)
+        return {ZRParagraph(text_, font(), layoutDirection())};
+    QList<ZRParagraph> all;
+    for (const QString& paragraph : text_.split(QLatin1Char('\n')))
+        all.append(ZRParagraph(paragraph, font(), contentDirection(paragraph)));
+    return all;
 }
 
 int ZRClampedText::heightForWidth(int width) const {
-    int lines = lineCount(width);
-    if (maxLines_ > 0)
-        lines = std::min(lines, maxLines_);
-    return static_cast<int>(std::ceil(lines * QFontMetricsF(font()).lineSpacing()));
+    int height = 0, left = maxLines_;
+    for (const ZRParagraph& p : paragraphs()) {
+        if (maxLines_ > 0 && left <= 0)
+            break;
+        height += p.height(width, maxLines_ > 0 ? left : 0);
+        left -= p.lineCount(width);
+    }
+    return height;
 }
 
 QSize ZRClampedText::sizeHint() const {
-    QFontMetricsF fm(font());
-    qreal width = 0;
-    for (const QString& line : text_.split(QLatin1Char('\n')))
-        width = std::max(width, fm.horizontalAdvance(line));
-    return {static_cast<int>(std::ceil(width)), heightForWidth(-1)};
+    int width = 0;
+    for (const ZRParagraph& p : paragraphs()) width = std::max(width, p.naturalWidth());
+    return {width, heightForWidth(-1)};
 }
 
 QSize ZRClampedText::minimumSizeHint() const {
@@ -224,28 +195,15 @@ QSize ZRClampedText::minimumSizeHint() const {
 void ZRClampedText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(zrcolor::color(color_));
-    const std::vector<std::unique_ptr<QTextLayout>> layouts = layOut(width());
-    int total = 0;
-    for (const auto& layout : layouts) total += layout->lineCount();
-    const int shown = maxLines_ > 0 ? std::min(maxLines_, total) : total;
-    const qreal spacing = QFontMetricsF(font()).lineSpacing();
-    int index = 0;
-    for (const auto& layout : layouts) {
-        for (int i = 0; i < layout->lineCount() && index < shown; ++i, ++index) {
-            const QTextLine line = layout->lineAt(i);
-            if (index == shown - 1 && shown < total) {
-                const QString rest = layout->text().mid(line.textStart());
-                const QString elided =
-                    QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, width());
-                const Qt::LayoutDirection direction = layout->textOption().textDirection();
-                painter.setLayoutDirection(direction);
-                painter.drawText(QRectF(0, spacing * index, width(), spacing),
-                                 direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft,
-                                 elided);
-            } else {
-                line.draw(&painter, QPointF(0, 0));
-            }
-        }
+    qreal top = 0;
+    int left = maxLines_;
+    for (const ZRParagraph& p : paragraphs()) {
+        if (maxLines_ > 0 && left <= 0)
+            break;
+        const int lines = maxLines_ > 0 ? left : 0;
+        p.draw(painter, QRectF(0, top, width(), height() - top), lines);
+        top += p.height(width(), lines);
+        left -= p.lineCount(width());
     }
 }
 

@@ -2,12 +2,9 @@
 #include <QLayout>
 #include <QList>
 #include <QWidget>
-#include <memory>
-#include <vector>
 
 #include "designkit/ZRColor.h"
-
-class QTextLayout;
+#include "designkit/ZRParagraph.h"
 
 namespace zeto {
 
@@ -80,9 +77,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The text broken into lines of the width, one layout per paragraph.
-    std::vector<std::unique_ptr<QTextLayout>> layOut(qreal width) const;
-    int lineCount(int width) const;
+    // One paragraph in the widget's direction, or each paragraph in its own.
+    QList<ZRParagraph> paragraphs() const;
     QString text_;
     int maxLines_;
     bool ownDirection_ = false;

@@ -3,12 +3,15 @@
 #include <optional>
 
 #include "designkit/ZRColor.h"
+#include "designkit/ZRParagraph.h"
 #include "designkit/ZRTextStyle.h"
 
 namespace zeto {
 
-// A text in a kit style and colour token; it wraps when asked and follows the appearance. Its
-// paragraph runs in the interface's direction whatever the text's first letter: the text goes
+// A text in a kit style and colour token; it wraps when asked and follows the appearance. A
+// wrapping text is measured and painted through one paragraph layout: it asks for its one-line
+// width, takes the height of every line it draws at the width it gets, and never loses a letter.
+// Its paragraph runs in the interface's direction whatever the text's first letter: the text goes
 // through `withDirectionMark` here, so no caller has to remember it.
 class ZRText : public QLabel {
     Q_OBJECT
@@ -23,8 +26,18 @@ public:
     // The desktop's primary text colour instead of a token.
     void setSystemColor(SystemColor color);
     void setWraps(bool wraps);
+    bool wraps() const { return wordWrap(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    ZRParagraph paragraph() const;
     void applyColor();
     QString text_;
     bool selectable_ = false;

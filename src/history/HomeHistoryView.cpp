@@ -70,6 +70,11 @@ private:
     const ZRAnimatedValue* opacity_;
 };
 
+void copyToClipboard(const QString& text) {
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->setText(text);
+}
+
 }  // namespace
 
 HistorySourceBadge::HistorySourceBadge(const ReadingHistoryEntry& entry, QWidget* parent)
@@ -209,8 +214,7 @@ QString HomeHistoryRow::copiedText(const ReadingHistoryEntry& entry) {
 }
 
 void HomeHistoryRow::copyText() const {
-    QGuiApplication::clipboard()->clear();
-    QGuiApplication::clipboard()->setText(copiedText(entry_));
+    copyToClipboard(copiedText(entry_));
 }
 
 QString HomeHistoryRow::accessibilityValue(const ReadingHistoryEntry& entry) {
@@ -246,12 +250,14 @@ QList<ComposedAccessible::NamedAction> HomeHistoryRow::composedActions() const {
 }
 
 QMenu* HomeHistoryRow::makeContextMenu() {
-    auto* menu = new QMenu(this);
+    // Held by the window, not the row: a read that ends while the menu is open rebuilds the list
+    // under it, and the user's click must still land on the menu, not on the row beneath.
+    auto* menu = new QMenu(window());
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(copyTitle(), this, [this] { copyText(); });
+    menu->addAction(copyTitle(), menu, [text = copiedText(entry_)] { copyToClipboard(text); });
     menu->addSeparator();
     // Deleted at once, without asking: the day's totals keep the read.
-    menu->addAction(deleteTitle(), this, [remove = remove_] {
+    menu->addAction(deleteTitle(), menu, [remove = remove_] {
         if (remove)
             remove();
     });

@@ -30,8 +30,10 @@ function(zeto_test name)
                                                ZETO_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(ARG_RESOURCE_LOCK)
         # Started first: the locked tests run one at a time, and their chain bounds the whole run.
+        # They play on a sink of their own, so the sound of tests running beside them is not theirs.
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                             PROPERTIES TIMEOUT 240 RESOURCE_LOCK ${ARG_RESOURCE_LOCK} COST 10)
+                             PROPERTIES TIMEOUT 240 RESOURCE_LOCK ${ARG_RESOURCE_LOCK} COST 10
+                                        ENVIRONMENT PULSE_SINK=desktopsink)
     else()
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 240)
     endif()

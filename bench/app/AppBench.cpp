@@ -4,12 +4,17 @@
 // under 120 MB).
 // First sound: from the read-selection hot key's press (xdotool) to the first sound on the null
 // sink's monitor, against the `espeak-ng` program's own start to its first sound of the same
-// sentence, both in one recording of the monitor (target: ours at most 100 ms more).
+// sentence, both in one recording of the monitor (target: ours at most 50 ms more, median of the
+// rounds). Each hop on the way is timed from the application's "hop … at … us" debug lines, which
+// share the monotonic clock with this program; the last hop, to the monitor, also holds the
+// monitor's own lag, which the espeak-ng figure holds as well.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -60,11 +65,34 @@ double millisecondsBetween(qint64 from, qint64 to) {
     return double(to - from) * 1000.0 / MonitorRecording::kRate;
 }
 
+qint64 nowMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The hops of a read, in their order, as the application names them.
+const QStringList kHops = {"hot key",        "keys released",           "selection read",
+                           "speech request", "first audio synthesized", "first sound written"};
+
+// The first stamp of each hop in `log`: microseconds, or -1 when the hop was not logged.
+QList<qint64> hopStamps(const QString& log) {
+    QList<qint64> stamps(kHops.size(), -1);
+    static const QRegularExpression line(QStringLiteral("hop ([a-z ]+) at (\\d+) us"));
+    for (auto it = line.globalMatch(log); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const qsizetype hop = kHops.indexOf(match.captured(1));
+        if (hop >= 0 && stamps[hop] < 0)
+            stamps[hop] = match.captured(2).toLongLong();
+    }
+    return stamps;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     TrayHost tray;
     if (!tray.isUp()) {
         std::fprintf(stderr, "no tray host (trayer)\n");
@@ -86,13 +114,33 @@ int main(int argc, char** argv) {
         return 1;
     }
     QList<double> ours, theirs;
+    // Per hop, the milliseconds since the hop before it; the last is the way to the monitor.
+    QList<QList<double>> hops(kHops.size() + 1);
     for (int round = 0; round < rounds; ++round) {
+        const qsizetype logFrom = app.log().size();
         qint64 from = monitor.frames();
+        const qint64 pressed = nowMicroseconds();
         xdotool({"key", "super+shift+s"});
         std::optional<qint64> sound = monitor.waitForSound(from, 5000);
         xdotool({"key", "super+shift+space"});
-        if (sound)
+        if (sound) {
             ours.append(millisecondsBetween(from, *sound));
+            const qint64 heard = pressed + qint64(millisecondsBetween(from, *sound) * 1000);
+            const QList<qint64> stamps = hopStamps(app.log().mid(logFrom));
+            qint64 last = pressed;
+            std::printf("round %d:", round + 1);
+            for (qsizetype hop = 0; hop <= kHops.size(); ++hop) {
+                const qint64 at = hop < kHops.size() ? stamps[hop] : heard;
+                if (at < 0)
+                    continue;
+                const double ms = (at - last) / 1000.0;
+                hops[hop].append(ms);
+                std::printf(" %s +%.1f", hop < kHops.size() ? qPrintable(kHops[hop]) : "monitor",
+                            ms);
+                last = at;
+            }
+            std::printf(" = %.0f ms\n", ours.last());
+        }
         monitor.waitForSilence(300, 5000);
 
         from = monitor.frames();
@@ -112,8 +160,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double a = median(ours), b = median(theirs);
+    std::printf("hops (median of %d, each from the one before):\n", rounds);
+    std::printf("  %-26s %6.1f ms\n", "xdotool to the hot key", median(hops[0]));
+    for (qsizetype hop = 1; hop < hops.size(); ++hop)
+        std::printf("  %-26s %6.1f ms\n",
+                    hop < kHops.size() ? qPrintable(kHops[hop]) : "on the monitor",
+                    median(hops[hop]));
     std::printf("hot key to first sound: %.0f ms (median of %d)\n", a, rounds);
     std::printf("espeak-ng start to first sound: %.0f ms (median of %d)\n", b, rounds);
-    std::printf("difference: %+.0f ms (target: at most +100 ms)\n", a - b);
+    std::printf("difference: %+.0f ms (target: at most +50 ms)\n", a - b);
     return 0;
 }

@@ -23,10 +23,28 @@ while n < 10000:
 open(sys.argv[1], "w").write(" ".join(out))
 PY
 
+# paired RUNS "THEIRS" OURS...: runs both commands RUNS times, one after the other, and prints each
+# one's median wall time and ours over theirs.
+paired() {
+  python3 - "$@" <<'PY'
+import statistics, subprocess, sys, time
+runs, theirs, ours = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+def once(cmd, shell):
+    start = time.monotonic()
+    subprocess.run(cmd, shell=shell, check=True, timeout=900)
+    return time.monotonic() - start
+a, b = [], []
+for _ in range(runs):
+    b.append(once(ours, False))
+    a.append(once(theirs, True))
+ma, mb = statistics.median(a), statistics.median(b)
+print(f"ours {mb:.3f} s, theirs {ma:.3f} s (medians of {runs}), ratio {mb / ma:.2f}")
+PY
+}
+
 echo "== on-device conversion, 10,000 words (ours / espeak-ng | lame)"
-farm-bench -n 5 --timeout 900 \
-  --vs "sh -c 'espeak-ng -v en-us --stdout -f $work/words.txt | lame --silent -q 2 -V 4 - $work/pipe.mp3'" \
-  -- "$bench" convert "$work/words.txt" "$work/book.mp3"
+paired 5 "espeak-ng -v en-us --stdout -f $work/words.txt | lame --silent -q 2 -V 4 - $work/pipe.mp3" \
+  "$bench" convert "$work/words.txt" "$work/book.mp3"
 
 # 50 chapters of 30 s each, encoded as the conversion encodes them.
 for i in $(seq -w 1 50); do
@@ -35,6 +53,5 @@ for i in $(seq -w 1 50); do
   echo "file '$work/c$i.mp3'" >> "$work/list.txt"
 done
 echo "== join of 50 chapter MP3s (ours / ffmpeg -f concat -c copy)"
-farm-bench -n 9 \
-  --vs "ffmpeg -loglevel error -y -f concat -safe 0 -i $work/list.txt -c copy $work/concat.mp3" \
-  -- "$bench" join "$work/joined.mp3" "$work"/c*.mp3
+paired 9 "ffmpeg -loglevel error -y -f concat -safe 0 -i $work/list.txt -c copy $work/concat.mp3" \
+  "$bench" join "$work/joined.mp3" "$work"/c*.mp3

@@ -164,7 +164,10 @@ void AppCoordinator::readSelection() {
     whenKeysReleased([self, prepared] {
         if (!self)
             return;
+        qCDebug(log::app(), "hop keys released at %lld us", log::monotonicMicroseconds());
         self->selectionCapture_->read([self, prepared](std::optional<CapturedSelection> result) {
+            qCDebug(log::highlight(), "hop selection read at %lld us",
+                    log::monotonicMicroseconds());
             if (self)
                 self->readCapturedSelection(result);
             prepared();

@@ -17,20 +17,9 @@ namespace {
 class SilentWarmupPlayer final : public AudioWarmupPlayer {
 public:
     explicit SilentWarmupPlayer(AudioWarmup& warmup) : warmup_(warmup) {}
-    bool isPlaying() const override {
-        AudioFilePlayer* player = warmup_.player();
-        return player && player->isPlaying();
-    }
-    void playFromStart() override {
-        if (AudioFilePlayer* player = warmup_.player()) {
-            player->setCurrentTime(0);
-            player->play();
-        }
-    }
-    void pause() override {
-        if (AudioFilePlayer* player = warmup_.player())
-            player->pause();
-    }
+    bool isPlaying() const override { return warmup_.isPlaying(); }
+    void playFromStart() override { warmup_.playFromStart(); }
+    void pause() override { warmup_.pause(); }
 
 private:
     AudioWarmup& warmup_;

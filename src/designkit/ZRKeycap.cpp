@@ -78,19 +78,25 @@ void ZRKeycap::paintEvent(QPaintEvent*) {
 
 ZRShortcutView::ZRShortcutView(const QString& combination, bool isLit, QWidget* parent)
     : QWidget(parent) {
-    setLayoutDirection(Qt::LeftToRight);
-    auto* row = new QHBoxLayout(this);
+    // Only the caps run left to right: the view itself keeps the direction around it, so a
+    // layout that puts it at its leading or trailing edge puts it at the edge the reader expects.
+    auto* caps = new QWidget(this);
+    caps->setLayoutDirection(Qt::LeftToRight);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(caps);
+    auto* row = new QHBoxLayout(caps);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     const QStringList labels = keys(combination);
     for (qsizetype i = 0; i < labels.size(); ++i) {
         if (i >= 1) {
             auto* plus =
-                new ZRText(QStringLiteral("+"), ZRTextStyle::callout, ZRColor::inkSecondary, this);
+                new ZRText(QStringLiteral("+"), ZRTextStyle::callout, ZRColor::inkSecondary, caps);
             plus->setAccessibleName(QString());
             row->addWidget(plus, 0, Qt::AlignVCenter);
         }
-        row->addWidget(new ZRKeycap(labels[i], isLit, this), 0, Qt::AlignVCenter);
+        row->addWidget(new ZRKeycap(labels[i], isLit, caps), 0, Qt::AlignVCenter);
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(accessibilityLabel(combination));

@@ -1,13 +1,10 @@
 #include "designkit/ZRLayout.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
-#include <QStyle>
-#include <QTextLayout>
-#include <cmath>
 #include <limits>
 
 #include "designkit/WordBoundary.h"
+#include "designkit/ZRParagraph.h"
 
 namespace zeto {
 
@@ -157,34 +154,17 @@ ZRClampedText::ZRClampedText(const QString& text, const QFont& font, int maxLine
     setSizePolicy(policy);
 }
 
-int ZRClampedText::lineCount(int width) const {
-    QTextLayout layout(QString(text_).replace(QLatin1Char('\n'), QChar::LineSeparator), font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width < 0 ? std::numeric_limits<int>::max() / 4 : width);
-        ++lines;
-    }
-    layout.endLayout();
-    return std::max(lines, 1);
+ZRParagraph ZRClampedText::paragraph() const {
+    return ZRParagraph(text_, font(), layoutDirection());
 }
 
 int ZRClampedText::heightForWidth(int width) const {
-    int lines = lineCount(width);
-    if (maxLines_ > 0)
-        lines = std::min(lines, maxLines_);
-    return static_cast<int>(std::ceil(lines * QFontMetricsF(font()).lineSpacing()));
+    return paragraph().height(width, maxLines_);
 }
 
 QSize ZRClampedText::sizeHint() const {
-    QFontMetricsF fm(font());
-    qreal width = 0;
-    for (const QString& line : text_.split(QLatin1Char('\n')))
-        width = std::max(width, fm.horizontalAdvance(line));
-    return {static_cast<int>(std::ceil(width)), heightForWidth(-1)};
+    const ZRParagraph p = paragraph();
+    return {p.naturalWidth(), p.height(-1, maxLines_)};
 }
 
 QSize ZRClampedText::minimumSizeHint() const {
@@ -194,36 +174,7 @@ QSize ZRClampedText::minimumSizeHint() const {
 void ZRClampedText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(zrcolor::color(color_));
-    QTextLayout layout(QString(text_).replace(QLatin1Char('\n'), QChar::LineSeparator), font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(layoutDirection());
-    // A text layout takes alignments literally: the leading edge of a right-to-left text is
-    // its right edge.
-    option.setAlignment(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading));
-    layout.setTextOption(option);
-    const qreal spacing = QFontMetricsF(font()).lineSpacing();
-    layout.beginLayout();
-    QList<QTextLine> lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width());
-        line.setPosition(QPointF(0, spacing * lines.size()));
-        lines.append(line);
-    }
-    layout.endLayout();
-    const int shown = maxLines_ > 0 ? std::min<int>(maxLines_, lines.size()) : lines.size();
-    for (int i = 0; i < shown; ++i) {
-        if (i == shown - 1 && shown < lines.size()) {
-            const QString rest = text_.mid(lines[i].textStart());
-            const QString elided = QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, width());
-            const QRectF box(0, spacing * i, width(), spacing);
-            painter.drawText(
-                box, (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft),
-                elided);
-        } else {
-            lines[i].draw(&painter, QPointF(0, 0));
-        }
-    }
+    paragraph().draw(painter, QRectF(rect()), maxLines_);
 }
 
 WordBoundaryText::WordBoundaryText(const QString& text, const QFont& font, int lines,

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "designkit/ZRColor.h"
+#include "designkit/ZRParagraph.h"
 
 namespace zeto {
 
@@ -73,7 +74,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int lineCount(int width) const;
+    ZRParagraph paragraph() const;
     QString text_;
     int maxLines_;
     ZRColor color_ = ZRColor::ink;

@@ -21,7 +21,9 @@ ZRCard::ZRCard(qreal padding, QWidget* content, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     const int p = static_cast<int>(padding);
     layout->setContentsMargins(p, p, p, p);
-    layout->addWidget(content, 0, Qt::AlignLeading | Qt::AlignTop);
+    // The content takes the card's whole width: a narrower one would be measured for one width
+    // and laid out at another, and its wrapped lines cut.
+    layout->addWidget(content, 0, Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 

@@ -1,5 +1,8 @@
 #include "designkit/ZRText.h"
 
+#include <QPainter>
+#include <algorithm>
+
 #include "designkit/ZRAppearance.h"
 
 namespace zeto {
@@ -38,6 +41,57 @@ void ZRText::setWraps(bool wraps) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(wraps);
     setSizePolicy(policy);
+}
+
+ZRParagraph ZRText::paragraph() const {
+    return ZRParagraph(text(), font(), layoutDirection(), alignment());
+}
+
+QSize ZRText::sizeHint() const {
+    if (!wordWrap())
+        return QLabel::sizeHint();
+    const QMargins m = contentsMargins();
+    const ZRParagraph p = paragraph();
+    const int width = p.naturalWidth();
+    return {width + m.left() + m.right(), p.height(width) + m.top() + m.bottom()};
+}
+
+QSize ZRText::minimumSizeHint() const {
+    if (!wordWrap())
+        return QLabel::minimumSizeHint();
+    const QMargins m = contentsMargins();
+    const ZRParagraph p = paragraph();
+    return {p.widestWord() + m.left() + m.right(),
+            p.height(p.naturalWidth()) + m.top() + m.bottom()};
+}
+
+bool ZRText::hasHeightForWidth() const {
+    return wordWrap() || QLabel::hasHeightForWidth();
+}
+
+int ZRText::heightForWidth(int width) const {
+    if (!wordWrap())
+        return QLabel::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    return paragraph().height(width - m.left() - m.right()) + m.top() + m.bottom();
+}
+
+void ZRText::paintEvent(QPaintEvent* event) {
+    if (!wordWrap()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect box = contentsRect();
+    const ZRParagraph p = paragraph();
+    const int needed = p.height(box.width());
+    int top = box.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += std::max(0, (box.height() - needed) / 2);
+    else if (alignment() & Qt::AlignBottom)
+        top += std::max(0, box.height() - needed);
+    p.draw(painter, QRectF(box.left(), top, box.width(), box.height() - (top - box.top())));
 }
 
 void ZRText::applyColor() {

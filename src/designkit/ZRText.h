@@ -3,11 +3,14 @@
 #include <optional>
 
 #include "designkit/ZRColor.h"
+#include "designkit/ZRParagraph.h"
 #include "designkit/ZRTextStyle.h"
 
 namespace zeto {
 
-// A text in a kit style and colour token; it wraps when asked and follows the appearance.
+// A text in a kit style and colour token; it wraps when asked and follows the appearance. A
+// wrapping text is measured and painted through one paragraph layout: it asks for its one-line
+// width, takes the height of every line it draws at the width it gets, and never loses a letter.
 class ZRText : public QLabel {
     Q_OBJECT
 public:
@@ -17,8 +20,18 @@ public:
     // The desktop's primary text colour instead of a token.
     void setSystemColor(SystemColor color);
     void setWraps(bool wraps);
+    bool wraps() const { return wordWrap(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    ZRParagraph paragraph() const;
     void applyColor();
     std::optional<ZRColor> token_;
     std::optional<SystemColor> system_;

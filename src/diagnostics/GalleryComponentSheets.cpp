@@ -43,10 +43,14 @@ QWidget* note(const QString& text) {
     return new ZRText(text, ZRTextStyle::caption, ZRColor::inkTertiary);
 }
 
+// Rows, columns and grids keep room round their controls for a focus ring, which lies 3.5 pt
+// outside its control.
+constexpr int kRingRoom = 4;
+
 QWidget* row(std::initializer_list<QWidget*> items, int spacing, Qt::Alignment align) {
     auto* holder = new QWidget;
     auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kRingRoom, kRingRoom, kRingRoom, kRingRoom);
     layout->setSpacing(spacing);
     for (QWidget* w : items) layout->addWidget(w, 0, align);
     layout->addStretch(1);
@@ -56,7 +60,7 @@ QWidget* row(std::initializer_list<QWidget*> items, int spacing, Qt::Alignment a
 QWidget* column(std::initializer_list<QWidget*> items, int spacing, int width = 0) {
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kRingRoom, kRingRoom, kRingRoom, kRingRoom);
     layout->setSpacing(spacing);
     // Texts keep their own width at the leading edge; controls take the column's.
     for (QWidget* w : items)
@@ -121,7 +125,7 @@ QWidget* buttonsSheet() {
         {"destructive", ZRButtonKind::destructive}};
     auto* grid = new QWidget;
     auto* layout = new QGridLayout(grid);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kRingRoom, kRingRoom, kRingRoom, kRingRoom);
     layout->setHorizontalSpacing(16);
     layout->setVerticalSpacing(16);
     layout->addWidget(note(QString()), 0, 0);

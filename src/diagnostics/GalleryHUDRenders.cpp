@@ -181,7 +181,6 @@ Report renderRegionSelector(const QString& name, std::optional<QRectF> selection
     Report row;
     row.name = name;
     measure(&window, row);
-    row.wanted = row.given;  // the selector covers its screen whatever its content
     writeSnapshot(&window, folder, label, row);
     return row;
 }

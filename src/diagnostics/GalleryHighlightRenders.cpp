@@ -196,7 +196,7 @@ QList<Report> renderReadingPanes(const AppSettings& base, const QString& folder,
 
 Report renderScreenHighlight(const QString& folder, const QString& appearance) {
     QWidget sheet;
-    sheet.resize(836, 684);
+    sheet.resize(836, 888);
     QPalette background = sheet.palette();
     background.setColor(QPalette::Window, systemColor(SystemColor::windowBackground).current());
     sheet.setPalette(background);
@@ -205,13 +205,13 @@ Report renderScreenHighlight(const QString& folder, const QString& appearance) {
     const auto samples = screenHighlightSamples();
     const auto swatches = highlightSwatches();
     for (int i = 0; i < swatches.size(); ++i) {
-        const int y = 12 + 112 * i;
+        const int y = 12 + 146 * i;
         specimens.append(new ScreenHighlightSpecimen(samples[0].first, samples[0].second,
                                                      swatches[i].second, swatches[i].first,
-                                                     QRect(12, y, 400, 100), &sheet));
+                                                     QRect(12, y, 400, 134), &sheet));
         specimens.append(new ScreenHighlightSpecimen(samples[1].first, samples[1].second,
                                                      swatches[i].second, swatches[i].first,
-                                                     QRect(424, y, 400, 100), &sheet));
+                                                     QRect(424, y, 400, 134), &sheet));
     }
     sheet.setAttribute(Qt::WA_DontShowOnScreen);
     sheet.show();
@@ -219,7 +219,9 @@ Report renderScreenHighlight(const QString& folder, const QString& appearance) {
     Report row;
     row.name = QStringLiteral("screen-highlight");
     row.given = sheet.size();
-    row.wanted = sheet.size();
+    // The specimens are placed by hand: the sheet wants them all inside its 12 pt margin.
+    const QRect placed = sheet.childrenRect();
+    row.wanted = QSizeF(placed.right() + 1 + 12, placed.bottom() + 1 + 12);
     writeSnapshot(&sheet, folder, appearance, row,
                   systemColor(SystemColor::windowBackground).current());
     return row;

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 
 #include "foundation/Format.h"
 #include "foundation/Hotkey.h"
@@ -20,7 +22,7 @@
 namespace zeto::UIGallery {
 namespace {
 
-constexpr int kCardWidth = 300;
+constexpr int kLeastCardWidth = 300;
 constexpr int kPadding = 5;
 constexpr int kRowHeight = 24;
 constexpr int kSeparatorHeight = 11;
@@ -45,15 +47,15 @@ QFont menuFont(bool small, bool semibold) {
 class MenuPreview : public QWidget {
 public:
     MenuPreview(QMenu* menu, bool highlighted, QWidget* parent = nullptr)
-        : QWidget(parent), menu_(menu), highlighted_(highlighted) {
-        setFixedSize(kCardWidth + 2 * kShadowRoom, contentHeight() + 2 * kShadowRoom);
+        : QWidget(parent), menu_(menu), highlighted_(highlighted), cardWidth_(contentWidth()) {
+        setFixedSize(cardWidth_ + 2 * kShadowRoom, contentHeight() + 2 * kShadowRoom);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card(kShadowRoom, kShadowRoom, kCardWidth, contentHeight());
+        const QRectF card(kShadowRoom, kShadowRoom, cardWidth_, contentHeight());
         for (int i = 6; i >= 1; --i) {  // a soft shadow, 8 down
             QColor shade(0, 0, 0, int(0.22 * 255 / 6));
             painter.setPen(Qt::NoPen);
@@ -72,13 +74,15 @@ protected:
         for (QAction* action : menu_->actions()) {
             if (!isShown(action))
                 continue;
-            const QRectF full(card.left() + kPadding, y, kCardWidth - 2 * kPadding, 0);
+            const QRectF full(card.left() + kPadding, y, cardWidth_ - 2 * kPadding, 0);
             if (isHeader(action)) {
                 const QRectF r(full.left() + 12, y + 4, full.width() - 24, 16);
                 painter.setFont(menuFont(true, true));
                 painter.setPen(secondary);
-                painter.drawText(r, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-                                 action->text());
+                painter.drawText(
+                    r,
+                    Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                    action->text());
                 y += 22;
                 continue;
             }
@@ -154,10 +158,11 @@ private:
             const double width = painter.fontMetrics().horizontalAdvance(keys) + 2;
             const QRectF slot = placeTrailing(width);
             QColor shortcut = open ? QColor(255, 255, 255, 204) : secondary;
+            painter.save();
             painter.setPen(shortcut);
             painter.setLayoutDirection(Qt::LeftToRight);
             painter.drawText(slot, Qt::AlignVCenter | Qt::AlignLeft, keys);
-            painter.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            painter.restore();
         }
         if (const QString badge = action->property("badge").toString(); !badge.isEmpty()) {
             painter.setFont(small);
@@ -179,13 +184,37 @@ private:
         painter.setPen(text);
         const double room = std::max(0.0, r.width() - lead - trail - 8);
         const QString shown = painter.fontMetrics().elidedText(title, Qt::ElideRight, int(room));
-        painter.drawText(
-            place(lead, room),
-            Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, shown);
+        painter.drawText(place(lead, room),
+                         Qt::AlignVCenter | Qt::AlignAbsolute |
+                             (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,
+                         shown);
+    }
+
+    // Wide enough for every item whole: its icon, title, badge, chord and chevron.
+    int contentWidth() const {
+        double widest = kLeastCardWidth;
+        const QFontMetricsF regular(menuFont(false, false)), small(menuFont(true, true));
+        for (QAction* action : menu_->actions()) {
+            if (!isShown(action) || action->isSeparator())
+                continue;
+            const QString title = action->property("title").isValid()
+                                      ? action->property("title").toString()
+                                      : action->text().section(QLatin1Char('\t'), 0, 0);
+            double width = 10 + 16 + 8 + regular.horizontalAdvance(title) + 8 + 10;
+            if (action->menu())
+                width += 10 + 8;
+            if (const QString keys = action->property("shortcutText").toString(); !keys.isEmpty())
+                width += regular.horizontalAdvance(keys) + 2 + 8;
+            if (const QString badge = action->property("badge").toString(); !badge.isEmpty())
+                width += small.horizontalAdvance(badge) + 12 + 8;
+            widest = std::max(widest, width + 2 * kPadding + 1);
+        }
+        return static_cast<int>(std::ceil(widest));
     }
 
     QMenu* menu_;
     bool highlighted_;
+    int cardWidth_;
 };
 
 // The two cards side by side on a grey backdrop.

@@ -12,7 +12,7 @@ bool Report::isOverBudget() const {
 }
 
 bool Report::isCutOff() const {
-    return given.width() + 1 < wanted.width() ||
+    return !cuts.isEmpty() || given.width() + 1 < wanted.width() ||
            (!scrolling && given.height() + 1 < wanted.height());
 }
 
@@ -31,6 +31,8 @@ QString Report::line() const {
                    name.left(28).leftJustified(28) + QStringLiteral("  ") + detail;
     if (failure)
         line += QStringLiteral("  (") + *failure + QLatin1Char(')');
+    if (!failure && !isOverBudget())
+        for (const QString& cut : cuts) line += QStringLiteral("\n             ") + cut;
     return line;
 }
 

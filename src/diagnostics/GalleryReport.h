@@ -2,6 +2,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace zeto::UIGallery {
@@ -13,6 +14,8 @@ struct Report {
     QSizeF wanted;
     bool scrolling = false;  // content in a scroll view: taller than `given` is not clipped
     std::optional<double> heightBudget;
+    // What a user would see cut inside the rendering, even where the whole has room.
+    QStringList cuts;
     // Why the rendering could not be made or saved; such a row is never "ok".
     std::optional<QString> failure;
     bool operator==(const Report&) const = default;
@@ -21,6 +24,7 @@ struct Report {
     bool isCutOff() const;
     // Over budget or cut off: counted in the summary's clipped number.
     bool isClipped() const { return isOverBudget() || isCutOff(); }
+    // The status line, then one indented line per cut.
     QString line() const;
 };
 

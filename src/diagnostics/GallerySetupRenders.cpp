@@ -153,6 +153,9 @@ Report renderSetupVariant(const SetupVariant& variant, SettingsStore& shared, co
     if (!window)
         return failedRow(name, QStringLiteral("no window"));
     prepareViewForSnapshot(window);
+    // What settled in that pass (a view that grows at its width) can change the page's height.
+    controller->prepareForSnapshot();
+    prepareViewForSnapshot(window);
     Report row;
     row.name = name;
     row.heightBudget = kWizardBudget;

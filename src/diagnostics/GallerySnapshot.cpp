@@ -1,4 +1,5 @@
 #include "diagnostics/GallerySnapshot.h"
+#include "diagnostics/GalleryCuts.h"
 
 #include <QAbstractAnimation>
 #include <QBuffer>
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -26,9 +28,17 @@ void prepareViewForSnapshot(QWidget* view) {
         QCoreApplication::sendPostedEvents();
         if (QLayout* layout = view->layout())
             layout->activate();
-        for (QWidget* child : view->findChildren<QWidget*>())
+        for (QWidget* child : view->findChildren<QWidget*>()) {
             if (QLayout* layout = child->layout())
                 layout->activate();
+            // A view resized while hidden hears of it only when shown, which a window that
+            // never reaches the screen may never be: tell it now, as showing would.
+            if (child->testAttribute(Qt::WA_PendingResizeEvent)) {
+                child->setAttribute(Qt::WA_PendingResizeEvent, false);
+                QResizeEvent resized(child->size(), QSize());
+                QCoreApplication::sendEvent(child, &resized);
+            }
+        }
     }
     QCoreApplication::sendPostedEvents();
 }
@@ -103,6 +113,8 @@ void measure(QWidget* content, Report& row) {
 
 void writeSnapshot(QWidget* view, const QString& folder, const QString& label, Report& row,
                    std::optional<QColor> background) {
+    prepareViewForSnapshot(view);
+    row.cuts = findCuts(view);
     const QByteArray png = snapshotView(view, background);
     if (png.isEmpty()) {
         row.failure = QStringLiteral("nothing was drawn");

@@ -27,8 +27,8 @@ void measure(QWidget* content, Report& row);
 // What the content needs at the given width: the least width it can take, and its height there.
 QSize fittingSize(QWidget* content, int width);
 
-// Writes the snapshot to "<name>-<label>.png" in the folder; a rendering that drew nothing or
-// could not be saved marks the row failed.
+// Writes the snapshot to "<name>-<label>.png" in the folder and notes what it shows cut; a
+// rendering that drew nothing or could not be saved marks the row failed.
 void writeSnapshot(QWidget* view, const QString& folder, const QString& label, Report& row,
                    std::optional<QColor> background = std::nullopt);
 

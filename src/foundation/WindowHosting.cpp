@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/Localization.h"
 
@@ -40,7 +41,12 @@ std::unique_ptr<QWidget> makeTitledHostingWindow(const QString& title, QWidget* 
     QSize size(760, 400);
     if (content) {
         content->ensurePolished();
-        const QSize fitting = content->sizeHint();
+        // Within the content's own limits, and tall enough for its wrapped lines at that width.
+        QSize fitting = content->sizeHint()
+                            .expandedTo(content->minimumSize())
+                            .boundedTo(content->maximumSize());
+        if (content->hasHeightForWidth() && fitting.width() > 0)
+            fitting.setHeight(std::max(fitting.height(), content->heightForWidth(fitting.width())));
         if (fitting.width() > 0 && fitting.height() > 0)
             size = fitting;
     }

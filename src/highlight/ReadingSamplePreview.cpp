@@ -4,6 +4,11 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
@@ -15,6 +20,13 @@
 #include "platform/defaults/Defaults.h"
 
 namespace zeto {
+
+namespace {
+
+// The rounded corners of the page inside the 1-pt border of radius 8.
+constexpr qreal kInnerRadius = 7;
+
+}  // namespace
 
 const QString ReadingSamplePreview::kSample =
     QStringLiteral(u"זטו מקריא בקול · ZetoReader reads aloud");
@@ -32,7 +44,15 @@ ReadingSamplePreview::ReadingSamplePreview(std::shared_ptr<Defaults> preferences
     textView_->setVerticalInset(8);
     textView_->setAccessibleName(localizedString(QStringLiteral("Reading text")));
     textView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFixedHeight(kHeight);
+    // Inside the 1-pt border.
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(1, 1, 1, 1);
+    frame->addWidget(textView_);
+    textView_->installEventFilter(this);
+    setMinimumHeight(kHeight);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     connect(&ZRAppearance::shared(), &ZRAppearance::changed, this, [this] {
         if (lastUpdate_)
             update(lastUpdate_->font, lastUpdate_->dyslexia, lastUpdate_->highlight);
@@ -41,8 +61,37 @@ ReadingSamplePreview::ReadingSamplePreview(std::shared_ptr<Defaults> preferences
 
 void ReadingSamplePreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Inside the 1-pt border, clipped to the rounded corners by the border drawn over it.
-    textView_->setGeometry(rect().adjusted(1, 1, -1, -1));
+    keepLinesShown();
+}
+
+bool ReadingSamplePreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == textView_ && event->type() == QEvent::Resize) {
+        // The page is cut to the rounded corners the border follows.
+        QPainterPath corners;
+        corners.addRoundedRect(QRectF(QPointF(), QSizeF(textView_->size())), kInnerRadius,
+                               kInnerRadius);
+        textView_->setMask(QRegion(corners.toFillPolygon().toPolygon()));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReadingSamplePreview::keepLinesShown() {
+    // Not every layout asks a view for its height at its width: the least height says it to all.
+    const int needed = heightForWidth(width());
+    if (minimumHeight() != needed)
+        setMinimumHeight(needed);
+}
+
+int ReadingSamplePreview::heightForWidth(int width) const {
+    // The sample's lines at the text view's width, inside the border.
+    std::unique_ptr<QTextDocument> document(textView_->document()->clone());
+    document->setTextWidth(std::max(0, width - 2 - 2 * textView_->frameWidth()));
+    const int needed = int(std::ceil(document->size().height())) + 2 + 2 * textView_->frameWidth();
+    return std::max(kHeight, needed);
+}
+
+QSize ReadingSamplePreview::sizeHint() const {
+    return {minimumWidth(), heightForWidth(width())};
 }
 
 void ReadingSamplePreview::update(const QFont& font,
@@ -77,6 +126,8 @@ void ReadingSamplePreview::update(const QFont& font,
     };
     textView_->highlight(find(kSpokenWord), find(kSentence), palette);
     textView_->verticalScrollBar()->setValue(0);
+    keepLinesShown();
+    updateGeometry();
     QWidget::update();
 }
 

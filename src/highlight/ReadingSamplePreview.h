@@ -32,13 +32,19 @@ public:
     static const QString kSample;
     static const QString kSpokenWord;
     static const QString kSentence;
+    // The least height; a sample that wraps at a large size grows to show all its lines.
     static constexpr int kHeight = 86;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keepLinesShown();
     struct Arguments {
         QFont font;
         std::optional<DyslexiaPaneStyle> dyslexia;

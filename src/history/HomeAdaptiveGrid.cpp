@@ -23,8 +23,15 @@ QLayoutItem* HomeAdaptiveGrid::takeAt(int index) {
     return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
 }
 
+int HomeAdaptiveGrid::leastColumnWidth() const {
+    // No column narrower than an item can be: its content would be cut.
+    int least = minimumColumnWidth_;
+    for (QLayoutItem* item : items_) least = std::max(least, item->minimumSize().width());
+    return least;
+}
+
 int HomeAdaptiveGrid::columnCount(int width) const {
-    return std::max(1, (width + gap_) / (minimumColumnWidth_ + gap_));
+    return std::max(1, (width + gap_) / (leastColumnWidth() + gap_));
 }
 
 int HomeAdaptiveGrid::layoutAt(const QRect& rect, bool apply) const {
@@ -60,12 +67,13 @@ int HomeAdaptiveGrid::heightForWidth(int width) const {
 }
 
 QSize HomeAdaptiveGrid::sizeHint() const {
-    const int width = minimumColumnWidth_ * 2 + gap_;
+    const int width = leastColumnWidth() * 2 + gap_;
     return {width, heightForWidth(width)};
 }
 
 QSize HomeAdaptiveGrid::minimumSize() const {
-    return {minimumColumnWidth_, heightForWidth(minimumColumnWidth_)};
+    const int least = leastColumnWidth();
+    return {least, heightForWidth(least)};
 }
 
 void HomeAdaptiveGrid::setGeometry(const QRect& rect) {

@@ -4,8 +4,9 @@
 
 namespace zeto {
 
-// As many columns as fit at `minimumColumnWidth` or more, stretched evenly, `spacing` apart in
-// both directions; each item at the top of its cell, the rows as tall as their tallest item.
+// As many columns as fit at `minimumColumnWidth` (or the widest item's least width) or more,
+// stretched evenly, `spacing` apart in both directions; each item at the top of its cell, the rows
+// as tall as their tallest item.
 class HomeAdaptiveGrid : public QLayout {
 public:
     HomeAdaptiveGrid(int minimumColumnWidth, int spacing, QWidget* parent = nullptr);
@@ -25,6 +26,7 @@ public:
     int columnCount(int width) const;
 
 private:
+    int leastColumnWidth() const;
     int layoutAt(const QRect& rect, bool apply) const;
     QList<QLayoutItem*> items_;
     int minimumColumnWidth_;

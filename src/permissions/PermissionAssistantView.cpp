@@ -35,14 +35,12 @@ PermissionAssistantView::PermissionAssistantView(PermissionAssistantModel* model
     detail_ = new ZRText(QString(), ZRTextStyle::callout, ZRColor::inkSecondary);
     detail_->setWraps(true);
     column->addWidget(detail_);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
+    buttons_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    buttons_->setSpacing(8);
     restart_ = new ZRButton(ui("Restart ZetoReader"), ZRButtonKind::primary, ZRButtonSize::small);
     close_ = new ZRButton(ui("Cancel"), ZRButtonKind::secondary, ZRButtonSize::small);
-    buttons->addWidget(close_);
-    buttons->addWidget(restart_);
-    column->addLayout(buttons);
+    column->addLayout(buttons_);
+    buttonRoom_ = kWidth - column->contentsMargins().left() - column->contentsMargins().right();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -84,8 +82,29 @@ void PermissionAssistantView::refresh() {
     }
     heading_->setText(withDirectionMark(heading));
     detail_->setText(withDirectionMark(detail));
-    restart_->setVisible(stage == Stage::needsRestart && model_->onRestart);
+    const bool restarts = stage == Stage::needsRestart && model_->onRestart;
+    restart_->setVisible(restarts);
     close_->setVisible(stage != Stage::granted);
+    arrangeButtons(restarts && stage != Stage::granted);
+}
+
+void PermissionAssistantView::arrangeButtons(bool both) {
+    while (buttons_->count() > 0) delete buttons_->takeAt(0);
+    // Side by side at the trailing edge; one above the other, each whole, where a translation
+    // makes the pair wider than the card.
+    const bool fits =
+        !both || close_->sizeHint().width() + buttons_->spacing() + restart_->sizeHint().width() <=
+                     buttonRoom_;
+    if (fits) {
+        buttons_->setDirection(QBoxLayout::LeftToRight);
+        buttons_->addStretch(1);
+        buttons_->addWidget(close_);
+        buttons_->addWidget(restart_);
+    } else {
+        buttons_->setDirection(QBoxLayout::TopToBottom);
+        buttons_->addWidget(restart_);
+        buttons_->addWidget(close_);
+    }
 }
 
 }  // namespace zeto

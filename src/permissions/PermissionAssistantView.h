@@ -2,6 +2,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QBoxLayout;
+
 namespace zeto {
 
 class PermissionAssistantModel;
@@ -23,11 +25,14 @@ public:
 
 private:
     void refresh();
+    void arrangeButtons(bool both);
     QPointer<PermissionAssistantModel> model_;
     ZRText* heading_;
     ZRText* detail_;
     ZRButton* close_;
     ZRButton* restart_;
+    QBoxLayout* buttons_;
+    int buttonRoom_ = 0;
 };
 
 }  // namespace zeto

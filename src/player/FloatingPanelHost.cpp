@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "designkit/ZRMotion.h"
+#include "designkit/ZRWindowShape.h"
 #include "foundation/WindowHosting.h"
 #include "platform/x11/Workspaces.h"
 
@@ -48,7 +49,7 @@ FloatingPanel::FloatingPanel()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ZRWindowShape::apply(this);
     setFocusPolicy(Qt::NoFocus);
     winId();  // the window exists from now on, so its input flags can change while shown
     // A panel follows the user from workspace to workspace.

@@ -7,6 +7,7 @@
 
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRMotion.h"
+#include "designkit/ZRWindowShape.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "platform/screen/ScreenCoordinates.h"
@@ -357,7 +358,7 @@ void PlaybackController::toggleSpeedPopover(const QRectF& chipRect) {
     auto* popover = new OpaquePanelSurface;
     popover->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     popover->setAttribute(Qt::WA_DeleteOnClose);
-    popover->setAttribute(Qt::WA_TranslucentBackground);
+    ZRWindowShape::apply(popover);
     popover->setCornerRadius(10);
     auto* model =
         new PlayerSpeedModel(info_->engine, speedNote(info_->engine),

@@ -1,6 +1,8 @@
 #include "speech/AppleTTSEngine.h"
 
 #include "foundation/Localization.h"
+#include "platform/log/Log.h"
+#include "speech/AudioWarmup.h"
 #include "speech/SpokenQuotes.h"
 
 #include <QPointer>
@@ -12,7 +14,11 @@ namespace zeto {
 
 namespace {
 
-constexpr double primerDelaySeconds = 0.15;
+// The time the primer gives an audio output to wake before the first word: none while a warm-up
+// keeps it running (a stream opened on a running sink starts whole), else the platform's 0.15 s.
+double primerDelaySeconds() {
+    return AudioWarmup::isKeepingOutputAwake() ? 0.0 : 0.15;
+}
 
 // The host media clock: monotonic seconds.
 double mediaClock() {
@@ -71,12 +77,13 @@ void AppleTTSEngine::speakRuns(const QList<SpeechRun>& runs, float rate) {
                  [](const SpeechRun& run) { return !run.text.isEmpty(); });
     if (kept.isEmpty())
         return;
+    qCDebug(log::tts(), "hop speech request at %lld us", log::monotonicMicroseconds());
     const int generation = stopAndAdvance();
     pendingCount_ = int(kept.size());
 
     auto primer = std::make_shared<SpeechUtterance>();
     primer->text = QStringLiteral(" ");
-    primer->preUtteranceDelay = primerDelaySeconds;
+    primer->preUtteranceDelay = primerDelaySeconds();
     metaByUtterance_[primer] = UtteranceMeta{0, generation, true};
     synthesizer_->speak(primer);
 

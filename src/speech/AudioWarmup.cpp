@@ -2,7 +2,45 @@
 
 #include <QtEndian>
 
+#include <atomic>
+#include <utility>
+
 namespace zeto {
+
+namespace {
+std::atomic<int> playingWarmups = 0;
+}
+
+AudioWarmup::~AudioWarmup() {
+    setPlaying(false);
+}
+
+bool AudioWarmup::isKeepingOutputAwake() {
+    return playingWarmups.load() > 0;
+}
+
+void AudioWarmup::setPlaying(bool playing) {
+    if (std::exchange(playing_, playing) != playing)
+        playingWarmups += playing ? 1 : -1;
+}
+
+void AudioWarmup::playFromStart() {
+    if (AudioFilePlayer* warm = player()) {
+        warm->setCurrentTime(0);
+        setPlaying(warm->play());
+    }
+}
+
+void AudioWarmup::pause() {
+    if (AudioFilePlayer* warm = player())
+        warm->pause();
+    setPlaying(false);
+}
+
+bool AudioWarmup::isPlaying() {
+    AudioFilePlayer* warm = player();
+    return warm && warm->isPlaying();
+}
 
 const QByteArray& AudioWarmup::silentSound() {
     static const QByteArray sound = [] {

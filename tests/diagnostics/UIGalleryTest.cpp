@@ -9,9 +9,16 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
 
 #include "audiobooks/AudioFixtures.h"
+#include "designkit/ZRButton.h"
+#include "designkit/ZRText.h"
 #include "diagnostics/ConsoleOutput.h"
+#include "diagnostics/GalleryCuts.h"
 #include "diagnostics/GallerySnapshot.h"
 #include "diagnostics/UIGallery.h"
 #include "diagnostics/VoiceSampleRenderer.h"
@@ -133,6 +140,117 @@ TEST(GalleryRun, ScrollViewIsFoundDepthFirst) {
     QWidget empty;
     empty.resize(0, 20);
     EXPECT_TRUE(UIGallery::snapshotView(&empty).isEmpty());
+}
+
+namespace {
+
+// A laid-out, unshown view of the given size.
+QWidget* laidOut(QWidget* root, QSize size) {
+    root->setAttribute(Qt::WA_DontShowOnScreen);
+    root->resize(size);
+    root->show();
+    UIGallery::prepareViewForSnapshot(root);
+    return root;
+}
+
+ZRText* wrapped(const QString& text, QWidget* parent) {
+    auto* label = new ZRText(text, ZRTextStyle::body, ZRColor::ink, parent);
+    label->setWraps(true);
+    return label;
+}
+
+const QString kParagraph = QStringLiteral(
+    "The on-device voices work on this computer only. Cloud voices go through our servers.");
+
+}  // namespace
+
+// Each way a user sees a text cut, which a view's size as a whole does not show.
+TEST(GalleryCuts, FindsWhatAUserWouldSeeCut) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+        const char* says;  // empty: nothing is cut
+    };
+    const QList<Case> cases = {
+        {"a wrapped text shorter than its lines",
+         [] {
+             auto* root = new QWidget;
+             wrapped(kParagraph, root)->setGeometry(0, 0, 200, 20);
+             return laidOut(root, {200, 200});
+         },
+         "cut: needs"},
+        {"a wrapped text as tall as its lines",
+         [] {
+             auto* root = new QWidget;
+             ZRText* text = wrapped(kParagraph, root);
+             text->setGeometry(0, 0, 200, text->heightForWidth(200));
+             return laidOut(root, {200, 200});
+         },
+         ""},
+        {"an elided button",
+         [] {
+             auto* root = new QWidget;
+             auto* button = new ZRButton(QStringLiteral("Restart ZetoReader"),
+                                         ZRButtonKind::primary, ZRButtonSize::small, root);
+             button->setGeometry(0, 0, button->sizeHint().width() - 1, 24);
+             return laidOut(root, {300, 40});
+         },
+         "elided"},
+        {"a text that runs out of its container",
+         [] {
+             auto* root = new QWidget;
+             auto* text =
+                 new ZRText(QStringLiteral("Settings"), ZRTextStyle::body, ZRColor::ink, root);
+             text->setGeometry(150, 0, text->sizeHint().width(), text->sizeHint().height());
+             return laidOut(root, {160, 40});
+         },
+         "runs out of"},
+        {"texts drawn over one another",
+         [] {
+             auto* root = new QWidget;
+             for (int x : {0, 20}) {
+                 auto* text =
+                     new ZRText(QStringLiteral("Settings"), ZRTextStyle::body, ZRColor::ink, root);
+                 text->setGeometry(x, 0, text->sizeHint().width(), text->sizeHint().height());
+             }
+             return laidOut(root, {300, 40});
+         },
+         "drawn over one another"},
+        {"a scroll area's document cut short",
+         [] {
+             auto* scroll = new QScrollArea;
+             auto* document = new QWidget;
+             (new QVBoxLayout(document))->addWidget(wrapped(kParagraph, document));
+             scroll->setWidget(document);
+             document->resize(180, 20);
+             return laidOut(scroll, {200, 300});
+         },
+         "its document is cut"},
+        {"a text view with no scroll bar and more lines than it shows",
+         [] {
+             auto* view = new QTextEdit;
+             view->setPlainText(kParagraph + kParagraph + kParagraph);
+             view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             auto* root = new QWidget;
+             (new QVBoxLayout(root))->addWidget(view);
+             return laidOut(root, {200, 60});
+         },
+         "with no scroll bar"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> root(c.make());
+        const QStringList cuts = UIGallery::findCuts(root.get());
+        if (QByteArray(c.says).isEmpty())
+            EXPECT_TRUE(cuts.isEmpty()) << c.name << ": " << cuts.join(" | ").toStdString();
+        else
+            EXPECT_TRUE(cuts.join(" | ").contains(QString::fromLatin1(c.says)))
+                << c.name << ": " << cuts.join(" | ").toStdString();
+    }
+    // A cut fails its row, and the row says what was cut.
+    Report cut = row("cut", {200, 200}, {200, 200});
+    cut.cuts = {QStringLiteral("zeto::ZRText \u201CSettings\u201D: runs out of QWidget")};
+    EXPECT_TRUE(cut.line().startsWith("  CLIPPED"));
+    EXPECT_TRUE(cut.line().contains("runs out of"));
 }
 
 namespace {

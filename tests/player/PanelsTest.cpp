@@ -183,6 +183,43 @@ TEST_F(Toasts, CentredTwentyPointsBelowTheTopAndReCentredWhenItGrows) {
     EXPECT_LE(hud->host().panel()->width(), 460);
 }
 
+// A toast is as wide as its message on one line, up to 460 points, and wraps only beyond that.
+TEST_F(Toasts, AMessageKeepsItsOneLineUpToTheWidestToast) {
+    QWidget* panel = hud->host().panel();
+    // The panel takes its content's size on a later turn.
+    const auto presented = [&](const QString& message) {
+        const QSize before = panel->size();
+        hud->present(message, ZRStatusKind::idle);
+        return test::waitUntil([&] { return panel->size() != before; });
+    };
+    ASSERT_TRUE(presented(QStringLiteral("Saved")));
+    const int oneLine = panel->height();
+    struct Case {
+        AppLanguage language;
+        QString message;
+    };
+    for (const Case& c :
+         {Case{AppLanguage::english, QStringLiteral(u"Saved audio to “heard.mp3”")},
+          Case{AppLanguage::english,
+               QStringLiteral("Nothing selected. Select text with the mouse first.")},
+          Case{AppLanguage::hebrew, QStringLiteral(u"ספר השמע „sample.mp3” נשמר")},
+          Case{AppLanguage::hebrew, QStringLiteral(u"לא סומן דבר. יש לסמן קודם טקסט בעכבר.")}}) {
+        use(c.language);
+        ASSERT_TRUE(presented(c.message)) << c.message.toStdString();
+        const qreal text =
+            QFontMetricsF(panel->findChild<ZRText*>()->font()).horizontalAdvance(c.message);
+        EXPECT_EQ(panel->height(), oneLine) << c.message.toStdString() << " wrapped";
+        EXPECT_GE(panel->width(), text) << c.message.toStdString();
+        EXPECT_LE(panel->width(), text + 80) << c.message.toStdString();
+    }
+    use(AppLanguage::english);
+    ASSERT_TRUE(
+        presented(QStringLiteral("The “Read a region” shortcut (Shift+Super+E) clashes "
+                                 "with “Translate region”. Change one in Settings.")));
+    EXPECT_EQ(panel->width(), 460);
+    EXPECT_GT(panel->height(), oneLine);
+}
+
 namespace {
 
 struct Menu : Language {

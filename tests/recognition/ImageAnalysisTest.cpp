@@ -81,7 +81,7 @@ TEST(OCRImagePreprocessor, InkMarksEdgesOfAtLeast32Levels) {
 TEST(OCRImagePreprocessor, VerticalRulesOfTheMinimumLengthAreErased) {
     // A narrow page, and a wide one whose rule's two edge columns fall on either side of where
     // the map's columns are split between threads.
-    for (const auto [width, x] : {std::pair{10, 5}, std::pair{1024, 127}}) {
+    for (const auto& [width, x] : {std::pair{10, 5}, std::pair{1024, 127}}) {
         SCOPED_TRACE(width);
         // A dark line in column x: its pixels and the row below it are edges in column x.
         const auto withRule = [&](int firstRow, int lastRow) {

@@ -1,5 +1,6 @@
 #include "platform/speech/fake/RecordingSpeechSynthesizer.h"
 #include "speech/AppleTTSEngine.h"
+#include "speech/AudioWarmup.h"
 
 #include "support/TestEnvironment.h"
 
@@ -57,6 +58,30 @@ TEST_F(AppleTTSEngineRules, QueuesAPrimerThenEachRunWithItsVoiceAndTheClampedRat
     engine.speak(QStringLiteral("slow"), std::nullopt, -3.0f);
     EXPECT_FLOAT_EQ(synthesizer->spoken.last()->rate, SpeechSynthesizer::minimumSpeechRate);
     EXPECT_EQ(synthesizer->spoken.last()->voiceIdentifier, QStringLiteral("gmw/en-US"));
+}
+
+// The primer stays first in the queue; it gives the output time to wake only when no warm-up
+// keeps it running.
+TEST_F(AppleTTSEngineRules, ThePrimerWaitsForTheOutputOnlyWhenNoWarmupRuns) {
+    const auto primerDelay = [&] {
+        engine.speak(QStringLiteral("word"), std::nullopt, 0.5f);
+        const SpeechUtterancePtr primer = synthesizer->spoken[synthesizer->spoken.size() - 2];
+        EXPECT_EQ(primer->text, QStringLiteral(" "));
+        return primer->preUtteranceDelay;
+    };
+    EXPECT_DOUBLE_EQ(primerDelay(), 0.15);
+    {
+        AudioWarmup warmup(AudioOutputKind::clockedNull);
+        warmup.playFromStart();
+        ASSERT_TRUE(warmup.isPlaying());
+        EXPECT_DOUBLE_EQ(primerDelay(), 0.0);
+        warmup.pause();
+        EXPECT_DOUBLE_EQ(primerDelay(), 0.15);
+        warmup.playFromStart();
+        EXPECT_DOUBLE_EQ(primerDelay(), 0.0);
+    }
+    // A warm-up that ends while playing no longer counts.
+    EXPECT_DOUBLE_EQ(primerDelay(), 0.15);
 }
 
 TEST_F(AppleTTSEngineRules, ThePrimerAndStaleRequestsReportNothing) {

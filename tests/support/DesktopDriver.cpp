@@ -216,8 +216,11 @@ SecondLaunch launchAgain(RunningApp& app, const QStringList& arguments, const QS
 }
 
 MonitorRecording::MonitorRecording() {
+    // The monitor of the sink this process plays on (the desktop tests have one of their own).
+    const QString sink = qEnvironmentVariable("PULSE_SINK", QStringLiteral("nullsink"));
     process_.start(QStringLiteral("parec"),
-                   {"--device=nullsink.monitor", "--latency-msec=20", "--raw", "--format=s16le",
+                   {QStringLiteral("--device=%1.monitor").arg(sink), "--latency-msec=20", "--raw",
+                    "--format=s16le",
                     QStringLiteral("--rate=%1").arg(kRate), "--channels=2"});
     process_.waitForStarted(5000);
 }

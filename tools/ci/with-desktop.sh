@@ -104,20 +104,25 @@ a11y=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --me
   --object-path /org/a11y/atspi/accessible/root --method org.freedesktop.DBus.Properties.Get \
   org.a11y.atspi.Accessible ChildCount >>"$T/atspi.log" 2>&1 || fail "the AT-SPI registry" "$T/atspi.log"
 
-# PulseAudio with a null sink as the default sink; a 20 ms reader on its monitor keeps its clock real-time.
+# PulseAudio with a null sink as the default sink, and a second one for the tests that hold the desktop
+# (their PULSE_SINK), so what they hear on its monitor is only theirs, never a neighbour test's sound;
+# a 20 ms reader on each monitor keeps its clock real-time.
 HOME=$T/pulse PULSE_RUNTIME_PATH=$T/pulse PULSE_STATE_PATH=$T/pulse \
   pulseaudio --daemonize=no --use-pid-file=no --exit-idle-time=-1 --disallow-exit --no-cpu-limit -n \
   --load="module-native-protocol-unix socket=$T/pulse/native auth-anonymous=1 auth-cookie-enabled=0" \
   --load="module-null-sink sink_name=nullsink rate=48000 channels=2 sink_properties=device.description=NullSink" \
+  --load="module-null-sink sink_name=desktopsink rate=48000 channels=2 sink_properties=device.description=DesktopSink" \
   --log-target=stderr --log-level=error </dev/null >"$T/pulse.log" 2>&1 &
 PIDS=($! "${PIDS[@]}")
 export PULSE_SERVER=unix:$T/pulse/native PULSE_COOKIE=$T/pulse/cookie
 waitup "${PIDS[0]}" 100 pactl info || fail "PulseAudio" "$T/pulse.log"
-parec --device=nullsink.monitor --latency-msec=20 --raw </dev/null >/dev/null 2>>"$T/pulse.log" &
-PIDS=($! "${PIDS[@]}")
-waitfor 40 sh -c 'pactl list short source-outputs | grep -q .' ||
-  fail "the reader on PulseAudio's null sink monitor" "$T/pulse.log"
-pactl suspend-sink nullsink 1; pactl suspend-sink nullsink 0
+for sink in nullsink desktopsink; do
+  parec --device=$sink.monitor --latency-msec=20 --raw </dev/null >/dev/null 2>>"$T/pulse.log" &
+  PIDS=($! "${PIDS[@]}")
+done
+waitfor 40 sh -c '[ "$(pactl list short source-outputs | wc -l)" -ge 2 ]' ||
+  fail "the readers on PulseAudio's null sink monitors" "$T/pulse.log"
+for sink in nullsink desktopsink; do pactl suspend-sink $sink 1; pactl suspend-sink $sink 0; done
 export ZETO_TEST_PULSE=1
 
 export DISPLAY=$ZETO_TEST_DISPLAY QT_QPA_PLATFORM=offscreen

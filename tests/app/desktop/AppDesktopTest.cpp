@@ -195,7 +195,8 @@ TEST_P(SelectionRead, TheHotKeySpeaksMarksTheWordsAndThePlayerFollows) {
     xdotool({"key", kReadSelection});
     // How soon it speaks is the application benchmark's measure, not this test's.
     ASSERT_TRUE(monitor.waitForSound(pressed, 5000)) << app.log().toStdString();
-    EXPECT_TRUE(app.log().contains(QStringLiteral("Selection highlight: wordBoxes")))
+    // Logged before the sound, though the sound may be here before the log line is read.
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("Selection highlight: wordBoxes"), 3000))
         << app.log().toStdString();
 
     // The mark follows the words: two moments, two places.
@@ -310,7 +311,7 @@ TEST(AppDesktop, ATextWithoutGeometryIsReadInThePaneWithItsWordsMarked) {
     MonitorRecording monitor;
     xdotool({"key", kReadSelection});
     ASSERT_TRUE(monitor.waitForSound(0, 5000));
-    EXPECT_TRUE(app.log().contains(QStringLiteral("Selection highlight: readingPane (PRIMARY")));
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("Selection highlight: readingPane (PRIMARY"), 3000));
     std::optional<QRect> pane;
     ASSERT_TRUE(waitUntil(
         [&] {

@@ -25,9 +25,11 @@
 #include "BuildSettings.h"
 #include "foundation/InterfaceLanguage.h"
 #include "foundation/Localization.h"
+#include "foundation/SettingsStore.h"
 #include "library/import/DocumentFingerprint.h"
 #include "library/import/DocumentImporter.h"
 #include "platform/defaults/Defaults.h"
+#include "speech/SpeedFormat.h"
 #include "support/DesktopDriver.h"
 #include "support/StandInAuthBackend.h"
 #include "support/TestDesktop.h"
@@ -865,6 +867,64 @@ TEST(AppWindows, TheOpenDocumentPanelSpeaksHebrewInTheHebrewInterface) {
         clickAccessible(app, cancel, false, {QStringLiteral("--role=push button"), inPanel}));
     EXPECT_TRUE(waitUntil([&] { return !waitForWindow(app, title, 0); }, 5000))
         << "the panel stays open";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+// Settings ▸ Voices ▸ Speed with the pointer and the keys: an arrow key moves it one shown step,
+// and a short drag of its knob a short way.
+TEST(AppWindows, TheSpeedSliderStepsByWhatItShowsUnderTheKeysAndThePointer) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app([](AppSettings& s) { s.speechRate = avSpeechRate(1.5); });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    dismissReadyCard(app);
+    const std::optional<QRect> main = openMainWindow(app);
+    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Voices"), *main));
+    auto shown = [&] {
+        const std::unique_ptr<Defaults> defaults =
+            makeSuiteDefaults(app.home() + QStringLiteral("/.config/ZetoReader/ZetoReader.ini"));
+        return SpeedFormat::multiplier(TTSEngineKind::apple,
+                                       SettingsStore(*defaults).settings().speechRate);
+    };
+    const QStringList slider{QStringLiteral("--role=slider")};
+    // The speed sits low on the page: the wheel brings it up, as a user scrolls to it.
+    QStringList centre;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            centre = QString::fromLatin1(
+                         run(QStringLiteral("/usr/bin/python3"),
+                             accessibleArguments(app, QStringLiteral("Speech rate"), false, slider)
+                                 << QStringLiteral("--where"))
+                             .value_or(QByteArray()))
+                         .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (centre.size() == 2 && main->contains(centre[0].toInt(), centre[1].toInt() + 20))
+                return true;
+            xdotool({"mousemove", QString::number(main->center().x()),
+                     QString::number(main->center().y()), "click", "5"});
+            return false;
+        },
+        10000))
+        << "the speed slider is not on screen";
+    // The knob of the 200-point slider, 16 wide, at 1.5× (step 20 of 49).
+    const QPoint middle(centre[0].toInt(), centre[1].toInt());
+    const QPoint knob(middle.x() - 100 + 8 + int(std::lround(184.0 * 20 / 49)), middle.y());
+    xdotool({"mousemove", QString::number(knob.x()), QString::number(knob.y()), "click", "1"});
+    xdotool({"key", "Right", "Right"});
+    EXPECT_TRUE(waitUntil([&] { return std::abs(shown() - 1.6) < 1e-6; }, 3000)) << shown();
+    screenshot(kShots + QStringLiteral("/speed-slider-keys.png"));
+
+    // A 20-point drag from 1.6×, a tenth of the slider.
+    const QPoint at(knob.x() + int(std::lround(184.0 * 2 / 49)), knob.y());
+    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    xdotool({"mousedown", "1"});
+    for (int dx = 5; dx <= 20; dx += 5)
+        xdotool({"mousemove", QString::number(at.x() + dx), QString::number(at.y())});
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(waitUntil([&] { return shown() > 1.6 + 1e-6; }, 3000)) << "the drag moved nothing";
+    EXPECT_LE(shown(), 2.0) << "a short drag jumped to " << shown();
+    screenshot(kShots + QStringLiteral("/speed-slider-dragged.png"));
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }

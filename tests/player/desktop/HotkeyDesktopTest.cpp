@@ -175,9 +175,10 @@ TEST(FloatingPlayer, ShowsWithoutTakingFocusSnapsWhenDraggedAndComesBackThere) {
     EXPECT_EQ(activeWindow(), before) << "the player took the focus";
     const QStringList shown = host.first(QStringLiteral("shown")).split(QLatin1Char(' '));
     ASSERT_EQ(shown.size(), 5);
-    const int x = shown[1].toInt(), y = shown[2].toInt();
-    // Press on the pill's padding and drop it near the top-left corner.
-    ASSERT_TRUE(xdotool({"mousemove", QString::number(x + 5), QString::number(y + 4)}));
+    const int x = shown[1].toInt(), y = shown[2].toInt(), height = shown[4].toInt();
+    // Press on the pill's padding, inside its rounded end (the corners are not the window's
+    // where no compositor draws them), and drop it near the top-left corner.
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(x + 6), QString::number(y + height / 2)}));
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
     ASSERT_TRUE(xdotool({"mousemove", "80", "60"}));
     ASSERT_TRUE(xdotool({"mousemove", "82", "62"}));

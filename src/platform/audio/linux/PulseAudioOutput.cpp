@@ -75,6 +75,10 @@ void PulseAudioOutput::streamWritable(pa_stream*, size_t, void* self) {
     static_cast<PulseAudioOutput*>(self)->changed();
 }
 
+void PulseAudioOutput::streamUnderflow(pa_stream*, void* self) {
+    ++static_cast<PulseAudioOutput*>(self)->underflows_;
+}
+
 void PulseAudioOutput::interrupt() {
     {
         std::lock_guard lock(changeMutex_);
@@ -94,6 +98,7 @@ bool PulseAudioOutput::open(const AudioFormat& format) {
         interrupted_ = false;
     }
     writtenAtDrop_ = 0;
+    underflows_ = 0;
     loop_ = pa_threaded_mainloop_new();
     if (!loop_)
         return false;
@@ -147,6 +152,7 @@ PulseAudioOutput::Opening PulseAudioOutput::openStream(const AudioFormat& format
         return Opening::refused;
     pa_stream_set_state_callback(stream_, &PulseAudioOutput::streamChanged, this);
     pa_stream_set_write_callback(stream_, &PulseAudioOutput::streamWritable, this);
+    pa_stream_set_underflow_callback(stream_, &PulseAudioOutput::streamUnderflow, this);
     // Timing answers come at least every 1.5 s from a live server, even when its sink is slow to
     // ask for more.
     pa_stream_set_latency_update_callback(stream_, &PulseAudioOutput::streamChanged, this);
@@ -162,7 +168,14 @@ PulseAudioOutput::Opening PulseAudioOutput::openStream(const AudioFormat& format
         connectLimit);
     if (!ready)
         return Opening::silent;
-    return connected() ? Opening::opened : Opening::refused;
+    if (!connected())
+        return Opening::refused;
+    if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_)) {
+        const double msPerByte = 1000.0 / (double(format.sampleRate) * bytesPerFrame);
+        qCDebug(log::tts(), "PulseAudio stream: target %.1f ms, prebuffer %.1f ms, request %.1f ms",
+                got->tlength * msPerByte, got->prebuf * msPerByte, got->minreq * msPerByte);
+    }
+    return Opening::opened;
 }
 
 void PulseAudioOutput::close() {
@@ -171,6 +184,9 @@ void PulseAudioOutput::close() {
     // With the loop stopped no callback runs; nothing below waits on the server.
     pa_threaded_mainloop_stop(loop_);
     if (stream_) {
+        // Each one is a gap the listener heard: the buffer was too short for this machine.
+        qCDebug(log::tts(), "PulseAudio stream closed after %.1f s with %d underruns",
+                double(written_) / std::max(format_.sampleRate, 1), underflows_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
     }

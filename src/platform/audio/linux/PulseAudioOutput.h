@@ -46,12 +46,15 @@ private:
     static void contextChanged(pa_context*, void* self);
     static void streamChanged(pa_stream*, void* self);
     static void streamWritable(pa_stream*, size_t, void* self);
+    static void streamUnderflow(pa_stream*, void* self);
     bool connected() const;
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     qint64 writtenAtDrop_ = 0;
+    // Main-loop thread; read once the loop has stopped.
+    int underflows_ = 0;
 
     std::mutex changeMutex_;
     std::condition_variable changes_;

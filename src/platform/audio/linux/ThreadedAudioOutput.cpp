@@ -2,6 +2,8 @@
 
 #include "platform/log/Log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace zeto {
@@ -73,6 +75,9 @@ void ThreadedAudioOutput::run() {
     const int frames = format_.sampleRate * blockMilliseconds / 1000;
     std::vector<float> block(size_t(frames * format_.channels));
     qint64 heard = 0;
+    // Blocks since the last sound: the first sound after a silence is timed for the "hop" lines.
+    constexpr int quietBlocksBeforeSound = 100 / blockMilliseconds;
+    int quietBlocks = quietBlocksBeforeSound;
     while (running_) {
         if (render_(block.data(), frames)) {
             if (deviceLost_)
@@ -91,6 +96,11 @@ void ThreadedAudioOutput::run() {
             paceClocked(frames);
         }
         written_ += frames;
+        const bool loud = std::any_of(block.begin(), block.end(),
+                                      [](float sample) { return std::abs(sample) > 0.01f; });
+        if (loud && quietBlocks >= quietBlocksBeforeSound)
+            qCDebug(log::tts(), "hop first sound written at %lld us", log::monotonicMicroseconds());
+        quietBlocks = loud ? 0 : std::min(quietBlocks + 1, quietBlocksBeforeSound);
         const qint64 unheard = deviceLost_ ? clockedUnheardFrames() : unheardFrames();
         heard = qMax(heard, written_ - qMax<qint64>(unheard, 0));
         if (heard_)

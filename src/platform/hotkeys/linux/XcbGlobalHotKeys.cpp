@@ -246,6 +246,9 @@ private:
             return;
         }
         held_.insert(press->detail);
+        // The server's time is its monotonic clock in milliseconds (Xorg and Xvfb on Linux).
+        qCDebug(log::hotkey(), "hop hot key at %lld us (server time %u ms)",
+                log::monotonicMicroseconds(), unsigned(press->time));
         if (handler_)
             handler_(r->id);
     }

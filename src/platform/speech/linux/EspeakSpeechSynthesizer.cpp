@@ -1,5 +1,6 @@
 #include "platform/speech/linux/EspeakSpeechSynthesizer.h"
 
+#include "platform/log/Log.h"
 #include "platform/speech/linux/EspeakWorker.h"
 
 #include <QTextBoundaryFinder>
@@ -32,6 +33,8 @@ struct EspeakSpeechSynthesizer::Shared {
     int nextPiece = 0;
     // The next piece waits for the queue to drain below the bound.
     bool pieceWaiting = false;
+    // The first sound of the generation has been timed.
+    bool firstSoundTimed = false;
     // Frames of synthesised audio scheduled, and heard, in this generation.
     qint64 scheduledFrames = 0;
     qint64 heardFrames = 0;
@@ -47,6 +50,7 @@ struct EspeakSpeechSynthesizer::Shared {
         pieces.clear();
         nextPiece = 0;
         pieceWaiting = false;
+        firstSoundTimed = false;
         scheduledFrames = 0;
         heardFrames = 0;
     }
@@ -263,16 +267,12 @@ void EspeakSpeechSynthesizer::speak(const SpeechUtterancePtr& utterance) {
 void EspeakSpeechSynthesizer::synthesizeNext() {
     auto shared = shared_;
     quint64 generation = 0;
-    {
+    for (;;) {
         std::lock_guard lock(shared->mutex);
         if (shared->synthesizing || shared->waiting.empty())
             return;
         SpeechUtterancePtr utterance = shared->waiting.front();
         shared->waiting.pop_front();
-        shared->synthesizing = true;
-        shared->current = utterance;
-        shared->pieces = pieces(utterance->text);
-        shared->nextPiece = 0;
         generation = shared->generation;
         const int rate = shared->node.format().sampleRate;
         if (utterance->preUtteranceDelay > 0 && rate > 0)
@@ -282,6 +282,17 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
             if (delegate)
                 delegate->didStart(utterance);
         }));
+        // White space says nothing: it takes no more than its delay, and the words behind it
+        // need not wait for the synthesiser's silence.
+        if (utterance->text.trimmed().isEmpty()) {
+            shared->scheduleFinish(generation, utterance);
+            continue;
+        }
+        shared->synthesizing = true;
+        shared->current = utterance;
+        shared->pieces = pieces(utterance->text);
+        shared->nextPiece = 0;
+        break;
     }
     synthesizePiece(shared, generation);
 }
@@ -319,6 +330,11 @@ void EspeakSpeechSynthesizer::synthesizePiece(const std::shared_ptr<Shared>& sha
         std::lock_guard lock(s->mutex);
         if (s->generation != generation)
             return;
+        if (!s->firstSoundTimed && count > 0) {
+            s->firstSoundTimed = true;
+            qCDebug(log::tts(), "hop first audio synthesized at %lld us",
+                    log::monotonicMicroseconds());
+        }
         const int rate = s->node.format().sampleRate;
         int done = 0;
         auto flush = [&](int upTo) {

@@ -1,0 +1,118 @@
+// Wrapped texts of the kit at every width: every letter drawn, every line inside the height the
+// text asked for, and a short text as wide as its one line.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "designkit/ZRLayout.h"
+#include "designkit/ZRText.h"
+#include "designkit/ZRTextStyle.h"
+
+namespace zeto {
+namespace {
+
+struct Ink {
+    qint64 total = 0;
+    bool leftColumn = false, rightColumn = false, topRow = false, bottomRow = false;
+};
+
+Ink inkOf(QWidget& view) {
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) < 96)
+                continue;
+            ++ink.total;
+            ink.leftColumn |= x == 0;
+            ink.rightColumn |= x == image.width() - 1;
+            ink.topRow |= y == 0;
+            ink.bottomRow |= y == image.height() - 1;
+        }
+    return ink;
+}
+
+struct Paragraph {
+    const char* name;
+    QString text;
+    Qt::LayoutDirection direction;
+};
+
+const QList<Paragraph>& paragraphs() {
+    static const QList<Paragraph> list = {
+        {"hebrew",
+         QStringLiteral(
+             u"הקולות שבמכשיר פועלים במחשב הזה בלבד. קולות הענן עוברים דרך השרתים שלנו."),
+         Qt::RightToLeft},
+        {"hebrew with a name",
+         QStringLiteral(u"בהגדרות המערכת, פתחו את הקלטת מסך והפעילו את ZetoReader."),
+         Qt::RightToLeft},
+        {"english",
+         QStringLiteral("The on-device voices work on this computer only. Cloud voices go "
+                        "through our servers."),
+         Qt::LeftToRight},
+    };
+    return list;
+}
+
+// Where a wrapped line would lose its last letter: the text's far edge (the left one in a
+// right-to-left paragraph) or a line below the height the text asked for.
+TEST(WrappedText, EveryLetterIsDrawnAtEveryWidth) {
+    for (const Paragraph& p : paragraphs()) {
+        QList<int> cut;
+        for (int width = 120; width <= 400; ++width) {
+            ZRText text(p.text, ZRTextStyle::body, ZRColor::ink);
+            text.setWraps(true);
+            text.setLayoutDirection(p.direction);
+            const int height = text.heightForWidth(width);
+            text.resize(width, height);
+            const Ink ink = inkOf(text);
+            // The same text with room to spare below shows nothing more.
+            text.resize(width, height + 40);
+            const Ink roomy = inkOf(text);
+            const bool farEdge = p.direction == Qt::RightToLeft ? ink.leftColumn : ink.rightColumn;
+            if (farEdge || ink.bottomRow || ink.topRow || roomy.total > ink.total)
+                cut.append(width);
+        }
+        EXPECT_TRUE(cut.isEmpty()) << p.name << ": cut at " << cut.size() << " widths, first "
+                                   << (cut.isEmpty() ? 0 : cut.first());
+    }
+}
+
+// A clamped text of the same paragraphs, which ends its last line in "…" instead.
+TEST(WrappedText, AClampedTextKeepsItsLinesInsideItsHeight) {
+    for (const Paragraph& p : paragraphs()) {
+        QList<int> cut;
+        for (int width = 120; width <= 400; width += 7) {
+            ZRClampedText text(p.text, textstyle::font(ZRTextStyle::body), 2);
+            text.setLayoutDirection(p.direction);
+            text.resize(width, text.heightForWidth(width));
+            const Ink ink = inkOf(text);
+            const bool farEdge = p.direction == Qt::RightToLeft ? ink.leftColumn : ink.rightColumn;
+            if (farEdge || ink.bottomRow || ink.topRow)
+                cut.append(width);
+        }
+        EXPECT_TRUE(cut.isEmpty()) << p.name << ": cut at " << cut.size() << " widths";
+    }
+}
+
+TEST(WrappedText, AsksForItsOneLineWidthAndWrapsBelowIt) {
+    ZRText text(QStringLiteral(u"Saved audio to “heard.mp3”"), ZRTextStyle::body, ZRColor::ink);
+    text.setWraps(true);
+    const QFontMetricsF metrics(text.font());
+    const int oneLine = text.sizeHint().width();
+    EXPECT_GE(oneLine, metrics.horizontalAdvance(text.text()));
+    EXPECT_LE(oneLine, metrics.horizontalAdvance(text.text()) + 3);
+    EXPECT_EQ(text.heightForWidth(oneLine), text.sizeHint().height());
+    EXPECT_GT(text.heightForWidth(oneLine / 2), text.sizeHint().height());
+    // Below the widest word, words break inside rather than run out of the text.
+    EXPECT_LT(text.minimumSizeHint().width(), oneLine);
+    EXPECT_GE(text.minimumSizeHint().width(),
+              metrics.horizontalAdvance(QStringLiteral(u"“heard.mp3”")) - 1);
+}
+
+}  // namespace
+}  // namespace zeto

@@ -1,0 +1,77 @@
+// The reading sample of the settings and the setup wizard: every line of the sample shown at
+// every pane size, and its page inside the rounded border.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "designkit/ZRColor.h"
+#include "foundation/SettingsStore.h"
+#include "highlight/ReadingSamplePreview.h"
+#include "platform/defaults/fake/MemoryDefaults.h"
+
+namespace zeto {
+namespace {
+
+// A plain column, as the settings and the wizard hold the sample: it asks for no height at a
+// width of its own.
+class Column : public QWidget {
+public:
+    Column() {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        preview = new ReadingSamplePreview(std::make_shared<MemoryDefaults>());
+        layout->addWidget(preview);
+        layout->addStretch(1);
+        setAttribute(Qt::WA_DontShowOnScreen);
+        resize(420, 600);
+        show();
+    }
+    void settle() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            layout()->activate();
+        }
+    }
+    ReadingSamplePreview* preview;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
+TEST(ReadingSamplePreview, ShowsEveryLineOfTheSampleAtEverySize) {
+    for (double size : {18.0, 26.0, 30.0, 36.0, 44.0}) {
+        Column column;
+        AppSettings settings = AppSettings::defaults();
+        settings.readingPaneFontSize = size;
+        column.preview->update(settings.readingPaneFont(), std::nullopt,
+                               zrcolor::color(ZRColor::mark));
+        column.settle();
+        ReadingTextView* text = column.preview->textView();
+        EXPECT_EQ(text->verticalScrollBar()->maximum(), 0) << size << " pt: lines cut";
+        EXPECT_EQ(text->height(), column.preview->height() - 2) << size << " pt";
+        EXPECT_GE(column.preview->height(), ReadingSamplePreview::kHeight);
+    }
+}
+
+TEST(ReadingSamplePreview, ThePageKeepsInsideTheRoundedBorder) {
+    Column column;
+    column.preview->update(AppSettings::defaults().readingPaneFont(), std::nullopt,
+                           zrcolor::color(ZRColor::mark));
+    column.settle();
+    QImage image(column.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    column.render(&image);
+    // Just inside the square corner the rounded border leaves the host's own background.
+    for (const QPoint corner : {QPoint(1, 1), QPoint(column.preview->width() - 2, 1)}) {
+        EXPECT_EQ(image.pixelColor(corner), QColor(Qt::red)) << corner.x();
+    }
+    const QPoint middle(column.preview->width() / 2, 4);
+    EXPECT_NE(image.pixelColor(middle), QColor(Qt::red));
+}
+
+}  // namespace
+}  // namespace zeto

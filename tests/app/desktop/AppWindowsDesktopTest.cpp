@@ -564,6 +564,80 @@ protected:
     }
 };
 
+// A history row read again from the home screen, then its menu opened with the right button while
+// the read goes on: the read ends and is recorded, which rebuilds the list under the menu, and the
+// click on Delete from History still deletes the row instead of landing on the row beneath.
+TEST(AppWindows, AHistoryRowsMenuOpenWhileItsReadEndsStillDeletesIt) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    const QString text = QStringLiteral("A row deleted while its menu waits for the read to end.");
+    const QString first = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(QDir().mkpath(app.dataFolder()));
+    QFile history(app.dataFolder() + QStringLiteral("/reading-history.json"));
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write(
+        QJsonDocument(
+            QJsonObject{{QStringLiteral("version"), 1},
+                        {QStringLiteral("days"), QJsonArray{}},
+                        {QStringLiteral("entries"),
+                         QJsonArray{QJsonObject{
+                             {QStringLiteral("id"), first},
+                             {QStringLiteral("startedAt"),
+                              QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate)},
+                             {QStringLiteral("kind"), QStringLiteral("selection")},
+                             {QStringLiteral("characterCount"), int(text.size())},
+                             {QStringLiteral("wordCount"), 11},
+                             {QStringLiteral("wordsHeard"), 11},
+                             {QStringLiteral("duration"), 4.0},
+                             {QStringLiteral("engine"), QStringLiteral("apple")},
+                             {QStringLiteral("snippet"), text},
+                             {QStringLiteral("rereadText"), text}}}}})
+            .toJson());
+    history.close();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    MonitorRecording monitor;
+
+    QJsonArray entries;
+    const auto entriesWritten = [&](qsizetype count) {
+        return waitUntil(
+            [&] {
+                if (!history.open(QIODevice::ReadOnly))
+                    return false;
+                entries =
+                    QJsonDocument::fromJson(history.readAll())[QStringLiteral("entries")].toArray();
+                history.close();
+                return entries.size() == count;
+            },
+            5000);
+    };
+    ASSERT_TRUE(openMainWindow(app)) << "no main window";
+    const qint64 before = monitor.frames();
+    ASSERT_TRUE(clickAccessible(app, text)) << "no history row on the home screen";
+    ASSERT_TRUE(monitor.waitForSound(before, 5000)) << "the row is not read again";
+    ASSERT_TRUE(clickAccessible(app, text, false, {}, QStringLiteral("3")));
+    const std::optional<QRect> menu = waitForMenuAt(app, pointerPosition());
+    ASSERT_TRUE(menu) << "no context menu";
+    ASSERT_TRUE(monitor.waitForSilence(1500, 30000)) << "the second read does not end";
+    ASSERT_TRUE(entriesWritten(2)) << "the second read is not recorded";
+    screenshot(kShots + QStringLiteral("/history-menu-after-the-read.png"));
+
+    // Delete from History, the menu's last line.
+    const QList<std::pair<int, int>> lines = inkRuns(screenshot().copy(*menu), false);
+    ASSERT_GE(lines.size(), 2) << "the menu is gone";
+    const qint64 deleted = monitor.frames();
+    xdotool({"mousemove", QString::number(menu->left() + menu->width() / 3),
+             QString::number(menu->top() + (lines.last().first + lines.last().second) / 2)});
+    xdotool({"click", "1"});
+    ASSERT_TRUE(entriesWritten(1)) << app.log().toStdString();
+    EXPECT_NE(entries[0][QStringLiteral("id")].toString(), first)
+        << "the row clicked is still there";
+    EXPECT_FALSE(monitor.waitForSound(deleted, 2000)) << "a click meant for the menu read a row";
+    ASSERT_TRUE(alive(app));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
 TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;

@@ -35,7 +35,9 @@ constexpr int kTranslationTimeoutMs = 20000;
 constexpr int kVocalizationTimeoutMs = 8000;
 // How long a held chord may delay a selection read, and how often it is looked at.
 constexpr int kKeyReleaseWaitMs = 1000;
-constexpr int kKeyReleasePollMs = 10;
+// A poll is one round trip to the X server; the first sound waits for the first one that finds
+// the keys up.
+constexpr int kKeyReleasePollMs = 2;
 // Past this a selection read still being prepared no longer holds later presses back.
 constexpr int kSelectionPreparationMs = 10000;
 }  // namespace

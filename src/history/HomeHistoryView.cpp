@@ -9,8 +9,6 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRLayout.h"
@@ -18,8 +16,12 @@
 #include "designkit/ZRSurface.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRText.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
+#include "history/HistoryText.h"
 #include "history/HomeFormatting.h"
 #include "history/HomeSectionHeader.h"
+#include "history/ReadingHistoryRecorder.h"
 
 namespace zeto {
 
@@ -67,6 +69,11 @@ private:
     QString symbol_;
     const ZRAnimatedValue* opacity_;
 };
+
+void copyToClipboard(const QString& text) {
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->setText(text);
+}
 
 }  // namespace
 
@@ -152,7 +159,9 @@ HomeHistoryRow::HomeHistoryRow(ReadingHistoryEntry entry, bool isLast, std::func
     }
     main->addLayout(line);
     auto* snippet =
-        new WordBoundaryText(entry_.snippet, textstyle::font(ZRTextStyle::body), 2, false, this);
+        new WordBoundaryText(historyPreviewParagraphs(entry_.snippet, entry_.rereadText,
+                                                      ReadingHistoryRecorder::kSnippetLimit),
+                             textstyle::font(ZRTextStyle::body), 2, this);
     snippet->setColorToken(ZRColor::ink);
     snippet->setLayoutDirection(textdirection::detect(entry_.snippet) == TextDirection::rtl
                                     ? Qt::RightToLeft
@@ -205,8 +214,7 @@ QString HomeHistoryRow::copiedText(const ReadingHistoryEntry& entry) {
 }
 
 void HomeHistoryRow::copyText() const {
-    QGuiApplication::clipboard()->clear();
-    QGuiApplication::clipboard()->setText(copiedText(entry_));
+    copyToClipboard(copiedText(entry_));
 }
 
 QString HomeHistoryRow::accessibilityValue(const ReadingHistoryEntry& entry) {
@@ -242,12 +250,14 @@ QList<ComposedAccessible::NamedAction> HomeHistoryRow::composedActions() const {
 }
 
 QMenu* HomeHistoryRow::makeContextMenu() {
-    auto* menu = new QMenu(this);
+    // Held by the window, not the row: a read that ends while the menu is open rebuilds the list
+    // under it, and the user's click must still land on the menu, not on the row beneath.
+    auto* menu = new QMenu(window());
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(copyTitle(), this, [this] { copyText(); });
+    menu->addAction(copyTitle(), menu, [text = copiedText(entry_)] { copyToClipboard(text); });
     menu->addSeparator();
     // Deleted at once, without asking: the day's totals keep the read.
-    menu->addAction(deleteTitle(), this, [remove = remove_] {
+    menu->addAction(deleteTitle(), menu, [remove = remove_] {
         if (remove)
             remove();
     });

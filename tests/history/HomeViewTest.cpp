@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "designkit/ZRButton.h"
@@ -383,6 +384,38 @@ TEST_F(Home, RowsReadAgainCopyAndDeleteKeepingTheWeek) {
     EXPECT_EQ(home.history()->rows().size(), 40);  // the 41st moved up
     EXPECT_EQ(store.weekSummary(model.now()), before);
     ASSERT_TRUE(home.week());
+}
+
+// A read that ends while a row's menu is open records itself, and the list is rebuilt under the
+// menu: the menu stays up and still acts on the row it was opened on.
+TEST_F(Home, ARowsMenuOutlivesTheListRebuiltUnderIt) {
+    record(3);
+    HomeView& home = make();
+    HomeHistoryRow* row = home.history()->rows()[1];
+    const ReadingHistoryEntry chosen = row->entry();
+    QPointer<QMenu> menu = row->makeContextMenu();
+    menu->popup(QPoint(20, 20));
+
+    ReadingHistoryEntry ended = test::historyFixture()[0];
+    ended.id = QUuid::createUuid();
+    ended.startedAt = ended.startedAt.addSecs(60);
+    store.record(ended, true);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return home.history()->rows().first()->entry().id == ended.id; }, 2000))
+        << "the list was not rebuilt";
+    settle();
+    ASSERT_TRUE(menu) << "the menu went with the row it was opened on";
+    EXPECT_TRUE(menu->isVisible());
+
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    items[0]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), HomeHistoryRow::copiedText(chosen));
+    items[2]->trigger();
+    QApplication::processEvents();
+    settle();
+    for (HomeHistoryRow* left : home.history()->rows()) EXPECT_NE(left->entry().id, chosen.id);
+    EXPECT_EQ(home.history()->rows().size(), 3);
 }
 
 TEST_F(Home, HoverShowsTheRowsActionIcon) {

@@ -26,6 +26,7 @@
 #include "foundation/InterfaceLanguage.h"
 #include "foundation/Localization.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/TextDirection.h"
 #include "library/import/DocumentFingerprint.h"
 #include "library/import/DocumentImporter.h"
 #include "platform/defaults/Defaults.h"
@@ -555,6 +556,55 @@ TEST(AppWindows, TheWizardIsWalkedWithTheMouseForwardAndBack) {
     EXPECT_FALSE(app.sanitizerReported()) << qPrintable(app.log());
 }
 
+// The ready card in Hebrew: its title "ZetoReader פועל" reads from the right, the product name
+// first, so the long Latin word's ink stands at the card's right and the short Hebrew word at
+// its left (a title laid out by its first letter puts "ZetoReader" at the left).
+TEST(AppWindows, TheHebrewReadyCardShowsTheProductNameAtTheRightOfItsTitle) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    const QString title =
+        localizedStringForLanguage(QStringLiteral("ZetoReader is running"), AppLanguage::hebrew);
+    ASSERT_TRUE(title.startsWith(QStringLiteral("ZetoReader "))) << title.toStdString();
+    ASSERT_LT(title.size() - 11, 8) << "the Hebrew word is no longer the short one";
+    // With a tray, no toast about a missing one lies over the card.
+    TrayHost tray;
+    App app([](AppSettings& s) { s.uiLanguage = AppLanguage::hebrew; });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const std::optional<QRect> card = waitForReadyCard(app);
+    ASSERT_TRUE(card) << app.log().toStdString();
+    // Once it has faded in: two pictures alike.
+    QImage shot;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage now = screenshot().copy(*card);
+            const bool settled = now == shot && !inkRuns(now, false).isEmpty();
+            shot = now;
+            return settled;
+        },
+        5000));
+    QDir().mkpath(kShots);
+    shot.save(kShots + QStringLiteral("/ready-card-he.png"));
+    // Without a compositor the rounded card has black corners: runs at its edges are not text.
+    const auto inside = [](QList<std::pair<int, int>> runs, int length) {
+        runs.removeIf(
+            [length](const std::pair<int, int>& r) { return r.first == 0 || r.second == length; });
+        return runs;
+    };
+    const QList<std::pair<int, int>> lines = inside(inkRuns(shot, false), shot.height());
+    ASSERT_FALSE(lines.isEmpty());
+    // The title's words: letters touch or nearly, words stand a space apart.
+    const QList<std::pair<int, int>> words =
+        inside(inkRuns(shot, true, lines.first(), 4), shot.width());
+    ASSERT_GE(words.size(), 2);
+    const auto width = [](const std::pair<int, int>& r) { return r.second - r.first; };
+    EXPECT_GT(width(words.last()), 2 * width(words.first()))
+        << "the rightmost word is not the Latin one: " << words.first().first << "-"
+        << words.first().second << " and " << words.last().first << "-" << words.last().second;
+    // Aligned at the card's right: the title's ink ends near the right edge, not the left.
+    EXPECT_LT(shot.width() - words.last().second, words.first().first);
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
 // A Library card's buttons and menu pressed with the pointer while the shelf rebuilds under
 // them: un-star, star, the context menu, the trash with its confirmation.
 class ClickedWithTheMouse : public ::testing::TestWithParam<AppLanguage> {
@@ -563,6 +613,80 @@ protected:
         return localizedStringForLanguage(QString::fromUtf8(english), GetParam());
     }
 };
+
+// A history row read again from the home screen, then its menu opened with the right button while
+// the read goes on: the read ends and is recorded, which rebuilds the list under the menu, and the
+// click on Delete from History still deletes the row instead of landing on the row beneath.
+TEST(AppWindows, AHistoryRowsMenuOpenWhileItsReadEndsStillDeletesIt) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    const QString text = QStringLiteral("A row deleted while its menu waits for the read to end.");
+    const QString first = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(QDir().mkpath(app.dataFolder()));
+    QFile history(app.dataFolder() + QStringLiteral("/reading-history.json"));
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write(
+        QJsonDocument(
+            QJsonObject{{QStringLiteral("version"), 1},
+                        {QStringLiteral("days"), QJsonArray{}},
+                        {QStringLiteral("entries"),
+                         QJsonArray{QJsonObject{
+                             {QStringLiteral("id"), first},
+                             {QStringLiteral("startedAt"),
+                              QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate)},
+                             {QStringLiteral("kind"), QStringLiteral("selection")},
+                             {QStringLiteral("characterCount"), int(text.size())},
+                             {QStringLiteral("wordCount"), 11},
+                             {QStringLiteral("wordsHeard"), 11},
+                             {QStringLiteral("duration"), 4.0},
+                             {QStringLiteral("engine"), QStringLiteral("apple")},
+                             {QStringLiteral("snippet"), text},
+                             {QStringLiteral("rereadText"), text}}}}})
+            .toJson());
+    history.close();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    MonitorRecording monitor;
+
+    QJsonArray entries;
+    const auto entriesWritten = [&](qsizetype count) {
+        return waitUntil(
+            [&] {
+                if (!history.open(QIODevice::ReadOnly))
+                    return false;
+                entries =
+                    QJsonDocument::fromJson(history.readAll())[QStringLiteral("entries")].toArray();
+                history.close();
+                return entries.size() == count;
+            },
+            5000);
+    };
+    ASSERT_TRUE(openMainWindow(app)) << "no main window";
+    const qint64 before = monitor.frames();
+    ASSERT_TRUE(clickAccessible(app, text)) << "no history row on the home screen";
+    ASSERT_TRUE(monitor.waitForSound(before, 5000)) << "the row is not read again";
+    ASSERT_TRUE(clickAccessible(app, text, false, {}, QStringLiteral("3")));
+    const std::optional<QRect> menu = waitForMenuAt(app, pointerPosition());
+    ASSERT_TRUE(menu) << "no context menu";
+    ASSERT_TRUE(monitor.waitForSilence(1500, 30000)) << "the second read does not end";
+    ASSERT_TRUE(entriesWritten(2)) << "the second read is not recorded";
+    screenshot(kShots + QStringLiteral("/history-menu-after-the-read.png"));
+
+    // Delete from History, the menu's last line.
+    const QList<std::pair<int, int>> lines = inkRuns(screenshot().copy(*menu), false);
+    ASSERT_GE(lines.size(), 2) << "the menu is gone";
+    const qint64 deleted = monitor.frames();
+    xdotool({"mousemove", QString::number(menu->left() + menu->width() / 3),
+             QString::number(menu->top() + (lines.last().first + lines.last().second) / 2)});
+    xdotool({"click", "1"});
+    ASSERT_TRUE(entriesWritten(1)) << app.log().toStdString();
+    EXPECT_NE(entries[0][QStringLiteral("id")].toString(), first)
+        << "the row clicked is still there";
+    EXPECT_FALSE(monitor.waitForSound(deleted, 2000)) << "a click meant for the menu read a row";
+    ASSERT_TRUE(alive(app));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
 
 TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
@@ -624,7 +748,7 @@ TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
     ASSERT_TRUE(clickAccessible(app, ui("Delete Audiobook")));
     const QString question =
         localizedStringForLanguage(QStringLiteral(u"Delete the audiobook for “%@”?"), language)
-            .replace(QStringLiteral("%@"), audioTitle);
+            .replace(QStringLiteral("%@"), isolated(audioTitle));
     ASSERT_TRUE(waitForWindow(app, question)) << "no confirmation";
     screenshot(kShots + QStringLiteral("/library-mouse-%1-delete.png").arg(shots));
     ASSERT_TRUE(

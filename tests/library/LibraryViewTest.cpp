@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 
 #include "designkit/ZRButton.h"
@@ -252,6 +253,42 @@ TEST(LibraryView, ACardsStarTrashAndMenuWorkWhileTheShelfRebuildsInsideThem) {
     EXPECT_FALSE(shelf.model.books()[0].audiobookURL);
     EXPECT_EQ(shelf.calls, (QList<QString>{"star", "star", "star", "star", "delete", "delete"}));
     EXPECT_EQ(view.cards().size(), 1);
+}
+
+// A read that ends while a card's menu is open republishes the shelf (the book is now finished):
+// the menu stays up under the pointer and still acts on its book, instead of going with the card
+// and leaving the click to the cover beneath, which opens the book.
+TEST(LibraryView, ACardsMenuOutlivesTheShelfRepublishedUnderIt) {
+    test::InterfaceLanguage english(AppLanguage::english);
+    RepublishingShelf shelf;
+    LibraryView view(&shelf.model, shelf.actions);
+    view.resize(900, 620);
+    view.show();
+    LibraryBookCard* card = view.cards().value(0);
+    ASSERT_TRUE(card);
+    const QPoint at = card->rect().center();
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, card->mapToGlobal(at));
+    QApplication::sendEvent(card, &open);
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "no menu";
+
+    QList<LibraryBook> books = shelf.model.books();
+    books[0].progress = 1.0;
+    shelf.model.setBooks(books);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(view.cards().value(0), card) << "the shelf was not republished";
+    ASSERT_TRUE(menu) << "the menu went with the card it was opened on";
+    QAction* star = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Star"))
+            star = action;
+    ASSERT_TRUE(star);
+    QTest::mouseMove(menu, menu->actionGeometry(star).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(star).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(shelf.model.books()[0].isStarred);
+    EXPECT_EQ(shelf.calls, QList<QString>{"star"});
 }
 
 // The cover is the book's one accessibility element, with the card's actions by name, as the

@@ -1,37 +1,109 @@
 #include "recognition/OwnWindowsAside.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QThread>
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/log/Log.h"
+
 namespace zeto {
+
+// Windows of the application that come up while the area is kept clear (the player of a read
+// that starts, a toast) stay off the screen until it ends: held before Qt maps them.
+class OwnWindowsAside::ShownMeanwhile : public QObject {
+public:
+    ShownMeanwhile() { qApp->installEventFilter(this); }
+
+    // On the main thread: shows what was held.
+    void release() {
+        qApp->removeEventFilter(this);
+        for (const QPointer<QWidget>& window : std::as_const(held_)) {
+            if (!window)
+                continue;
+            window->setAttribute(Qt::WA_DontShowOnScreen, false);
+            if (window->isVisible()) {
+                window->hide();
+                window->show();
+            }
+        }
+        held_.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            const Qt::WindowType type = window->windowType();
+            if (window->isWindow() && type != Qt::Popup && type != Qt::ToolTip &&
+                !window->testAttribute(Qt::WA_DontShowOnScreen)) {
+                window->setAttribute(Qt::WA_DontShowOnScreen);
+                held_.append(window);
+            }
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> held_;
+};
+
 namespace {
 
 bool onMainThread() {
     return qApp && QThread::currentThread() == qApp->thread();
 }
 
-QList<OwnWindowsAside::Hidden> hideOver(const QRectF& area) {
-    QList<OwnWindowsAside::Hidden> hidden;
+OwnWindowsAside::Taken hideOver(const QRectF& area) {
+    OwnWindowsAside::Taken taken;
     const QRect covered = area.toAlignedRect();
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || window->isMinimized() ||
-            !window->frameGeometry().intersects(covered))
-            continue;
-        hidden.append({window, window->geometry(), window->isActiveWindow(),
-                       std::uint32_t(window->internalWinId())});
-        window->hide();
+    QList<QWidget*> over;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        // The tray icon lives in the desktop's own panel, and taken away it would leave it.
+        if (window->isVisible() && !window->isMinimized() &&
+            !window->inherits("QSystemTrayIconSys") && window->frameGeometry().intersects(covered))
+            over.append(window);
+    if (over.isEmpty())
+        return taken;
+    taken.stacking = x11::Stacking::now();
+    // Let go on the main thread, whichever thread lets go of it last.
+    taken.shownMeanwhile = std::shared_ptr<OwnWindowsAside::ShownMeanwhile>(
+        new OwnWindowsAside::ShownMeanwhile, [](QObject* held) { held->deleteLater(); });
+    for (QWidget* window : over) {
+        const auto id = std::uint32_t(window->internalWinId());
+        // Qt still counts it as shown, so its owner may hide it meanwhile (a toast that ends).
+        const bool unmapped = x11::unmapAtTheServer(id);
+        if (!unmapped)
+            window->hide();
+        taken.hidden.append({window, window->geometry(), window->isActiveWindow(),
+                             window->windowFlags().testFlag(Qt::WindowStaysOnTopHint), unmapped,
+                             id});
     }
-    return hidden;
+    qCDebug(log::capture(), "%d of the application's windows off the capture",
+            int(taken.hidden.size()));
+    return taken;
 }
 
-// Shown again where they were, without taking the focus from the window the user works in.
-void putBack(const QList<OwnWindowsAside::Hidden>& hidden) {
-    for (const OwnWindowsAside::Hidden& h : hidden) {
+// Shown again where they were, as high in the stack as they stood, and the window the user works
+// in keeps the focus.
+void putBack(const OwnWindowsAside::Taken& taken) {
+    if (taken.shownMeanwhile)
+        taken.shownMeanwhile->release();
+    QList<std::uint32_t> ordinary;
+    for (const OwnWindowsAside::Hidden& h : taken.hidden) {
         QWidget* window = h.window;
-        if (!window || window->isVisible())
+        if (!window)
             continue;
+        if (h.unmappedAtTheServer) {
+            if (!window->isVisible())
+                continue;    // its owner hid it meanwhile
+            window->hide();  // for Qt to map it again, with its window manager's hints
+        } else if (window->isVisible()) {
+            continue;
+        }
+        if (!h.staysOnTop)
+            ordinary.append(h.windowID);
         const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
         window->setAttribute(Qt::WA_ShowWithoutActivating, quiet || !h.wasActive);
         window->setGeometry(h.geometry);
@@ -40,13 +112,15 @@ void putBack(const QList<OwnWindowsAside::Hidden>& hidden) {
         if (h.wasActive)
             window->activateWindow();
     }
+    taken.stacking.restore(ordinary);
+    qCDebug(log::capture(), "The application's windows are back");
 }
 
 }  // namespace
 
 std::shared_ptr<OwnWindowsAside> OwnWindowsAside::takeOff(const QRectF& area, int timeoutMs) {
     if (!qApp)
-        return std::make_shared<OwnWindowsAside>(QList<Hidden>{});
+        return std::make_shared<OwnWindowsAside>(Taken{});
     if (onMainThread())
         return std::make_shared<OwnWindowsAside>(hideOver(area));
     struct Exchange {
@@ -54,7 +128,7 @@ std::shared_ptr<OwnWindowsAside> OwnWindowsAside::takeOff(const QRectF& area, in
         std::condition_variable answered;
         bool done = false;
         bool abandoned = false;
-        QList<Hidden> hidden;
+        Taken taken;
     };
     auto exchange = std::make_shared<Exchange>();
     QMetaObject::invokeMethod(
@@ -63,7 +137,7 @@ std::shared_ptr<OwnWindowsAside> OwnWindowsAside::takeOff(const QRectF& area, in
             std::lock_guard lock(exchange->mutex);
             if (exchange->abandoned)
                 return;
-            exchange->hidden = hideOver(area);
+            exchange->taken = hideOver(area);
             exchange->done = true;
             exchange->answered.notify_all();
         },
@@ -72,25 +146,25 @@ std::shared_ptr<OwnWindowsAside> OwnWindowsAside::takeOff(const QRectF& area, in
     if (!exchange->answered.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                      [&] { return exchange->done; })) {
         exchange->abandoned = true;
-        return std::make_shared<OwnWindowsAside>(QList<Hidden>{});
+        return std::make_shared<OwnWindowsAside>(Taken{});
     }
-    return std::make_shared<OwnWindowsAside>(exchange->hidden);
+    return std::make_shared<OwnWindowsAside>(exchange->taken);
 }
 
 OwnWindowsAside::~OwnWindowsAside() {
-    if (hidden_.isEmpty() || !qApp)
+    if (taken_.hidden.isEmpty() || !qApp)
         return;
     if (onMainThread()) {
-        putBack(hidden_);
+        putBack(taken_);
         return;
     }
     QMetaObject::invokeMethod(
-        qApp, [hidden = hidden_] { putBack(hidden); }, Qt::QueuedConnection);
+        qApp, [taken = taken_] { putBack(taken); }, Qt::QueuedConnection);
 }
 
 QList<std::uint32_t> OwnWindowsAside::windows() const {
     QList<std::uint32_t> ids;
-    for (const Hidden& h : hidden_)
+    for (const Hidden& h : taken_.hidden)
         if (h.windowID)
             ids.append(h.windowID);
     return ids;

@@ -1,11 +1,13 @@
 #pragma once
 #include <QList>
-#include <QRect>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+
+#include "platform/x11/Stacking.h"
 
 namespace zeto {
 
@@ -29,12 +31,20 @@ public:
         QPointer<QWidget> window;
         QRect geometry;
         bool wasActive = false;
+        bool staysOnTop = false;
+        bool unmappedAtTheServer = false;
         std::uint32_t windowID = 0;
     };
-    explicit OwnWindowsAside(QList<Hidden> hidden) : hidden_(std::move(hidden)) {}
+    class ShownMeanwhile;
+    struct Taken {
+        QList<Hidden> hidden;
+        x11::Stacking stacking;  // as it was before
+        std::shared_ptr<ShownMeanwhile> shownMeanwhile;
+    };
+    explicit OwnWindowsAside(Taken taken) : taken_(std::move(taken)) {}
 
 private:
-    QList<Hidden> hidden_;
+    Taken taken_;
 };
 
 }  // namespace zeto

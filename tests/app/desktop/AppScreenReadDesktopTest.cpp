@@ -91,6 +91,12 @@ public:
         }
         return out;
     }
+    // Its X window, as xdotool names it.
+    QString id() const {
+        const auto found = run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid",
+                                                           QString::number(process_.processId())});
+        return found ? QString::fromLatin1(found->trimmed().split('\n').first()) : QString();
+    }
     QStringList expected() const {
         QStringList out;
         for (const Word& w : words()) out += wordsOf(w.text);
@@ -142,12 +148,15 @@ void expectTheWindowsWords(const QString& read, const QStringList& expected) {
             << own << " is the application's own: " << read.toStdString();
 }
 
-// The main window's frame: the large window titled with the application's name alone.
+// The main window's frame: the largest window titled with the application's name alone (the
+// ready card is titled so too).
 std::optional<QRect> mainWindow(RunningApp& app) {
+    std::optional<QRect> largest;
     for (const auto& [title, frame] : app.windows())
-        if (title == QStringLiteral("ZetoReader") && frame.width() > 600)
-            return frame;
-    return std::nullopt;
+        if (title == QStringLiteral("ZetoReader") &&
+            (!largest || frame.width() * frame.height() > largest->width() * largest->height()))
+            largest = frame;
+    return largest;
 }
 
 // Both windows' words in a full-screen read, in order, and no line of it holding words of both;
@@ -167,6 +176,46 @@ void expectTwoWindowsApart(const QString& read, const QStringList& left, const Q
         EXPECT_FALSE(hasLeft && hasRight)
             << "a line joined across the windows: " << line.toStdString();
     }
+}
+
+// The main window's X window: of those titled with the application's name, the largest.
+QString mainWindowID(RunningApp& app) {
+    const auto ids = run(
+        QStringLiteral("xdotool"),
+        {"search", "--onlyvisible", "--pid", QString::number(app.pid()), "--name", "^ZetoReader$"});
+    QString largest;
+    qint64 area = 0;
+    for (const QByteArray& id : ids.value_or(QByteArray()).split('\n')) {
+        const auto shell = run(QStringLiteral("xdotool"),
+                               {"getwindowgeometry", "--shell", QString::fromLatin1(id.trimmed())});
+        if (id.trimmed().isEmpty() || !shell)
+            continue;
+        QHash<QByteArray, qint64> values;
+        for (const QByteArray& line : shell->split('\n'))
+            if (const QList<QByteArray> pair = line.split('='); pair.size() == 2)
+                values.insert(pair[0], pair[1].toLongLong());
+        if (values["WIDTH"] * values["HEIGHT"] > area) {
+            area = values["WIDTH"] * values["HEIGHT"];
+            largest = QString::fromLatin1(id.trimmed());
+        }
+    }
+    return largest;
+}
+
+QString activeWindow() {
+    return QString::fromLatin1(
+        run(QStringLiteral("xdotool"), {"getactivewindow"}).value_or(QByteArray()).trimmed());
+}
+
+// The window manager's windows from the bottom up, as xdotool names them (decimal ids).
+QStringList stackingOrder() {
+    const QByteArray listed =
+        run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"}).value_or(QByteArray());
+    QStringList out;
+    for (const QByteArray& hex : listed.mid(listed.indexOf('#') + 1).split(','))
+        if (!hex.trimmed().isEmpty())
+            out << QString::number(hex.trimmed().toUInt(nullptr, 16));
+    return out;
 }
 
 // The floating player's frame, near the bottom of the screen.
@@ -246,6 +295,12 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
     std::optional<QRect> main;
     ASSERT_TRUE(waitUntil([&] { return (main = mainWindow(app)).has_value(); }, 10000))
         << "no main window";
+    const QString mainID = mainWindowID(app);
+    ASSERT_FALSE(mainID.isEmpty());
+    // Once the launch has brought the main window forward, the user goes back to the window.
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == mainID; }, 5000));
+    xdotool({"windowactivate", "--sync", window.id()});
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == window.id(); }, 5000));
 
     // A full-screen read with the ready card still up.
     MonitorRecording monitor;
@@ -266,6 +321,13 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
         return false;
     };
     EXPECT_TRUE(waitUntil(markOnAWord, 8000)) << "no mark around a word of the window";
+    // The main window came back under the window the user works in, which kept the focus.
+    EXPECT_EQ(activeWindow(), window.id())
+        << run(QStringLiteral("xdotool"), {"getactivewindow", "getwindowname"})
+               .value_or(QByteArray())
+               .toStdString();
+    const QStringList order = stackingOrder();
+    EXPECT_LT(order.indexOf(mainID), order.indexOf(window.id())) << order.join(' ').toStdString();
 
     // A region dragged over the window while the player and the pane show the first read.
     ASSERT_TRUE(waitUntil([&] { return player(app).has_value(); }, 5000)) << "no player";
@@ -288,13 +350,26 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
     ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs="), 20000, 2)) << app.log().toStdString();
     screenshot(kShots + QStringLiteral("/screen-read-%1-region.png").arg(name));
     // What stepped aside came back where it was (to the pixel a point can hold).
-    const std::optional<QRect> back = mainWindow(app);
-    ASSERT_TRUE(back) << "the main window is back";
+    // (A window search may fail while another window goes away: asked again.)
+    std::optional<QRect> back;
+    ASSERT_TRUE(waitUntil([&] { return (back = mainWindow(app)).has_value(); }, 5000))
+        << "the main window is back";
     const int rounding = int(std::ceil(row.factor)) - 1;
     EXPECT_LE(std::abs(back->left() - main->left()), rounding);
     EXPECT_LE(std::abs(back->top() - main->top()), rounding);
     EXPECT_EQ(back->size(), main->size());
-    EXPECT_TRUE(player(app)) << "the player is back";
+    EXPECT_TRUE(waitUntil([&] { return player(app).has_value(); }, 5000)) << "the player is back";
+
+    // The second launch's toast, up for a moment when the reads began, is gone: a toast that
+    // ended while it stood aside does not come back.
+    const auto toast = [&] {
+        for (const auto& [title, frame] : app.windows())
+            if (frame.top() < 120 * row.factor && frame.height() < 120 * row.factor &&
+                std::abs(frame.center().x() - 640) < 100 * row.factor)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil([&] { return !toast(); }, 5000)) << "a toast stayed";
 
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();

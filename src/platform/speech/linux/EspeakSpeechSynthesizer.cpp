@@ -173,11 +173,17 @@ QList<QPair<int, int>> EspeakSpeechSynthesizer::pieces(const QString& text, int 
     QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text);
     std::optional<QTextBoundaryFinder> words;
     int start = 0;
+    // The end of the sentence being cut, looked for once: a long text without a sentence end
+    // would otherwise be walked to its end again for every piece.
+    int sentenceEnd = 0;
     while (start < text.size()) {
-        sentences.setPosition(start);
-        int end = int(sentences.toNextBoundary());
-        if (end <= start)
-            end = int(text.size());
+        if (sentenceEnd <= start) {
+            sentences.setPosition(start);
+            sentenceEnd = int(sentences.toNextBoundary());
+            if (sentenceEnd <= start)
+                sentenceEnd = int(text.size());
+        }
+        int end = sentenceEnd;
         if (end - start > maxLength) {
             // Too long for one piece: the last word boundary that fits, else a hard cut.
             const int limit = start + maxLength;

@@ -206,14 +206,19 @@ LibraryCornerButton* cornerButton(LibraryView& view, const QString& symbol) {
     return nullptr;
 }
 
-// Opens the first card's context menu and clicks its item with the mouse.
-void chooseFromTheCardsMenu(LibraryView& view, const QString& title) {
+// Opens the first card's context menu.
+QMenu* openTheCardsMenu(LibraryView& view) {
     LibraryBookCard* card = view.cards().value(0);
-    ASSERT_TRUE(card);
+    if (!card)
+        return nullptr;
     const QPoint at = card->rect().center();
     QContextMenuEvent open(QContextMenuEvent::Mouse, at, card->mapToGlobal(at));
     QApplication::sendEvent(card, &open);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// Clicks a menu's item with the mouse.
+void chooseFromMenu(QMenu* menu, const QString& title) {
     ASSERT_TRUE(menu) << "no menu";
     QAction* item = nullptr;
     for (QAction* action : menu->actions())
@@ -223,6 +228,10 @@ void chooseFromTheCardsMenu(LibraryView& view, const QString& title) {
     QTest::mouseMove(menu, menu->actionGeometry(item).center());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     QApplication::processEvents();
+}
+
+void chooseFromTheCardsMenu(LibraryView& view, const QString& title) {
+    chooseFromMenu(openTheCardsMenu(view), title);
 }
 
 TEST(LibraryView, ACardsStarTrashAndMenuWorkWhileTheShelfRebuildsInsideThem) {
@@ -262,14 +271,9 @@ TEST(LibraryView, ACardsMenuOutlivesTheShelfRepublishedUnderIt) {
     test::InterfaceLanguage english(AppLanguage::english);
     RepublishingShelf shelf;
     LibraryView view(&shelf.model, shelf.actions);
-    view.resize(900, 620);
     view.show();
     LibraryBookCard* card = view.cards().value(0);
-    ASSERT_TRUE(card);
-    const QPoint at = card->rect().center();
-    QContextMenuEvent open(QContextMenuEvent::Mouse, at, card->mapToGlobal(at));
-    QApplication::sendEvent(card, &open);
-    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QPointer<QMenu> menu = openTheCardsMenu(view);
     ASSERT_TRUE(menu) << "no menu";
 
     QList<LibraryBook> books = shelf.model.books();
@@ -279,14 +283,7 @@ TEST(LibraryView, ACardsMenuOutlivesTheShelfRepublishedUnderIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_NE(view.cards().value(0), card) << "the shelf was not republished";
     ASSERT_TRUE(menu) << "the menu went with the card it was opened on";
-    QAction* star = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == QStringLiteral("Star"))
-            star = action;
-    ASSERT_TRUE(star);
-    QTest::mouseMove(menu, menu->actionGeometry(star).center());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(star).center());
-    QApplication::processEvents();
+    chooseFromMenu(menu, QStringLiteral("Star"));
     EXPECT_TRUE(shelf.model.books()[0].isStarred);
     EXPECT_EQ(shelf.calls, QList<QString>{"star"});
 }

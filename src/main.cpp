@@ -14,6 +14,7 @@
 #include "app/Leftovers.h"
 #include "app/RawPaths.h"
 #include "app/SingleInstance.h"
+#include "designkit/ZRInterfaceDirection.h"
 #include "diagnostics/LocalizationSelfTest.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/SelfTestRunner.h"
@@ -23,7 +24,6 @@
 #include "foundation/InterfaceLanguage.h"
 #include "foundation/Localization.h"
 #include "foundation/LocalizationTable.h"
-#include "foundation/TextDirection.h"
 #include "library/import/DocumentImportReport.h"
 #include "platform/crash/FatalSignalHandler.h"
 #include "platform/defaults/Defaults.h"
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
-    QGuiApplication::setLayoutDirection(interfaceLayoutDirection());
+    ZRInterfaceDirection::install();
     // Qt's own file panels, colour panels and standard buttons speak the interface's language.
     if (std::unique_ptr<QTranslator> qt = qtTranslator(Localization::shared().language)) {
         QCoreApplication::installTranslator(qt.get());

@@ -71,9 +71,11 @@ qint64 nowMicroseconds() {
         .count();
 }
 
-// The hops of a read, in their order, as the application names them.
-const QStringList kHops = {"hot key",        "keys released",           "selection read",
-                           "speech request", "first audio synthesized", "first sound written"};
+// The hops of a read, in their order, as the application names them; the first is the X server's
+// time of the key press (its monotonic clock in milliseconds), which the hot key's line carries.
+const QStringList kHops = {"key press",          "hot key",        "keys released",
+                           "selection read",     "speech request", "first audio synthesized",
+                           "first sound written"};
 
 // The first stamp of each hop in `log`: microseconds, or -1 when the hop was not logged.
 QList<qint64> hopStamps(const QString& log) {
@@ -85,6 +87,9 @@ QList<qint64> hopStamps(const QString& log) {
         if (hop >= 0 && stamps[hop] < 0)
             stamps[hop] = match.captured(2).toLongLong();
     }
+    static const QRegularExpression server(QStringLiteral("server time (\\d+) ms"));
+    if (const QRegularExpressionMatch match = server.match(log); match.hasMatch())
+        stamps[0] = match.captured(1).toLongLong() * 1000;
     return stamps;
 }
 
@@ -126,7 +131,14 @@ int main(int argc, char** argv) {
         if (sound) {
             ours.append(millisecondsBetween(from, *sound));
             const qint64 heard = pressed + qint64(millisecondsBetween(from, *sound) * 1000);
-            const QList<qint64> stamps = hopStamps(app.log().mid(logFrom));
+            // The lines are written before the sound, but may reach us after it.
+            QList<qint64> stamps;
+            waitUntil(
+                [&] {
+                    stamps = hopStamps(app.log().mid(logFrom));
+                    return !stamps.contains(-1);
+                },
+                1000);
             qint64 last = pressed;
             std::printf("round %d:", round + 1);
             for (qsizetype hop = 0; hop <= kHops.size(); ++hop) {
@@ -161,7 +173,7 @@ int main(int argc, char** argv) {
     }
     const double a = median(ours), b = median(theirs);
     std::printf("hops (median of %d, each from the one before):\n", rounds);
-    std::printf("  %-26s %6.1f ms\n", "xdotool to the hot key", median(hops[0]));
+    std::printf("  %-26s %6.1f ms\n", "xdotool to the X server", median(hops[0]));
     for (qsizetype hop = 1; hop < hops.size(); ++hop)
         std::printf("  %-26s %6.1f ms\n",
                     hop < kHops.size() ? qPrintable(kHops[hop]) : "on the monitor",
@@ -169,5 +181,17 @@ int main(int argc, char** argv) {
     std::printf("hot key to first sound: %.0f ms (median of %d)\n", a, rounds);
     std::printf("espeak-ng start to first sound: %.0f ms (median of %d)\n", b, rounds);
     std::printf("difference: %+.0f ms (target: at most +50 ms)\n", a - b);
+    // Every gap the sound server had to fill in our streams: the output buffer is too short when
+    // there are any.
+    static const QRegularExpression closed(
+        QStringLiteral("PulseAudio stream closed after ([0-9.]+) s with (\\d+) underruns"));
+    double seconds = 0;
+    int underruns = 0;
+    for (auto it = closed.globalMatch(app.log()); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        seconds += match.captured(1).toDouble();
+        underruns += match.captured(2).toInt();
+    }
+    std::printf("output underruns: %d in %.1f s of streams (target: none)\n", underruns, seconds);
     return 0;
 }

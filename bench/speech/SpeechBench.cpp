@@ -5,7 +5,10 @@
 // audio for the same text (counter "ratio" = ours / espeak-ng; the target is at most 2).
 // WordCallbackLag: how long after a word's first sample is heard (clocked null output) its
 // onWordBoundary callback arrives on the main thread (target: at most 30 ms).
+// PiecesOfALongRun: cutting a selection at its cap (1,000,000 characters) that holds no sentence
+// end into pieces, which a read does on the main thread as it starts (target: at most 50 ms).
 #include "platform/speech/SpeechSynthesizer.h"
+#include "platform/speech/linux/EspeakSpeechSynthesizer.h"
 #include "speech/AppleTTSEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -141,6 +144,12 @@ void WordCallbackLag(benchmark::State& state) {
     state.counters["lag_max_ms"] = worst * 1000;
 }
 BENCHMARK(WordCallbackLag)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void PiecesOfALongRun(benchmark::State& state) {
+    const QString text = QStringLiteral("lorem ipsum dolor sit amet ").repeated(37038);
+    for (auto _ : state) benchmark::DoNotOptimize(zeto::EspeakSpeechSynthesizer::pieces(text));
+}
+BENCHMARK(PiecesOfALongRun)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "foundation/Localization.h"
 #include "foundation/OnFinished.h"
 #include "foundation/ServiceEndpoints.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
 namespace {
@@ -59,7 +60,8 @@ AccountSettingsModel::AccountSettingsModel(std::shared_ptr<CloudAccount> account
 
 QString AccountSettingsModel::signedInText() const {
     if (signedInEmail_)
-        return formatted(localizedString(QStringLiteral("Signed in as %@")), {*signedInEmail_});
+        return formatted(localizedString(QStringLiteral("Signed in as %@")),
+                         {isolated(*signedInEmail_)});
     return localizedString(QStringLiteral("Signed in"));
 }
 

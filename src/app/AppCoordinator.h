@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -397,9 +398,11 @@ private:
     std::unique_ptr<ObservationToken> settingsObservation_;
     std::optional<RegisteredHotkeys> registeredHotkeys_;
     bool didNudgeAccessibility_ = false;
-    // A selection read is being answered; presses meanwhile ask for one more read, not one each.
+    // A selection read is being prepared (since when); presses meanwhile ask for one more read,
+    // not one each.
     bool selectionReadBusy_ = false;
     bool selectionReadAgain_ = false;
+    QElapsedTimer selectionReadSince_;
     bool started_ = false;
     bool preparedForTermination_ = false;
     struct OpenAudiobook {

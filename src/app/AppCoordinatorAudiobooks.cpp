@@ -199,7 +199,7 @@ void AppCoordinator::openAudiobook(const QUuid& id) {
         statusHUD_->show(
             formatted(localizedString(QStringLiteral(
                           "The audiobook file for “%@” is missing. Try converting it again.")),
-                      {entry->title}),
+                      {isolated(entry->title)}),
             ZRStatusKind::idle, 3.0);
         return;
     }
@@ -264,8 +264,9 @@ void AppCoordinator::deleteAudiobook(const QUuid& id) {
     const std::optional<LibraryEntry> entry = libraryStore_->entry(id);
     if (!entry || !entry->audiobookPath)
         return;
-    const QString question = formatted(
-        localizedString(QStringLiteral("Delete the audiobook for “%@”?")), {entry->title});
+    const QString question =
+        formatted(localizedString(QStringLiteral("Delete the audiobook for “%@”?")),
+                  {isolated(entry->title)});
     if (!confirmDestructive(
             question,
             localizedString(QStringLiteral(

@@ -139,9 +139,9 @@ void AppCoordinator::convertToAudiobook(const QString& title, const QStringList&
                                         const QUrl& source) {
     const QString wholeText = sections.join(QStringLiteral("\n\n"));
     if (wholeText.trimmed().isEmpty()) {
-        statusHUD_->show(
-            formatted(localizedString(QStringLiteral("“%@” has no readable text.")), {title}),
-            ZRStatusKind::idle, 3.0);
+        statusHUD_->show(formatted(localizedString(QStringLiteral("“%@” has no readable text.")),
+                                   {isolated(title)}),
+                         ZRStatusKind::idle, 3.0);
         return;
     }
     const AppSettings settings = settingsStore_->settings();

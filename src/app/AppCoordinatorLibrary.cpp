@@ -130,8 +130,9 @@ void AppCoordinator::openDocumentFromMenu() {
 
 void AppCoordinator::openDocumentURL(const QUrl& url) {
     const int generation = ++readGeneration_;
-    statusHUD_->present(formatted(localizedString(QStringLiteral("Opening %@…")), {url.fileName()}),
-                        ZRStatusKind::working);
+    statusHUD_->present(
+        formatted(localizedString(QStringLiteral("Opening %@…")), {isolated(url.fileName())}),
+        ZRStatusKind::working);
     QPointer<AppCoordinator> self(this);
     auto* watcher = new QFutureWatcher<ImportOutcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [self, watcher, generation, url] {
@@ -164,7 +165,7 @@ void AppCoordinator::beginAudiobookConversion(const std::optional<QUrl>& file) {
     if (!url)
         return;
     statusHUD_->present(
-        formatted(localizedString(QStringLiteral("Opening %@…")), {url->fileName()}),
+        formatted(localizedString(QStringLiteral("Opening %@…")), {isolated(url->fileName())}),
         ZRStatusKind::working);
     // No read generation: a conversion runs alongside reads.
     QPointer<AppCoordinator> self(this);
@@ -222,7 +223,7 @@ void AppCoordinator::openRecentDocument(const QUuid& id) {
     statusHUD_->show(
         formatted(localizedString(QStringLiteral(
                       "“%@” is no longer where it was. It may have been moved or deleted.")),
-                  {entry->title}),
+                  {isolated(entry->title)}),
         ZRStatusKind::idle, 3.0);
     refreshRecentDocuments();
 }
@@ -331,11 +332,11 @@ void AppCoordinator::startDocumentRead(const QString& title, const QStringList& 
         pendingResumeNotice_ =
             formatted(localizedString(QStringLiteral(
                           "“%@” has changed since you last read it. Starting from the beginning.")),
-                      {title});
+                      {isolated(title)});
     else if (section >= 1)
         pendingResumeNotice_ =
             formatted(localizedString(QStringLiteral("“%@”, resuming at section %d of %d")),
-                      {title, section + 1, int(sections.size())});
+                      {isolated(title), section + 1, int(sections.size())});
     else
         pendingResumeNotice_.reset();
     session.readDocument(title, sections, section, onDevice ? offset : 0, continuous);

@@ -35,7 +35,11 @@ constexpr int kTranslationTimeoutMs = 20000;
 constexpr int kVocalizationTimeoutMs = 8000;
 // How long a held chord may delay a selection read, and how often it is looked at.
 constexpr int kKeyReleaseWaitMs = 1000;
-constexpr int kKeyReleasePollMs = 10;
+// A poll is one round trip to the X server; the first sound waits for the first one that finds
+// the keys up.
+constexpr int kKeyReleasePollMs = 2;
+// Past this a selection read still being prepared no longer holds later presses back.
+constexpr int kSelectionPreparationMs = 10000;
 }  // namespace
 
 std::shared_ptr<TextTranslating> AppCoordinator::makeTranslator() {
@@ -136,33 +140,39 @@ void AppCoordinator::readSelection() {
         }
         return;
     }
-    // A burst of presses, or presses queued while a large selection held the main thread, make
-    // one more read once the event loop is back: of the selection as it is then.
-    if (selectionReadBusy_) {
+    // Presses that come while a read is being prepared (the chord still held, the Copy keystroke
+    // answering, a large selection holding the main thread) make one more read once it has
+    // begun: of the selection as it is then. A capture that never answered holds nothing for long.
+    if (selectionReadBusy_ && selectionReadSince_.isValid() &&
+        !selectionReadSince_.hasExpired(kSelectionPreparationMs)) {
         selectionReadAgain_ = true;
         return;
     }
     selectionReadBusy_ = true;
+    selectionReadSince_.start();
     QPointer<AppCoordinator> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->selectionReadBusy_ = false;
-        if (std::exchange(self->selectionReadAgain_, false))
-            self->readSelection();
-    });
+    const auto prepared = [self] {
+        QTimer::singleShot(0, self, [self] {
+            if (!self)
+                return;
+            self->selectionReadBusy_ = false;
+            if (std::exchange(self->selectionReadAgain_, false))
+                self->readSelection();
+        });
+    };
     // While the hot key's chord is held our grab has the keyboard, and a GTK application then
     // reports no focused text. The accessibility reader answers at once; the PRIMARY selection and
     // the Copy keystroke stand in when it has no text (the keystroke answers later).
-    whenKeysReleased([self] {
+    whenKeysReleased([self, prepared] {
         if (!self)
             return;
         qCDebug(log::app(), "hop keys released at %lld us", log::monotonicMicroseconds());
-        self->selectionCapture_->read([self](std::optional<CapturedSelection> result) {
+        self->selectionCapture_->read([self, prepared](std::optional<CapturedSelection> result) {
             qCDebug(log::highlight(), "hop selection read at %lld us",
                     log::monotonicMicroseconds());
             if (self)
                 self->readCapturedSelection(result);
+            prepared();
         });
     });
 }

@@ -59,8 +59,9 @@ std::optional<std::pair<QString, QString>> loadNotice(const StoredFileLoad& repo
             return std::pair{text(texts.unreadableTitle),
                              formatted(text(texts.setAside), {isolated(report.copyPath)})};
         case Kind::unopenable:
-            return std::pair{text(texts.unreadableTitle),
-                             formatted(text(texts.unopenable), {isolated(file), report.error})};
+            return std::pair{
+                text(texts.unreadableTitle),
+                formatted(text(texts.unopenable), {isolated(file), isolated(report.error)})};
     }
     return std::nullopt;
 }
@@ -85,12 +86,12 @@ void AppCoordinator::tellAboutStoredFiles() {
     libraryStore_->onSaveFailed = [self](const QString& error) {
         if (self)
             self->showStoredFileNotice(text(libraryTexts.saveFailedTitle),
-                                       formatted(text(libraryTexts.saveFailed), {error}));
+                                       formatted(text(libraryTexts.saveFailed), {isolated(error)}));
     };
     historyStore_->onWriteFailed = [self](const QString& error) {
         if (self)
             self->showStoredFileNotice(text(historyTexts.saveFailedTitle),
-                                       formatted(text(historyTexts.saveFailed), {error}));
+                                       formatted(text(historyTexts.saveFailed), {isolated(error)}));
     };
 }
 

@@ -1,8 +1,9 @@
 #include "audiobooks/MP3Encoder.h"
 
+#include "audiobooks/AudioEncoderLocator.h"
 #include "foundation/Localization.h"
 #include "foundation/Subprocess.h"
-#include "audiobooks/AudioEncoderLocator.h"
+#include "foundation/TextDirection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,7 @@ QString EncodeError::description() const {
     switch (kind_) {
         case Kind::failed:
             return localizedString(QStringLiteral("MP3 encoding failed: %@"))
-                .replace(QStringLiteral("%@"), message_);
+                .replace(QStringLiteral("%@"), isolated(message_));
         case Kind::noEncoder:
             return localizedString(QStringLiteral(
                 "No MP3 encoder was found. ZetoReader needs LAME (or ffmpeg) to write MP3 files. "

@@ -67,4 +67,30 @@ QStringList wordBoundaryCandidates(const QString& text, int wordLimit) {
     return result;
 }
 
+QStringList paragraphCandidates(const QStringList& paragraphs) {
+    QList<qsizetype> ends;  // the number of words up to the end of each paragraph
+    QStringList all;
+    for (const QString& paragraph : paragraphs) {
+        const QStringList some = words(paragraph);
+        if (some.isEmpty())
+            continue;
+        all.append(some);
+        ends.append(all.size());
+    }
+    QStringList result;
+    for (QString candidate : wordBoundaryCandidates(all.join(QLatin1Char(' ')))) {
+        // Candidates keep their words whole, so the n-th space still follows the n-th word.
+        qsizetype word = 0;
+        for (qsizetype i = 0; i < candidate.size(); ++i) {
+            if (candidate[i] != QLatin1Char(' '))
+                continue;
+            ++word;
+            if (ends.contains(word))
+                candidate[i] = QLatin1Char('\n');
+        }
+        result.append(candidate);
+    }
+    return result;
+}
+
 }  // namespace zeto

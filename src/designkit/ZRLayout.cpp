@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "designkit/WordBoundary.h"
+#include "designkit/ZRInterfaceDirection.h"
+#include "foundation/TextDirection.h"
 #include "designkit/ZRParagraph.h"
 
 namespace zeto {
@@ -154,17 +156,36 @@ ZRClampedText::ZRClampedText(const QString& text, const QFont& font, int maxLine
     setSizePolicy(policy);
 }
 
-ZRParagraph ZRClampedText::paragraph() const {
-    return ZRParagraph(text_, font(), layoutDirection());
+void ZRClampedText::setParagraphsInOwnDirection(bool own) {
+    ownDirection_ = own;
+    updateGeometry();
+    update();
+}
+
+QList<ZRParagraph> ZRClampedText::paragraphs() const {
+    if (!ownDirection_)
+        return {ZRParagraph(text_, font(), layoutDirection())};
+    QList<ZRParagraph> all;
+    for (const QString& paragraph : text_.split(QLatin1Char('\n')))
+        all.append(ZRParagraph(paragraph, font(), contentDirection(paragraph)));
+    return all;
 }
 
 int ZRClampedText::heightForWidth(int width) const {
-    return paragraph().height(width, maxLines_);
+    int height = 0, left = maxLines_;
+    for (const ZRParagraph& p : paragraphs()) {
+        if (maxLines_ > 0 && left <= 0)
+            break;
+        height += p.height(width, maxLines_ > 0 ? left : 0);
+        left -= p.lineCount(width);
+    }
+    return height;
 }
 
 QSize ZRClampedText::sizeHint() const {
-    const ZRParagraph p = paragraph();
-    return {p.naturalWidth(), p.height(-1, maxLines_)};
+    int width = 0;
+    for (const ZRParagraph& p : paragraphs()) width = std::max(width, p.naturalWidth());
+    return {width, heightForWidth(-1)};
 }
 
 QSize ZRClampedText::minimumSizeHint() const {
@@ -174,17 +195,44 @@ QSize ZRClampedText::minimumSizeHint() const {
 void ZRClampedText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(zrcolor::color(color_));
-    paragraph().draw(painter, QRectF(rect()), maxLines_);
+    qreal top = 0;
+    int left = maxLines_;
+    for (const ZRParagraph& p : paragraphs()) {
+        if (maxLines_ > 0 && left <= 0)
+            break;
+        const int lines = maxLines_ > 0 ? left : 0;
+        p.draw(painter, QRectF(0, top, width(), height() - top), lines);
+        top += p.height(width(), lines);
+        left -= p.lineCount(width());
+    }
 }
 
 WordBoundaryText::WordBoundaryText(const QString& text, const QFont& font, int lines,
                                    bool hugsWidth, QWidget* parent)
     : QWidget(parent), layout_(new FirstFittingLayout(hugsWidth, this)) {
+    build(wordBoundaryCandidates(text, std::numeric_limits<int>::max()), font, lines, hugsWidth,
+          false);
+    setAccessibleName(text);
+    setToolTip(text);
+}
+
+WordBoundaryText::WordBoundaryText(const QStringList& paragraphs, const QFont& font, int lines,
+                                   QWidget* parent)
+    : QWidget(parent), layout_(new FirstFittingLayout(false, this)) {
+    build(paragraphCandidates(paragraphs), font, lines, false, true);
+    const QString whole = paragraphs.join(QLatin1Char('\n'));
+    setAccessibleName(whole);
+    setToolTip(whole);
+    ZRInterfaceDirection::markUsersText(this);
+}
+
+void WordBoundaryText::build(const QStringList& candidates, const QFont& font, int lines,
+                             bool hugsWidth, bool ownDirection) {
     lines = std::max(lines, 1);
-    const QStringList candidates = wordBoundaryCandidates(text, std::numeric_limits<int>::max());
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         auto* view =
             new ZRClampedText(candidates[i], font, i == candidates.size() - 1 ? lines : 0, this);
+        view->setParagraphsInOwnDirection(ownDirection);
         candidates_.append(view);
         layout_->addWidget(view);
     }
@@ -196,8 +244,6 @@ WordBoundaryText::WordBoundaryText(const QString& text, const QFont& font, int l
                        QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setAccessibleName(text);
-    setToolTip(text);
 }
 
 void WordBoundaryText::setColorToken(ZRColor color) {

@@ -65,6 +65,9 @@ public:
         update();
     }
     QString text() const { return text_; }
+    // The user's own text: each paragraph ("\n") runs in the direction of its own first letter
+    // and lines up at its own leading edge, not at the widget's.
+    void setParagraphsInOwnDirection(bool own);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -74,9 +77,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ZRParagraph paragraph() const;
+    // One paragraph in the widget's direction, or each paragraph in its own.
+    QList<ZRParagraph> paragraphs() const;
     QString text_;
     int maxLines_;
+    bool ownDirection_ = false;
     ZRColor color_ = ZRColor::ink;
 };
 
@@ -87,12 +92,17 @@ class WordBoundaryText : public QWidget {
 public:
     WordBoundaryText(const QString& text, const QFont& font, int lines, bool hugsWidth,
                      QWidget* parent = nullptr);
+    // The user's text of several paragraphs (a reading's preview), each in its own direction.
+    WordBoundaryText(const QStringList& paragraphs, const QFont& font, int lines,
+                     QWidget* parent = nullptr);
     void setColorToken(ZRColor color);
     // The candidate shown at the current width.
     QString shownText() const;
     FirstFittingLayout* fitting() const { return layout_; }
 
 private:
+    void build(const QStringList& candidates, const QFont& font, int lines, bool hugsWidth,
+               bool ownDirection);
     FirstFittingLayout* layout_;
     QList<ZRClampedText*> candidates_;
 };

@@ -70,6 +70,12 @@ int ZRParagraph::height(qreal width, int maxLines) const {
     return static_cast<int>(std::ceil(bottom - 0.01));
 }
 
+int ZRParagraph::lineCount(qreal width) const {
+    QTextLayout layout(text_, font_);
+    const QTextOption option = wrapping(QTextOption::WrapAtWordBoundaryOrAnywhere, direction_);
+    return static_cast<int>(layOut(layout, option, font_, width).lines.size());
+}
+
 int ZRParagraph::widestLine(int wrapMode, qreal width) const {
     QTextLayout layout(text_, font_);
     const QTextOption option = wrapping(QTextOption::WrapMode(wrapMode), direction_);

@@ -19,6 +19,8 @@ public:
     // The height of the first `maxLines` lines (all when 0) at a width, rounded up to whole
     // pixels; a negative width is unbounded (only the text's own line breaks).
     int height(qreal width, int maxLines = 0) const;
+    // How many lines the paragraph takes at a width (a negative width is unbounded).
+    int lineCount(qreal width) const;
     // The widest line when nothing wraps, with its room for overhanging ink, rounded up.
     int naturalWidth() const;
     // The widest single word, rounded up: below it words break inside.

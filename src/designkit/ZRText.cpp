@@ -4,11 +4,12 @@
 #include <algorithm>
 
 #include "designkit/ZRAppearance.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
 
 ZRText::ZRText(const QString& text, ZRTextStyle style, ZRColor color, QWidget* parent)
-    : QLabel(text, parent), token_(color) {
+    : QLabel(withDirectionMark(text), parent), text_(text), token_(color) {
     setTextFormat(Qt::PlainText);
     // Inside a button a label would otherwise take the button text role.
     setForegroundRole(QPalette::WindowText);
@@ -16,6 +17,18 @@ ZRText::ZRText(const QString& text, ZRTextStyle style, ZRColor color, QWidget* p
     setStyle(style);
     applyColor();
     connect(&ZRAppearance::shared(), &ZRAppearance::changed, this, &ZRText::applyColor);
+}
+
+void ZRText::setText(const QString& text) {
+    text_ = text;
+    QLabel::setText(selectable_ ? text : withDirectionMark(text));
+}
+
+void ZRText::setSelectable(bool selectable) {
+    selectable_ = selectable;
+    setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                       : Qt::LinksAccessibleByMouse);
+    setText(text_);
 }
 
 void ZRText::setStyle(ZRTextStyle style, std::optional<QFont::Weight> weight) {

@@ -11,10 +11,16 @@ namespace zeto {
 // A text in a kit style and colour token; it wraps when asked and follows the appearance. A
 // wrapping text is measured and painted through one paragraph layout: it asks for its one-line
 // width, takes the height of every line it draws at the width it gets, and never loses a letter.
+// Its paragraph runs in the interface's direction whatever the text's first letter: the text goes
+// through `withDirectionMark` here, so no caller has to remember it.
 class ZRText : public QLabel {
     Q_OBJECT
 public:
     ZRText(const QString& text, ZRTextStyle style, ZRColor color, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    // A text the user selects and copies (a command to paste into a terminal): shown as it
+    // stands, without direction marks, so what is pasted is exactly the text.
+    void setSelectable(bool selectable);
     void setStyle(ZRTextStyle style, std::optional<QFont::Weight> weight = std::nullopt);
     void setColorToken(ZRColor color, double opacity = 1.0);
     // The desktop's primary text colour instead of a token.
@@ -33,6 +39,8 @@ protected:
 private:
     ZRParagraph paragraph() const;
     void applyColor();
+    QString text_;
+    bool selectable_ = false;
     std::optional<ZRColor> token_;
     std::optional<SystemColor> system_;
     double opacity_ = 1.0;

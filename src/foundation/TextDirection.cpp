@@ -1,6 +1,7 @@
 #include "foundation/TextDirection.h"
 
 #include <QStringView>
+#include <algorithm>
 
 #include "foundation/Localization.h"
 
@@ -23,9 +24,44 @@ TextDirection textdirection::detect(const QString& text) {
     return TextDirection::ltr;
 }
 
+bool hasRightToLeftLetter(const QString& text) {
+    int isolates = 0;
+    for (const char32_t scalar : QStringView(text).toUcs4()) {
+        switch (QChar::direction(scalar)) {
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+                ++isolates;
+                break;
+            case QChar::DirPDI:
+                isolates = std::max(0, isolates - 1);
+                break;
+            case QChar::DirR:
+            case QChar::DirAL:
+                if (isolates == 0 && scalar != 0x200F)
+                    return true;
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 QString withDirectionMark(const QString& text) {
-    if (text.isEmpty() || Localization::shared().language != AppLanguage::hebrew) return text;
-    return text + QChar(0x200F);
+    constexpr QChar rlm(0x200F);
+    if (text.isEmpty() || Localization::shared().language != AppLanguage::hebrew ||
+        text.startsWith(rlm))
+        return text;
+    // A leading mark, not a trailing one: Qt's labels and text layouts take a paragraph's
+    // direction from its first strong character, and a mark at the end only moves the full stop.
+    if (hasRightToLeftLetter(text))
+        return rlm + text;
+    return rlm + leftToRightIsolated(text);
+}
+
+Qt::LayoutDirection contentDirection(const QString& text) {
+    return textdirection::detect(text) == TextDirection::rtl ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
 Qt::LayoutDirection interfaceLayoutDirection() {

@@ -125,6 +125,24 @@ QString historySnippet(const QString& text, qsizetype limit) {
     return joined;
 }
 
+QStringList historyPreviewParagraphs(const QString& snippet, const QString& whole,
+                                     qsizetype limit) {
+    QStringList paragraphs;
+    qsizetype left = limit;
+    for (const QString& line : whole.split(QLatin1Char('\n'))) {
+        if (left <= 0)
+            break;
+        const QString paragraph = historySnippet(line, left);
+        if (paragraph.isEmpty())
+            continue;
+        paragraphs.append(paragraph);
+        left -= characterCount(paragraph);
+    }
+    if (paragraphs.size() < 2)
+        return {snippet};
+    return paragraphs;
+}
+
 QString rereadableText(const QString& text, qsizetype limit) {
     const QList<uint> scalars = QStringView(text).toUcs4();
     qsizetype begin = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // The text functions that turn a read's text into what the history keeps. Lengths are in
 // user-perceived characters (grapheme clusters); white space is the Unicode White_Space set.
@@ -13,6 +14,11 @@ QString truncateAtWord(const QString& text, qsizetype maxLength);
 // The text as one line (white space runs become one space), cut at a word and ended with "…"
 // when longer than `limit`.
 QString historySnippet(const QString& text, qsizetype limit);
+// What a history row previews: the paragraphs of the text that was read (`whole`, line breaks
+// kept), each as one line, together at most `limit` characters; the one-line `snippet` when
+// `whole` is empty or has a single paragraph. A Hebrew paragraph and an English one then keep
+// their own directions.
+QStringList historyPreviewParagraphs(const QString& snippet, const QString& whole, qsizetype limit);
 // The text trimmed at both ends, cut at a word when longer than `limit` (no ellipsis).
 QString rereadableText(const QString& text, qsizetype limit);
 // The number of grapheme clusters.

@@ -18,8 +18,10 @@
 #include "designkit/ZRText.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
+#include "history/HistoryText.h"
 #include "history/HomeFormatting.h"
 #include "history/HomeSectionHeader.h"
+#include "history/ReadingHistoryRecorder.h"
 
 namespace zeto {
 
@@ -157,7 +159,9 @@ HomeHistoryRow::HomeHistoryRow(ReadingHistoryEntry entry, bool isLast, std::func
     }
     main->addLayout(line);
     auto* snippet =
-        new WordBoundaryText(entry_.snippet, textstyle::font(ZRTextStyle::body), 2, false, this);
+        new WordBoundaryText(historyPreviewParagraphs(entry_.snippet, entry_.rereadText,
+                                                      ReadingHistoryRecorder::kSnippetLimit),
+                             textstyle::font(ZRTextStyle::body), 2, this);
     snippet->setColorToken(ZRColor::ink);
     snippet->setLayoutDirection(textdirection::detect(entry_.snippet) == TextDirection::rtl
                                     ? Qt::RightToLeft

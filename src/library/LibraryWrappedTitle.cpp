@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "designkit/WordBoundary.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
 
@@ -54,11 +55,12 @@ qreal breakIntoLines(QTextLayout& layout, int width) {
 }  // namespace
 
 QTextOption LibraryWrappedTitle::textOption() const {
-    // Measured as it is painted: in the widget's direction, where a title of the other script
-    // can break into more lines.
-    QTextOption option(alignment_);
+    // A title is the user's text: it runs in its own direction and lines up at its own leading
+    // edge ("Moby Dick!" keeps its "!" at the end in a Hebrew window). Measured as painted.
+    const Qt::LayoutDirection direction = contentDirection(text_);
+    QTextOption option(QStyle::visualAlignment(direction, alignment_));
     option.setWrapMode(QTextOption::WordWrap);
-    option.setTextDirection(layoutDirection());
+    option.setTextDirection(direction);
     return option;
 }
 

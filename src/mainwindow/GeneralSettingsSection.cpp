@@ -183,7 +183,7 @@ void AboutSettingsSection::build() {
         wellLayout->setContentsMargins(8, 4, 8, 4);
         auto* command = new ZRText(QString::fromLatin1(tesseractInstallCommand), ZRTextStyle::mono,
                                    ZRColor::ink, well);
-        command->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        command->setSelectable(true);
         wellLayout->addWidget(command);
         statusStack->addWidget(well, 0, Qt::AlignLeading);
     }

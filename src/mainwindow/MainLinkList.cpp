@@ -11,7 +11,6 @@
 #include "designkit/ZRSymbolView.h"
 #include "designkit/ZRText.h"
 #include "designkit/ZRTextStyle.h"
-#include "foundation/TextDirection.h"
 
 namespace zeto {
 namespace {
@@ -56,15 +55,6 @@ private:
     std::function<QString()> symbol_;
 };
 
-// In a right-to-left interface a line that starts with left-to-right text (the website's host
-// name) still lines up at the leading edge.
-QString shownInInterface(const QString& text) {
-    if (interfaceLayoutDirection() == Qt::RightToLeft && !text.isEmpty() &&
-        textdirection::detect(text) == TextDirection::ltr)
-        return QStringLiteral(u"\u200F") + text;
-    return text;
-}
-
 }  // namespace
 
 MainLinkRowView::MainLinkRowView(MainLinkRow row, bool isLast, QWidget* parent)
@@ -78,13 +68,12 @@ MainLinkRowView::MainLinkRowView(MainLinkRow row, bool isLast, QWidget* parent)
     layout->addWidget(new IconTile(row_.symbol, this), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    auto* title = new ZRText(shownInInterface(row_.title), ZRTextStyle::body, ZRColor::ink, this);
+    auto* title = new ZRText(row_.title, ZRTextStyle::body, ZRColor::ink, this);
     title->setStyle(ZRTextStyle::body, QFont::Medium);
     title->setWraps(true);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(title);
-    auto* subtitle = new ZRText(shownInInterface(row_.subtitle), ZRTextStyle::callout,
-                                ZRColor::inkSecondary, this);
+    auto* subtitle = new ZRText(row_.subtitle, ZRTextStyle::callout, ZRColor::inkSecondary, this);
     subtitle->setWraps(true);
     subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(subtitle);

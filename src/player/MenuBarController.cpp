@@ -12,6 +12,7 @@
 #include "designkit/ZRTextStyle.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "platform/usb/UsbDevices.h"
 #include "player/StatusHUD.h"
 
@@ -321,7 +322,8 @@ void MenuBarController::setStatusIcon(StatusIcon icon, const QString& toolTip) {
     if (!statusItem_)
         return;
     toolTip_ = toolTip;
-    statusItem_->setToolTip(toolTip);
+    // The panel lays the tooltip out by its first letter: "ZetoReader: מקריא" needs the mark.
+    statusItem_->setToolTip(withDirectionMark(toolTip));
     if (const auto image = StatusIcons::image(icon)) {
         image_ = icon;
         title_.clear();

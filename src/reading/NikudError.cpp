@@ -2,6 +2,7 @@
 
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
 
@@ -12,7 +13,7 @@ QString NikudError::localizedDescription() const {
     switch (kind_) {
         case Kind::network:
             return formatted(localizedString("Network error reaching the nikud service: %@"),
-                             {reason_});
+                             {isolated(reason_)});
         case Kind::http:
             return formatted(localizedString("Nikud service returned HTTP %d."), {status_});
         case Kind::parse:

@@ -2,6 +2,7 @@
 
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
 
@@ -14,7 +15,7 @@ QString TranslateError::localizedDescription() const {
             return formatted(localizedString("Translation service returned HTTP %d."), {status_});
         case Kind::network:
             return formatted(localizedString("Network error reaching the translation service: %@"),
-                             {reason_});
+                             {isolated(reason_)});
         case Kind::parse:
             return localizedString("Couldn't read the translation response.");
     }

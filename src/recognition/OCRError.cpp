@@ -2,6 +2,7 @@
 
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
 
@@ -20,7 +21,7 @@ QString OCRError::errorDescription() const {
     switch (kind_) {
         case Kind::requestFailed:
             return formatted(localizedString(QStringLiteral("Text recognition failed: %@")),
-                             {detail_});
+                             {isolated(detail_)});
         case Kind::noText:
             return localizedString(QStringLiteral("No readable text was found."));
     }

@@ -6,6 +6,7 @@
 
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "platform/http/TransportError.h"
 #include "speech/CloudFailureTaxonomy.h"
 
@@ -48,7 +49,8 @@ QString Error::localizedDescription() const {
             return localizedString(QStringLiteral("Not signed in."));
         case Kind::network:
         case Kind::timeout:
-            return formatted(localizedString(QStringLiteral("Network problem: %@")), {detail_});
+            return formatted(localizedString(QStringLiteral("Network problem: %@")),
+                             {isolated(detail_)});
         case Kind::server:
             return formatted(localizedString(QStringLiteral("Server error (%d).")), {status_});
         case Kind::unauthorized:

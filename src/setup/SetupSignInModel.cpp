@@ -10,6 +10,7 @@
 #include "foundation/Localization.h"
 #include "foundation/OnFinished.h"
 #include "foundation/ServiceEndpoints.h"
+#include "foundation/TextDirection.h"
 #include "platform/urlopener/UrlOpener.h"
 #include "setup/SetupErrorText.h"
 #include "setup/SetupSignInView.h"
@@ -56,7 +57,7 @@ void SetupSignInModel::refresh() {
     isSignedIn_ = state.signedIn;
     if (state.email)
         signedInText_ = formatted(Localization::shared().string(QStringLiteral("Signed in as %@")),
-                                  {*state.email});
+                                  {isolated(*state.email)});
     else if (state.signedIn)
         signedInText_ = localizedString(QStringLiteral("Signed in"));
     announceChange();

@@ -12,6 +12,7 @@
 
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "platform/http/TransportError.h"
 #include "platform/log/Log.h"
 #include "platform/mp3/Mp3StreamDecoder.h"
@@ -518,7 +519,7 @@ void CloudTTSEngine::failPlayback(const QString& error) {
     resetPlayback();
     const QString message = formatted(
         localizedString(QStringLiteral("Couldn't play the audio from the cloud voice: %@")),
-        {error});
+        {isolated(error)});
     QPointer<CloudTTSEngine> self(this);
     QMetaObject::invokeMethod(
         this,

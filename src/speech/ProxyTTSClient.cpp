@@ -8,6 +8,7 @@
 
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "platform/http/TransportError.h"
 #include "platform/log/Log.h"
 #include "speech/CancellationError.h"
@@ -71,10 +72,12 @@ QString Error::localizedDescription() const {
         case Kind::notSignedIn:
             return localizedString(QStringLiteral("Not signed in. Using the on-device voice."));
         case Kind::badRequest:
-            return formatted(localizedString(QStringLiteral("Invalid request: %@")), {text_});
+            return formatted(localizedString(QStringLiteral("Invalid request: %@")),
+                             {isolated(text_)});
         case Kind::network:
         case Kind::timeout:
-            return formatted(localizedString(QStringLiteral("Network problem: %@")), {text_});
+            return formatted(localizedString(QStringLiteral("Network problem: %@")),
+                             {isolated(text_)});
         case Kind::server:
             return formatted(localizedString(QStringLiteral("Server error (%d).")), {status_});
         case Kind::unauthorized:

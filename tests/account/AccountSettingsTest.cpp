@@ -16,7 +16,6 @@
 #include "account/AccountSettingsView.h"
 #include "account/FeedbackModel.h"
 #include "account/FeedbackSettingsView.h"
-#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRChip.h"
@@ -24,6 +23,8 @@
 #include "designkit/ZRSettings.h"
 #include "designkit/ZRStatus.h"
 #include "designkit/ZRText.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "support/OffscreenRender.h"
 #include "support/StandInContactEndpoint.h"
 #include "support/TestEnvironment.h"
@@ -86,7 +87,7 @@ TEST_F(AccountSection, SignsInAndOutThroughTheAccount) {
     EXPECT_EQ(rig.backend.requestsTo("token", "password")[0].json().value("email").toString(),
               email);
     ASSERT_TRUE(waitUntil([&] { return model.isSignedIn(); }));
-    EXPECT_EQ(model.signedInText(), "Signed in as " + email);
+    EXPECT_EQ(model.signedInText(), "Signed in as " + isolated(email));
     EXPECT_TRUE(model.password().isEmpty());
     // The secrets of this rig live in memory: the user hears they will sign in again next time.
     EXPECT_EQ(model.statusKind(), ZRStatusKind::warning);

@@ -122,7 +122,7 @@ TEST_F(CoordinatorAudiobooks, ABlankDocumentOrAFailedImportStartsNoConversion) {
     Rig rig;
     rig.app->convertToAudiobook(QStringLiteral("Empty Pages"), {QStringLiteral("  \n ")},
                                 std::nullopt, QUrl::fromLocalFile(QStringLiteral("/nowhere.epub")));
-    EXPECT_EQ(rig.toast(), QStringLiteral("“Empty Pages” has no readable text."));
+    EXPECT_EQ(rig.toast(), QStringLiteral(u"“\u2068Empty Pages\u2069” has no readable text."));
     EXPECT_FALSE(rig.app->isExportingAudio());
 
     const QString text =
@@ -225,7 +225,7 @@ TEST_F(CoordinatorAudiobooks, DeletingAnAudiobookAsksThenRemovesItsFilesAndKeeps
     QString question;
     answerAlert(QStringLiteral("Cancel"), [&](QMessageBox& alert) { question = alert.text(); });
     rig.app->deleteAudiobook(entry.id);
-    EXPECT_EQ(question, QStringLiteral("Delete the audiobook for “Keep Me”?"));
+    EXPECT_EQ(question, QStringLiteral(u"Delete the audiobook for “\u2068Keep Me\u2069”?"));
     EXPECT_TRUE(QFileInfo::exists(*entry.audiobookPath));
     EXPECT_TRUE(rig.app->libraryStore().entry(entry.id)->audiobookPath);
 
@@ -275,7 +275,8 @@ TEST_F(CoordinatorAudiobooks, APlayerStartsWhereTheBookWasLeftAndKeepsItsPlaceAt
     rig.app->openAudiobook(entry.id);
     EXPECT_EQ(
         rig.toast(),
-        QStringLiteral("The audiobook file for “Listen” is missing. Try converting it again."));
+        QStringLiteral(
+            u"The audiobook file for “\u2068Listen\u2069” is missing. Try converting it again."));
     EXPECT_EQ(rig.app->audiobookPlayers().size(), 1);
 }
 

@@ -157,9 +157,10 @@ TEST_F(CoordinatorStores, AFIFONamedLikeADocumentIsRefusedAtOnceAndQuittingAband
         rig.app->openDocument(QUrl::fromLocalFile(fifo));
         // Before the fix the import thread waited in open() for a writer that never comes.
         ASSERT_TRUE(test::waitUntil([&] { return !message.isEmpty(); }, 15000));
-        EXPECT_EQ(message, QStringLiteral(u"“%1” couldn't be opened. It may be corrupt or not a "
-                                          u"real document.")
-                               .arg(QLatin1String(name)));
+        EXPECT_EQ(message,
+                  QStringLiteral(u"“\u2068%1\u2069” couldn't be opened. It may be corrupt or not a "
+                                 u"real document.")
+                      .arg(QLatin1String(name)));
     }
     rig.app->prepareForTermination();
     EXPECT_EQ(rig.abandons, 1);

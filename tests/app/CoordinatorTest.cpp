@@ -420,7 +420,7 @@ TEST_F(Coordinator, ASecondLaunchHandsOverADocumentToReadAndNothingElse) {
         EXPECT_EQ(rig.toast(), before) << url;
     }
     rig.instanceBus->postURL(QUrl::fromLocalFile(document).toString(QUrl::FullyEncoded));
-    EXPECT_EQ(rig.toast(), QStringLiteral("Opening bilingual-pandoc.docx…"));
+    EXPECT_EQ(rig.toast(), QStringLiteral(u"Opening \u2068bilingual-pandoc.docx\u2069…"));
     ASSERT_TRUE(test::waitUntil([&] { return !rig.voice->spoken.isEmpty(); }, 10000));
     EXPECT_FALSE(rig.spokenText().isEmpty());
     EXPECT_EQ(rig.instanceBus->posts, 0);
@@ -509,6 +509,24 @@ TEST_F(Coordinator, ABurstOfPressesMakesOneMoreReadNotOneEach) {
     QCoreApplication::processEvents();
     EXPECT_EQ(rig.voice->spoken.size(), 2);
     EXPECT_EQ(rig.spokenText(), QStringLiteral("The selection as it is after the burst."));
+    EXPECT_EQ(rig.app->readGeneration(), 2);
+}
+
+TEST_F(Coordinator, PressesWhileAReadIsPreparedMakeOneMoreRead) {
+    Rig rig([](AppSettings& s) { s.readingPaneEnabled = false; });
+    rig.clipboard->primary = QStringLiteral("The selection of the first press.");
+    // The chord is let go only some polls after the first press: the read waits for it, and
+    // presses keep coming meanwhile, each on a turn of the event loop of its own.
+    rig.keys->heldPolls = 5;
+    for (int i = 0; i < 10; ++i) {
+        rig.app->hotkeyManager().fire(HotkeyManager::readTextID);
+        QCoreApplication::processEvents();
+    }
+    rig.clipboard->primary = QStringLiteral("The selection as it is after the presses.");
+    ASSERT_TRUE(test::waitUntil([&] { return rig.voice->spoken.size() >= 2; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.voice->spoken.size(), 2);
+    EXPECT_EQ(rig.spokenText(), QStringLiteral("The selection as it is after the presses."));
     EXPECT_EQ(rig.app->readGeneration(), 2);
 }
 

@@ -1,8 +1,9 @@
 #include "audiobooks/AudioEncoderLocator.h"
 #include "audiobooks/MP3Encoder.h"
 
-#include "foundation/Localization.h"
 #include "audiobooks/AudioFixtures.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST_F(EncoderSearch, FailuresCarryTheEncodersWordsAndLeaveNoOutput) {
             EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
             EXPECT_EQ(error.description(),
                       localizedString(QStringLiteral("MP3 encoding failed: %@"))
-                          .replace(QStringLiteral("%@"), QString::fromUtf8(c.message)));
+                          .replace(QStringLiteral("%@"), isolated(QString::fromUtf8(c.message))));
         }
         EXPECT_FALSE(QFile::exists(output));
     }

@@ -86,7 +86,7 @@ TEST(TextDirection, DirectionMarkFollowsInterfaceLanguage) {
     const AppLanguage saved = Localization::shared().language;
     Localization::shared().language = AppLanguage::hebrew;
     EXPECT_EQ(withDirectionMark(QString()), QString());
-    EXPECT_EQ(withDirectionMark(QStringLiteral("Read")), QStringLiteral(u"Read\u200F"));
+    EXPECT_EQ(withDirectionMark(QStringLiteral(u"הקראה")), QStringLiteral(u"\u200Fהקראה"));
     QTextOption option;
     applyInterfaceDirection(option);
     EXPECT_EQ(option.textDirection(), Qt::RightToLeft);

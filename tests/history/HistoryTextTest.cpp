@@ -62,6 +62,23 @@ TEST(HistoryText, SnippetIsOneLineCutAtAWord) {
     EXPECT_FALSE(mixed.contains(QStringLiteral("  ")));
 }
 
+TEST(HistoryText, APreviewKeepsTheParagraphsOfWhatWasRead) {
+    const QString snippet = u("שלום לכולם. Hello to all.");
+    // Two paragraphs: each its own line, so each can keep its own direction.
+    EXPECT_EQ(historyPreviewParagraphs(snippet, u("שלום\n  לכולם.\n\nHello to all.\n"), 300),
+              (QStringList{u("שלום"), u("לכולם."), u("Hello to all.")}));
+    // One paragraph, or nothing kept to read again (a document): the one-line snippet.
+    EXPECT_EQ(historyPreviewParagraphs(snippet, u("שלום לכולם. Hello to all."), 300),
+              QStringList{snippet});
+    EXPECT_EQ(historyPreviewParagraphs(snippet, QString(), 300), QStringList{snippet});
+    // No longer than the snippet: the paragraph that crosses the limit is cut with "…".
+    const QStringList cut =
+        historyPreviewParagraphs(snippet, u("אחת שתיים\nthree four five six seven\neight"), 15);
+    ASSERT_EQ(cut.size(), 2);
+    EXPECT_EQ(cut[0], u("אחת שתיים"));
+    EXPECT_TRUE(cut[1].endsWith(QChar(0x2026))) << cut[1].toStdString();
+}
+
 TEST(HistoryText, RereadTextIsTrimmedAndCutWithoutEllipsis) {
     EXPECT_EQ(rereadableText(u("\n  hello there \t"), 4000), u("hello there"));
     QStringList words(1000, QStringLiteral("abcd"));  // 4999 characters

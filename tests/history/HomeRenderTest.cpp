@@ -8,11 +8,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "foundation/Localization.h"
-#include "foundation/SettingsStore.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRColor.h"
+#include "foundation/Localization.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/TextDirection.h"
 #include "history/HistoryFixture.h"
 #include "history/HomeContinueListeningView.h"
 #include "history/HomeHistoryView.h"
@@ -139,7 +140,8 @@ TEST_P(HomeRender, FixturePageShowsEverySection) {
         EXPECT_EQ(column.right(), view->width() - 1);
     else
         EXPECT_EQ(column.left(), 0);
-    EXPECT_EQ(view->greeting()->text(), localizedString(QStringLiteral("Good evening")));
+    EXPECT_EQ(view->greeting()->text(),
+              withDirectionMark(localizedString(QStringLiteral("Good evening"))));
     ASSERT_TRUE(view->continueListening());
     EXPECT_EQ(view->continueListening()->tiles().size(), 3);
     ASSERT_TRUE(view->week());

@@ -85,11 +85,12 @@ TEST_F(InEnglish, RefusalsCarryTheirMessages) {
         {DocumentImportError::unsupportedType(QString()),
          u"ZetoReader can't open this file. Supported formats are PDF, EPUB, and DOCX."},
         {DocumentImportError::unreadable(QStringLiteral("a.epub")),
-         u"“a.epub” couldn't be opened. It may be corrupt or not a real document."},
+         u"“\u2068a.epub\u2069” couldn't be opened. It may be corrupt or not a real document."},
         {DocumentImportError::locked(QStringLiteral("a.pdf")),
-         u"“a.pdf” is password-protected. Remove the password and try again."},
+         u"“\u2068a.pdf\u2069” is password-protected. Remove the password and try again."},
         {DocumentImportError::empty(QStringLiteral("a.pdf")),
-         u"“a.pdf” has no readable text. Scanned or image-only pages can't be read this way. Use "
+         u"“\u2068a.pdf\u2069” has no readable text. Scanned or image-only pages can't be read "
+         u"this way. Use "
          u"Read Region on the page instead."},
     };
     for (const Case& c : cases)

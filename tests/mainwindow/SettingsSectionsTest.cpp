@@ -17,6 +17,7 @@
 #include "designkit/ZRStatus.h"
 #include "designkit/ZRText.h"
 #include "designkit/ZRToggle.h"
+#include "foundation/TextDirection.h"
 #include "mainwindow/GeneralSettingsSection.h"
 #include "mainwindow/HighlightColorPicker.h"
 #include "mainwindow/HighlightSettingsSection.h"
@@ -206,7 +207,7 @@ TEST(SettingsControls, ASliderWritesEveryMoveAndSpeaksItsReadoutByDefault) {
     EXPECT_DOUBLE_EQ(value, 2.5);
     slider.setValue(3.0);
     EXPECT_EQ(writes, 2);
-    EXPECT_EQ(slider.readout()->text(), QStringLiteral("3.0 pt"));
+    EXPECT_EQ(slider.readout()->text(), withDirectionMark(QStringLiteral("3.0 pt")));
     EXPECT_EQ(slider.slider()->spokenValue(), QStringLiteral("3.0 pt"));
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(slider.slider());
     ASSERT_NE(face, nullptr);

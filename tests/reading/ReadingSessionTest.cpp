@@ -389,7 +389,7 @@ TEST(ReadingSession, AFailedTranslationTellsTheUserWhy) {
         {[] { throw TranslateError::http(429); }, "Translation service returned HTTP 429."},
         {[] { throw TranslateError::parse(); }, "Couldn't read the translation response."},
         {[] { throw TranslateError::network("timed out"); },
-         "Network error reaching the translation service: timed out"},
+         QStringLiteral(u"Network error reaching the translation service: \u2068timed out\u2069")},
     };
     for (const auto& c : cases) {
         Rig rig;

@@ -136,3 +136,47 @@ TEST_P(SetupRender, EveryPageAtTheWindowsWidth) {
 INSTANTIATE_TEST_SUITE_P(Looks, SetupRender, ::testing::ValuesIn(kLooks), [](const auto& info) {
     return std::string(info.param.name).replace(2, 1, "_");
 });
+
+// The step bar's chevrons point from each step to the next: left in Hebrew, where the steps run
+// from the right, right in English. Drawn inside the wizard's window, as the user sees them
+// (at full size they are easy to misread).
+TEST(SetupStepBar, ChevronsPointTowardTheNextStep) {
+    for (const AppLanguage language : {AppLanguage::hebrew, AppLanguage::english}) {
+        ScopedLanguage scoped(language);
+        SetupRig rig;
+        auto wizard = SetupWindowController::make(rig.environment(true), S::voices, false);
+        wizard->prepareForSnapshot();
+        QWidget* window = wizard->window();
+        QImage image(window->size() * 2, QImage::Format_RGB32);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        window->render(&image);
+        int chevrons = 0;
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (child->size() != QSize(11, 11) || !child->isVisible() ||
+                qstrcmp(child->metaObject()->className(), "QWidget") != 0)
+                continue;
+            const QRect box(child->mapTo(window, QPoint(0, 0)) * 2, child->size() * 2);
+            // A chevron's point is its middle; its arms reach back to the other side.
+            const auto meanX = [&](int top, int bottom) {
+                double sum = 0, n = 0;
+                for (int y = top; y < bottom; ++y)
+                    for (int x = 0; x < box.width(); ++x) {
+                        const int ink = 255 - qGray(image.pixel(box.left() + x, box.top() + y));
+                        sum += x * ink;
+                        n += ink;
+                    }
+                return n > 0 ? sum / n : -1.0;
+            };
+            const int h = box.height();
+            const double arms = meanX(0, h / 4), point = meanX(h * 3 / 8, h * 5 / 8);
+            ASSERT_GE(arms, 0);
+            ++chevrons;
+            if (language == AppLanguage::hebrew)
+                EXPECT_LT(point, arms) << "a chevron points back toward the first step";
+            else
+                EXPECT_GT(point, arms);
+        }
+        EXPECT_EQ(chevrons, 4);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
 
@@ -21,18 +22,18 @@ QString DocumentImportError::localizedDescription() const {
             return formatted(
                 localizedString(QStringLiteral(
                     u"“%@” couldn't be opened. It may be corrupt or not a real document.")),
-                {payload});
+                {isolated(payload)});
         case Kind::locked:
             return formatted(
                 localizedString(QStringLiteral(
                     u"“%@” is password-protected. Remove the password and try again.")),
-                {payload});
+                {isolated(payload)});
         case Kind::empty:
             return formatted(
                 localizedString(QStringLiteral(
                     u"“%@” has no readable text. Scanned or image-only pages can't be read this "
                     u"way. Use Read Region on the page instead.")),
-                {payload});
+                {isolated(payload)});
     }
     return {};
 }

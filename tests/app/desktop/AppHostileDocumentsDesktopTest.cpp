@@ -54,8 +54,9 @@ std::optional<QRect> windowTitled(RunningApp& app, const QString& title, int tim
     std::optional<QRect> found;
     waitUntil(
         [&] {
+            // An alert's title carries the Hebrew interface's direction mark in front.
             for (const auto& [name, frame] : app.windows())
-                if (name == title)
+                if (name == title || name == QChar(0x200F) + title)
                     found = frame;
             return found.has_value();
         },
@@ -125,7 +126,7 @@ TEST_P(HostileDocument, EndsInItsOwnAlertAndTheApplicationReadsOnAndQuitsAtOnce)
     EXPECT_TRUE(waitUntil(
         [&] {
             for (const auto& [name, frame] : app.windows())
-                if (name == title)
+                if (name == title || name == QChar(0x200F) + title)
                     return false;
             return true;
         },

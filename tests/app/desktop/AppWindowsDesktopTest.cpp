@@ -26,6 +26,7 @@
 #include "foundation/InterfaceLanguage.h"
 #include "foundation/Localization.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/TextDirection.h"
 #include "library/import/DocumentFingerprint.h"
 #include "library/import/DocumentImporter.h"
 #include "platform/defaults/Defaults.h"
@@ -555,6 +556,55 @@ TEST(AppWindows, TheWizardIsWalkedWithTheMouseForwardAndBack) {
     EXPECT_FALSE(app.sanitizerReported()) << qPrintable(app.log());
 }
 
+// The ready card in Hebrew: its title "ZetoReader פועל" reads from the right, the product name
+// first, so the long Latin word's ink stands at the card's right and the short Hebrew word at
+// its left (a title laid out by its first letter puts "ZetoReader" at the left).
+TEST(AppWindows, TheHebrewReadyCardShowsTheProductNameAtTheRightOfItsTitle) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    const QString title =
+        localizedStringForLanguage(QStringLiteral("ZetoReader is running"), AppLanguage::hebrew);
+    ASSERT_TRUE(title.startsWith(QStringLiteral("ZetoReader "))) << title.toStdString();
+    ASSERT_LT(title.size() - 11, 8) << "the Hebrew word is no longer the short one";
+    // With a tray, no toast about a missing one lies over the card.
+    TrayHost tray;
+    App app([](AppSettings& s) { s.uiLanguage = AppLanguage::hebrew; });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const std::optional<QRect> card = waitForReadyCard(app);
+    ASSERT_TRUE(card) << app.log().toStdString();
+    // Once it has faded in: two pictures alike.
+    QImage shot;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage now = screenshot().copy(*card);
+            const bool settled = now == shot && !inkRuns(now, false).isEmpty();
+            shot = now;
+            return settled;
+        },
+        5000));
+    QDir().mkpath(kShots);
+    shot.save(kShots + QStringLiteral("/ready-card-he.png"));
+    // Without a compositor the rounded card has black corners: runs at its edges are not text.
+    const auto inside = [](QList<std::pair<int, int>> runs, int length) {
+        runs.removeIf(
+            [length](const std::pair<int, int>& r) { return r.first == 0 || r.second == length; });
+        return runs;
+    };
+    const QList<std::pair<int, int>> lines = inside(inkRuns(shot, false), shot.height());
+    ASSERT_FALSE(lines.isEmpty());
+    // The title's words: letters touch or nearly, words stand a space apart.
+    const QList<std::pair<int, int>> words =
+        inside(inkRuns(shot, true, lines.first(), 4), shot.width());
+    ASSERT_GE(words.size(), 2);
+    const auto width = [](const std::pair<int, int>& r) { return r.second - r.first; };
+    EXPECT_GT(width(words.last()), 2 * width(words.first()))
+        << "the rightmost word is not the Latin one: " << words.first().first << "-"
+        << words.first().second << " and " << words.last().first << "-" << words.last().second;
+    // Aligned at the card's right: the title's ink ends near the right edge, not the left.
+    EXPECT_LT(shot.width() - words.last().second, words.first().first);
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
 // A Library card's buttons and menu pressed with the pointer while the shelf rebuilds under
 // them: un-star, star, the context menu, the trash with its confirmation.
 class ClickedWithTheMouse : public ::testing::TestWithParam<AppLanguage> {
@@ -698,7 +748,7 @@ TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
     ASSERT_TRUE(clickAccessible(app, ui("Delete Audiobook")));
     const QString question =
         localizedStringForLanguage(QStringLiteral(u"Delete the audiobook for “%@”?"), language)
-            .replace(QStringLiteral("%@"), audioTitle);
+            .replace(QStringLiteral("%@"), isolated(audioTitle));
     ASSERT_TRUE(waitForWindow(app, question)) << "no confirmation";
     screenshot(kShots + QStringLiteral("/library-mouse-%1-delete.png").arg(shots));
     ASSERT_TRUE(
@@ -713,6 +763,54 @@ TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
     ASSERT_TRUE(alive(app));
     screenshot(kShots + QStringLiteral("/library-mouse-%1-empty.png").arg(shots));
 
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+// A starred book opened from its Library card, then the card's menu opened with the right button
+// while it reads: the read ends and the shelf is republished under the menu, and the click on
+// Remove Star still unstars the book instead of landing on the cover beneath and reading it again.
+TEST(AppWindows, ALibraryCardsMenuOpenWhileItsBookEndsStillActsOnIt) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    const QString book = app.home() + QStringLiteral("/short.pdf");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/hebrew-libreoffice.pdf"), book));
+    const QString title = QStringLiteral("short");  // the title the document gives itself
+    ASSERT_TRUE(QDir().mkpath(app.dataFolder()));
+    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.write(QJsonDocument(QJsonArray{libraryRow(title, book, true)}).toJson());
+    library.close();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    dismissReadyCard(app);
+    const std::optional<QRect> main = openMainWindow(app);
+    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Library"), *main));
+    ASSERT_TRUE(waitForAccessible(app, title, true)) << "no card for the starred book";
+
+    MonitorRecording monitor;
+    ASSERT_TRUE(clickAccessible(app, title, false, {QStringLiteral("--role=push button")}));
+    ASSERT_TRUE(monitor.waitForSound(0, 5000)) << app.log().toStdString();
+    // The pointer is still on the cover.
+    xdotool({"click", "3"});
+    const std::optional<QRect> menu = waitForMenuAt(app, pointerPosition());
+    ASSERT_TRUE(menu) << "no context menu";
+    ASSERT_TRUE(monitor.waitForSilence(1500, 60000)) << "the book does not end";
+    ASSERT_TRUE(waitUntil(
+        [&] { return rowTitled(app, title)[QStringLiteral("isFinished")] == true; }, 5000))
+        << "the book is not kept as finished";
+    screenshot(kShots + QStringLiteral("/library-menu-after-the-book.png"));
+
+    // Open, then Remove Star.
+    const qint64 chosen = monitor.frames();
+    ASSERT_TRUE(clickMenuItem(*menu, 1)) << "the menu is gone";
+    ASSERT_TRUE(waitUntil(
+        [&] { return rowTitled(app, title)[QStringLiteral("isStarred")] == false; }, 5000))
+        << app.log().toStdString();
+    EXPECT_FALSE(monitor.waitForSound(chosen, 2000)) << "a click meant for the menu read the book";
+    ASSERT_TRUE(alive(app));
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }

@@ -1,6 +1,7 @@
 #include <atspi/atspi.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QLoggingCategory>
 #include <QString>
@@ -32,6 +33,15 @@ public:
     bool utf16 = true;
     std::optional<QString> fullText;  // for code-point applications
     bool unresponsive = false;
+    // What one read of boxes asks for again and again: the element's frame and the text last
+    // read from it (UTF-16 applications), each kept for a moment only, as both can change.
+    QElapsedTimer frameAt;
+    std::optional<QRectF> frame;
+    QElapsedTimer textAt;
+    int textStart = 0;
+    QString text;
+
+    static bool justNow(const QElapsedTimer& at) { return at.isValid() && at.elapsed() < 100; }
 };
 
 QString fromGChar(gchar* s) {
@@ -102,10 +112,16 @@ public:
             e, [this, range](AtspiElement* el, AtspiText* t) -> std::optional<QString> {
                 GError* error = nullptr;
                 arm();
-                QString s = fromGChar(atspi_text_get_text(t, fromUtf16(el, t, range.start),
-                                                          fromUtf16(el, t, range.end), &error));
+                const int start = fromUtf16(el, t, range.start);
+                QString s =
+                    fromGChar(atspi_text_get_text(t, start, fromUtf16(el, t, range.end), &error));
                 if (failed(el, error))
                     return std::nullopt;
+                if (el->utf16) {
+                    el->textStart = start;
+                    el->text = s;
+                    el->textAt.start();
+                }
                 return s;
             });
     }
@@ -266,10 +282,16 @@ private:
     // text, so the word's box is built from its characters' own boxes.
     std::optional<QRectF> qtRangeExtents(AtspiElement* el, AtspiText* t, int start, int end) {
         GError* error = nullptr;
-        arm();
-        const QString chars = fromGChar(atspi_text_get_text(t, start, end, &error));
-        if (failed(el, error))
-            return std::nullopt;
+        QString chars;
+        if (AtspiElement::justNow(el->textAt) && start >= el->textStart &&
+            end <= el->textStart + el->text.size()) {
+            chars = el->text.mid(start - el->textStart, end - start);
+        } else {
+            arm();
+            chars = fromGChar(atspi_text_get_text(t, start, end, &error));
+            if (failed(el, error))
+                return std::nullopt;
+        }
         QList<QRectF> boxes;
         for (int i = start; i < end && i - start < chars.size(); ++i) {
             // One call per character: a long word in a slow application would hold the worker
@@ -293,7 +315,11 @@ private:
     std::optional<QRectF> withinFrame(AtspiElement* el, QRectF box) {
         if (box.width() <= 0 || box.height() <= 0)
             return std::nullopt;
-        if (auto frame = componentExtents(el)) {
+        if (!AtspiElement::justNow(el->frameAt)) {
+            el->frame = componentExtents(el);
+            el->frameAt.start();
+        }
+        if (const std::optional<QRectF> frame = el->frame) {
             box = box.intersected(*frame);
             if (box.width() <= 0 || box.height() <= 0)
                 return std::nullopt;

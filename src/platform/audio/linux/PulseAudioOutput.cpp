@@ -140,10 +140,13 @@ PulseAudioOutput::Opening PulseAudioOutput::openStream(const AudioFormat& format
     spec.rate = uint32_t(format.sampleRate);
     spec.channels = uint8_t(format.channels);
     const uint32_t bytesPerFrame = uint32_t(format.channels) * sizeof(float);
-    // About 40 ms in the server: short enough that "heard" trails "written" by little.
+    // About 20 ms in the server and its sink together, which the server splits about 15 ms to the
+    // stream and 5 ms to a request: audio written is heard that much later, and the first word of a
+    // read waits behind no more. At 15 ms a loaded machine's null sink ran dry; at 20 ms it did
+    // not.
     pa_buffer_attr attributes{};
     attributes.maxlength = uint32_t(-1);
-    attributes.tlength = uint32_t(format.sampleRate) / 25 * bytesPerFrame;
+    attributes.tlength = uint32_t(format.sampleRate) / 50 * bytesPerFrame;
     attributes.prebuf = uint32_t(-1);
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = uint32_t(-1);

@@ -365,7 +365,9 @@ void LibraryBookCard::contextMenuEvent(QContextMenuEvent* event) {
     const QList<MenuItem> items = menuItems();
     if (items.isEmpty())
         return;
-    auto* menu = new QMenu(this);
+    // Held by the window, not the card: a read that ends while the menu is open republishes the
+    // shelf under it, and the user's click must still land on the menu, not on the cover beneath.
+    auto* menu = new QMenu(window());
     for (const MenuItem& item : items) {
         if (item.separatorBefore)
             menu->addSeparator();

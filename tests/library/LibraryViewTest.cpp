@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 
 #include "designkit/ZRButton.h"
@@ -205,14 +206,19 @@ LibraryCornerButton* cornerButton(LibraryView& view, const QString& symbol) {
     return nullptr;
 }
 
-// Opens the first card's context menu and clicks its item with the mouse.
-void chooseFromTheCardsMenu(LibraryView& view, const QString& title) {
+// Opens the first card's context menu.
+QMenu* openTheCardsMenu(LibraryView& view) {
     LibraryBookCard* card = view.cards().value(0);
-    ASSERT_TRUE(card);
+    if (!card)
+        return nullptr;
     const QPoint at = card->rect().center();
     QContextMenuEvent open(QContextMenuEvent::Mouse, at, card->mapToGlobal(at));
     QApplication::sendEvent(card, &open);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// Clicks a menu's item with the mouse.
+void chooseFromMenu(QMenu* menu, const QString& title) {
     ASSERT_TRUE(menu) << "no menu";
     QAction* item = nullptr;
     for (QAction* action : menu->actions())
@@ -222,6 +228,10 @@ void chooseFromTheCardsMenu(LibraryView& view, const QString& title) {
     QTest::mouseMove(menu, menu->actionGeometry(item).center());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     QApplication::processEvents();
+}
+
+void chooseFromTheCardsMenu(LibraryView& view, const QString& title) {
+    chooseFromMenu(openTheCardsMenu(view), title);
 }
 
 TEST(LibraryView, ACardsStarTrashAndMenuWorkWhileTheShelfRebuildsInsideThem) {
@@ -252,6 +262,30 @@ TEST(LibraryView, ACardsStarTrashAndMenuWorkWhileTheShelfRebuildsInsideThem) {
     EXPECT_FALSE(shelf.model.books()[0].audiobookURL);
     EXPECT_EQ(shelf.calls, (QList<QString>{"star", "star", "star", "star", "delete", "delete"}));
     EXPECT_EQ(view.cards().size(), 1);
+}
+
+// A read that ends while a card's menu is open republishes the shelf (the book is now finished):
+// the menu stays up under the pointer and still acts on its book, instead of going with the card
+// and leaving the click to the cover beneath, which opens the book.
+TEST(LibraryView, ACardsMenuOutlivesTheShelfRepublishedUnderIt) {
+    test::InterfaceLanguage english(AppLanguage::english);
+    RepublishingShelf shelf;
+    LibraryView view(&shelf.model, shelf.actions);
+    view.show();
+    LibraryBookCard* card = view.cards().value(0);
+    QPointer<QMenu> menu = openTheCardsMenu(view);
+    ASSERT_TRUE(menu) << "no menu";
+
+    QList<LibraryBook> books = shelf.model.books();
+    books[0].progress = 1.0;
+    shelf.model.setBooks(books);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(view.cards().value(0), card) << "the shelf was not republished";
+    ASSERT_TRUE(menu) << "the menu went with the card it was opened on";
+    chooseFromMenu(menu, QStringLiteral("Star"));
+    EXPECT_TRUE(shelf.model.books()[0].isStarred);
+    EXPECT_EQ(shelf.calls, QList<QString>{"star"});
 }
 
 // The cover is the book's one accessibility element, with the card's actions by name, as the

@@ -767,6 +767,54 @@ TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }
 
+// A starred book opened from its Library card, then the card's menu opened with the right button
+// while it reads: the read ends and the shelf is republished under the menu, and the click on
+// Remove Star still unstars the book instead of landing on the cover beneath and reading it again.
+TEST(AppWindows, ALibraryCardsMenuOpenWhileItsBookEndsStillActsOnIt) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    App app([](AppSettings& s) { s.readingPaneEnabled = false; });
+    const QString book = app.home() + QStringLiteral("/short.pdf");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/hebrew-libreoffice.pdf"), book));
+    const QString title = QStringLiteral("short");  // the title the document gives itself
+    ASSERT_TRUE(QDir().mkpath(app.dataFolder()));
+    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.write(QJsonDocument(QJsonArray{libraryRow(title, book, true)}).toJson());
+    library.close();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    dismissReadyCard(app);
+    const std::optional<QRect> main = openMainWindow(app);
+    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(clickAndWatch(app, QStringLiteral("Library"), *main));
+    ASSERT_TRUE(waitForAccessible(app, title, true)) << "no card for the starred book";
+
+    MonitorRecording monitor;
+    ASSERT_TRUE(clickAccessible(app, title, false, {QStringLiteral("--role=push button")}));
+    ASSERT_TRUE(monitor.waitForSound(0, 5000)) << app.log().toStdString();
+    // The pointer is still on the cover.
+    xdotool({"click", "3"});
+    const std::optional<QRect> menu = waitForMenuAt(app, pointerPosition());
+    ASSERT_TRUE(menu) << "no context menu";
+    ASSERT_TRUE(monitor.waitForSilence(1500, 60000)) << "the book does not end";
+    ASSERT_TRUE(waitUntil(
+        [&] { return rowTitled(app, title)[QStringLiteral("isFinished")] == true; }, 5000))
+        << "the book is not kept as finished";
+    screenshot(kShots + QStringLiteral("/library-menu-after-the-book.png"));
+
+    // Open, then Remove Star.
+    const qint64 chosen = monitor.frames();
+    ASSERT_TRUE(clickMenuItem(*menu, 1)) << "the menu is gone";
+    ASSERT_TRUE(waitUntil(
+        [&] { return rowTitled(app, title)[QStringLiteral("isStarred")] == false; }, 5000))
+        << app.log().toStdString();
+    EXPECT_FALSE(monitor.waitForSound(chosen, 2000)) << "a click meant for the menu read the book";
+    ASSERT_TRUE(alive(app));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
 // The main window's sidebar rows and the floating player's buttons, clicked one after another,
 // in either interface language.
 

@@ -8,9 +8,15 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <optional>
 
 namespace zeto {
+
+namespace {
+// About -54 dBFS: below it, a sample before the first word is silence.
+constexpr short kInaudibleSample = 64;
+}  // namespace
 
 struct EspeakSpeechSynthesizer::Shared {
     explicit Shared(AudioOutputKind output) : node(output) {}
@@ -35,6 +41,9 @@ struct EspeakSpeechSynthesizer::Shared {
     bool pieceWaiting = false;
     // The first sound of the generation has been timed.
     bool firstSoundTimed = false;
+    // Nothing audible has been scheduled in this generation yet: the silence espeak-ng puts before
+    // the first word is only a wait for the listener, and is left out.
+    bool beforeFirstSound = true;
     // Frames of synthesised audio scheduled, and heard, in this generation.
     qint64 scheduledFrames = 0;
     qint64 heardFrames = 0;
@@ -51,6 +60,7 @@ struct EspeakSpeechSynthesizer::Shared {
         nextPiece = 0;
         pieceWaiting = false;
         firstSoundTimed = false;
+        beforeFirstSound = true;
         scheduledFrames = 0;
         heardFrames = 0;
     }
@@ -330,6 +340,15 @@ void EspeakSpeechSynthesizer::synthesizePiece(const std::shared_ptr<Shared>& sha
         std::lock_guard lock(s->mutex);
         if (s->generation != generation)
             return;
+        if (s->beforeFirstSound) {
+            const short* sound = std::find_if(samples, samples + count, [](short sample) {
+                return std::abs(sample) > kInaudibleSample;
+            });
+            s->beforeFirstSound = sound == samples + count;
+            first += sound - samples;
+            count -= int(sound - samples);
+            samples = sound;
+        }
         if (!s->firstSoundTimed && count > 0) {
             s->firstSoundTimed = true;
             qCDebug(log::tts(), "hop first audio synthesized at %lld us",

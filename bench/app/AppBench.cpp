@@ -131,7 +131,14 @@ int main(int argc, char** argv) {
         if (sound) {
             ours.append(millisecondsBetween(from, *sound));
             const qint64 heard = pressed + qint64(millisecondsBetween(from, *sound) * 1000);
-            const QList<qint64> stamps = hopStamps(app.log().mid(logFrom));
+            // The lines are written before the sound, but may reach us after it.
+            QList<qint64> stamps;
+            waitUntil(
+                [&] {
+                    stamps = hopStamps(app.log().mid(logFrom));
+                    return !stamps.contains(-1);
+                },
+                1000);
             qint64 last = pressed;
             std::printf("round %d:", round + 1);
             for (qsizetype hop = 0; hop <= kHops.size(); ++hop) {

@@ -3,6 +3,7 @@
 // the quit. Each test owns the display, so they run one at a time and only on the test desktop.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,10 +71,12 @@ void chooseFromTheEnd(int stepsUp) {
     xdotool(keys);
 }
 
-// The status toast's window, near the top in the middle and far lower than the ready card, is
-// drawn: much of it changed from `before`, a shot just before the toast was asked for. The window
-// is mapped before it is painted, and a loaded machine paints late: both are waited for.
-void expectToastDrawn(RunningApp& app, const QImage& before, const QString& savedAs) {
+// The status toast's window, near the top in the middle and far lower than the ready card, once
+// it is drawn: a twentieth of it changed from `before`, a shot just before the toast was asked
+// for (over the ready card, whose surface is the toast's, only its text changes). The window is
+// mapped before it is painted, and a loaded machine paints late: both are waited for. Its frame
+// and the shot that shows it drawn; none when no toast came.
+std::optional<std::pair<QRect, QImage>> drawnToast(RunningApp& app, const QImage& before) {
     std::optional<QRect> toast;
     waitUntil(
         [&] {
@@ -84,16 +87,31 @@ void expectToastDrawn(RunningApp& app, const QImage& before, const QString& save
             return toast.has_value();
         },
         5000);
-    ASSERT_TRUE(toast) << "no toast near the top";
-    int changed = 0;
+    if (!toast)
+        return std::nullopt;
+    QImage shot;
     waitUntil(
         [&] {
-            changed = changedPixels(before, screenshot(), *toast);
-            return changed > toast->width() * toast->height() / 4;
+            shot = screenshot();
+            return changedPixels(before, shot, *toast) > toast->width() * toast->height() / 20;
         },
         5000);
-    screenshot(kShots + savedAs);
-    EXPECT_GT(changed, toast->width() * toast->height() / 4) << "the toast is not drawn";
+    return std::pair{*toast, shot};
+}
+
+void keepShot(const QImage& shot, const QString& name) {
+    QDir().mkpath(kShots);
+    shot.save(kShots + name);
+}
+
+void expectToastDrawn(RunningApp& app, const QImage& before, const QString& savedAs) {
+    const std::optional<std::pair<QRect, QImage>> toast = drawnToast(app, before);
+    ASSERT_TRUE(toast) << "no toast near the top";
+    keepShot(toast->second, savedAs);
+    EXPECT_GT(changedPixels(before, toast->second, toast->first),
+              toast->first.width() * toast->first.height() / 20)
+        << "the toast at " << toast->first.x() << "," << toast->first.y() << " "
+        << toast->first.width() << "x" << toast->first.height() << " is not drawn";
 }
 
 struct ReadCase {
@@ -355,6 +373,62 @@ TEST(AppDesktop, NothingSelectedSaysSoAndReadsNothing) {
     expectToastDrawn(app, before, QStringLiteral("/nothing-selected.png"));
     EXPECT_FALSE(monitor.waitForSound(0, 1000)) << "nothing is read";
     EXPECT_EQ(app.stop(SIGTERM), 0);
+}
+
+// The toast of an empty selection, in each language: its message on one line, and round corners
+// that show the desktop behind them on a display without a compositor.
+TEST(AppDesktop, AToastKeepsItsMessageOnOneLineAndItsCornersRound) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    // A desktop that is not black, so a black corner would show.
+    const QColor desktop(0x6a, 0x8c, 0xaf);
+    run(QStringLiteral("xsetroot"), {"-solid", desktop.name()});
+    for (const AppLanguage language : {AppLanguage::hebrew, AppLanguage::english}) {
+        SCOPED_TRACE(language == AppLanguage::hebrew ? "Hebrew" : "English");
+        TrayHost tray;
+        App app([language](AppSettings& s) { s.uiLanguage = language; });
+        ASSERT_TRUE(app.start()) << app.log().toStdString();
+        // The ready card, at the top in the middle, dismissed with its button, so the toast
+        // stands over the desktop alone.
+        const auto readyCard = [&]() -> std::optional<QRect> {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.height() > 200 && frame.top() < 60 &&
+                    std::abs(frame.center().x() - 640) < 100)
+                    return frame;
+            return std::nullopt;
+        };
+        std::optional<QRect> card;
+        ASSERT_TRUE(waitUntil([&] { return (card = readyCard()).has_value(); }, 10000));
+        const int dismissX = language == AppLanguage::hebrew ? card->left() + 24 + 30
+                                                             : card->right() - 24 - 30;
+        xdotool({"mousemove", QString::number(dismissX), QString::number(card->bottom() - 24 - 15),
+                 "click", "1"});
+        ASSERT_TRUE(waitUntil([&] { return !readyCard().has_value(); }, 10000))
+            << "the ready card stays";
+        run(QStringLiteral("xclip"), {"-i", "-selection", "primary", "/dev/null"});
+        const QImage before = screenshot();
+        xdotool({"key", kReadSelection});
+        ASSERT_TRUE(app.waitForLog(language == AppLanguage::hebrew
+                                       ? QStringLiteral(u"לא סומן דבר. יש לסמן קודם טקסט בעכבר.")
+                                       : QStringLiteral("Nothing selected. Select text with the "
+                                                        "mouse first.")))
+            << app.log().toStdString();
+        const std::optional<std::pair<QRect, QImage>> toast = drawnToast(app, before);
+        ASSERT_TRUE(toast) << "no toast near the top";
+        const auto& [frame, shot] = *toast;
+        keepShot(shot.copy(frame.adjusted(-20, -20, 20, 20)),
+                 language == AppLanguage::hebrew ? "/toast-he.png" : "/toast-en.png");
+        // One line of text between the 12-point margins (two lines stand over 60 points tall),
+        // as wide as the sentence.
+        EXPECT_LT(frame.height(), 52) << frame.width() << "x" << frame.height();
+        EXPECT_GT(frame.width(), 260) << frame.width() << "x" << frame.height();
+        for (const QPoint corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(),
+                                    frame.bottomRight()})
+            EXPECT_EQ(shot.pixelColor(corner), desktop)
+                << "a corner at " << corner.x() << "," << corner.y() << " is not the desktop's";
+        EXPECT_NE(shot.pixelColor(frame.center()), desktop);
+        EXPECT_EQ(app.stop(SIGTERM), 0);
+    }
+    run(QStringLiteral("xsetroot"), {"-solid", "black"});
 }
 
 TEST(AppDesktop, WithoutAccessibilityTheToastComesEachTimeThePromptOnce) {

@@ -43,7 +43,10 @@ QList<SampleReading> hebrewReadings() {
                         "benefits too."),
          0.5, std::nullopt},
         {3, 18 * 3600, "Notes", "com.apple.Notes", K::selection,
-         QStringLiteral(u"לקנות חלב, לחם ותפוחים. להתקשר לסבתא לפני שבת."), 0.2, std::nullopt},
+         // A selection of a Hebrew paragraph and an English one: each keeps its direction.
+         QStringLiteral(u"לקנות חלב, לחם ותפוחים. להתקשר לסבתא לפני שבת.\n"
+                        u"Call the plumber about the kitchen sink."),
+         0.2, std::nullopt},
         {4, 10.5 * 3600, "Microsoft Word", "com.microsoft.Word", K::screen,
          QStringLiteral(u"פרק שלישי: ממצאי המחקר מראים כי קריאה בקול רם משפרת את ההבנה של טקסטים "
                         u"ארוכים, במיוחד אצל קוראים עם דיסלקציה."),
@@ -157,7 +160,7 @@ std::shared_ptr<ReadingHistoryStore> sampleHistoryStore(const QDateTime& now) {
         entry.duration = row->minutes * 60;
         entry.engine = QStringLiteral("apple");
         entry.snippet = historySnippet(row->text, 300);
-        entry.rereadText = truncateAtWord(row->text.trimmed(), 4000);
+        entry.rereadText = rereadableText(row->text, 4000);  // as the recorder keeps it
         if (row->kind == ReadingHistoryKind::document)
             entry.libraryEntryID = QUuid::createUuid();
         store->record(entry, true);

@@ -71,8 +71,9 @@ HomeBookTile::HomeBookTile(HomeBook book, std::function<void()> open, QWidget* p
 
     auto* details = new QVBoxLayout();
     details->setSpacing(4);
-    auto* title =
-        new WordBoundaryText(book_.title, textstyle::font(ZRTextStyle::headline), 2, false, this);
+    // The book's title is the user's text: it keeps its own direction.
+    auto* title = new WordBoundaryText(QStringList{book_.title},
+                                       textstyle::font(ZRTextStyle::headline), 2, this);
     title->setColorToken(ZRColor::ink);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     details->addWidget(title);

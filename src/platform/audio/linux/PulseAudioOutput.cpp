@@ -76,7 +76,11 @@ void PulseAudioOutput::streamWritable(pa_stream*, size_t, void* self) {
 }
 
 void PulseAudioOutput::streamUnderflow(pa_stream*, void* self) {
-    ++static_cast<PulseAudioOutput*>(self)->underflows_;
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    std::lock_guard lock(output->changeMutex_);
+    // A stream being stopped runs dry by design: only gaps while it played count.
+    if (!output->interrupted_)
+        ++output->underflows_;
 }
 
 void PulseAudioOutput::interrupt() {

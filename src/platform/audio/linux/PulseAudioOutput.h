@@ -53,7 +53,7 @@ private:
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     qint64 writtenAtDrop_ = 0;
-    // Main-loop thread; read once the loop has stopped.
+    // Main-loop thread, under `changeMutex_`; read once the loop has stopped.
     int underflows_ = 0;
 
     std::mutex changeMutex_;

@@ -257,9 +257,14 @@ TEST_F(CoordinatorAudiobooks, APlayerStartsWhereTheBookWasLeftAndKeepsItsPlaceAt
     player->seek(1.5);
     player->togglePlay();
     ASSERT_TRUE(waitUntil([&] { return player->player()->currentTime() > 2.2; }, 10000));
+    // The place kept is one the player held during the quit, however long the quit's other
+    // saving took while it played on.
+    const double before = player->player()->currentTime();
     rig.app->prepareForTermination();
-    const double reached = player->player()->currentTime();
-    EXPECT_NEAR(*rig.app->libraryStore().entry(entry.id)->audiobookPosition, reached, 0.15);
+    const double after = player->player()->currentTime();
+    const double kept = *rig.app->libraryStore().entry(entry.id)->audiobookPosition;
+    EXPECT_GE(kept, before - 0.05);
+    EXPECT_LE(kept, after + 0.05);
     player->togglePlay();
 
     // The same book twice is two windows; closing one leaves the other.

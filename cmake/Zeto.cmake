@@ -15,9 +15,11 @@ endfunction()
 
 # zeto_test(NAME LIBS lib... [DIR subfolder] [RESOURCE_LOCK name]): one GoogleTest executable of every
 # .cpp in the current folder (or in DIR below it). Tests that share one RESOURCE_LOCK never run at the
-# same time: the test desktop has one display, one focus and one selection.
+# same time: the test desktop has one display, one focus and one selection. Each test carries its
+# folder's name as a CTest label (`ctest -L '^player$'`, which `./zeto test player` runs).
 function(zeto_test name)
     cmake_parse_arguments(ARG "" "DIR;RESOURCE_LOCK" "LIBS" ${ARGN})
+    get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
     if(ARG_DIR)
         set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
@@ -33,9 +35,9 @@ function(zeto_test name)
         # They play on a sink of their own, so the sound of tests running beside them is not theirs.
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                              PROPERTIES TIMEOUT 240 RESOURCE_LOCK ${ARG_RESOURCE_LOCK} COST 10
-                                        ENVIRONMENT PULSE_SINK=desktopsink)
+                                        ENVIRONMENT PULSE_SINK=desktopsink LABELS ${area})
     else()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 240)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 240 LABELS ${area})
     endif()
 endfunction()
 
@@ -61,6 +63,9 @@ function(zeto_process_test name)
     endif()
 endfunction()
 
+# Every resource the executables find beside them, for a build of a few targets (`./zeto test AREA`).
+add_custom_target(zeto_resources)
+
 # zeto_resource_copies(TARGET FOLDER file...): a target that copies the files into
 # Resources/FOLDER beside the executables (where the application looks for its resources).
 function(zeto_resource_copies target folder)
@@ -73,4 +78,5 @@ function(zeto_resource_copies target folder)
         list(APPEND outputs ${output})
     endforeach()
     add_custom_target(${target} ALL DEPENDS ${outputs})
+    add_dependencies(zeto_resources ${target})
 endfunction()

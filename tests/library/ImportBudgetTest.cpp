@@ -122,6 +122,24 @@ TEST(ImportBudget, EveryHostileShapeEndsWithTheImportsOwnError) {
     EXPECT_EQ(titled.title(), QStringLiteral("titled"));
 }
 
+TEST(ImportBudget, APDFWithMoreTextThanABookMayHoldIsRefused) {
+    const QString page = QStringLiteral("word ").repeated(300).trimmed();
+    const QString path = test::makePDF(
+        test::scratchFolder(QStringLiteral("pdf-budget")) + QStringLiteral("/wordy.pdf"),
+        {page, page, page});
+    ImportLimits tight = smallLimits();
+    tight.textLength = 2000;  // the three pages hold 4 500 characters
+    try {
+        importDocument(QUrl::fromLocalFile(path), tight);
+        ADD_FAILURE() << "imported";
+    } catch (const DocumentImportError& error) {
+        EXPECT_EQ(error, DocumentImportError::unreadable(QStringLiteral("wordy.pdf")));
+    }
+    ImportLimits roomy = smallLimits();
+    roomy.textLength = 100'000;
+    EXPECT_EQ(importDocument(QUrl::fromLocalFile(path), roomy).sections().size(), 3);
+}
+
 TEST(ImportBudget, AWordBodyPastTheBudgetIsRefusedBeforeItExpands) {
     // The shape of the 382 KB Word file that took 6 GB: one run of words, here just past what a
     // whole import may read. What the archive declares is checked first, so none of it inflates.

@@ -86,20 +86,32 @@ TEST_F(LibraryStoreFile, OnlyAMissingFileIsAnEmptyLibraryAndNothingElseIsSavedOv
         {"a folder", [](const QString& path) { QDir().mkpath(path); }, Kind::unopenable, 0, false},
         {"a FIFO", [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); },
          Kind::unopenable, 0, false},
+        // Without a copy the old list would be gone with the first save.
+        {"an undecodable file whose copy cannot be made",
+         [&](const QString& path) {
+             write("{ this is not the library }")(path);
+             QDir().mkpath(
+                 QFileInfo(path).dir().filePath(QStringLiteral("library.unreadable.json")) +
+                 QStringLiteral("/in-the-way"));
+         },
+         Kind::unopenable, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString where = test::scratchFolder(QStringLiteral("load")) + "/library.json";
         c.make(where);
-        const QFileInfo before(where);
+        const bool wasFolder = QFileInfo(where).isDir();
+        const qint64 sizeBefore = QFileInfo(where).size();
         LibraryStore store(where);
         EXPECT_EQ(store.loadReport().kind, c.kind);
         EXPECT_EQ(store.entries.size(), c.rows);
         store.recordOpen(book, QStringLiteral("/tmp/a.pdf"), start);
         const QFileInfo after(where);
         EXPECT_EQ(after.isFile() && LibraryStore::load(where).size() == c.rows + 1, c.savedOver);
-        if (!c.savedOver)
-            EXPECT_EQ(after.isDir(), before.isDir());  // still what it was
+        if (!c.savedOver) {  // still what it was
+            EXPECT_EQ(after.isDir(), wasFolder);
+            EXPECT_EQ(after.size(), sizeBefore);
+        }
         if (c.kind == Kind::setAside) {
             EXPECT_EQ(store.loadReport().copyPath,
                       QFileInfo(where).dir().filePath(QStringLiteral("library.unreadable.json")));
@@ -169,6 +181,53 @@ TEST_F(LibraryStoreFile, RowsRoundTripWithOnlyTheKeysTheyHave) {
     EXPECT_EQ(json.value(QStringLiteral("id")).toString(), uuidText(row.id));
     EXPECT_EQ(json.value(QStringLiteral("id")).toString(),
               json.value(QStringLiteral("id")).toString().toUpper());
+}
+
+// Opening a document again renews its place and title; what the user gave the row stays.
+TEST_F(LibraryStoreFile, OpeningADocumentAgainKeepsWhatItsRowWasGiven) {
+    struct Case {
+        const char* what;
+        std::function<void(LibraryStore&, const QUuid&)> give;
+    };
+    const Case cases[] = {
+        {"a star", [](LibraryStore& s, const QUuid& id) { s.toggleStar(id); }},
+        {"the finish", [](LibraryStore& s, const QUuid& id) { s.markFinished(id); }},
+        {"an audiobook", [](LibraryStore& s,
+                            const QUuid& id) { s.setAudiobook(id, QStringLiteral("/tmp/a.mp3")); }},
+        {"the place in its audiobook",
+         [](LibraryStore& s, const QUuid& id) {
+             s.setAudiobook(id, QStringLiteral("/tmp/a.mp3"));
+             s.setAudiobookPosition(id, 754.25);
+         }},
+        {"a cover", [](LibraryStore& s,
+                       const QUuid& id) { s.setCoverPath(id, QStringLiteral("/tmp/a.png")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString where = test::scratchFolder(QStringLiteral("reopen")) + "/library.json";
+        LibraryEntry given;
+        {
+            LibraryStore store(where);
+            const LibraryEntry row =
+                store.recordOpen(book, QStringLiteral("/tmp/a.pdf"), {1, 3, false});
+            c.give(store, row.id);
+            given = *store.entry(QStringLiteral("/tmp/a.pdf"));
+            ASSERT_NE(given, row);
+        }
+        LibraryStore store(where);
+        store.recordOpen(book, QStringLiteral("/tmp/a.pdf"), {2, 4, false});
+        const QList<LibraryEntry> reloaded = LibraryStore::load(where);
+        ASSERT_EQ(reloaded.size(), 1);
+        const LibraryEntry& row = reloaded[0];
+        EXPECT_EQ(row.id, given.id);
+        EXPECT_EQ(row.isStarred, given.isStarred);
+        EXPECT_EQ(row.isFinished, given.isFinished);
+        EXPECT_EQ(row.audiobookPath, given.audiobookPath);
+        EXPECT_EQ(row.audiobookPosition, given.audiobookPosition);
+        EXPECT_EQ(row.coverPath, given.coverPath);
+        EXPECT_EQ(row.sectionIndex, 2);
+        EXPECT_EQ(row.characterOffset, 4);
+    }
 }
 
 TEST_F(LibraryStoreFile, OneBadRowMakesTheWholeFileUnreadable) {

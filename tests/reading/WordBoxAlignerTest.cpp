@@ -41,6 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"alpha", "beta", "xyzzy", "gamma", "delta"},
                   {{{0, 5}, {0}}, {{6, 4}, {1}}, {{11, 5}, {3}}, {{17, 5}, {4}}}},
         AlignCase{"different", "completely unrelated", {"xyzzy", "qwvk"}, {}},
+        // Half the letters or more matched: the word keeps its box, as one a recogniser or a
+        // page misspelt would.
+        AlignCase{
+            "halfMatched", "abcdefghij zz", {"abcdexxxxx", "zz"}, {{{0, 10}, {0}}, {{11, 2}, {1}}}},
+        AlignCase{"oneLetterDiffers",
+                  "abcdefghij zz",
+                  {"abcdefghix", "zz"},
+                  {{{0, 10}, {0}}, {{11, 2}, {1}}}},
         // Four of ten letters matched: less than half, so the word has no boxes.
         AlignCase{"lessThanHalf", "abcdefghij zz", {"abcdxxxxxx", "zz"}, {{{11, 2}, {1}}}},
         // Resynchronising would need 200 skipped on each side: beyond the limits, the words after

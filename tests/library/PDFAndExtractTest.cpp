@@ -292,6 +292,38 @@ TEST(PDFDocumentExtractor, HebrewPagesComeInReadingOrderFromEveryProducer) {
     }
 }
 
+// The paragraphs LibreOffice itself exported as text from the document it wrote as PDF and DOCX.
+QStringList officeParagraphs(const QString& name) {
+    QFile file(test::fixture(QStringLiteral("documents/") + name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QChar(0xFEFF)).remove(QLatin1Char('\r')).remove(QChar(0x00AD));
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST(PDFDocumentExtractor, AnOfficeSuitesHebrewDocumentReadsAsItsOwnTextExport) {
+    // A Hebrew page (a heading naming an English product, lines with more Latin than Hebrew,
+    // prices, percentages, a date, a time, degrees, thousands, a paragraph the page wraps) and an
+    // English one (a well-known word broken after its hyphen, OP-TIONAL broken by the layout).
+    const QStringList paragraphs = officeParagraphs(QStringLiteral("hebrew-mixed-libreoffice.txt"));
+    ASSERT_EQ(paragraphs.size(), 10);
+    const ImportedDocument pdf = importDocument(QUrl::fromLocalFile(
+        test::fixture(QStringLiteral("documents/hebrew-mixed-libreoffice.pdf"))));
+    ASSERT_EQ(pdf.sections().size(), 2);
+    const QStringList pages[] = {pdf.sections()[0].split(QLatin1Char('\n')),
+                                 pdf.sections()[1].split(QLatin1Char('\n'))};
+    const QStringList expected[] = {paragraphs.mid(0, 8), paragraphs.mid(8)};
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_EQ(pages[page].size(), expected[page].size()) << pdf.sections()[page].toStdString();
+        for (qsizetype i = 0; i < expected[page].size(); ++i)
+            EXPECT_EQ(pages[page][i], expected[page][i]) << "page " << page + 1 << ", line " << i;
+    }
+    const ImportedDocument docx = importDocument(QUrl::fromLocalFile(
+        test::fixture(QStringLiteral("documents/hebrew-mixed-libreoffice.docx"))));
+    EXPECT_EQ(docx.sections().join(QLatin1Char('\n')).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              paragraphs);
+}
+
 TEST(PDFDocumentExtractor, ALineEndHyphenGoesOnlyInsideAWord) {
     const QString pdf = test::makePDF(
         test::scratchFolder(QStringLiteral("hyphen-pdf")) + QStringLiteral("/hyphens.pdf"),

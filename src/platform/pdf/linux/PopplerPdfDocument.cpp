@@ -72,20 +72,21 @@ std::optional<QString> PdfDocument::pageText(int index) const {
     // The word list comes in reading order (blocks and columns as a reader takes them), which
     // the page's "physical layout" text does not keep; each line's words and letters stand as on
     // the page, left to right, and are put in reading order here.
-    QStringList lines;
-    QString line;
+    QList<pdfline::PageLine> lines;
+    pdfline::PageLine line;
     const std::vector<std::unique_ptr<Poppler::TextBox>> words = page->textList();
     for (const std::unique_ptr<Poppler::TextBox>& word : words) {
-        line += word->text();
+        line.text += word->text();
+        line.words << word->boundingBox();
         if (!word->nextWord()) {
-            lines << std::exchange(line, QString());
+            lines << std::exchange(line, {});
         } else if (word->hasSpaceAfter()) {
-            line += QLatin1Char(' ');
+            line.text += QLatin1Char(' ');
         }
     }
-    if (!line.isEmpty())
+    if (!line.text.isEmpty())
         lines << line;
-    return pdfline::joinLines(pdfline::logicalLines(lines));
+    return pdfline::pageText(lines, page->pageSizeF().width());
 }
 
 std::optional<QString> PdfDocument::title() const {

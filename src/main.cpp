@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "BuildSettings.h"
 
@@ -43,6 +45,19 @@ namespace {
 
 // How long a quit waits for work on the pool that is still running.
 constexpr int kQuitGraceMs = 2000;
+
+// Qt ends the process with exit() when the X connection breaks (logout, an X server that crashed,
+// an ssh session that dropped), never through the quit path: what a quit saves, the place reached
+// and the read in progress, is saved on the way out.
+AppDelegate* runningDelegate = nullptr;
+
+void saveOnUnexpectedExit() {
+    if (runningDelegate && QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        qCWarning(log::app(), "Ending without a quit (the display went away?): saving first.");
+        std::exchange(runningDelegate, nullptr)->applicationWillTerminate();
+    }
+}
 
 [[noreturn]] void dumpLocalizationKeys() {
     QStringList keys = mergeLocalizationTables(localizationTopicTables()).keys();
@@ -137,6 +152,7 @@ int main(int argc, char** argv) {
 
     // Only a user's own run leaves crash reports; the next launch harvests them.
     installFatalSignalHandler(diagnosticReportsFolder(), "ZetoReader", build::bundleIdentifier);
+    disableCoreDumps();
 
     // Qt has taken its own options (-platform, -display...) out of these; a name that did not
     // decode stands as its readable link.
@@ -169,6 +185,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         AppDelegate delegate;
+        runningDelegate = &delegate;
+        std::atexit(saveOnUnexpectedExit);
         // Logout and `kill` (SIGTERM), or Ctrl+C in a terminal (SIGINT), quit as the Quit item
         // does.
         TerminationSignals termination([&delegate](int) { delegate.terminationRequested(); });
@@ -178,6 +196,7 @@ int main(int argc, char** argv) {
             QTimer::singleShot(0, &delegate,
                                [&delegate, documents] { delegate.openURLs(documents); });
         status = application.exec();
+        runningDelegate = nullptr;
     }
     // Everything is saved. Work still on the pool was told to stop at quit, but a step that cannot
     // stop (one page poppler takes long over, a read of a stalled mount) would hold the exit,

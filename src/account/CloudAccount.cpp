@@ -39,23 +39,43 @@ void CloudAccount::signInWithGoogle(const CancelFlag* cancel) {
     const GoogleSignInRequest request = GoogleSignInRequest::make();
     const QUrl page =
         session_->auth().googleAuthorizationURL(request.redirectURL(), request.codeChallenge());
-    QUrl callback;
+    // Any process of the user that sees the browser's address knows the state: a callback whose
+    // code the backend refuses is not the end of the sign-in, the browser's own one may follow.
+    std::optional<SupabaseSession> session;
+    std::optional<SupabaseAuthError> refused;
+    GoogleSignInRequest::Outcome outcome;
+    const auto exchange = [&](const QUrl& callback) {
+        outcome = GoogleSignInRequest::outcome(callback);
+        if (!outcome.code)
+            return true;
+        try {
+            session =
+                session_->auth().exchangeAuthCode(*outcome.code, request.codeVerifier, cancel);
+            return true;
+        } catch (const SupabaseAuthError& error) {
+            using Kind = SupabaseAuthError::Kind;
+            if (error.kind() == Kind::network || error.kind() == Kind::timeout)
+                throw;
+            qCWarning(log::app(), "Account: a sign-in callback's code was refused; waiting on.");
+            refused = error;
+            return false;
+        }
+    };
     try {
-        callback = browser_->authenticate(
+        browser_->authenticate(
             page, [request](const QUrl& url) { return request.matches(url); }, cancel,
-            googleSignInTimeoutMs);
+            googleSignInTimeoutMs, exchange);
     } catch (const WebAuthenticationError& error) {
         if (error.code() == WebAuthenticationError::Code::cancelled)
-            throw SupabaseAuthError::cancelled();
+            throw refused ? *refused : SupabaseAuthError::cancelled();
         throw SupabaseAuthError::network(error.description());
     }
-    const GoogleSignInRequest::Outcome outcome = GoogleSignInRequest::outcome(callback);
-    if (!outcome.code) {
+    if (!session) {
         if (outcome.error)
             throw SupabaseAuthError::server(*outcome.error);
         throw SupabaseAuthError::network(QStringLiteral("sign-in failed"));
     }
-    keep(session_->auth().exchangeAuthCode(*outcome.code, request.codeVerifier, cancel), {});
+    keep(*session, {});
 }
 
 QString CloudAccount::accessToken(const CancelFlag* cancel) {

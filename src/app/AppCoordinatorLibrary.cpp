@@ -29,6 +29,8 @@ namespace zeto {
 namespace {
 
 constexpr int kRecentDocuments = 20;
+// A handed-over file's name in the opening toast.
+constexpr qsizetype kShownNameGraphemes = 80;
 
 // 45 or more characters keep their first 22 and last 21 around an ellipsis.
 QString shortTitle(const QString& title) {
@@ -130,9 +132,9 @@ void AppCoordinator::openDocumentFromMenu() {
 
 void AppCoordinator::openDocumentURL(const QUrl& url) {
     const int generation = ++readGeneration_;
-    statusHUD_->present(
-        formatted(localizedString(QStringLiteral("Opening %@…")), {isolated(url.fileName())}),
-        ZRStatusKind::working);
+    statusHUD_->present(formatted(localizedString(QStringLiteral("Opening %@…")),
+                                  {isolated(shortened(url.fileName(), kShownNameGraphemes))}),
+                        ZRStatusKind::working);
     QPointer<AppCoordinator> self(this);
     auto* watcher = new QFutureWatcher<ImportOutcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [self, watcher, generation, url] {

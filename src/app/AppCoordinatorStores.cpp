@@ -1,15 +1,23 @@
-// The library and history files: what the user is told when one could not be read at start, or
-// could not be saved later. Each is told once a run, in a window that does not wait for an answer.
+// The library, history and settings files: what the user is told when one could not be read at
+// start, or could not be saved later; and the sound output that went away. Each is told once a
+// run, in a window (or a toast) that does not wait for an answer.
+#include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 
 #include "app/AppCoordinator.h"
+#include "app/Leftovers.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
 #include "history/ReadingHistoryStore.h"
 #include "library/LibraryStore.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/log/Log.h"
+#include "platform/paths/AppPaths.h"
+#include "player/StatusHUD.h"
 
 namespace zeto {
 
@@ -21,6 +29,8 @@ struct StoredFileTexts {
     const char16_t* unopenable;
     const char16_t* saveFailedTitle;
     const char16_t* saveFailed;
+    const char16_t* rowsLeftOutTitle = nullptr;
+    const char16_t* rowsLeftOut = nullptr;
 };
 
 constexpr StoredFileTexts libraryTexts{
@@ -31,6 +41,9 @@ constexpr StoredFileTexts libraryTexts{
     u"saved until ZetoReader can read it.",
     u"Couldn't Save Your Library",
     u"The list of documents couldn't be saved: %@.",
+    u"Part of Your Library Couldn't Be Read",
+    u"%d documents of the saved list couldn't be read and were left out; the others are in your "
+    u"library. The whole old file was kept as “%@”.",
 };
 
 constexpr StoredFileTexts historyTexts{
@@ -62,6 +75,12 @@ std::optional<std::pair<QString, QString>> loadNotice(const StoredFileLoad& repo
             return std::pair{
                 text(texts.unreadableTitle),
                 formatted(text(texts.unopenable), {isolated(file), isolated(report.error)})};
+        case Kind::rowsLeftOut:
+            if (!texts.rowsLeftOut)
+                return std::nullopt;
+            return std::pair{text(texts.rowsLeftOutTitle),
+                             formatted(text(texts.rowsLeftOut),
+                                       {report.rowsLeftOut, isolated(report.copyPath)})};
     }
     return std::nullopt;
 }
@@ -69,6 +88,18 @@ std::optional<std::pair<QString, QString>> loadNotice(const StoredFileLoad& repo
 }  // namespace
 
 void AppCoordinator::tellAboutStoredFiles() {
+    // With the library read whole, an audiobook no row names is a conversion killed half-way or
+    // one replaced by a later conversion: nobody can reach it any more.
+    if (libraryStore_->loadReport().kind == StoredFileLoad::Kind::read &&
+        libraryStore_->entries.size() < LibraryStore::maxLoadedRows) {
+        QStringList named;
+        for (const LibraryEntry& entry : libraryStore_->entries)
+            if (entry.audiobookPath)
+                named << *entry.audiobookPath;
+        if (const int removed =
+                removeUnnamedAudiobooks(supportFolder() + QStringLiteral("/Audiobooks"), named))
+            qCInfo(log::app(), "Removed %d audiobook files no library row names.", removed);
+    }
     const auto tell = [this](const auto& notice) {
         if (notice)
             showStoredFileNotice(notice->first, notice->second);
@@ -82,12 +113,41 @@ void AppCoordinator::tellAboutStoredFiles() {
             formatted(text(u"The settings file was too large to be read, so ZetoReader started "
                            u"with its usual settings. The old file was kept as “%@”."),
                       {isolated(environment_.settingsSetAsideCopy)}));
+    if (const QString wanted = paths::unmadeApplicationSupportFolder(); !wanted.isEmpty())
+        showStoredFileNotice(
+            text(u"Your Library Is Kept Only Until You Log Out"),
+            formatted(text(u"ZetoReader couldn't create “%@”, so your library and reading "
+                           u"history are kept in “%@”, which is emptied when you log out."),
+                      {isolated(wanted), isolated(paths::applicationSupportFolder())}));
     QPointer<AppCoordinator> self(this);
     libraryStore_->onSaveFailed = [self](const QString& error) {
         if (self)
             self->showStoredFileNotice(text(libraryTexts.saveFailedTitle),
                                        formatted(text(libraryTexts.saveFailed), {isolated(error)}));
     };
+    settingsStore_->onSaveFailed = [self] {
+        if (self)
+            self->showStoredFileNotice(
+                text(u"Couldn't Save Your Settings"),
+                formatted(text(u"Your settings couldn't be written to “%@”. Your changes hold "
+                               u"until ZetoReader quits, and it keeps trying at each change."),
+                          {isolated(standardDefaultsFile())}));
+    };
+    // The sound server going away mid-read is told once a run; the read goes on, timed on the
+    // clock, and the sound comes back by itself when the server does.
+    observeSoundOutputLoss([self, told = std::make_shared<bool>(false)](bool lost) {
+        if (!lost)
+            return;
+        QMetaObject::invokeMethod(qApp, [self, told] {
+            if (!self || std::exchange(*told, true))
+                return;
+            self->statusHUD_->show(
+                localizedString(QStringLiteral(
+                    "No sound: the sound output went away. Reading goes on silently until it is "
+                    "back.")),
+                ZRStatusKind::warning, 6);
+        });
+    });
     historyStore_->onWriteFailed = [self](const QString& error) {
         if (self)
             self->showStoredFileNotice(text(historyTexts.saveFailedTitle),

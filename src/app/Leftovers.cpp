@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <unistd.h>
 
+#include "audiobooks/AudiobookChapter.h"
 #include "platform/paths/AppPaths.h"
 
 namespace zeto {
@@ -31,6 +33,24 @@ int removeTemporaryCopies(const QString& file) {
 }
 
 }  // namespace
+
+int removeUnnamedAudiobooks(const QString& folder, const QStringList& named) {
+    QSet<QString> kept;
+    for (const QString& path : named) {
+        kept.insert(QFileInfo(path).absoluteFilePath());
+        kept.insert(QFileInfo(chapterSidecarPath(path)).absoluteFilePath());
+    }
+    int removed = 0;
+    const QStringList kinds{QStringLiteral("*.mp3"), QStringLiteral("*.chapters.json")};
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(kinds, QDir::Files | QDir::Hidden)) {
+        if (kept.contains(entry.absoluteFilePath()) || entry.isSymLink() ||
+            entry.ownerId() != ::geteuid())
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
 
 int removeLeftoversOfEarlierRuns(const QString& dataFolder, const QString& settingsFile) {
     int removed = 0;

@@ -9,4 +9,9 @@ namespace zeto {
 // single-instance lock, so no other instance is writing them. How many went.
 int removeLeftoversOfEarlierRuns(const QString& dataFolder, const QString& settingsFile);
 
+// Removes the audiobooks in `folder` (their MP3 and chapter file) that no library row names: a
+// conversion killed half-way, or one a later conversion of the same document replaced. Call only
+// with the names of a library that was read whole. How many files went.
+int removeUnnamedAudiobooks(const QString& folder, const QStringList& named);
+
 }  // namespace zeto

@@ -1,6 +1,9 @@
 #include "app/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -13,14 +16,45 @@
 namespace zeto {
 namespace {
 int lockDescriptor = -1;
+
+// Where the lock goes when its own folder cannot take it (a read-only home, a data folder of
+// another owner): the user's private runtime folder, which every process of the user shares,
+// under a name of its own for each lock path.
+QString runtimeLockPath(const QString& path) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        return {};
+    const QString folder = runtime + QStringLiteral("/ZetoReader");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray digest =
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return folder + QStringLiteral("/instance-") + QString::fromLatin1(digest) +
+           QStringLiteral(".lock");
 }
+
+}  // namespace
 
 QString singleInstanceLockURL() {
     return paths::applicationSupportFolder() + QStringLiteral("/instance.lock");
 }
 
 bool acquireSingleInstanceLock(const QString& path) {
-    const filelock::Attempt attempt = filelock::lockExclusive(path);
+    filelock::Attempt attempt = filelock::lockExclusive(path);
+    if (attempt.openError != 0) {
+        const QString fallback = runtimeLockPath(path);
+        if (!fallback.isEmpty()) {
+            const filelock::Attempt second = filelock::lockExclusive(fallback);
+            if (second.openError == 0) {
+                qCWarning(log::app(),
+                          "Single-instance: cannot open lock file (errno %d); using the runtime "
+                          "folder's.",
+                          attempt.openError);
+                attempt = second;
+            }
+        }
+    }
     if (attempt.openError != 0) {
         qCCritical(log::app(),
                    "Single-instance: cannot open lock file (errno %d); allowing launch.",

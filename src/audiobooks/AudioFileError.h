@@ -13,6 +13,10 @@ public:
         : std::runtime_error(description.toStdString()), description_(description) {}
     QString description() const { return description_; }
 
+    // A write of `path` that failed with `error` (an errno value): a full disk is named in the
+    // interface's language, anything else in the platform's words, `otherwise`.
+    static AudioFileError writeFailed(const QString& path, int error, const QString& otherwise);
+
 private:
     QString description_;
 };

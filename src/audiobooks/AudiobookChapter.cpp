@@ -7,9 +7,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
+
+#include "platform/files/StoredFile.h"
 
 namespace zeto {
 
@@ -59,11 +61,9 @@ QString chapterSidecarPath(const QString& audiobookPath) {
 
 void writeChapterSidecar(const QList<AudiobookChapter>& chapters, const QString& audiobookPath) {
     const QString path = chapterSidecarPath(audiobookPath);
-    QSaveFile file(path);
-    const QByteArray data = AudiobookChapter::encodeList(chapters);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw AudioFileError(QStringLiteral("Couldn't write \u201C%1\u201D: %2")
-                                 .arg(QFileInfo(path).fileName(), file.errorString()));
+    QString error;
+    if (!writeStoredFile(path, AudiobookChapter::encodeList(chapters), &error, 0644))
+        throw AudioFileError::writeFailed(path, errno, error);
 }
 
 QList<AudiobookChapter> readChapterSidecar(const QString& audiobookPath) {

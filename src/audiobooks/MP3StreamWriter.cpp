@@ -59,9 +59,9 @@ MP3StreamWriter::~MP3StreamWriter() {
 }
 
 void MP3StreamWriter::writeOut(const QByteArray& bytes) {
+    errno = 0;
     if (handle_.write(bytes) != bytes.size())
-        throw AudioFileError(QStringLiteral("Couldn't write \u201C%1\u201D: %2")
-                                 .arg(QFileInfo(destination_).fileName(), handle_.errorString()));
+        throw AudioFileError::writeFailed(destination_, errno, handle_.errorString());
 }
 
 double MP3StreamWriter::append(const QByteArray& data) {
@@ -153,18 +153,24 @@ void MP3StreamWriter::finish() {
         closed_ = true;
         throw WriteError::noAudio();
     }
+    // errno is read before anything else can change it: a full disk is named as such.
     const auto fail = [this](const QString& what) {
+        const int code = errno;
         const QString error = handle_.errorString();
         handle_.close();
         closed_ = true;
+        if (code == ENOSPC || code == EDQUOT)
+            throw AudioFileError::writeFailed(destination_, code, error);
         throw AudioFileError(QStringLiteral("%1 \u201C%2\u201D: %3")
                                  .arg(what, QFileInfo(destination_).fileName(), error));
     };
+    errno = 0;
     if (!handle_.flush())
         fail(QStringLiteral("Couldn't write"));
     if (!handle_.seek(0))
         fail(QStringLiteral("Couldn't seek in"));
     const QByteArray header = writeXingHeader();
+    errno = 0;
     if (handle_.write(header) != header.size() || !handle_.flush())
         fail(QStringLiteral("Couldn't write"));
     handle_.close();

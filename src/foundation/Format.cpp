@@ -1,6 +1,7 @@
 #include "foundation/Format.h"
 
 #include <QList>
+#include <QTextBoundaryFinder>
 
 namespace zeto {
 namespace {
@@ -9,11 +10,15 @@ QString render(const QVariant& value, QChar conversion, int precision) {
     switch (conversion.unicode()) {
         case 'd':
         case 'i':
-        case 'u': return QString::number(value.toLongLong());
+        case 'u':
+            return QString::number(value.toLongLong());
         case 'f':
         case 'g':
-        case 'e': return QString::number(value.toDouble(), conversion.toLatin1(), precision < 0 ? 6 : precision);
-        default: return value.toString();
+        case 'e':
+            return QString::number(value.toDouble(), conversion.toLatin1(),
+                                   precision < 0 ? 6 : precision);
+        default:
+            return value.toString();
     }
 }
 
@@ -50,7 +55,8 @@ QString formatted(const QString& format, std::initializer_list<QVariant> args) {
                 precision = 0;
             } else if (format[j].isDigit()) {
                 digits += format[j];
-                if (precision >= 0) precision = digits.toInt();
+                if (precision >= 0)
+                    precision = digits.toInt();
             }
             ++j;
         }
@@ -63,6 +69,25 @@ QString formatted(const QString& format, std::initializer_list<QVariant> args) {
         i = j;
     }
     return out;
+}
+
+QString shortened(const QString& text, qsizetype graphemes) {
+    if (text.size() <= graphemes)
+        return text;
+    // The finder measures all it is given: a bounded prefix, which a cluster of runaway
+    // combining marks may still fill.
+    const QString head = text.left(graphemes * 8);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
+    qsizetype end = 0;
+    for (qsizetype n = 0; n < graphemes; ++n) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+    }
+    if (end >= text.size())
+        return text;
+    return text.left(end) + QChar(0x2026);
 }
 
 }  // namespace zeto

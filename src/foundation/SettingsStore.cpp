@@ -178,9 +178,9 @@ AppSettings SettingsStore::load(const Defaults& defaults) {
     return settings;
 }
 
-void SettingsStore::save(const AppSettings& settings, Defaults& defaults) {
+bool SettingsStore::save(const AppSettings& settings, Defaults& defaults) {
     for (const Field& field : fields()) field.write(settings, k(field.key), defaults);
-    defaults.sync();
+    return defaults.sync();
 }
 
 bool SettingsStore::hasSavedSettings(const Defaults& d) {
@@ -195,7 +195,10 @@ void SettingsStore::update(const std::function<void(AppSettings&)>& mutate) {
     AppSettings copy = settings_;
     mutate(copy);
     settings_ = copy;
-    save(settings_, defaults_);
+    if (!save(settings_, defaults_) && !saveFailureTold_ && onSaveFailed) {
+        saveFailureTold_ = true;
+        onSaveFailed();
+    }
     // A copy, so an observer that updates again cannot change the value under the others.
     notifyObservers(copy);
 }

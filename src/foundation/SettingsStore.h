@@ -23,17 +23,21 @@ public:
     Defaults& defaults() const { return defaults_; }
 
     static AppSettings load(const Defaults& defaults);
-    static void save(const AppSettings& settings, Defaults& defaults);
+    // False when the defaults could not write the settings to disk.
+    static bool save(const AppSettings& settings, Defaults& defaults);
     static bool hasSavedSettings(const Defaults& defaults);
 
     void update(const std::function<void(AppSettings&)>& mutate);
     // The observer is not called now; it lives as long as the token.
     [[nodiscard]] std::unique_ptr<ObservationToken> observe(Observer observer);
     void notifyObservers(const AppSettings& settings);
+    // Told once a run, the first time an update could not be saved.
+    std::function<void()> onSaveFailed;
 
 private:
     Defaults& defaults_;
     AppSettings settings_;
+    bool saveFailureTold_ = false;
     // Shared with the tokens' cancel closures, which hold it weakly.
     std::shared_ptr<QHash<QUuid, Observer>> observers_ = std::make_shared<QHash<QUuid, Observer>>();
 };

@@ -99,9 +99,30 @@ qreal ReadingTextView::measureSample(const QFont& font, qreal kern) {
     return roundedHalfAway(width / qreal(kMeasureSample.size()) * 68);
 }
 
+namespace {
+
+// Qt lays out a run with no break opportunity in a time that grows with its square (a base64
+// blob of a million letters held the main thread for minutes). Past this length the pane breaks
+// lines between any two letters; every offset stays where it was.
+constexpr qsizetype kLongestUnbrokenRun = 1000;
+
+bool holdsAnUnbrokenRun(const QString& text) {
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongestUnbrokenRun)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ReadingTextView::setText(const AttributedText& text) {
     text_ = text.string();
     boxCache_.clear();
+    setWordWrapMode(holdsAnUnbrokenRun(text_) ? QTextOption::WrapAnywhere
+                                              : QTextOption::WrapAtWordBoundaryOrAnywhere);
     text.writeInto(*document());
     // The view's own cursor would follow the inserted text to its end and scroll there.
     setTextCursor(QTextCursor(document()));

@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "history/HistoryJson.h"
@@ -205,8 +204,11 @@ void ReadingHistoryStore::record(const ReadingHistoryEntry& entry, bool keepEntr
                          [](const ReadingHistoryEntry& a, const ReadingHistoryEntry& b) {
                              return a.startedAt > b.startedAt;
                          });
-        if (entries.size() > kMaxEntries)
-            entries.resize(kMaxEntries);
+        // The oldest by date go, never the read just recorded: after the clock was set back it
+        // dates before all the others.
+        for (qsizetype i = entries.size() - 1; i >= 0 && entries.size() > kMaxEntries; --i)
+            if (entries[i].id != entry.id)
+                entries.removeAt(i);
         setEntries(std::move(entries));
     }
     scheduleWrite();
@@ -363,21 +365,7 @@ void ReadingHistoryStore::flushAndWait() {
 bool ReadingHistoryStore::write(const File& file, const QString& url, QString* error) {
     if (!makeFolders(QFileInfo(url).absolutePath(), error))
         return false;
-    QSaveFile out(url);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    out.setPermissions(kPrivateFile);
-    const QByteArray data = file.toJson();
-    if (out.write(data) != data.size() || !out.commit()) {
-        if (error)
-            *error = out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeStoredFile(url, file.toJson(), error);
 }
 
 QString ReadingHistoryStore::setAsideURL(const QString& url, const QDateTime& now) {

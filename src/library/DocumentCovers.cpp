@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextLayout>
 #include <QUuid>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "library/import/ImportBudget.h"
 #include "library/import/XMLCollector.h"
 #include "library/import/ZipArchive.h"
+#include "platform/files/StoredFile.h"
 #include "platform/paths/AppPaths.h"
 #include "platform/pdf/PdfDocument.h"
 
@@ -360,10 +360,7 @@ std::optional<QString> writeCoverFile(const QImage& cover, const QString& folder
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !cover.save(&buffer, "PNG"))
         return std::nullopt;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(png) != png.size() || !file.commit())
+    if (!writeStoredFile(path, png))
         return std::nullopt;
     return path;
 }

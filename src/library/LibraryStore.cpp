@@ -1,11 +1,11 @@
 #include "library/LibraryStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <cmath>
 
 #include "platform/files/StoredFile.h"
@@ -27,8 +27,7 @@ QString unreadableCopyPath(const QString& fileURL) {
 
 // The undecodable file stays where it is, and a copy of it is kept beside it, so the next save
 // can never silently lose what it held. The copy's path, or "" when it couldn't be made.
-QString setAside(const QString& fileURL) {
-    const QString copy = unreadableCopyPath(fileURL);
+QString setAside(const QString& fileURL, const QString& copy) {
     QFile::remove(copy);
     if (!QFile::copy(fileURL, copy)) {
         qCWarning(log::app) << "Library: couldn't set the unreadable document list aside";
@@ -38,7 +37,21 @@ QString setAside(const QString& fileURL) {
     return copy;
 }
 
-std::optional<QList<LibraryEntry>> decodeLibrary(const QByteArray& bytes) {
+// A copy of its own for each file with rows left out, named by the time: a later one never
+// replaces the copy that holds an earlier one's rows.
+QString datedCopyPath(const QString& fileURL) {
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QDir folder = QFileInfo(fileURL).dir();
+    QString copy = folder.filePath(QStringLiteral("library.unreadable-%1.json").arg(stamp));
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = folder.filePath(QStringLiteral("library.unreadable-%1-%2.json").arg(stamp).arg(n));
+    return copy;
+}
+
+// The rows of the list; one that does not decode is counted in `leftOut` and skipped, so one
+// damaged row costs that row, not the list.
+std::optional<QList<LibraryEntry>> decodeLibrary(const QByteArray& bytes, int* leftOut) {
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !json.isArray())
@@ -46,12 +59,12 @@ std::optional<QList<LibraryEntry>> decodeLibrary(const QByteArray& bytes) {
     QList<LibraryEntry> entries;
     const QJsonArray rows = json.array();
     for (const QJsonValue& row : rows) {
-        if (!row.isObject())
-            return std::nullopt;
-        auto entry = LibraryEntry::fromJson(row.toObject());
-        if (!entry)
-            return std::nullopt;
-        entries.append(std::move(*entry));
+        std::optional<LibraryEntry> entry =
+            row.isObject() ? LibraryEntry::fromJson(row.toObject()) : std::nullopt;
+        if (entry)
+            entries.append(std::move(*entry));
+        else
+            ++*leftOut;
     }
     return entries;
 }
@@ -89,12 +102,25 @@ QList<LibraryEntry> LibraryStore::load(const QString& fileURL, LoadReport* repor
         found = {LoadReport::Kind::unopenable, {}, file.error};
         return give({});
     }
+    int leftOut = 0;
     std::optional<QList<LibraryEntry>> entries =
-        file.outcome == Outcome::read ? decodeLibrary(file.bytes) : std::nullopt;
+        file.outcome == Outcome::read ? decodeLibrary(file.bytes, &leftOut) : std::nullopt;
+    if (entries && leftOut > 0) {
+        qCWarning(log::app, "Library: %d rows of the saved document list couldn't be read.",
+                  leftOut);
+        const QString copy = setAside(fileURL, datedCopyPath(fileURL));
+        if (copy.isEmpty()) {
+            // The next save would drop those rows for good: leave the file alone.
+            found = {
+                LoadReport::Kind::unopenable, {}, QStringLiteral("no copy of it could be kept")};
+            return give({});
+        }
+        found = {LoadReport::Kind::rowsLeftOut, copy, {}, leftOut};
+    }
     if (!entries) {
         qCInfo(log::app)
             << "Library: the saved document list couldn't be read; starting a new one.";
-        const QString copy = setAside(fileURL);
+        const QString copy = setAside(fileURL, unreadableCopyPath(fileURL));
         // Without a copy the next save would be the end of the old list: leave it alone.
         found = copy.isEmpty() ? LoadReport{LoadReport::Kind::unopenable,
                                             {},
@@ -121,11 +147,9 @@ void LibraryStore::save() {
     } else {
         QFile::setPermissions(
             folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QSaveFile file(fileURL_);
-        if (!file.open(QIODevice::WriteOnly) ||
-            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-            file.write(bytes) != bytes.size() || !file.commit())
-            failure = file.errorString();
+        QString error;
+        if (!writeStoredFile(fileURL_, bytes, &error))
+            failure = error.isEmpty() ? QStringLiteral("unknown error") : error;
     }
     if (failure.isEmpty())
         return;

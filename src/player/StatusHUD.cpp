@@ -5,11 +5,16 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "foundation/Localization.h"
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRLayout.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 
 namespace zeto {
+
+namespace {
+constexpr qsizetype kLongestMessage = 400;
+}  // namespace
 
 void StatusToastModel::setMessage(const QString& message) {
     message_ = message;
@@ -75,8 +80,10 @@ void StatusHUD::position() {
     host().panel()->move(visible.x() + visible.width() / 2 - size.width() / 2, visible.y() + 20);
 }
 
-void StatusHUD::present(const QString& message, ZRStatusKind kind) {
+void StatusHUD::present(const QString& text, ZRStatusKind kind) {
     ++generation_;
+    // A toast is a line or two: a message of any length is laid out and spoken in bounded time.
+    const QString message = shortened(text, kLongestMessage);
     model_.setMessage(message);
     model_.setKind(kind);
     announce(message);

@@ -23,7 +23,9 @@ struct CapturedSelection {
 class SelectionCapture : public QObject {
     Q_OBJECT
 public:
-    static constexpr qsizetype kTextCap = 1'000'000;
+    // About an hour of speech, and what the reading pane lays out in well under a tenth of a
+    // second, even as one unbroken word.
+    static constexpr qsizetype kTextCap = 100'000;
 
     SelectionCapture(std::shared_ptr<AccessibilitySelectionReader> reader,
                      std::shared_ptr<x11::Clipboard> clipboard, CopySelectionFallback* copy,

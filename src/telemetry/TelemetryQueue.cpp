@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "platform/files/StoredFile.h"
 #include "platform/paths/AppPaths.h"
@@ -12,7 +11,6 @@
 namespace zeto {
 
 namespace {
-constexpr auto kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 template <class Row>
 void trimFront(QList<Row>& rows, qsizetype cap) {
@@ -162,13 +160,7 @@ void TelemetryQueue::write(const TelemetrySpool& snapshot, const QString& fileUR
         QFile::remove(fileURL);
         return;
     }
-    const QByteArray bytes = snapshot.toJson();
-    QSaveFile out(fileURL);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    out.setPermissions(kPrivateFile);
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        out.cancelWriting();
+    writeStoredFile(fileURL, snapshot.toJson());
 }
 
 QString telemetrySpoolURL() {

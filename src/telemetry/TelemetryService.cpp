@@ -253,9 +253,15 @@ void TelemetryService::flushOnQuit() {
 
 void TelemetryService::harvestCrashes() {
     // The settings store is read here, on the main thread; the files are read on the pool.
-    // A mark left in the future (by a report dated ahead) would hide every crash until then.
-    const double mark = std::min(defaults_->number(crashHighWaterKey()),
-                                 double(QDateTime::currentSecsSinceEpoch()));
+    // A mark left in the future (by a report dated ahead, or a clock set back since) would hide
+    // every crash until then: it is brought back to now and kept there, so a report written
+    // while the clock is behind is still newer than the mark.
+    const double now = double(QDateTime::currentSecsSinceEpoch());
+    const double mark = std::min(defaults_->number(crashHighWaterKey()), now);
+    if (defaults_->number(crashHighWaterKey()) > now) {
+        defaults_->setValue(crashHighWaterKey(), now);
+        defaults_->sync();
+    }
     CrashSource source = crashSource;
     if (source.folder.isEmpty())
         source.folder = diagnosticReportsFolder();

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "CoordinatorRig.h"
 #include "library/LibraryStore.h"
 #include "platform/announce/Announcer.h"
+#include "platform/paths/AppPaths.h"
 #include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 
@@ -62,7 +64,8 @@ TEST_F(CoordinatorStores, AnUnreadableLibraryIsSetAsideOnceAndTheUserSeesWhereTh
     closeNotices();
     ScopedLogSink log;
     Launch launch;
-    launch.libraryFile = "[{\"id\": 7}]";
+    // Cut short: no row can be told from the next.
+    launch.libraryFile = "[{\"id\": 7";
     Rig rig({}, launch);
     const QString copy =
         QFileInfo(rig.app->libraryStore().fileURL()).dir().filePath("library.unreadable.json");
@@ -72,6 +75,23 @@ TEST_F(CoordinatorStores, AnUnreadableLibraryIsSetAsideOnceAndTheUserSeesWhereTh
     EXPECT_TRUE(notices[0].contains(copy)) << notices[0].toStdString();
     // Read once at start: set aside once, logged once.
     EXPECT_EQ(log.count(QStringLiteral("couldn't be read; starting a new one")), 1);
+    closeNotices();
+}
+
+TEST_F(CoordinatorStores, OneDamagedRowCostsThatRowAndTheUserIsToldWhereTheFileWent) {
+    closeNotices();
+    Launch launch;
+    QByteArray rows = libraryOf(29, true);
+    rows.chop(1);
+    rows += ",{\"id\":\"x\",\"isStarred\":\"yes\"}]";
+    launch.libraryFile = rows;
+    Rig rig({}, launch);
+    EXPECT_EQ(rig.app->libraryStore().entries.size(), 29);
+    const QStringList notices = storedFileNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Part of Your Library Couldn't Be Read|1 ")))
+        << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains(rig.app->libraryStore().loadReport().copyPath));
     closeNotices();
 }
 
@@ -109,6 +129,35 @@ TEST_F(CoordinatorStores, AFailedSaveIsShownOnce) {
     const QStringList notices = storedFileNotices();
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Couldn't Save Your Library|")));
+    closeNotices();
+}
+
+TEST_F(CoordinatorStores, ASettingsChangeThatCannotBeSavedIsToldOnce) {
+    closeNotices();
+    Rig rig;
+    rig.defaults->failsToSync = true;
+    for (const double size : {20.0, 22.0, 24.0})
+        rig.app->settingsStore().update([size](AppSettings& s) { s.readingPaneFontSize = size; });
+    const QStringList notices = storedFileNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Couldn't Save Your Settings|")));
+    // Held in memory meanwhile.
+    EXPECT_EQ(rig.app->settingsStore().settings().readingPaneFontSize, 24.0);
+    closeNotices();
+}
+
+TEST_F(CoordinatorStores, AFolderThatCannotBeCreatedIsToldWithWhereTheLibraryWent) {
+    closeNotices();
+    // A read-only home on a first run: the data folder cannot be made.
+    paths::setApplicationSupportRoot(QStringLiteral("/dev/null/data"));
+    const auto restore = qScopeGuard([] { paths::setApplicationSupportRoot(QString()); });
+    Rig rig;
+    const QStringList notices = storedFileNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(
+        notices[0].startsWith(QStringLiteral("Your Library Is Kept Only Until You Log Out|")));
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("/dev/null/data/ZetoReader")));
+    EXPECT_TRUE(notices[0].contains(paths::applicationSupportFolder())) << notices[0].toStdString();
     closeNotices();
 }
 

@@ -57,6 +57,22 @@ TEST(Leftovers, TheTemporaryCopiesOfAKilledSaveGoAndNothingElse) {
     qputenv("TMPDIR", temp);
 }
 
+// A killed conversion's half-written MP3 and the audiobook a later conversion replaced go at the
+// next start; every audiobook a row names stays, with its chapters.
+TEST(Leftovers, AudiobooksNoRowNamesGoAndTheOthersStay) {
+    const QString folder = test::privateRoot() + QStringLiteral("/leftover-audiobooks");
+    QDir(folder).removeRecursively();
+    const QStringList named{folder + "/Kept.mp3", folder + "/Kept (2).mp3"};
+    const QStringList kept{folder + "/Kept.mp3", folder + "/Kept.chapters.json",
+                           folder + "/Kept (2).mp3", folder + "/notes.txt"};
+    const QStringList gone{folder + "/Mid Book.mp3", folder + "/Old.mp3",
+                           folder + "/Old.chapters.json"};
+    for (const QString& path : kept + gone) touch(path);
+    EXPECT_EQ(removeUnnamedAudiobooks(folder, named), gone.size());
+    for (const QString& path : gone) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    for (const QString& path : kept) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+}
+
 TEST(Leftovers, ThisRunsOwnFolderIsLockedForAsLongAsItRuns) {
     const QString mine = paths::temporaryFolder();
     const int fd =

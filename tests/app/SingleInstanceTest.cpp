@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -64,11 +65,33 @@ TEST(SingleInstanceLock, HeldWhileTakenAndNotInheritedByChildren) {
     EXPECT_EQ(singleInstanceLockDescriptor(), -1);
 }
 
-TEST(SingleInstanceLock, UnopenableFileAllowsLaunchAndLogsErrno) {
+// A data folder that cannot take the lock (a read-only home): the runtime folder's lock stands
+// in, so a second launch still finds the first instead of running as a second one.
+TEST(SingleInstanceLock, AnUnopenableFileLocksInTheRuntimeFolderAndASecondTakerIsRefused) {
+    const QString path = QStringLiteral("/nonexistent-folder-zeto/instance.lock");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(test::privateRoot() + "/runtime"));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtime); });
+    test::ScopedLogSink sink;
+    ASSERT_TRUE(acquireSingleInstanceLock(path));
+    EXPECT_GE(singleInstanceLockDescriptor(), 0);
+    EXPECT_FALSE(acquireSingleInstanceLock(path)) << "a second launch ran as another instance";
+    sink.release();
+    EXPECT_EQ(sink.count(QStringLiteral("cannot open lock file (errno 2); using the runtime")), 2);
+    releaseSingleInstanceLock();
+    EXPECT_TRUE(acquireSingleInstanceLock(path)) << "the lock outlived its holder";
+    releaseSingleInstanceLock();
+}
+
+TEST(SingleInstanceLock, WithNoFolderToLockInTheLaunchIsAllowedAndLogged) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    // Not even a folder: no one, root included, makes a runtime folder there.
+    qputenv("XDG_RUNTIME_DIR", "/dev/null/runtime");
     test::ScopedLogSink sink;
     EXPECT_TRUE(
         acquireSingleInstanceLock(QStringLiteral("/nonexistent-folder-zeto/instance.lock")));
     sink.release();
+    qputenv("XDG_RUNTIME_DIR", runtime);
     EXPECT_EQ(sink.count(QStringLiteral(
                   "Single-instance: cannot open lock file (errno 2); allowing launch.")),
               1);
@@ -109,6 +132,24 @@ TEST(InstanceBus, NoticesReachOnlyTheInstanceOfTheSameLockFile) {
     // With nobody holding the lock's name, the notice is not taken.
     EXPECT_FALSE(
         secondLaunchBus(QStringLiteral("/home/c/.local/share/ZetoReader/instance.lock"))->post());
+}
+
+// No document's path comes near 16 KB: an address of megabytes (which the opening toast once laid
+// out for minutes) is refused before the instance does anything with it.
+TEST(InstanceBus, AnEndlessAddressIsRefusedAndAnOrdinaryOneStillTaken) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();  // the session bus
+    const QString lock = QStringLiteral("/home/endless/.local/share/ZetoReader/instance.lock");
+    const auto running = makeSessionInstanceBus(activateExistingNotificationName(), lock);
+    QStringList taken;
+    ASSERT_TRUE(running->observeURLs([&](const QString& url) { taken << url; }));
+    for (const qsizetype length : {qsizetype(128) << 10, qsizetype(8) << 20})
+        EXPECT_FALSE(secondLaunchBus(lock)->postURL(QStringLiteral("file:///") +
+                                                    QString(length, QLatin1Char('a')) +
+                                                    QStringLiteral(".pdf")));
+    const QString ordinary = QStringLiteral("file:///home/endless/") +
+                             QString(4000, QLatin1Char('b')) + QStringLiteral(".pdf");
+    EXPECT_TRUE(secondLaunchBus(lock)->postURL(ordinary));
+    EXPECT_EQ(taken, QStringList{ordinary});
 }
 
 // What a second launch hands over (a document's path, a sign-in's code) goes to the running

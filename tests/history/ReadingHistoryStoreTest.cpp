@@ -108,6 +108,19 @@ TEST(ReadingHistoryStore, KeepsEntriesNewestFirstAndAtMost500) {
     EXPECT_EQ(capped->entries().last().startedAt, T.addSecs(25));
 }
 
+TEST(ReadingHistoryStore, AReadRecordedWhileTheClockIsBehindIsKeptInAFullHistory) {
+    auto store = memoryStore();
+    for (int i = 0; i < 500; ++i) store->record(entryAt(T.addSecs(i)), true);
+    // The clock was set back a year: the new read dates before every other.
+    const auto behind = entryAt(T.addDays(-365));
+    store->record(behind, true);
+    ASSERT_EQ(store->entries().size(), 500);
+    EXPECT_TRUE(idsOf(*store).contains(behind.id));
+    EXPECT_EQ(store->entries().first().startedAt, T.addSecs(499));
+    // What went is the oldest of the others.
+    EXPECT_EQ(store->entries()[498].startedAt, T.addSecs(1));
+}
+
 TEST(ReadingHistoryStore, DayTotalsBelongToTheStartDay) {
     auto store = memoryStore();
     const QDateTime midnight = QDate(2026, 9, 21).startOfDay();

@@ -80,7 +80,11 @@ TEST_F(LibraryStoreFile, OnlyAMissingFileIsAnEmptyLibraryAndNothingElseIsSavedOv
     const Case cases[] = {
         {"no file", [](const QString&) {}, Kind::read, 0, true},
         {"a good file", write(oneRow), Kind::read, 1, true},
-        {"one bad row", write("[{\"id\":1}]"), Kind::setAside, 0, true},
+        // A damaged row costs that row: the others are read, and the whole file is kept.
+        {"one bad row", write("[{\"id\":1}]"), Kind::rowsLeftOut, 0, true},
+        {"one bad row among good ones",
+         write(oneRow.chopped(1) + ",{\"id\":1,\"isStarred\":\"yes\"},7]"), Kind::rowsLeftOut, 1,
+         true},
         {"a file past the size limit", write(oneRow + QByteArray(LibraryStore::maxFileBytes, ' ')),
          Kind::setAside, 0, true},
         {"a folder", [](const QString& path) { QDir().mkpath(path); }, Kind::unopenable, 0, false},
@@ -102,6 +106,7 @@ TEST_F(LibraryStoreFile, OnlyAMissingFileIsAnEmptyLibraryAndNothingElseIsSavedOv
         c.make(where);
         const bool wasFolder = QFileInfo(where).isDir();
         const qint64 sizeBefore = QFileInfo(where).size();
+        const QByteArray bytes = c.kind == Kind::rowsLeftOut ? contents(where) : QByteArray();
         LibraryStore store(where);
         EXPECT_EQ(store.loadReport().kind, c.kind);
         EXPECT_EQ(store.entries.size(), c.rows);
@@ -117,7 +122,27 @@ TEST_F(LibraryStoreFile, OnlyAMissingFileIsAnEmptyLibraryAndNothingElseIsSavedOv
                       QFileInfo(where).dir().filePath(QStringLiteral("library.unreadable.json")));
             EXPECT_TRUE(QFileInfo(store.loadReport().copyPath).isFile());
         }
+        if (c.kind == Kind::rowsLeftOut) {
+            EXPECT_EQ(contents(store.loadReport().copyPath), bytes);
+            EXPECT_GE(store.loadReport().rowsLeftOut, 1);
+        }
     }
+}
+
+TEST_F(LibraryStoreFile, EachFileWithRowsLeftOutKeepsACopyOfItsOwn) {
+    QStringList copies;
+    for (const QByteArray& bytes : {QByteArray("[{\"id\":1}]"), QByteArray("[{\"id\":2}]")}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        LibraryStore store(file);
+        ASSERT_EQ(store.loadReport().kind, LibraryStore::LoadReport::Kind::rowsLeftOut);
+        EXPECT_EQ(contents(store.loadReport().copyPath), bytes);
+        copies << store.loadReport().copyPath;
+    }
+    EXPECT_NE(copies[0], copies[1]);
+    EXPECT_EQ(contents(copies[0]), QByteArray("[{\"id\":1}]")) << "the second replaced the first";
 }
 
 TEST_F(LibraryStoreFile, AFileItsUserMayNotReadIsNeitherEmptiedNorReplaced) {

@@ -50,6 +50,34 @@ TEST(WebAuthenticationSession, TakesOnlyTheCallbackItWaitsFor) {
     EXPECT_FALSE(session.isWaiting());
 }
 
+// Another process that saw the browser's address sends the state with a code of its own: its
+// callback fails to complete, and the browser's callback that follows still signs in; after that
+// no callback is taken.
+TEST(WebAuthenticationSession, ACallbackThatFailsToCompleteLeavesTheRealOneToCount) {
+    auto opener = std::make_shared<RecordingUrlOpener>();
+    WebAuthenticationSession session(opener);
+    const QUrl forged(QStringLiteral("zetoreader://auth-callback?state=mine&code=BOGUS"));
+    const auto sameState = [](const QUrl& url) {
+        return url.query().startsWith(QStringLiteral("state=mine"));
+    };
+    QList<QUrl> tried;
+    std::future<QUrl> signingIn = std::async(std::launch::async, [&] {
+        return session.authenticate(page, sameState, nullptr, 60000, [&](const QUrl& url) {
+            tried << url;
+            return url == ours;
+        });
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return session.isWaiting(); }));
+    EXPECT_TRUE(session.deliverCallback(forged));
+    ASSERT_TRUE(test::waitUntil([&] { return session.isWaiting(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return session.deliverCallback(ours); }));
+    ASSERT_EQ(signingIn.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(signingIn.get(), ours);
+    EXPECT_EQ(tried, (QList<QUrl>{forged, ours}));
+    EXPECT_FALSE(session.isWaiting());
+    EXPECT_FALSE(session.deliverCallback(ours)) << "a second callback of the state was taken";
+}
+
 TEST(WebAuthenticationSession, EveryWayOfGivingUpReadsAsCancelled) {
     auto opener = std::make_shared<RecordingUrlOpener>();
     WebAuthenticationSession session(opener);

@@ -215,13 +215,20 @@ SecondLaunch launchAgain(RunningApp& app, const QStringList& arguments, const QS
     return {second.exitCode(), second.readAllStandardError()};
 }
 
-MonitorRecording::MonitorRecording() {
+MonitorRecording::MonitorRecording(const QString& server, const QString& sinkName) {
     // The monitor of the sink this process plays on (the desktop tests have one of their own).
-    const QString sink = qEnvironmentVariable("PULSE_SINK", QStringLiteral("nullsink"));
-    process_.start(QStringLiteral("parec"),
-                   {QStringLiteral("--device=%1.monitor").arg(sink), "--latency-msec=20", "--raw",
-                    "--format=s16le",
-                    QStringLiteral("--rate=%1").arg(kRate), "--channels=2"});
+    const QString sink = !sinkName.isEmpty()
+                             ? sinkName
+                             : qEnvironmentVariable("PULSE_SINK", QStringLiteral("nullsink"));
+    QStringList arguments{QStringLiteral("--device=%1.monitor").arg(sink),
+                          "--latency-msec=20",
+                          "--raw",
+                          "--format=s16le",
+                          QStringLiteral("--rate=%1").arg(kRate),
+                          "--channels=2"};
+    if (!server.isEmpty())
+        arguments.prepend(QStringLiteral("--server=") + server);
+    process_.start(QStringLiteral("parec"), arguments);
     process_.waitForStarted(5000);
 }
 

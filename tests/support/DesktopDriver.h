@@ -97,7 +97,8 @@ SecondLaunch launchAgain(RunningApp& app, const QStringList& arguments = {},
 class MonitorRecording {
 public:
     static constexpr int kRate = 48000;
-    MonitorRecording();
+    // Of this process's sound server and sink, or of the given ones.
+    explicit MonitorRecording(const QString& server = {}, const QString& sink = {});
     ~MonitorRecording();
     bool isRecording() const { return process_.state() == QProcess::Running; }
 

@@ -9,6 +9,10 @@
 namespace zeto::test {
 
 PrivateSoundServer::PrivateSoundServer() {
+    bringUp();
+}
+
+void PrivateSoundServer::bringUp() {
     const QString dir = folder_.path();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"HOME", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"})
@@ -46,6 +50,17 @@ void PrivateSoundServer::use() {
         savedVariable_ = qgetenv("PULSE_SERVER");
     inUse_ = true;
     qputenv("PULSE_SERVER", "unix:" + (folder_.path() + "/native").toLocal8Bit());
+}
+
+bool PrivateSoundServer::bringBack(int timeoutMs) {
+    takeAway();
+    QFile::remove(folder_.path() + "/native");
+    bringUp();
+    return waitUntilUp(timeoutMs);
+}
+
+QString PrivateSoundServer::address() const {
+    return "unix:" + folder_.path() + "/native";
 }
 
 void PrivateSoundServer::takeAway() {

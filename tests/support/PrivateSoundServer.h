@@ -20,11 +20,19 @@ public:
     void use();
     // Ends the server at once, as a crash would; a frozen one too.
     void takeAway();
+    // Starts the server again on the same socket, as a restart after an update does; false when
+    // it did not come up.
+    bool bringBack(int timeoutMs = 10000);
+    // The address a client takes it by (PULSE_SERVER) and its sink's name.
+    QString address() const;
+    static QString sinkName() { return QStringLiteral("private"); }
     // Stops the server process (SIGSTOP): it keeps its connections and answers nothing. True
     // once the process is seen stopped.
     bool freeze(int timeoutMs = 5000);
 
 private:
+    void bringUp();
+
     QTemporaryDir folder_;
     QProcess server_;
     QByteArray savedVariable_;

@@ -424,6 +424,21 @@ TEST_F(CrashHarvestTest, AReportFromTheFutureLeavesTheMarkAtNow) {
     EXPECT_EQ(harvestedSignatures(*service), (QStringList{"0x1", "0x2"}));  // each one once
 }
 
+TEST_F(CrashHarvestTest, AReportWrittenWhileTheClockIsBehindIsStillHarvested) {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // The last harvest ran at the right time; the clock has since been set back a year.
+    defaults->setValue(TelemetryService::crashHighWaterKey(), double(now + 365 * 86400));
+    account->signIn("a");
+    auto service = makeService();
+    EXPECT_TRUE(harvestedSignatures(*service).isEmpty());
+    // The mark is kept at the clock's now: a crash from here on, dated by the clock that is
+    // behind, is newer than it at every later start, whatever the clock says then.
+    EXPECT_LE(defaults->number(TelemetryService::crashHighWaterKey()),
+              double(QDateTime::currentSecsSinceEpoch()));
+    writeReport(1, now + 1);
+    EXPECT_EQ(harvestedSignatures(*service), QStringList{"0x1"});
+}
+
 TEST_F(CrashHarvestTest, ACrashedChildBecomesOneRowAtTheNextLaunch) {
     QProcess child;
     child.start(QStringLiteral(ZETO_TELEMETRY_CHILD), {"crash", dir.path() + "/CrashReports"});

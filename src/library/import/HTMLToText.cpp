@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <vector>
 
@@ -226,6 +227,17 @@ QString htmlToText(const QString& html) {
     };
 
     const qsizetype n = s.size();
+    const auto startsDoctype = [&](qsizetype at) {
+        static const char doctype[] = "!DOCTYPE";
+        if (at + 9 > n)
+            return false;
+        for (qsizetype k = 0; k < 8; ++k) {
+            const char32_t c = s[at + 1 + k];
+            if ((c < 128 ? char32_t(std::toupper(int(c))) : c) != char32_t(doctype[k]))
+                return false;
+        }
+        return true;
+    };
     // tagEnds[k]: the first ">" outside quotes when a tag's text starts at k, or -1. Built from
     // the end, so a page full of unclosed "<" costs one pass, not one scan per "<".
     std::vector<std::int32_t> tagEnds(n, -1);
@@ -263,6 +275,20 @@ QString htmlToText(const QString& html) {
             if (!end)
                 break;
             i = *end + 3;
+            continue;
+        }
+        if (startsDoctype(i)) {
+            // An internal subset in brackets holds declarations, and ">" of its own: the
+            // declaration ends at the first ">" after the subset's "]".
+            qsizetype k = i + 9;
+            while (k < n && s[k] != '>' && s[k] != '[') ++k;
+            if (k < n && s[k] == '[') {
+                while (k < n && s[k] != ']') ++k;
+                while (k < n && s[k] != '>') ++k;
+            }
+            if (k >= n)
+                break;
+            i = k + 1;
             continue;
         }
         if (startsWithAt(i, cdataOpen)) {

@@ -26,6 +26,10 @@ private:
     std::optional<QList<int>> chapterStartSections_;
 };
 
+// A document's title as it is shown and stored: one line, without control characters nor
+// direction overrides, at most a few hundred characters.
+QString cleanedTitle(const QString& title);
+
 // The text trimmed of whitespace and newlines, or none when nothing is left.
 std::optional<QString> nonEmptyTrimmed(const QString& text);
 

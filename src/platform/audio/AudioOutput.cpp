@@ -4,7 +4,25 @@
 #include "platform/audio/linux/PulseAudioOutput.h"
 #include "platform/log/Log.h"
 
+#include <mutex>
+
 namespace zeto {
+
+namespace {
+std::mutex lossMutex;
+std::function<void(bool)> lossObserver;  // guarded by lossMutex
+}  // namespace
+
+void observeSoundOutputLoss(std::function<void(bool lost)> observer) {
+    std::lock_guard lock(lossMutex);
+    lossObserver = std::move(observer);
+}
+
+void reportSoundOutputLoss(bool lost) {
+    std::lock_guard lock(lossMutex);
+    if (lossObserver)
+        lossObserver(lost);
+}
 
 std::unique_ptr<AudioOutput> makeAudioOutput(AudioOutputKind kind) {
     if (kind == AudioOutputKind::clockedNull)

@@ -28,6 +28,11 @@ public:
     virtual QString name() const = 0;
 };
 
+// Told from the audio thread when the sound server goes away mid-play (true) and when it is back
+// (false). One observer for the process; none by default.
+void observeSoundOutputLoss(std::function<void(bool lost)> observer);
+void reportSoundOutputLoss(bool lost);
+
 enum class AudioOutputKind {
     automatic,    // the sound server, else the clocked null output
     soundServer,  // PulseAudio (or PipeWire's PulseAudio service)

@@ -13,4 +13,8 @@ namespace zeto {
 bool installFatalSignalHandler(const QString& folder, const QByteArray& appName,
                                const QByteArray& bundleIdentifier);
 
+// The session's tokens live in this process's memory: it leaves no core file, whatever limit the
+// user set, and no other process of the user can read its memory. True when both held.
+bool disableCoreDumps();
+
 }  // namespace zeto

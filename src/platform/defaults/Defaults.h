@@ -17,8 +17,9 @@ public:
     virtual QVariant value(const QString& key) const = 0;
     virtual void setValue(const QString& key, const QVariant& value) = 0;
     virtual void remove(const QString& key) = 0;
-    // Writes pending changes to disk.
-    virtual void sync() {}
+    // Writes pending changes to disk; false when they could not be written (they are kept in
+    // memory, and the next sync tries again).
+    virtual bool sync() { return true; }
 
     // A string value; nothing when the key is missing or holds no text.
     std::optional<QString> string(const QString& key) const;

@@ -8,6 +8,9 @@ namespace zeto::paths {
 // "<XDG data home>/ZetoReader" (created on demand); the same name inside the private temporary
 // folder when there is no data folder or it cannot be created. Never ends with "/".
 QString applicationSupportFolder();
+// The folder applicationSupportFolder() should be, when it could not be created and a folder that
+// logout clears (the runtime or the temporary one) stands in; empty otherwise.
+QString unmadeApplicationSupportFolder();
 
 // A private folder of this process (mode 0700), created on first use, removed at exit.
 // Ends with "/", so that names can be appended directly.

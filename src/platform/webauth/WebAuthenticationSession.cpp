@@ -9,7 +9,8 @@ WebAuthenticationSession::WebAuthenticationSession(std::shared_ptr<UrlOpener> op
 
 QUrl WebAuthenticationSession::authenticate(const QUrl& url,
                                             const std::function<bool(const QUrl&)>& accepts,
-                                            const CancelFlag* cancel, int timeoutMs) {
+                                            const CancelFlag* cancel, int timeoutMs,
+                                            const std::function<bool(const QUrl&)>& completes) {
     std::uint64_t mine = 0;
     {
         std::lock_guard lock(mutex_);
@@ -29,13 +30,33 @@ QUrl WebAuthenticationSession::authenticate(const QUrl& url,
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock lock(mutex_);
+    // However the wait ends (a throw from `completes` too), this sign-in takes no more callbacks.
+    const auto stopTaking = [&] {
+        if (!lock.owns_lock())
+            lock.lock();
+        if (generation_ == mine)
+            accepts_ = nullptr;
+    };
     for (;;) {
         if (generation_ != mine)
             break;
         if (received_) {
             const QUrl callback = *received_;
-            accepts_ = nullptr;
             received_.reset();
+            if (completes) {
+                lock.unlock();
+                bool done = false;
+                try {
+                    done = completes(callback);
+                } catch (...) {
+                    stopTaking();
+                    throw;
+                }
+                lock.lock();
+                if (!done)
+                    continue;
+            }
+            stopTaking();
             return callback;
         }
         const bool timedOut = std::chrono::steady_clock::now() >= deadline;

@@ -38,8 +38,12 @@ public:
     // accepted by `accepts`, `cancel` is raised, `cancelWaiting` is called, a newer sign-in
     // starts, or `timeoutMs` passes; all of these but the first throw `cancelled`. A browser that
     // cannot be started throws `failed`. Callbacks `accepts` refuses are ignored.
+    // `completes`, when given, runs on this thread with each accepted callback, and one it
+    // returns false for is dropped while the wait goes on: a callback that someone else sent with
+    // the right state but a code that fails leaves the browser's own callback able to finish.
     QUrl authenticate(const QUrl& url, const std::function<bool(const QUrl&)>& accepts,
-                      const CancelFlag* cancel, int timeoutMs);
+                      const CancelFlag* cancel, int timeoutMs,
+                      const std::function<bool(const QUrl&)>& completes = {});
     // From any thread: true when the waiting sign-in took the address.
     bool deliverCallback(const QUrl& url);
     // Ends the waiting sign-in, as the user closing the browser sheet would.

@@ -102,6 +102,17 @@ bool PulseAudioOutput::open(const AudioFormat& format) {
         interrupted_ = false;
     }
     writtenAtDrop_ = 0;
+    return connect(format);
+}
+
+bool PulseAudioOutput::reopen(const AudioFormat& format) {
+    // An interrupt already given stays in force: a stop never waits for the new connection.
+    close();
+    writtenAtDrop_ = written_;
+    return connect(format);
+}
+
+bool PulseAudioOutput::connect(const AudioFormat& format) {
     underflows_ = 0;
     loop_ = pa_threaded_mainloop_new();
     if (!loop_)

@@ -26,6 +26,7 @@ protected:
     bool write(const float* interleaved, int frames) override;
     qint64 unheardFrames() override;
     void interrupt() override;
+    bool reopen(const AudioFormat& format) override;
 
 private:
     // How long the server may say nothing before it counts as gone. A local one answers in
@@ -35,6 +36,7 @@ private:
     static constexpr std::chrono::seconds stallLimit{3};
 
     enum class Opening { opened, refused, silent };
+    bool connect(const AudioFormat& format);
     // With the main loop locked and running.
     Opening openStream(const AudioFormat& format);
     // With the main loop locked: waits until `ready`, an interrupt, or `silence` without a word

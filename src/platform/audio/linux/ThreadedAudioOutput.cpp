@@ -86,12 +86,25 @@ void ThreadedAudioOutput::run() {
                 drop();
             heard = written_;
         }
+        if (deviceLost_ && std::chrono::steady_clock::now() >= nextReopen_ && running_) {
+            if (reopen(format_)) {
+                qCInfo(log::tts(), "Audio output back; playback is heard again");
+                deviceLost_ = false;
+                reportSoundOutputLoss(false);
+            } else {
+                nextReopen_ = std::chrono::steady_clock::now() + reopenInterval;
+                restartClock();
+            }
+        }
         if (deviceLost_) {
             paceClocked(frames);
         } else if (!write(block.data(), frames)) {
-            // The sound server went away: keep time on the clock so playback still ends.
+            // The sound server went away: keep time on the clock so playback still ends, and
+            // try it again now and then, since a restarted server comes back on the same socket.
             qCWarning(log::tts(), "Audio output lost; playback continues without sound");
             deviceLost_ = true;
+            reportSoundOutputLoss(true);
+            nextReopen_ = std::chrono::steady_clock::now() + reopenInterval;
             restartClock();
             paceClocked(frames);
         }

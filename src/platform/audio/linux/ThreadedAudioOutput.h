@@ -30,6 +30,9 @@ protected:
     virtual qint64 unheardFrames() = 0;
     // Any thread, as stop begins: ends a wait in the audio thread that stop must not sit out.
     virtual void interrupt() {}
+    // Audio thread, after the device was lost: opens it again (a sound server that restarted);
+    // whether it is back. An interrupt before or during it ends it.
+    virtual bool reopen(const AudioFormat&) { return false; }
 
     // Waits until `deadline` or until stop; false when stopping.
     bool sleepUntil(std::chrono::steady_clock::time_point deadline);
@@ -46,9 +49,13 @@ protected:
 private:
     void run();
 
+    // How often a lost device is tried again while playback keeps time on the clock.
+    static constexpr std::chrono::seconds reopenInterval{2};
+
     std::chrono::steady_clock::time_point clockOrigin_;
     qint64 clockOriginFrame_ = 0;
     bool deviceLost_ = false;
+    std::chrono::steady_clock::time_point nextReopen_;
 
     Render render_;
     Heard heard_;

@@ -20,7 +20,10 @@ public:
         settings_.setValue(key, value);
     }
     void remove(const QString& key) override { settings_.remove(key); }
-    void sync() override { settings_.sync(); }
+    bool sync() override {
+        settings_.sync();
+        return settings_.status() == QSettings::NoError;
+    }
 
 private:
     QSettings settings_;

@@ -1,6 +1,7 @@
 #include "platform/files/StoredFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 
@@ -22,7 +23,61 @@ StoredFileRead failed(int error) {
     return read;
 }
 
+QString describe(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool fail(QString* error, int code) {
+    if (error)
+        *error = describe(code);
+    errno = code;
+    return false;
+}
+
 }  // namespace
+
+bool writeStoredFile(const QString& path, const QByteArray& bytes, QString* error, mode_t mode) {
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, errno);
+    const auto abandon = [&](int code) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return fail(error, code);
+    };
+    if (::fchmod(fd, mode) != 0)
+        return abandon(errno);
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon(errno);
+        }
+        // A short write that makes no progress is a full disk that reports no error.
+        if (n == 0)
+            return abandon(ENOSPC);
+        data += n;
+        left -= n;
+    }
+    if (::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return fail(error, code);
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return fail(error, code);
+    }
+    return true;
+}
 
 StoredFileRead readStoredFile(const QString& path, qint64 maxBytes) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

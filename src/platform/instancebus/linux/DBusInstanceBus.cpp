@@ -20,6 +20,9 @@ constexpr int kAnswerMs = 15000;
 // The lock is taken before the name: a second launch in between asks again for a while.
 constexpr int kStartingMs = 5000;
 constexpr unsigned long kAskAgainMs = 100;
+// No document path nor sign-in callback comes near this (a path is at most 4096 bytes, which
+// percent-encoded is three times that); a longer address is refused before anything reads it.
+constexpr qsizetype kLongestAddress = 16 * 1024;
 
 // The lock file's own element of the name and the path: a digest, so they do not show the path.
 QString digestOf(const QString& lockPath) {
@@ -133,6 +136,12 @@ bool DBusInstanceBus::handleMessage(const QDBusMessage& message,
                      arguments.first().userType() == QMetaType::QString;
     if (!notice && !url)
         return false;
+    if (url && arguments.first().toString().size() > kLongestAddress) {
+        qCWarning(log::app(), "Instance bus: refused an address too long to be a document's.");
+        connection.send(
+            message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Address too long.")));
+        return true;
+    }
     // On our own thread, whichever one the bus delivered on.
     QMetaObject::invokeMethod(
         this, [this, message, connection] { answerIfSameUser(message, connection); },

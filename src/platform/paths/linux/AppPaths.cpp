@@ -87,6 +87,20 @@ QString applicationSupportFolder() {
     return fallback;
 }
 
+QString unmadeApplicationSupportFolder() {
+    QString root;
+    {
+        QMutexLocker lock(&mutex);
+        root = supportRoot;
+    }
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (root.isEmpty())
+        return {};
+    const QString folder = root + QStringLiteral("/ZetoReader");
+    return QFileInfo(folder).isDir() ? QString() : folder;
+}
+
 void setApplicationSupportRoot(const QString& root) {
     QMutexLocker lock(&mutex);
     supportRoot = root;

@@ -2,12 +2,18 @@
 //
 // Idle memory: the resident set of `zetoreader` in the tray once start-up has settled (target:
 // under 120 MB).
-// First sound: from the read-selection hot key's press (xdotool) to the first sound on the null
-// sink's monitor, against the `espeak-ng` program's own start to its first sound of the same
-// sentence, both in one recording of the monitor (target: ours at most 50 ms more, median of the
-// rounds). Each hop on the way is timed from the application's "hop … at … us" debug lines, which
-// share the monotonic clock with this program; the last hop, to the monitor, also holds the
-// monitor's own lag, which the espeak-ng figure holds as well.
+// First sound: selections of 13, 200 and 1,000 words in a Qt and in a GTK window, read with the
+// hot key. Ours runs from the key press as the X server stamped it (the hot key's line carries
+// that time, on the monotonic clock this program shares) to the first sound on the null sink's
+// monitor; the `espeak-ng` program's from its start to its first sound of the same text. The two
+// take turns round by round, warm against warm (the application is running, the program's files
+// are in the page cache after the first round), so a change in the machine's load lands on both.
+// Target: ours at most 25 ms more, median of the rounds, at every length. Each hop on the way is
+// timed from the application's "hop … at … us" debug lines; the last hop, to the monitor, also
+// holds the monitor's own lag, which the espeak-ng figure holds as well. Beside the wall times:
+// the processor time each side spent on a read and the resident memory.
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +34,52 @@ namespace {
 
 const QString kSentence =
     QStringLiteral("The quick brown fox jumps over the lazy dog near the river bank.");
+
+// A selection of `words` words of plain English prose.
+QString selectionOf(int words) {
+    if (words == 13)
+        return kSentence;
+    const QStringList vocabulary =
+        QStringLiteral(
+            "the reader listens while every word is marked on the screen and the "
+            "voice keeps a steady pace")
+            .split(QLatin1Char(' '));
+    QStringList text;
+    for (int i = 0; i < words; ++i) text << vocabulary[i % vocabulary.size()];
+    return text.join(QLatin1Char(' ')) + QLatin1Char('.');
+}
+
+// Processor time a process has used (user and system), in milliseconds.
+double cpuMilliseconds(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+// Processor time of this program's children that have ended, in milliseconds.
+double childrenCpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// The largest resident set a process has had so far (VmHWM), in kB.
+qint64 peakResidentKB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
 
 // VmRSS of a process, in kB.
 qint64 residentKB(qint64 pid) {
@@ -93,6 +145,101 @@ QList<qint64> hopStamps(const QString& log) {
     return stamps;
 }
 
+struct Totals {
+    QList<double> ours, theirs, oursCpu, theirsCpu, theirsPeakMB, boxesAfterSound;
+    // Per hop, the milliseconds since the one before; [0] holds the last, to the monitor.
+    QList<QList<double>> hops = QList<QList<double>>(kHops.size());
+};
+
+// One window's selection, `rounds` rounds of ours then espeak-ng's.
+bool measure(RunningApp& app, MonitorRecording& monitor, bool gtk, int words, int rounds,
+             Totals& totals) {
+    const QString text = selectionOf(words);
+    SelectionWindow window(
+        gtk ? QStringLiteral(ZETO_GTK_SELECTION_WINDOW) : QStringLiteral(ZETO_SELECTION_WINDOW),
+        text, gtk);
+    if (!window.waitReady() || !monitor.waitForSilence(300, 5000)) {
+        std::fprintf(stderr, "no %s selection window or no silence\n", gtk ? "GTK" : "Qt");
+        return false;
+    }
+    waitUntil([] { return false; }, 300);  // the window has the focus and its bridge is up
+    const char* kind = gtk ? "GTK" : "Qt";
+    for (int round = 0; round < rounds; ++round) {
+        const qsizetype logFrom = app.log().size();
+        qint64 from = monitor.frames();
+        const qint64 started = nowMicroseconds();
+        const double cpuBefore = cpuMilliseconds(app.pid());
+        xdotool({"key", "super+shift+s"});
+        std::optional<qint64> sound = monitor.waitForSound(from, 5000);
+        if (!sound) {
+            std::fprintf(stderr, "%s, %d words: no sound in round %d\n", kind, words, round + 1);
+            return false;
+        }
+        const qint64 heard = started + qint64(millisecondsBetween(from, *sound) * 1000);
+        // The lines are written before the sound, but may reach us after it; the boxes' line
+        // may come after the sound.
+        QList<qint64> stamps;
+        std::optional<qint64> boxed;
+        static const QRegularExpression boxesLine(
+            QStringLiteral("hop first word boxes at (\\d+) us"));
+        waitUntil(
+            [&] {
+                const QString log = app.log().mid(logFrom);
+                stamps = hopStamps(log);
+                if (const auto m = boxesLine.match(log); m.hasMatch())
+                    boxed = m.captured(1).toLongLong();
+                return !stamps.contains(-1) && boxed;
+            },
+            2000);
+        xdotool({"key", "super+shift+space"});
+        totals.oursCpu.append(cpuMilliseconds(app.pid()) - cpuBefore);
+        if (stamps[0] < 0) {
+            std::fprintf(stderr, "no key press time in the log\n");
+            return false;
+        }
+        totals.ours.append((heard - stamps[0]) / 1000.0);
+        std::printf("%s %4d words, round %d:", kind, words, round + 1);
+        qint64 last = stamps[0];
+        for (qsizetype hop = 1; hop <= kHops.size(); ++hop) {
+            const qint64 at = hop < kHops.size() ? stamps[hop] : heard;
+            if (at < 0)
+                continue;
+            const double ms = (at - last) / 1000.0;
+            totals.hops[hop < kHops.size() ? hop : 0].append(ms);
+            std::printf(" %s +%.1f", hop < kHops.size() ? qPrintable(kHops[hop]) : "monitor", ms);
+            last = at;
+        }
+        std::printf(" = %.0f ms", totals.ours.last());
+        if (boxed) {
+            totals.boxesAfterSound.append((*boxed - heard) / 1000.0);
+            std::printf("; first word boxes %+.0f ms from the sound",
+                        totals.boxesAfterSound.last());
+        }
+        monitor.waitForSilence(300, 5000);
+
+        from = monitor.frames();
+        const double childrenBefore = childrenCpuMilliseconds();
+        QProcess espeak;
+        espeak.start(QStringLiteral("espeak-ng"), {"-v", "en-us", text});
+        sound = monitor.waitForSound(from, 5000);
+        const qint64 peak = peakResidentKB(espeak.processId());
+        espeak.kill();
+        espeak.waitForFinished(3000);
+        if (!sound) {
+            std::fprintf(stderr, "\nespeak-ng: no sound\n");
+            return false;
+        }
+        totals.theirs.append(millisecondsBetween(from, *sound));
+        totals.theirsCpu.append(childrenCpuMilliseconds() - childrenBefore);
+        if (peak > 0)
+            totals.theirsPeakMB.append(peak / 1024.0);
+        std::printf("; espeak-ng %.0f ms\n", totals.theirs.last());
+        std::fflush(stdout);
+        monitor.waitForSilence(300, 5000);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,76 +258,52 @@ int main(int argc, char** argv) {
     const qint64 idle = settledResidentKB(app.pid());
     std::printf("idle resident memory in the tray: %.1f MB (target: under 120 MB)\n",
                 idle / 1024.0);
-
-    SelectionWindow window(QStringLiteral(ZETO_SELECTION_WINDOW), kSentence, false);
     MonitorRecording monitor;
-    if (!window.waitReady() || !monitor.isRecording() || !monitor.waitForSilence(300, 5000)) {
-        std::fprintf(stderr, "no selection window or no monitor recording\n");
+    if (!monitor.isRecording()) {
+        std::fprintf(stderr, "no monitor recording\n");
         return 1;
     }
-    QList<double> ours, theirs;
-    // Per hop, the milliseconds since the hop before it; the last is the way to the monitor.
-    QList<QList<double>> hops(kHops.size() + 1);
-    for (int round = 0; round < rounds; ++round) {
-        const qsizetype logFrom = app.log().size();
-        qint64 from = monitor.frames();
-        const qint64 pressed = nowMicroseconds();
-        xdotool({"key", "super+shift+s"});
-        std::optional<qint64> sound = monitor.waitForSound(from, 5000);
-        xdotool({"key", "super+shift+space"});
-        if (sound) {
-            ours.append(millisecondsBetween(from, *sound));
-            const qint64 heard = pressed + qint64(millisecondsBetween(from, *sound) * 1000);
-            // The lines are written before the sound, but may reach us after it.
-            QList<qint64> stamps;
-            waitUntil(
-                [&] {
-                    stamps = hopStamps(app.log().mid(logFrom));
-                    return !stamps.contains(-1);
-                },
-                1000);
-            qint64 last = pressed;
-            std::printf("round %d:", round + 1);
-            for (qsizetype hop = 0; hop <= kHops.size(); ++hop) {
-                const qint64 at = hop < kHops.size() ? stamps[hop] : heard;
-                if (at < 0)
-                    continue;
-                const double ms = (at - last) / 1000.0;
-                hops[hop].append(ms);
-                std::printf(" %s +%.1f", hop < kHops.size() ? qPrintable(kHops[hop]) : "monitor",
-                            ms);
-                last = at;
+    bool met = true;
+    QStringList summary;
+    for (const bool gtk : {false, true}) {
+        for (const int words : {13, 200, 1000}) {
+            Totals totals;
+            if (!measure(app, monitor, gtk, words, rounds, totals)) {
+                app.stop(SIGTERM);
+                return 1;
             }
-            std::printf(" = %.0f ms\n", ours.last());
+            const double a = median(totals.ours), b = median(totals.theirs);
+            met = met && a - b <= 25;
+            std::printf("%s window, %d words (median of %d, each hop from the one before):\n",
+                        gtk ? "GTK" : "Qt", words, rounds);
+            for (qsizetype hop = 1; hop <= kHops.size(); ++hop)
+                std::printf("  %-26s %6.1f ms\n",
+                            hop < kHops.size() ? qPrintable(kHops[hop]) : "on the monitor",
+                            median(totals.hops[hop < kHops.size() ? hop : 0]));
+            std::printf(
+                "  key press at the X server to first sound: %.0f ms; espeak-ng start to "
+                "first sound: %.0f ms; difference %+.0f ms (target: at most +25 ms)\n",
+                a, b, a - b);
+            std::printf("  first word boxes, from the first sound: %+.0f ms\n",
+                        median(totals.boxesAfterSound));
+            std::printf(
+                "  processor time a read: ours %.0f ms, espeak-ng %.0f ms; resident: ours "
+                "%.1f MB, espeak-ng peak %.1f MB\n",
+                median(totals.oursCpu), median(totals.theirsCpu), residentKB(app.pid()) / 1024.0,
+                median(totals.theirsPeakMB));
+            summary << QStringLiteral("%1 %2 words: %3 vs %4 ms (%5)")
+                           .arg(gtk ? "GTK" : "Qt")
+                           .arg(words)
+                           .arg(a, 0, 'f', 0)
+                           .arg(b, 0, 'f', 0)
+                           .arg(a - b, 0, 'f', 0);
+            std::fflush(stdout);
         }
-        monitor.waitForSilence(300, 5000);
-
-        from = monitor.frames();
-        QProcess espeak;
-        espeak.start(QStringLiteral("espeak-ng"), {"-v", "en-us", kSentence});
-        sound = monitor.waitForSound(from, 5000);
-        espeak.kill();
-        espeak.waitForFinished(3000);
-        if (sound)
-            theirs.append(millisecondsBetween(from, *sound));
-        monitor.waitForSilence(300, 5000);
     }
     app.stop(SIGTERM);
-    if (ours.size() < rounds || theirs.size() < rounds) {
-        std::fprintf(stderr, "no sound in some rounds (ours %d, espeak-ng %d of %d)\n",
-                     int(ours.size()), int(theirs.size()), rounds);
-        return 1;
-    }
-    const double a = median(ours), b = median(theirs);
-    std::printf("hops (median of %d, each from the one before):\n", rounds);
-    std::printf("  %-26s %6.1f ms\n", "xdotool to the X server", median(hops[0]));
-    for (qsizetype hop = 1; hop < hops.size(); ++hop)
-        std::printf("  %-26s %6.1f ms\n",
-                    hop < kHops.size() ? qPrintable(kHops[hop]) : "on the monitor",
-                    median(hops[hop]));
-    std::printf("hot key to first sound: %.0f ms (median of %d)\n", a, rounds);
-    std::printf("espeak-ng start to first sound: %.0f ms (median of %d)\n", b, rounds);
-    std::printf("difference: %+.0f ms (target: at most +50 ms)\n", a - b);
+    std::printf("summary: %s\n", qPrintable(summary.join(QStringLiteral("; "))));
+    std::printf("at most +25 ms behind espeak-ng at every length and window: %s\n",
+                met ? "yes" : "no");
     // Every gap the sound server had to fill in our streams: the output buffer is too short when
     // there are any.
     static const QRegularExpression closed(

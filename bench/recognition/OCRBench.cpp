@@ -10,6 +10,12 @@
 // costs when the machine is not shared. The machine's load is printed with the figures.
 //
 //   zeto_bench_ocr [rounds] [dense|third|window ...]
+//   zeto_bench_ocr memory [reads] [dense|third|window]
+// The memory mode reads one screen (the window by default) that many times in a row (20) in this
+// process, from its real resident set before the first read: the resident set after each read,
+// the peak over all of them against one plain run's peak (target: at most 2.5x), whether the
+// last reads still grow (target: flat), and the resident set 10 s after the last read against
+// the start (target: within 15 MB), with the processor time of the reads.
 // With ZETO_BENCH_OCR_SCREENS set to a folder, the screens are written there as NAME.png with
 // their drawn words as NAME.txt and kept, for timing whole commands on the same images.
 #include <sys/resource.h>
@@ -24,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "TestPages.h"
 #include "foundation/Subprocess.h"
@@ -309,17 +316,84 @@ void bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
                      plainText.isEmpty() ? oneThreadText : plainText));
 }
 
+qint64 statusKB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field)))
+                .trimmed()
+                .split(' ')
+                .first()
+                .toLongLong();
+    return -1;
+}
+
+// Forgets the peak so far, so that VmHWM is the peak from here on.
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+int memory(TesseractTextRecognizer& ours, const Screen& screen, const QString& imagePath,
+           int reads) {
+    QString plainText;
+    double plainProcessor = 0;
+    plainRun(ours.binaryPath(), imagePath, {}, plainText, plainProcessor);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    const double plainPeak = children.ru_maxrss / 1024.0;
+    const QSize size = screen.image.size();
+    const CaptureResult capture{screen.image, QRectF(QPointF(0, 0), QSizeF(size)), 1, QSizeF(size)};
+    const double start = statusKB("VmRSS:") / 1024.0;
+    resetPeak();
+    print(
+        QString::asprintf("memory: %s, %d reads in a row; resident %.1f MB before the first; "
+                          "one plain tesseract run peaks at %.1f MB (%.2f s processor); load %s",
+                          screen.name.toUtf8().constData(), reads, start, plainPeak, plainProcessor,
+                          load().toUtf8().constData()));
+    QList<double> after;
+    double processor = 0;
+    for (int i = 1; i <= reads; ++i) {
+        const auto begun = std::chrono::steady_clock::now();
+        const double before = processorSeconds(RUSAGE_SELF);
+        ours.read(capture, false);
+        processor += processorSeconds(RUSAGE_SELF) - before;
+        after << statusKB("VmRSS:") / 1024.0;
+        print(QString::asprintf("    read %2d: %.2f s, resident %.1f MB, peak so far %.1f MB", i,
+                                seconds(begun), after.last(), statusKB("VmHWM:") / 1024.0));
+    }
+    const double peak = statusKB("VmHWM:") / 1024.0;
+    const auto rested = std::chrono::steady_clock::now();
+    while (seconds(rested) < 10) QThread::msleep(100);
+    const double back = statusKB("VmRSS:") / 1024.0;
+    const double third = after.value(std::min(2, int(after.size()) - 1));
+    print(QString::asprintf(
+        "    peak %.1f MB = %.2fx one plain run (target at most 2.5x); after read %d %.1f MB, "
+        "after read 3 %.1f MB (%+.1f%%, target flat); 10 s later %.1f MB, %+.1f MB from the "
+        "start (target within 15 MB); processor %.2f s a read",
+        peak, peak / plainPeak, reads, after.last(), third, (after.last() - third) * 100 / third,
+        back, back - start, processor / reads));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const bool memoryMode = argc > 1 && QByteArray(argv[1]) == "memory";
+    const int first = memoryMode ? 2 : 1;
+    const int rounds = argc > first ? std::max(1, atoi(argv[first])) : memoryMode ? 20 : 5;
     QStringList wanted;
-    for (int i = 2; i < argc; ++i) wanted << QString::fromLocal8Bit(argv[i]);
+    for (int i = first + 1; i < argc; ++i) wanted << QString::fromLocal8Bit(argv[i]);
     if (wanted.isEmpty())
-        wanted = {QStringLiteral("dense"), QStringLiteral("third"), QStringLiteral("window")};
+        wanted = memoryMode ? QStringList{QStringLiteral("window")}
+                            : QStringList{QStringLiteral("dense"), QStringLiteral("third"),
+                                          QStringLiteral("window")};
 
     const std::shared_ptr<TesseractTextRecognizer> ours =
         TesseractTextRecognizer::makeIfAvailable();
@@ -358,6 +432,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         words.close();
+        if (memoryMode)
+            return memory(*ours, *screen, imagePath, rounds);
         bench(*ours, *screen, imagePath, rounds);
     }
     return 0;

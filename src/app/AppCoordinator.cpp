@@ -37,6 +37,7 @@
 #include "reading/CopySelectionFallback.h"
 #include "reading/ReadingSession.h"
 #include "reading/SelectionCapture.h"
+#include "reading/SelectionWordBoxer.h"
 #include "reading/WebSelectionHighlighter.h"
 #include "recognition/RegionSelector.h"
 #include "setup/SetupLauncher.h"
@@ -85,6 +86,7 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
         environment_.clipboard, environment_.keys, environment_.frontApplication);
     selectionCapture_ =
         std::make_unique<SelectionCapture>(reader, environment_.clipboard, copyFallback_.get());
+    selectionWordBoxer_ = std::make_unique<SelectionWordBoxer>(reader);
     // Before anything saves a setting, or every fresh install would count as set up before.
     setup_ = makeSetupLauncher();
 }

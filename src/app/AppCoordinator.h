@@ -68,9 +68,11 @@ class ReadingPaneController;
 class ReadingSession;
 class RoutingTTSEngine;
 class SelectionCapture;
+class SelectionWordBoxer;
 class StatusHUD;
 class TextTranslating;
 class WebSelectionHighlighter;
+struct AXSelection;
 struct CapturedSelection;
 struct ReadingPaneAction;
 struct ReadingHistoryEntry;
@@ -287,6 +289,7 @@ public:
 private:
     void beginRead(TelemetryReadKind kind);
     void readCapturedSelection(const std::optional<CapturedSelection>& result);
+    void highlightSelectionLater(const AXSelection& selection);
     void whenKeysReleased(std::function<void()> then, int waitedMs = 0);
     screen::ScreenLayout screenLayout() const;
     std::optional<screen::Screen> screenUnderMouse() const;
@@ -355,6 +358,7 @@ private:
     std::unique_ptr<RegionSelector> regionSelector_;
     std::unique_ptr<CopySelectionFallback> copyFallback_;
     std::unique_ptr<SelectionCapture> selectionCapture_;
+    std::unique_ptr<SelectionWordBoxer> selectionWordBoxer_;
 
     // Lazy.
     std::shared_ptr<TextRecognizing> recognizer_;

@@ -38,7 +38,8 @@ QList<HomeBook> homeBooks(const QList<LibraryBook>& books) {
     QList<HomeBook> home;
     for (const LibraryBook& book : books)
         home.append(HomeBook{book.id, book.title, book.cover, book.meta, book.hasAudiobook,
-                             book.isOpenable, book.progress, !book.status.isReady()});
+                             book.isOpenable, book.progress, !book.status.isReady(),
+                             book.coverSource});
     return home;
 }
 

@@ -25,6 +25,7 @@
 #include "reading/NikudService.h"
 #include "reading/ReadingSession.h"
 #include "reading/SelectionCapture.h"
+#include "reading/SelectionWordBoxer.h"
 #include "reading/WebSelectionHighlighter.h"
 #include "speech/RoutingTTSEngine.h"
 
@@ -40,6 +41,17 @@ constexpr int kKeyReleaseWaitMs = 1000;
 constexpr int kKeyReleasePollMs = 2;
 // Past this a selection read still being prepared no longer holds later presses back.
 constexpr int kSelectionPreparationMs = 10000;
+
+std::function<std::shared_ptr<TextMarkerProvider>()> markerProviderFactory(
+    std::shared_ptr<accessibility::AccessibilityBus> bus, accessibility::ElementRef element,
+    std::function<screen::ScreenLayout()> layout) {
+    if (!layout)
+        layout = &screen::ScreenLayout::current;
+    return [bus = std::move(bus), element = std::move(element), layout = std::move(layout)] {
+        return std::shared_ptr<TextMarkerProvider>(
+            AccessibilityTextMarkerProvider::make(bus, element, layout));
+    };
+}
 }  // namespace
 
 std::shared_ptr<TextTranslating> AppCoordinator::makeTranslator() {
@@ -202,6 +214,12 @@ void AppCoordinator::readCapturedSelection(const std::optional<CapturedSelection
     }
     const AXSelection& selection = result->selection;
     beginRead(TelemetryReadKind::selection);
+    if (selection.unboxedFrom) {
+        pendingPaneForce_ = false;
+        readingSession().readText(*selection.text, {}, std::nullopt);
+        highlightSelectionLater(selection);
+        return;
+    }
     const QList<Word> words = selection.words.value_or(QList<Word>{});
     std::optional<screen::Screen> screen;
     if (!words.isEmpty())
@@ -215,19 +233,55 @@ void AppCoordinator::readCapturedSelection(const std::optional<CapturedSelection
     pendingPaneForce_ = route == SelectionHighlightRoute::readingPane;
     readingSession().readText(*selection.text, words, screen);
     if (route == SelectionHighlightRoute::textMarkers) {
-        const auto bus = environment_.accessibility;
-        const auto element = selection.element;
-        QPointer<AppCoordinator> self(this);
-        webSelectionHighlighter_->begin(*selection.text, [bus, element,
-                                                          layout = environment_.screenLayout] {
-            return std::shared_ptr<TextMarkerProvider>(AccessibilityTextMarkerProvider::make(
-                bus, element,
-                layout ? layout
-                       : std::function<screen::ScreenLayout()>(&screen::ScreenLayout::current)));
-        });
+        webSelectionHighlighter_->begin(
+            *selection.text, markerProviderFactory(environment_.accessibility, selection.element,
+                                                   environment_.screenLayout));
     } else {
         qCInfo(log::highlight(), "Selection highlight: %s", qUtf8Printable(rawValue(route)));
     }
+}
+
+// Speech has started: the words' boxes join it as they arrive, and with none the route falls to
+// the text markers or the reading pane as it would have at once.
+void AppCoordinator::highlightSelectionLater(const AXSelection& selection) {
+    const QString text = *selection.text;
+    const int generation = readGeneration();
+    QPointer<AppCoordinator> self(this);
+    auto screen = std::make_shared<std::optional<std::optional<screen::Screen>>>();
+    selectionWordBoxer_->begin(
+        selection, screenLayout(),
+        [self, text, screen](const QList<Word>& words) {
+            if (!self)
+                return;
+            std::optional<screen::Screen> presentOn;
+            if (!*screen) {
+                qCDebug(log::highlight(), "hop first word boxes at %lld us",
+                        log::monotonicMicroseconds());
+                qCInfo(log::highlight(), "Selection highlight: %s",
+                       qUtf8Printable(rawValue(SelectionHighlightRoute::wordBoxes)));
+                for (const screen::Screen& candidate : self->screenLayout().screens())
+                    if (candidate.frame.intersects(words.first().bounds)) {
+                        presentOn = candidate;
+                        break;
+                    }
+                if (!presentOn)
+                    presentOn = self->screenUnderMouse();
+                *screen = presentOn;
+            }
+            self->readingSession().applyWordBoxes(words, text, presentOn);
+        },
+        [self, text, generation, element = selection.element](bool anyBoxed) {
+            if (!self || anyBoxed || self->readGeneration() != generation ||
+                !self->readingSession().isReading())
+                return;
+            if (!element) {
+                self->webHighlightUnavailable(QStringLiteral("no word boxes"));
+                return;
+            }
+            self->webSelectionHighlighter_->begin(
+                text, markerProviderFactory(self->environment_.accessibility, element,
+                                            self->environment_.screenLayout));
+        });
 }
 
 void AppCoordinator::readCopiedSelection(const std::optional<QString>& text, const QString& how) {
@@ -257,6 +311,7 @@ void AppCoordinator::readingStateChanged() {
 
 void AppCoordinator::newReadingBegan() {
     webSelectionHighlighter_->cancel();
+    selectionWordBoxer_->cancel();
     paneForcedForThisRead_ = pendingPaneForce_;
     pendingPaneForce_ = false;
     engine().spokenLog().reset();

@@ -44,7 +44,8 @@ HomeActions inertHomeActions() {
 
 HomeBook homeBook(const LibraryBook& b) {
     return {b.id,           b.title,      b.cover,    b.meta,
-            b.hasAudiobook, b.isOpenable, b.progress, !b.status.isReady()};
+            b.hasAudiobook, b.isOpenable, b.progress, !b.status.isReady(),
+            b.coverSource};
 }
 
 // A settings model over the first scenario's stub store, with no update service; it owns the

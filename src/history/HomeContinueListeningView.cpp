@@ -27,9 +27,15 @@ constexpr qreal kCoverHeight = 187.0 / 3.0;
 // The cover filling its frame, rounded, with a hairline inside its edge.
 class Cover : public QWidget {
 public:
-    Cover(QImage image, QWidget* parent) : QWidget(parent), image_(std::move(image)) {
+    Cover(QImage image, std::optional<CoverSource> source, QWidget* parent)
+        : QWidget(parent), image_(std::move(image)), source_(std::move(source)) {
         setFixedSize(static_cast<int>(kCoverWidth), static_cast<int>(std::ceil(kCoverHeight)));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (image_.isNull() && source_)
+            connect(&CoverCache::shared(), &CoverCache::coverReady, this, [this] {
+                if (image_.isNull())
+                    update();
+            });
     }
 
 protected:
@@ -38,6 +44,10 @@ protected:
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         const QRectF frame(0, 0, kCoverWidth, kCoverHeight);
         const ZRShape shape = ZRShape::rounded(6);
+        if (image_.isNull() && source_) {
+            // Kept once made: a tile shows one small cover.
+            image_ = CoverCache::shared().cover(*source_, frame.size(), devicePixelRatioF());
+        }
         painter.save();
         painter.setClipPath(shape.path(frame));
         if (!image_.isNull()) {
@@ -57,6 +67,7 @@ protected:
 
 private:
     QImage image_;
+    std::optional<CoverSource> source_;
 };
 
 }  // namespace
@@ -67,7 +78,7 @@ HomeBookTile::HomeBookTile(HomeBook book, std::function<void()> open, QWidget* p
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
-    row->addWidget(new Cover(book_.cover, this), 0, Qt::AlignTop);
+    row->addWidget(new Cover(book_.cover, book_.coverSource, this), 0, Qt::AlignTop);
 
     auto* details = new QVBoxLayout();
     details->setSpacing(4);

@@ -5,6 +5,8 @@
 #include <QUuid>
 #include <optional>
 
+#include "library/CoverCache.h"
+
 namespace zeto {
 
 // What the home screen shows of one library book: the library's row, reduced to the fields a
@@ -16,13 +18,14 @@ struct HomeBook {
     QString meta;  // the row's one-line description
     bool hasAudiobook = false;
     bool isOpenable = true;
-    std::optional<double> progress;  // 0…1 read or heard; none when there is none to show
-    bool isConverting = false;       // a conversion to an audiobook is running
+    std::optional<double> progress;          // 0…1 read or heard; none when there is none to show
+    bool isConverting = false;               // a conversion to an audiobook is running
+    std::optional<CoverSource> coverSource;  // made by the cover cache when `cover` is null
     bool operator==(const HomeBook& other) const {
         return id == other.id && title == other.title && cover == other.cover &&
-               meta == other.meta && hasAudiobook == other.hasAudiobook &&
-               isOpenable == other.isOpenable && progress == other.progress &&
-               isConverting == other.isConverting;
+               coverSource == other.coverSource && meta == other.meta &&
+               hasAudiobook == other.hasAudiobook && isOpenable == other.isOpenable &&
+               progress == other.progress && isConverting == other.isConverting;
     }
 };
 

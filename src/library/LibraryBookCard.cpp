@@ -17,6 +17,7 @@
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "library/ConversionOverlay.h"
+#include "library/CoverCache.h"
 #include "library/LibraryCornerButton.h"
 #include "library/LibraryProgressBar.h"
 #include "library/LibraryWrappedTitle.h"
@@ -122,6 +123,11 @@ LibraryCoverButton::LibraryCoverButton(const LibraryBook& book, QWidget* parent)
     setSizePolicy(policy);
     if (!book_.status.isReady())
         blurred_ = blurredCopy(book_.cover);
+    if (book_.cover.isNull() && book_.coverSource)
+        connect(&CoverCache::shared(), &CoverCache::coverReady, this, [this] {
+            if (awaitingCover_)
+                update();
+        });
     setEnabled(book_.isOpenable && book_.status.isReady());
     setAccessibleName(book_.title);
 }
@@ -172,7 +178,10 @@ void LibraryCoverButton::paintEvent(QPaintEvent*) {
     painter.save();
     painter.setClipPath(shape);
     painter.setOpacity(book_.isOpenable ? 1.0 : 0.45);
-    const QImage& art = book_.status.isReady() ? book_.cover : blurred_;
+    QImage art = book_.status.isReady() ? book_.cover : blurred_;
+    if (art.isNull() && book_.status.isReady() && book_.coverSource)
+        art = CoverCache::shared().cover(*book_.coverSource, box.size(), devicePixelRatioF());
+    awaitingCover_ = art.isNull() && book_.coverSource;
     if (!art.isNull()) {
         // Aspect fill: the part outside the box is cut off.
         const QSizeF source = art.deviceIndependentSize();

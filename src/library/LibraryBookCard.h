@@ -59,6 +59,7 @@ private:
     QRectF artRect() const;
     LibraryBook book_;
     QImage blurred_;
+    bool awaitingCover_ = false;
     bool lifted_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "library/CoverCache.h"
+
 namespace zeto {
 
 // One row of a library view: a stored document or a conversion in progress.
@@ -26,7 +28,8 @@ struct LibraryBook {
 
     QUuid id;
     QString title;
-    QImage cover;
+    QImage cover;                            // a cover of its own (a conversion's)
+    std::optional<CoverSource> coverSource;  // else the one the cover cache makes
     QString meta;
     bool hasAudiobook = false;
     bool isStarred = false;

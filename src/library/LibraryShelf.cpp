@@ -86,7 +86,9 @@ LibraryBook LibraryShelf::makeBook(const LibraryEntry& entry) {
     book.id = entry.id;
     book.title = entry.title;
     book.isStarred = entry.isStarred;
-    book.cover = coverImage(entry);
+    book.coverSource =
+        CoverSource{entry.title, entry.coverPath,
+                    entry.coverPath ? fileModificationDate(*entry.coverPath) : std::nullopt};
     book.status = LibraryBook::Status::ready();
 
     if (!entry.audiobookPath) {
@@ -122,22 +124,11 @@ LibraryBook LibraryShelf::makeBook(const LibraryEntry& entry) {
 
 QImage LibraryShelf::coverImage(const LibraryEntry& entry) {
     if (entry.coverPath) {
-        const std::optional<QDateTime> modified = fileModificationDate(*entry.coverPath);
-        const auto cached = coverCache_.constFind(*entry.coverPath);
-        if (cached != coverCache_.constEnd() && cached->modified == modified)
-            return cached->image;
         QImage image;
-        if (image.load(*entry.coverPath) && !image.isNull()) {
-            coverCache_.insert(*entry.coverPath, CachedCover{modified, image});
+        if (image.load(*entry.coverPath) && !image.isNull())
             return image;
-        }
     }
-    const auto placeholder = placeholderCache_.constFind(entry.title);
-    if (placeholder != placeholderCache_.constEnd())
-        return placeholder.value();
-    QImage drawn = drawnCoverImage(entry.title);
-    placeholderCache_.insert(entry.title, drawn);
-    return drawn;
+    return drawnCoverImage(entry.title);
 }
 
 }  // namespace zeto

@@ -30,8 +30,10 @@ public:
     void setConversionProgress(const QUuid& id, double fraction);
     void endConversion(const QUuid& id);
 
+    // A row carries where its cover comes from; the cover cache makes it when a card shows it.
     LibraryBook makeBook(const LibraryEntry& entry);
-    QImage coverImage(const LibraryEntry& entry);
+    // The cover at full size, made now.
+    static QImage coverImage(const LibraryEntry& entry);
 
 private:
     struct Pending {
@@ -39,17 +41,11 @@ private:
         QImage cover;
         double fraction = 0;
     };
-    struct CachedCover {
-        std::optional<QDateTime> modified;
-        QImage image;
-    };
     LibraryModel* model_;
     EntriesProvider entriesProvider_;
     AudiobookDurations* durations_;
     QHash<QUuid, Pending> pending_;
     QList<QUuid> pendingOrder_;
-    QHash<QString, CachedCover> coverCache_;
-    QHash<QString, QImage> placeholderCache_;
 };
 
 }  // namespace zeto

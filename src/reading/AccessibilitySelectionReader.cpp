@@ -1,6 +1,7 @@
 #include "reading/AccessibilitySelectionReader.h"
 
 #include <QElapsedTimer>
+#include <utility>
 
 #include "platform/log/Log.h"
 #include "reading/TextWords.h"
@@ -20,7 +21,7 @@ QString AccessibilitySelectionReader::axRole(const ElementRef& element) {
     return role.isEmpty() ? QStringLiteral("unknown") : role;
 }
 
-AXSelection AccessibilitySelectionReader::readAXSelection() {
+AXSelection AccessibilitySelectionReader::readAXSelectionText() {
     const qint64 pid = frontPid_ ? frontPid_() : 0;
     const ElementRef focused = bus_->isAvailable() ? bus_->focusedTextElement(pid) : nullptr;
     if (!focused) {
@@ -38,26 +39,52 @@ AXSelection AccessibilitySelectionReader::readAXSelection() {
                qUtf8Printable(axRole(focused)), page ? "found" : "none");
         if (!page)
             return {};
-        return AXSelection{page->first, QList<Word>{}, page->second};
+        return AXSelection{page->first, QList<Word>{}, page->second, std::nullopt};
     }
+    return AXSelection{text, std::nullopt, focused, int(range->start)};
+}
 
-    const screen::ScreenLayout layout = layout_ ? layout_() : screen::ScreenLayout::current();
+AXSelection AccessibilitySelectionReader::readAXSelection() {
+    AXSelection selection = readAXSelectionText();
+    if (!selection.unboxedFrom)
+        return selection;
+    QList<Word> boxed;
+    boxSelection(selection, layout_ ? layout_() : screen::ScreenLayout::current(),
+                 [&boxed](const QList<Word>& words) { boxed += words; });
+    selection.unboxedFrom.reset();
+    selection.words = boxed;
+    if (!boxed.isEmpty())
+        selection.element = nullptr;
+    return selection;
+}
+
+void AccessibilitySelectionReader::boxSelection(
+    const AXSelection& selection, const screen::ScreenLayout& layout,
+    const std::function<void(const QList<Word>&)>& slice, const std::function<bool()>& cancelled) {
+    if (!selection.text || !selection.unboxedFrom || !selection.element)
+        return;
+    const ElementRef element = selection.element;
     QElapsedTimer clock;
     clock.start();
     // The budget bounds the whole wait: each call may take what is left of it.
     auto box = [&](CharRange r) -> std::optional<QRectF> {
         const qint64 left = kBoxBudgetMs - clock.elapsed();
-        return left > 0 ? bus_->rangeExtents(focused, r, int(left)) : std::nullopt;
+        if (left <= 0 || (cancelled && cancelled()))
+            return std::nullopt;
+        return bus_->rangeExtents(element, r, int(left));
     };
-    const QList<Word> boxed = boxWords(
-        *text, int(range->start), box, [&](const QRectF& box) { return layout.toGlobal(box); },
-        [&] { return clock.nsecsElapsed() / 1e9; });
+    qsizetype count = 0;
+    boxWordsInSlices(
+        *selection.text, *selection.unboxedFrom, box,
+        [&](const QRectF& box) { return layout.toGlobal(box); },
+        [&] { return clock.nsecsElapsed() / 1e9; },
+        [&](const QList<Word>& words) {
+            count += words.size();
+            slice(words);
+        });
     qCInfo(log::highlight(),
-           "Selection via AX: %ld of the read's words got screen bounds (cap %ld)",
-           long(boxed.size()), long(kWordCap));
-    if (boxed.isEmpty())
-        return AXSelection{text, QList<Word>{}, focused};
-    return AXSelection{text, boxed, nullptr};
+           "Selection via AX: %ld of the read's words got screen bounds in %lld ms (cap %ld)",
+           long(count), static_cast<long long>(clock.elapsed()), long(kWordCap));
 }
 
 QList<Word> AccessibilitySelectionReader::boxWords(
@@ -65,23 +92,41 @@ QList<Word> AccessibilitySelectionReader::boxWords(
     const std::function<std::optional<QRectF>(CharRange)>& query,
     const std::function<QRectF(const QRectF&)>& toGlobal, const std::function<double()>& now,
     int* examined) {
+    QList<Word> boxed;
+    boxWordsInSlices(
+        text, selectionStart, query, toGlobal, now,
+        [&boxed](const QList<Word>& words) { boxed += words; }, examined);
+    return boxed;
+}
+
+void AccessibilitySelectionReader::boxWordsInSlices(
+    const QString& text, int selectionStart,
+    const std::function<std::optional<QRectF>(CharRange)>& query,
+    const std::function<QRectF(const QRectF&)>& toGlobal, const std::function<double()>& now,
+    const std::function<void(const QList<Word>&)>& slice, int* examined) {
     const QList<TextRange> collected = textwords::wordRanges(text, kWordCap);
     const double deadline = now() + kBoxBudgetMs / 1000.0;
     QList<Word> boxed;
     int asked = 0;
+    int sliceEnd = kFirstSlice;
     for (const TextRange& w : collected) {
         if (!(now() < deadline))
             break;
         ++asked;
         const std::optional<QRectF> box =
             query(CharRange{selectionStart + w.location, selectionStart + w.end()});
-        if (!box || box->width() <= 0 || box->height() <= 0)
-            continue;
-        boxed.append(Word{text.mid(w.location, w.length), w, toGlobal(*box)});
+        if (box && box->width() > 0 && box->height() > 0)
+            boxed.append(Word{text.mid(w.location, w.length), w, toGlobal(*box)});
+        if (asked == sliceEnd) {
+            sliceEnd += kLaterSlice;
+            if (!boxed.isEmpty())
+                slice(std::exchange(boxed, {}));
+        }
     }
+    if (!boxed.isEmpty())
+        slice(boxed);
     if (examined)
         *examined = asked;
-    return boxed;
 }
 
 std::optional<std::pair<QString, ElementRef>> AccessibilitySelectionReader::webPageSelection(

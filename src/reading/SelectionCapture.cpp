@@ -54,7 +54,7 @@ void SelectionCapture::read(std::function<void(std::optional<CapturedSelection>)
             capText(*captured);
         whenRead(std::move(captured));
     };
-    AXSelection ax = reader_ ? reader_->readAXSelection() : AXSelection{};
+    AXSelection ax = reader_ ? reader_->readAXSelectionText() : AXSelection{};
     if (ax.text) {
         completion(CapturedSelection{SelectionSource::accessibility, ax});
         return;

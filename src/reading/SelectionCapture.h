@@ -19,7 +19,8 @@ struct CapturedSelection {
 
 // A selection read on this desktop: the accessibility reader first; with no text there, the
 // PRIMARY selection (no keystroke); only then the Copy keystroke. Whatever the source, reading
-// gets at most `kTextCap` characters of it.
+// gets at most `kTextCap` characters of it. The accessibility reader's words come unboxed
+// (`AccessibilitySelectionReader::boxSelection` boxes them), so that speech can start first.
 class SelectionCapture : public QObject {
     Q_OBJECT
 public:

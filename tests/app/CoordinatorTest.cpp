@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -11,7 +12,9 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 
 #include "app/AppCoordinator.h"
 #include "diagnostics/ReadingSessionRig.h"
@@ -105,6 +108,14 @@ TEST_F(Coordinator, SelectionRoutesFollowWhatTheSelectionGave) {
         rig.app->readSelection();
         EXPECT_EQ(rig.spokenText(), text);
         EXPECT_EQ(rig.app->readGeneration(), 1);
+        // Speech does not wait for the boxes: the route is taken once they are in.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (row.walk)
+                    return rig.app->webSelectionHighlighter().generation() - walks == 2;
+                return !row.boxed || !rig.app->readingSession().currentText().words.isEmpty();
+            },
+            5000));
         EXPECT_EQ(rig.app->paneForcedForThisRead(), row.paneForced);
         EXPECT_EQ(rig.app->readingPane().window()->isVisible(), row.paneForced)
             << "the pane shows only when the read has no geometry (it is off in the settings)";
@@ -119,6 +130,37 @@ TEST_F(Coordinator, SelectionRoutesFollowWhatTheSelectionGave) {
                 << "the marker route logs no route line of its own";
         EXPECT_EQ(rig.keys->copies, 0) << "no keystroke while a selection was found without it";
     }
+}
+
+TEST_F(Coordinator, ASelectionIsSpokenBeforeItsWordsAreBoxed) {
+    Rig rig([](AppSettings& s) { s.readingPaneEnabled = false; });
+    QStringList words;
+    for (int i = 0; i < 200; ++i) words << QStringLiteral("word%1").arg(i);
+    const QString text = words.join(QLatin1Char(' '));
+    rig.select(text, true);
+    // The application answers no box until the test lets it.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    rig.bus->focused->boxes = [released, answered](accessibility::CharRange r) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!released->load() && waited.elapsed() < 3000) QThread::msleep(1);
+        ++*answered;
+        return std::optional<QRectF>(QRectF(110 + 8 * r.start, 120, 8 * r.length(), 18));
+    };
+    rig.app->readSelection();
+    EXPECT_EQ(rig.spokenText(), text) << "speech waited for the word boxes";
+    EXPECT_EQ(answered->load(), 0);
+    EXPECT_TRUE(rig.app->readingSession().currentText().words.isEmpty());
+    released->store(true);
+    // The highlight joins the read, slice by slice.
+    ASSERT_TRUE(waitUntil(
+        [&] { return rig.app->readingSession().currentText().words.size() == 200; }, 10000));
+    const QList<Word> boxed = rig.app->readingSession().currentText().words;
+    EXPECT_EQ(boxed.first().text, QStringLiteral("word0"));
+    EXPECT_EQ(boxed.last().text, QStringLiteral("word199"));
+    EXPECT_EQ(rig.app->readGeneration(), 1);
+    EXPECT_FALSE(rig.app->paneForcedForThisRead());
 }
 
 TEST_F(Coordinator, NothingSelectedShowsTheToastAndStartsNoRead) {

@@ -56,5 +56,47 @@ TEST(AtspiText, QtWordBoxesFromTheBoxesOfTheirCharacters) {
     for (const auto& c : cases) EXPECT_EQ(qtWordBox(c.chars, c.boxes), c.word) << c.name;
 }
 
+// A word of one direction is boxed from three of its characters, with the box all of them give;
+// a word that mixes directions, digits or marks is asked character by character.
+TEST(AtspiText, QtWordsOfOneDirectionAreBoxedFromThreeCharacters) {
+    const struct {
+        const char* name;
+        QString chars;
+        qreal start, step;             // where Qt boxes each character, in logical order
+        std::optional<qreal> firstAt;  // the first takes the caret of the run before
+        bool three;
+    } cases[] = {
+        {"latin", QStringLiteral("reading"), 200, 10, std::nullopt, true},
+        {"latin, run start", QStringLiteral("reading"), 200, 10, 900, true},
+        {"hebrew", QStringLiteral(u"קוראים"), 300, -10, std::nullopt, true},
+        {"hebrew, run start", QStringLiteral(u"קוראים"), 300, -10, 20, true},
+        {"mixed", QStringLiteral(u"abcדהו"), 0, 10, std::nullopt, false},
+        {"digits", QStringLiteral("abc123"), 0, 10, std::nullopt, false},
+        {"nikud", QStringLiteral(u"שָׁלוֹם"), 300, -10, std::nullopt, false},
+        {"short", QStringLiteral("abc"), 0, 10, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QRectF> boxes;
+        for (qsizetype i = 0; i < c.chars.size(); ++i)
+            boxes.append(
+                QRectF(i == 0 && c.firstAt ? *c.firstAt : c.start + c.step * qreal(i), 0, 10, 20));
+        const QList<qsizetype> asked = qtBoxedCharacters(c.chars);
+        if (!c.three) {
+            EXPECT_EQ(asked.size(), c.chars.size());
+            continue;
+        }
+        ASSERT_EQ(asked, (QList<qsizetype>{0, 1, c.chars.size() - 1}));
+        QString askedChars;
+        QList<QRectF> askedBoxes;
+        for (const qsizetype k : asked) {
+            askedChars.append(c.chars.at(k));
+            askedBoxes.append(boxes.at(k));
+        }
+        EXPECT_TRUE(qtWordBox(c.chars, boxes));
+        EXPECT_EQ(qtWordBox(askedChars, askedBoxes), qtWordBox(c.chars, boxes));
+    }
+}
+
 }  // namespace
 }  // namespace zeto::accessibility

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include "platform/accessibility/fake/FakeAccessibilityBus.h"
 #include "platform/x11/fake/FakeClipboard.h"
 #include "platform/x11/fake/FakeFrontApplication.h"
 #include "platform/x11/fake/FakeKeySynthesizer.h"
 #include "reading/SelectionCapture.h"
+#include "reading/SelectionWordBoxer.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -71,3 +74,90 @@ TEST(SelectionCapture, AccessibilityThenPrimaryThenTheCopyKeystroke) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LongSelection {
+    std::shared_ptr<accessibility::FakeAccessibilityBus> bus =
+        std::make_shared<accessibility::FakeAccessibilityBus>();
+    std::shared_ptr<accessibility::FakeElement> element =
+        std::make_shared<accessibility::FakeElement>();
+    std::shared_ptr<AccessibilitySelectionReader> reader =
+        std::make_shared<AccessibilitySelectionReader>(
+            bus, [] { return qint64(1); },
+            [] { return screen::ScreenLayout({QRectF(0, 0, 1920, 1080)}, 0); });
+    const screen::ScreenLayout layout{{QRectF(0, 0, 1920, 1080)}, 0};
+
+    explicit LongSelection(int words, int boxMs = 0) {
+        for (int i = 0; i < words; ++i) element->text += QStringLiteral("w%1 ").arg(i % 10);
+        element->selection = accessibility::CharRange{0, element->text.size()};
+        element->boxes = [boxMs](accessibility::CharRange r) {
+            if (boxMs > 0)
+                QThread::msleep(boxMs);
+            return std::optional<QRectF>(QRectF(r.start, 10, 5, 5));
+        };
+        bus->focused = element;
+    }
+};
+
+}  // namespace
+
+TEST(SelectionCapture, HandsTheTextOverBeforeAnyWordIsBoxed) {
+    LongSelection selection(1000);
+    SelectionCapture capture(selection.reader, nullptr, nullptr);
+    std::optional<CapturedSelection> got;
+    int boxCallsThen = -1;
+    capture.read([&](std::optional<CapturedSelection> s) {
+        got = s;
+        boxCallsThen = selection.element->boxCalls;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return got.has_value(); }, 5000));
+    EXPECT_EQ(boxCallsThen, 0) << "the text waited for the word boxes";
+    EXPECT_EQ(got->selection.text, selection.element->text);
+    EXPECT_FALSE(got->selection.words);
+    EXPECT_EQ(got->selection.unboxedFrom, 0);
+
+    // Boxed behind it, slice by slice: the first words alone, then the rest up to the cap, the
+    // same words the reader boxes at once.
+    SelectionWordBoxer boxer(selection.reader);
+    QList<qsizetype> deliveries;
+    QList<Word> words;
+    std::optional<bool> done;
+    boxer.begin(
+        got->selection, selection.layout,
+        [&](const QList<Word>& sofar) {
+            deliveries.append(sofar.size());
+            words = sofar;
+        },
+        [&](bool any) { done = any; });
+    ASSERT_TRUE(test::waitUntil([&] { return done.has_value(); }, 10000));
+    EXPECT_TRUE(*done);
+    ASSERT_GE(deliveries.size(), 2);
+    EXPECT_EQ(deliveries.first(), AccessibilitySelectionReader::kFirstSlice);
+    EXPECT_EQ(words, *selection.reader->readAXSelection().words);
+    EXPECT_EQ(words.size(), AccessibilitySelectionReader::kWordCap);
+}
+
+TEST(SelectionCapture, ABoxingCancelledOrReplacedStopsAskingTheApplication) {
+    LongSelection slow(300, 2);
+    SelectionWordBoxer boxer(slow.reader);
+    const AXSelection unboxed = slow.reader->readAXSelectionText();
+    bool firstHeard = false;
+    boxer.begin(
+        unboxed, slow.layout, [&](const QList<Word>&) { firstHeard = true; },
+        [&](bool) { firstHeard = true; });
+    boxer.cancel();
+
+    LongSelection next(3);
+    SelectionWordBoxer* same = &boxer;
+    std::optional<bool> done;
+    QList<Word> words;
+    same->begin(
+        next.reader->readAXSelectionText(), next.layout,
+        [&](const QList<Word>& sofar) { words = sofar; }, [&](bool any) { done = any; });
+    ASSERT_TRUE(test::waitUntil([&] { return done.has_value(); }, 10000));
+    EXPECT_TRUE(*done);
+    EXPECT_EQ(words.size(), 3);
+    EXPECT_FALSE(firstHeard) << "a cancelled boxing still reported";
+    EXPECT_LT(slow.element->boxCalls, 20) << "a cancelled boxing went on asking for boxes";
+}

@@ -44,8 +44,13 @@ int main(int argc, char** argv) {
                 app.quit();
                 return;
             }
+            // The capture leaves the boxes to whoever shows them: here, at once.
+            QList<Word> boxed = result->selection.words.value_or(QList<Word>{});
+            if (result->selection.unboxedFrom)
+                reader->boxSelection(result->selection, layout(),
+                                     [&boxed](const QList<Word>& slice) { boxed += slice; });
             QJsonArray words;
-            for (const Word& w : result->selection.words.value_or(QList<Word>{}))
+            for (const Word& w : boxed)
                 words.append(QJsonObject{{"text", w.text},
                                          {"range", QJsonArray{w.range.location, w.range.length}},
                                          {"box", QJsonArray{w.bounds.x(), w.bounds.y(),

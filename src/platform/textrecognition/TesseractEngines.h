@@ -33,8 +33,8 @@ public:
         QStringList settingsFiles;          // read as the program reads its config files
         int pageSegmentationMode = 3;
         // Engines unused for this long are ended and their memory given back; the next read
-        // loads again.
-        std::chrono::milliseconds keepWarm = std::chrono::minutes(2);
+        // loads again. Short: a read's memory is back soon after it, for a load on the next.
+        std::chrono::milliseconds keepWarm = std::chrono::seconds(5);
     };
 
     virtual ~TesseractEngines() = default;

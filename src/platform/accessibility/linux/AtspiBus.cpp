@@ -292,22 +292,28 @@ private:
             if (failed(el, error))
                 return std::nullopt;
         }
+        // A word of one direction lies in one piece: its first two characters and its last
+        // give the box the others would.
+        const QList<qsizetype> asked = qtBoxedCharacters(chars.left(end - start));
         QList<QRectF> boxes;
-        for (int i = start; i < end && i - start < chars.size(); ++i) {
-            // One call per character: a long word in a slow application would hold the worker
-            // long after its caller stopped waiting.
+        QString askedChars;
+        for (const qsizetype k : asked) {
+            // One call per character asked: a long word in a slow application would hold the
+            // worker long after its caller stopped waiting.
             if (AtspiWorker::abandoned())
                 return std::nullopt;
             arm();
-            AtspiRect* r = atspi_text_get_character_extents(t, i, ATSPI_COORD_TYPE_SCREEN, &error);
+            AtspiRect* r = atspi_text_get_character_extents(t, start + int(k),
+                                                            ATSPI_COORD_TYPE_SCREEN, &error);
             if (failed(el, error) || !r) {
                 g_free(r);
                 return std::nullopt;
             }
             boxes.append(QRectF(r->x, r->y, r->width, r->height));
+            askedChars.append(chars.at(k));
             g_free(r);
         }
-        const std::optional<QRectF> box = qtWordBox(chars, boxes);
+        const std::optional<QRectF> box = qtWordBox(askedChars, boxes);
         return box ? withinFrame(el, *box) : std::nullopt;
     }
 

@@ -57,4 +57,16 @@ std::optional<QRectF> qtWordBox(const QString& chars, const QList<QRectF>& boxes
     return rest.united(first);
 }
 
+QList<qsizetype> qtBoxedCharacters(const QString& chars) {
+    QList<qsizetype> all;
+    for (qsizetype i = 0; i < chars.size(); ++i) all.append(i);
+    if (chars.size() <= 3)
+        return all;
+    const bool rtl = isRightToLeft(chars[0]);
+    for (const QChar ch : chars)
+        if (rtl ? !isRightToLeft(ch) : ch.direction() != QChar::DirL)
+            return all;
+    return {0, 1, chars.size() - 1};
+}
+
 }  // namespace zeto::accessibility

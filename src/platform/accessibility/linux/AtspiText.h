@@ -17,4 +17,8 @@ qsizetype codePointOffset(const QString& text, qsizetype utf16Units);
 // order); nothing when no character has a box.
 std::optional<QRectF> qtWordBox(const QString& chars, const QList<QRectF>& boxes);
 
+// The characters of a word (indexes into `chars`) whose boxes `qtWordBox` needs: the first two
+// and the last when every character has the same strong direction, else every one.
+QList<qsizetype> qtBoxedCharacters(const QString& chars);
+
 }  // namespace zeto::accessibility

@@ -159,6 +159,9 @@ private:
             lock.unlock();
             for (auto& engine : ending) engine->End();
             ending.clear();
+            // The dictionaries and models the engines shared outlive them in the library's own
+            // cache; with no engine left, nothing needs them until the next load.
+            tesseract::TessBaseAPI::ClearPersistentCache();
             malloc_trim(0);
             lock.lock();
         }

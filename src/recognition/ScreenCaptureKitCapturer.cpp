@@ -128,7 +128,25 @@ CaptureResult ScreenCaptureKitCapturer::capture(const QRectF& rect,
 CaptureResult ScreenCaptureKitCapturer::captureDisplay(std::optional<std::uint32_t> displayID) {
     const screen::ScreenLayout layout = layoutOf(*grabber_);
     const screen::Screen s = wholeDisplay(*grabber_, layout, displayID);
-    return captureArea(layout, s.frame, s.displayID.value_or(0));
+    CaptureResult result = captureArea(layout, s.frame, s.displayID.value_or(0));
+    if (!windowsOnDisplay)
+        return result;
+    const QRectF display = layout.toDesktop(s.frame);
+    const double scale = display.width() > 0 ? result.image.width() / display.width() : 1;
+    const QRect image = result.image.rect();
+    const auto pixels = [&](const QRect& desktop) {
+        return QRectF((desktop.x() - display.x()) * scale, (desktop.y() - display.y()) * scale,
+                      desktop.width() * scale, desktop.height() * scale)
+            .toAlignedRect()
+            .intersected(image);
+    };
+    for (const CapturedWindow& window : windowsOnDisplay(display)) {
+        CapturedWindow piece{pixels(window.area), {}};
+        for (const QRect& cover : window.covered) piece.covered.append(pixels(cover));
+        if (!piece.area.isEmpty())
+            result.windows.append(piece);
+    }
+    return result;
 }
 
 CaptureResult CGDisplayCapturer::capture(const QRectF& rect,

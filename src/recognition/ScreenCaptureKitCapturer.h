@@ -29,6 +29,10 @@ public:
     CaptureResult captureDisplay(std::optional<std::uint32_t> displayID) override;
     CaptureResult capture(const QRectF& rect, std::optional<std::uint32_t> displayID) override;
 
+    // The other applications' windows on a display (its desktop rectangle), in the order they are
+    // read, each with what covers it (desktop coordinates); a whole-display capture carries them.
+    std::function<QList<CapturedWindow>(const QRectF& display)> windowsOnDisplay;
+
 private:
     CaptureResult captureArea(const screen::ScreenLayout& layout, const QRectF& rect,
                               std::uint32_t displayID);

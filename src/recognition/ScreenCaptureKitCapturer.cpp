@@ -131,12 +131,14 @@ CaptureResult ScreenCaptureKitCapturer::captureDisplay(std::optional<std::uint32
     CaptureResult result = captureArea(layout, s.frame, s.displayID.value_or(0));
     if (!windowsOnDisplay)
         return result;
-    const QRectF display = layout.toDesktop(s.frame);
+    // The X server's windows are in its own pixels, whatever the toolkit's scale.
+    const std::uint32_t id = s.displayID.value_or(0);
+    const QRectF display = layout.toDevicePixels(layout.toDesktop(s.frame), id);
     const double scale = display.width() > 0 ? result.image.width() / display.width() : 1;
     const QRect image = result.image.rect();
-    const auto pixels = [&](const QRect& desktop) {
-        return QRectF((desktop.x() - display.x()) * scale, (desktop.y() - display.y()) * scale,
-                      desktop.width() * scale, desktop.height() * scale)
+    const auto pixels = [&](const QRect& server) {
+        return QRectF((server.x() - display.x()) * scale, (server.y() - display.y()) * scale,
+                      server.width() * scale, server.height() * scale)
             .toAlignedRect()
             .intersected(image);
     };

@@ -152,23 +152,25 @@ TEST(WindowByWindow, ALineCutByTheCapturesEdgeIsLeftOutAndAWholeOneKept) {
 }
 
 TEST(WindowByWindow, AWholeDisplaysCaptureCarriesItsWindowsInImagePixels) {
-    // Two pixels per point; the display's windows in desktop points.
-    QImage pixels(1000, 800, QImage::Format_RGB32);
+    // A display of 500 x 400 points at two pixels per point, right of a first one, its corner at
+    // 500 in the X server's pixels as in points; the windows in the server's pixels.
+    QImage pixels(2000, 800, QImage::Format_RGB32);
     pixels.fill(Qt::white);
-    const screen::ScreenLayout layout({QRectF(0, 0, 500, 400)}, 0, {}, {2.0});
+    const screen::ScreenLayout layout({QRectF(0, 0, 500, 400), QRectF(500, 0, 500, 400)}, 0, {},
+                                      {2.0, 2.0});
     ScreenCaptureKitCapturer capturer(std::make_shared<FakeScreenGrabber>(pixels, layout));
     QRectF asked;
     capturer.windowsOnDisplay = [&](const QRectF& display) {
         asked = display;
-        return QList<CapturedWindow>{{QRect(10, 20, 100, 50), {QRect(60, 20, 50, 10)}},
-                                     {QRect(450, 300, 100, 200), {}}};
+        return QList<CapturedWindow>{{QRect(520, 40, 200, 100), {QRect(620, 40, 100, 20)}},
+                                     {QRect(1400, 600, 200, 200), {}}};
     };
-    const CaptureResult c = capturer.captureDisplay(1u);
-    EXPECT_EQ(asked, QRectF(0, 0, 500, 400));
+    const CaptureResult c = capturer.captureDisplay(2u);
+    EXPECT_EQ(asked, QRectF(500, 0, 1000, 800));
     ASSERT_EQ(c.windows.size(), 2);
     EXPECT_EQ(c.windows[0], (CapturedWindow{QRect(20, 40, 200, 100), {QRect(120, 40, 100, 20)}}));
     EXPECT_EQ(c.windows[1].area, QRect(900, 600, 100, 200)) << "cut at the display's edge";
-    EXPECT_TRUE(capturer.capture(QRectF(0, 0, 50, 50), 1u).windows.isEmpty()) << "a region";
+    EXPECT_TRUE(capturer.capture(QRectF(600, 0, 50, 50), 2u).windows.isEmpty()) << "a region";
 }
 
 }  // namespace

@@ -175,8 +175,14 @@ void AppCoordinator::runHomeQuickAction(HomeQuickAction action) {
         case HomeQuickAction::region: {
             QPointer<AppCoordinator> self(this);
             beginRegionRead([self](std::optional<QRectF> rect, const screen::Screen& screen) {
-                if (self)
-                    self->readRegion(rect, screen);
+                if (!self)
+                    return;
+                // Cancelled: nothing is read, and the window that stepped aside comes back.
+                if (!rect && self->mainWindow_) {
+                    self->mainWindow_->show();
+                    return;
+                }
+                self->readRegion(rect, screen);
             });
             return;
         }

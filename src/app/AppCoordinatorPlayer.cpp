@@ -232,10 +232,12 @@ void AppCoordinator::settingsDidChange(const AppSettings& settings) {
     registerHotkeys(settings);
     applyMenuKeyEquivalents(settings);
     updatePlaybackControls();
-    if (settings.readingPaneEnabled || paneForcedForThisRead_)
-        updateReadingPane(readingSession().currentText().string);
-    else
+    // A pane on screen takes the new style; one that is not stays closed until a read asks.
+    if (!(settings.readingPaneEnabled || paneForcedForThisRead_))
         readingPane_->orderOut();
+    else if (readingPane_->window()->isVisible())
+        if (const QString text = readingSession().currentText().string; !text.isEmpty())
+            readingPane_->show(text, makeReadingPaneConfiguration(settings));
     applyTelemetrySetting();
 }
 

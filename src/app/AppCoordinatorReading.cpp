@@ -11,6 +11,7 @@
 #include "highlight/ReadingPaneController.h"
 #include "highlight/SessionScreenHighlight.h"
 #include "history/ReadingHistoryRecorder.h"
+#include "mainwindow/MainSidebar.h"
 #include "mainwindow/MainWindowController.h"
 #include "mainwindow/SettingsWindowController.h"
 #include "platform/http/HttpTransport.h"
@@ -27,6 +28,7 @@
 #include "reading/SelectionCapture.h"
 #include "reading/SelectionWordBoxer.h"
 #include "reading/WebSelectionHighlighter.h"
+#include "recognition/CaptureGeometry.h"
 #include "speech/RoutingTTSEngine.h"
 
 namespace zeto {
@@ -68,6 +70,12 @@ ReadingSession& AppCoordinator::readingSession() {
     readingSession_->audioWarmup = makeWarmupPlayer();
     if (environment_.screenLayout)
         readingSession_->screenLayout = environment_.screenLayout;
+    // The marks go on the screen that was read, wherever the pointer went meanwhile.
+    QPointer<AppCoordinator> self(this);
+    readingSession_->screenForDisplay = [self](std::uint32_t display) {
+        return self ? screenForDisplay(self->screenLayout(), display)
+                    : std::optional<screen::Screen>();
+    };
     installScreenHighlight(*readingSession_);
     return *readingSession_;
 }
@@ -125,6 +133,14 @@ void AppCoordinator::installSessionHandlers() {
             if (window && window->isVisible() && !window->isMinimized())
                 frames.append(window->frameGeometry());
         return frames;
+    };
+    readingPane_->ownWindowControls = [self] {
+        QList<QRect> parts;
+        QWidget* window = self && self->mainWindow_ ? self->mainWindow_->window() : nullptr;
+        if (window && window->isVisible() && !window->isMinimized())
+            if (const QWidget* sidebar = self->mainWindow_->rootView()->sidebar())
+                parts.append(QRect(sidebar->mapToGlobal(QPoint(0, 0)), sidebar->size()));
+        return parts;
     };
     wireWebSelectionHighlighter();
     session.nikud = std::make_shared<NikudService>(

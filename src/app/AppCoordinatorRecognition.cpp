@@ -3,14 +3,17 @@
 #include <QCoreApplication>
 
 #include "app/AppCoordinator.h"
+#include "foundation/TextDirection.h"
 #include "platform/permissions/Permissions.h"
 #include "platform/screen/ScreenGeometry.h"
+#include "platform/x11/WindowList.h"
 #include "reading/ReadingSession.h"
 #include "recognition/LocalTextRecognizerFactory.h"
 #include "recognition/OwnWindowsAside.h"
 #include "recognition/RegionSelector.h"
 #include "recognition/ScreenCaptureKitCapturer.h"
 #include "recognition/SettingsDrivenTextRecognizer.h"
+#include "recognition/WindowByWindowRecognizer.h"
 
 namespace zeto {
 
@@ -22,11 +25,17 @@ std::shared_ptr<ScreenCapturing> AppCoordinator::capturer() {
         return capturer_;
     }
     // What the application itself shows is not the user's text.
-    capturer_ =
+    auto capturer =
         std::make_shared<ScreenCaptureKitCapturer>(makeX11ScreenGrabber(), [](const QRectF& area) {
             std::shared_ptr<OwnWindowsAside> aside = OwnWindowsAside::takeOff(area);
             return WindowsSetAside{aside->windows(), aside};
         });
+    // The X server knows each window's rectangle: a whole screen is read one window at a time.
+    capturer->windowsOnDisplay = [direction = interfaceLayoutDirection()](const QRectF& display) {
+        return windowsInReadingOrder(x11::makeDesktopWindowList()->onScreenWindows(), display,
+                                     QCoreApplication::applicationPid(), direction);
+    };
+    capturer_ = capturer;
     return capturer_;
 }
 
@@ -34,7 +43,7 @@ std::shared_ptr<TextRecognizing> AppCoordinator::recognizer() {
     if (recognizer_)
         return recognizer_;
     QPointer<AppCoordinator> self(this);
-    recognizer_ = std::make_shared<SettingsDrivenTextRecognizer>(
+    auto chain = std::make_shared<SettingsDrivenTextRecognizer>(
         environment_.makeLocalRecognizer ? environment_.makeLocalRecognizer()
                                          : makeLocalTextRecognizer(),
         settingsProvider(),
@@ -51,6 +60,7 @@ std::shared_ptr<TextRecognizing> AppCoordinator::recognizer() {
                 },
                 Qt::QueuedConnection);
         });
+    recognizer_ = std::make_shared<WindowByWindowRecognizer>(chain);
     return recognizer_;
 }
 

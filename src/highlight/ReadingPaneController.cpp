@@ -1,7 +1,9 @@
 #include "highlight/ReadingPaneController.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -13,13 +15,12 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRColor.h"
+#include "foundation/Localization.h"
 #include "highlight/HighlightPolicy.h"
 #include "highlight/StyledReadingText.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/screen/ScreenCoordinates.h"
 
 namespace zeto {
 namespace {
@@ -44,11 +45,11 @@ QFont dyslexiaMeasureFont(const QFont& base) {
     return base;
 }
 
-// The first-time place of the pane: 40 points inside the right edge of the visible frame,
-// vertically centred (global coordinates).
-QPointF paneOrigin(const QRectF& visible, const QSizeF& window) {
-    return QPointF(visible.x() + visible.width() - window.width() - 40,
-                   visible.y() + visible.height() / 2 - window.height() / 2);
+// The first place of the pane on a screen: 40 points inside the right edge of the visible frame,
+// vertically centred.
+QPoint paneOrigin(const QRect& visible, const QSize& window) {
+    return QPoint(visible.x() + visible.width() - window.width() - 40,
+                  visible.y() + visible.height() / 2 - window.height() / 2);
 }
 
 // Space kept between the pane and a window of ours it steps aside from.
@@ -57,6 +58,30 @@ constexpr int kClearance = 16;
 // One of the application's own windows that the user works in (not a panel, menu or tooltip).
 bool isOwnOrdinaryWindow(const QWindow* window) {
     return window && (window->type() == Qt::Window || window->type() == Qt::Dialog);
+}
+
+// A dialog of ours on screen (an alert, the open panel), which nothing of ours may cover.
+bool ownDialogShown(const QWidget* pane) {
+    if (QGuiApplication::modalWindow())
+        return true;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window != pane && window->windowType() == Qt::Dialog && window->isVisible() &&
+            !window->isMinimized())
+            return true;
+    return false;
+}
+
+// Our other floating windows on screen (the player, a toast), which stand above the pane.
+QList<QWidget*> ownFloatingWindows(const QWidget* pane) {
+    QList<QWidget*> out;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowFlags flags = window->windowFlags();
+        if (window != pane && window->isVisible() && flags.testFlag(Qt::WindowStaysOnTopHint) &&
+            !flags.testFlag(Qt::X11BypassWindowManagerHint) && window->windowType() != Qt::Popup &&
+            window->windowType() != Qt::ToolTip && !window->inherits("QSystemTrayIconSys"))
+            out.append(window);
+    }
+    return out;
 }
 
 }  // namespace
@@ -257,6 +282,30 @@ void ReadingPaneController::buildLayout() {
     applyPageColors();
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             &ReadingPaneController::followActiveWindow);
+    // A dialog may come up without the focus (opened from the tray), and the pane's own moves
+    // are where the user puts it.
+    qApp->installEventFilter(this);
+}
+
+bool ReadingPaneController::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move)
+        return false;
+    if (watched == root_.data()) {
+        if (type == QEvent::Move && root_->isVisible() && placedAt_ != root_->pos())
+            if (const QScreen* screen = QGuiApplication::screenAt(root_->frameGeometry().center()))
+                places_.insert(screen->name(), root_->pos());
+        return false;
+    }
+    if (type != QEvent::Move && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->windowType() == Qt::Dialog &&
+        static_cast<QWidget*>(watched)->isWindow() && root_ && root_->isVisible()) {
+        // After the hide the dialog still counts as shown: looked at once it is gone.
+        QMetaObject::invokeMethod(
+            this, [this] { followActiveWindow(QGuiApplication::focusWindow()); },
+            Qt::QueuedConnection);
+    }
+    return false;
 }
 
 bool ReadingPaneController::isFloating() const {
@@ -275,8 +324,18 @@ void ReadingPaneController::setFloating(bool floating) {
 }
 
 // Above the user's other applications, the pane floats; while one of our own windows is in use it
-// stands back, under that window where the two meet, so a click meant for it reaches it.
+// stands back, under that window where the two meet, so a click meant for it reaches it; while a
+// dialog of ours is up it stands back under everything. A popup or menu changes nothing: its
+// window keeps what it had.
 void ReadingPaneController::followActiveWindow(QWindow* active) {
+    if (ownDialogShown(root_)) {
+        setFloating(false);
+        if (root_->isVisible())
+            root_->lower();
+        return;
+    }
+    if (active && !isOwnOrdinaryWindow(active) && active != root_->windowHandle())
+        return;
     const bool ownInUse = isOwnOrdinaryWindow(active) && active != root_->windowHandle();
     setFloating(!ownInUse);
     if (ownInUse && root_->isVisible() &&
@@ -284,7 +343,43 @@ void ReadingPaneController::followActiveWindow(QWindow* active) {
         root_->lower();
 }
 
-void ReadingPaneController::keepClearOfOwnWindows() {
+// A read asked for the pane: in front, under our floating windows.
+void ReadingPaneController::comeForward() {
+    if (ownDialogShown(root_)) {
+        followActiveWindow(QGuiApplication::focusWindow());
+        return;
+    }
+    setFloating(true);
+    root_->raise();
+    for (QWidget* window : ownFloatingWindows(root_)) window->raise();
+}
+
+// On the screen of the read: our window in use, else the one under the pointer.
+void ReadingPaneController::place() {
+    QScreen* screen = nullptr;
+    if (QWindow* active = QGuiApplication::focusWindow();
+        isOwnOrdinaryWindow(active) && active != root_->windowHandle())
+        screen = active->screen();
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect visible = screen->availableGeometry();
+    const QSize size = root_->frameGeometry().size();
+    QPoint origin = places_.value(screen->name(), paneOrigin(visible, size));
+    origin.setX(std::clamp(origin.x(), visible.left(),
+                           std::max(visible.left(), visible.right() + 1 - size.width())));
+    origin.setY(std::clamp(origin.y(), visible.top(),
+                           std::max(visible.top(), visible.bottom() + 1 - size.height())));
+    placedAt_ = origin;
+    root_->move(origin);
+    keepClearOfOwnWindows(visible);
+    placedAt_ = root_->pos();
+}
+
+void ReadingPaneController::keepClearOfOwnWindows(const QRect& visible) {
     if (!ownWindowFrames)
         return;
     const QRect pane = root_->frameGeometry();
@@ -294,29 +389,37 @@ void ReadingPaneController::keepClearOfOwnWindows() {
             covered = covered.united(frame);
     if (covered.isNull())
         return;
-    const QScreen* screen = QGuiApplication::screenAt(pane.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect visible = screen->availableGeometry();
-    // Beside them, on the side with more room, narrowed down to the minimum width if need be.
-    // Without such room it stays: it stands back while our window is in use.
-    const int roomRight = visible.right() - covered.right() - kClearance;
-    const int roomLeft = covered.left() - visible.left() - kClearance;
-    const bool right = roomRight >= roomLeft;
     const int frameExtra = pane.width() - root_->width();
-    const int room = std::max(roomRight, roomLeft) - frameExtra;
-    if (room < root_->minimumWidth())
+    // Clear of `area` on the side with more room inside `within`, narrowed down to the minimum
+    // width if need be; false without such room.
+    const auto stepAside = [&](const QRect& area, const QRect& within) {
+        const int roomRight = within.right() - area.right() - kClearance;
+        const int roomLeft = area.left() - within.left() - kClearance;
+        const bool right = roomRight >= roomLeft;
+        const int room = std::max(roomRight, roomLeft) - frameExtra;
+        if (room < root_->minimumWidth())
+            return false;
+        const int width = std::min(room, root_->width());
+        const int x =
+            right ? area.right() + 1 + kClearance : area.left() - kClearance - width - frameExtra;
+        const int clampedX = std::clamp(
+            x, within.left(), std::max(within.left(), within.right() + 1 - width - frameExtra));
+        if (width != root_->width())
+            root_->resize(width, root_->height());
+        placedAt_ = QPoint(clampedX, pane.top());
+        root_->move(*placedAt_);
+        return true;
+    };
+    // Beside them; else over them, but never over what the user reaches for there.
+    if (stepAside(covered, visible))
         return;
-    const int width = std::min(room, root_->width());
-    const int x =
-        right ? covered.right() + 1 + kClearance : covered.left() - kClearance - width - frameExtra;
-    const int clampedX = std::clamp(
-        x, visible.left(), std::max(visible.left(), visible.right() + 1 - width - frameExtra));
-    if (width != root_->width())
-        root_->resize(width, root_->height());
-    root_->move(clampedX, pane.top());
+    QRect controls;
+    if (ownWindowControls)
+        for (const QRect& part : ownWindowControls())
+            if (part.intersects(pane))
+                controls = controls.united(part);
+    if (!controls.isNull())
+        stepAside(controls, visible);
 }
 
 void ReadingPaneController::layoutRoot() {
@@ -469,25 +572,11 @@ void ReadingPaneController::applyPageColors() {
 void ReadingPaneController::present() {
     if (userDismissed)
         return;
-    if (!hasPositioned_) {
-        const screen::ScreenLayout layout = screen::ScreenLayout::current();
-        if (QScreen* primary = QGuiApplication::primaryScreen(); primary && !layout.isEmpty()) {
-            const QRectF visible = layout.toGlobal(QRectF(primary->availableGeometry()));
-            const QSizeF size = root_->frameGeometry().size();
-            const QPointF origin = paneOrigin(visible, size);
-            root_->move(layout.toDesktop(QRectF(origin, size)).topLeft().toPoint());
-        }
-        hasPositioned_ = true;
-    }
-    const bool opening = root_->isHidden();
-    if (opening)
-        keepClearOfOwnWindows();
+    if (root_->isHidden())
+        place();
+    hasPositioned_ = true;
     root_->show();
-    QWindow* active = QGuiApplication::focusWindow();
-    if (isOwnOrdinaryWindow(active) && active != root_->windowHandle())
-        followActiveWindow(active);
-    else
-        root_->raise();
+    comeForward();
 }
 
 void ReadingPaneController::orderOut() {

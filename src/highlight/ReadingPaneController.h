@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -89,11 +90,17 @@ public:
     std::function<void(int offset)> onWordClicked;
     std::function<void(const ReadingPaneAction&)> onAction;
     // The frames (desktop coordinates) of the application's own ordinary windows on screen (its
-    // main and settings windows), which the pane does not open over.
+    // main and settings windows), which the pane does not open over where it can open beside.
     std::function<QList<QRect>()> ownWindowFrames;
+    // The parts of those windows the user reaches for (the main window's sidebar), which the pane
+    // never opens over.
+    std::function<QList<QRect>()> ownWindowControls;
     bool userDismissed = false;
 
     void show(const QString& text, const ReadingPaneConfiguration& configuration);
+    // For a read that asks for the pane: opens it where the user last put it on the screen of the
+    // read (clear of our windows' controls) and brings it forward, under our floating windows
+    // (the player) and never over a dialog of ours.
     void present();
     void highlight(const TextRange& word, std::optional<TextRange> sentence);
     void setPaper(bool on);
@@ -113,7 +120,7 @@ public:
     std::optional<TextRange> sentenceRange() const { return sentenceRange_; }
     bool hasPositioned() const { return hasPositioned_; }
     // Whether the pane floats above other windows: it does, except while one of the
-    // application's own windows is in use, which it must not cover.
+    // application's own windows is in use or one of its dialogs is up, which it must not cover.
     bool isFloating() const;
     bool isSeparatorVisible() const;
 
@@ -133,9 +140,12 @@ private:
     void applyPageColors();
     void updateToolbar(const ReadingPaneConfiguration& configuration);
     void layoutRoot();
-    void keepClearOfOwnWindows();
+    void place();
+    void keepClearOfOwnWindows(const QRect& visible);
     void setFloating(bool floating);
     void followActiveWindow(QWindow* active);
+    void comeForward();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::shared_ptr<Defaults> preferences_;
     QPointer<ReadingPaneRootView> root_;
@@ -152,6 +162,9 @@ private:
     std::optional<TextRange> wordRange_;
     std::optional<TextRange> sentenceRange_;
     bool isAutoScrolling_ = false;
+    // Where the user left the pane on each screen (by screen name), and where we last put it.
+    QHash<QString, QPoint> places_;
+    std::optional<QPoint> placedAt_;
 };
 
 // The pane's text for a configuration: the dyslexia style, or the plain style with each

@@ -1,5 +1,7 @@
 #pragma once
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -13,11 +15,21 @@
 
 namespace zeto {
 
+// One window in a capture of a whole display: its area of the image (pixels from the top left)
+// and the parts of that area that windows in front of it cover.
+struct CapturedWindow {
+    QRect area;
+    QList<QRect> covered;
+    bool operator==(const CapturedWindow&) const = default;
+};
+
 struct CaptureResult {
     QImage image;
     QRectF rect;  // global coordinates
     std::uint32_t displayID = 0;
     QSizeF pixelSize;
+    // For a whole display, its windows in the order they are read; none: one page.
+    QList<CapturedWindow> windows = {};
 };
 
 // A refused or failed capture. `permissionDenied` ends a read through the permission path.

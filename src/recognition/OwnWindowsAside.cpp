@@ -60,9 +60,13 @@ OwnWindowsAside::Taken hideOver(const QRectF& area) {
     const QRect covered = area.toAlignedRect();
     QList<QWidget*> over;
     for (QWidget* window : QApplication::topLevelWidgets())
-        // The tray icon lives in the desktop's own panel, and taken away it would leave it.
+        // The tray icon lives in the desktop's own panel, and taken away it would leave it. A
+        // window on another workspace is not in the picture, and mapped again it would come over
+        // to this one.
         if (window->isVisible() && !window->isMinimized() &&
-            !window->inherits("QSystemTrayIconSys") && window->frameGeometry().intersects(covered))
+            !window->inherits("QSystemTrayIconSys") &&
+            window->frameGeometry().intersects(covered) &&
+            x11::isViewableAtTheServer(std::uint32_t(window->internalWinId())))
             over.append(window);
     if (over.isEmpty())
         return taken;
@@ -94,7 +98,7 @@ OwnWindowsAside::Taken hideOver(const QRectF& area) {
 void putBack(const OwnWindowsAside::Taken& taken) {
     if (taken.shownMeanwhile)
         taken.shownMeanwhile->release();
-    QList<std::uint32_t> ordinary;
+    QList<std::uint32_t> shown;
     for (const OwnWindowsAside::Hidden& h : taken.hidden) {
         QWidget* window = h.window;
         if (!window)
@@ -106,8 +110,7 @@ void putBack(const OwnWindowsAside::Taken& taken) {
         } else if (window->isVisible()) {
             continue;
         }
-        if (!h.staysOnTop)
-            ordinary.append(h.windowID);
+        shown.append(h.windowID);
         const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
         window->setAttribute(Qt::WA_ShowWithoutActivating, quiet || !h.wasActive);
         window->setGeometry(h.geometry);
@@ -116,7 +119,7 @@ void putBack(const OwnWindowsAside::Taken& taken) {
         if (h.wasActive)
             window->activateWindow();
     }
-    taken.stacking.restore(ordinary);
+    taken.stacking.restore(shown);
     qCDebug(log::capture(), "The application's windows are back");
 }
 

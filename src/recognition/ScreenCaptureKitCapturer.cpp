@@ -128,7 +128,27 @@ CaptureResult ScreenCaptureKitCapturer::capture(const QRectF& rect,
 CaptureResult ScreenCaptureKitCapturer::captureDisplay(std::optional<std::uint32_t> displayID) {
     const screen::ScreenLayout layout = layoutOf(*grabber_);
     const screen::Screen s = wholeDisplay(*grabber_, layout, displayID);
-    return captureArea(layout, s.frame, s.displayID.value_or(0));
+    CaptureResult result = captureArea(layout, s.frame, s.displayID.value_or(0));
+    if (!windowsOnDisplay)
+        return result;
+    // The X server's windows are in its own pixels, whatever the toolkit's scale.
+    const std::uint32_t id = s.displayID.value_or(0);
+    const QRectF display = layout.toDevicePixels(layout.toDesktop(s.frame), id);
+    const double scale = display.width() > 0 ? result.image.width() / display.width() : 1;
+    const QRect image = result.image.rect();
+    const auto pixels = [&](const QRect& server) {
+        return QRectF((server.x() - display.x()) * scale, (server.y() - display.y()) * scale,
+                      server.width() * scale, server.height() * scale)
+            .toAlignedRect()
+            .intersected(image);
+    };
+    for (const CapturedWindow& window : windowsOnDisplay(display)) {
+        CapturedWindow piece{pixels(window.area), {}};
+        for (const QRect& cover : window.covered) piece.covered.append(pixels(cover));
+        if (!piece.area.isEmpty())
+            result.windows.append(piece);
+    }
+    return result;
 }
 
 CaptureResult CGDisplayCapturer::capture(const QRectF& rect,

@@ -29,6 +29,11 @@ public:
     CaptureResult captureDisplay(std::optional<std::uint32_t> displayID) override;
     CaptureResult capture(const QRectF& rect, std::optional<std::uint32_t> displayID) override;
 
+    // The other applications' windows on a display (its rectangle in the X server's pixels), in
+    // the order they are read, each with what covers it (the server's pixels); a whole-display
+    // capture carries them.
+    std::function<QList<CapturedWindow>(const QRectF& display)> windowsOnDisplay;
+
 private:
     CaptureResult captureArea(const screen::ScreenLayout& layout, const QRectF& rect,
                               std::uint32_t displayID);

@@ -47,10 +47,14 @@ class FixedCapturer final : public ScreenCapturing {
 public:
     std::atomic<int> displays{0};
     std::atomic<int> rects{0};
+    // The display a whole-display capture says it read.
+    std::atomic<std::uint32_t> display{0};
     QRectF lastRect;
     CaptureResult captureDisplay(std::optional<std::uint32_t>) override {
         ++displays;
-        return result(kDesktop);
+        CaptureResult captured = result(kDesktop);
+        captured.displayID = display;
+        return captured;
     }
     CaptureResult capture(const QRectF& rect, std::optional<std::uint32_t>) override {
         ++rects;
@@ -87,6 +91,8 @@ struct Launch {
     std::optional<QString> settingsSetAsideCopy = std::nullopt;
     // The translation and vowel-point services' network; the real one when empty.
     std::shared_ptr<HttpTransport> network = nullptr;
+    // The screens, as desktop rectangles; the first is the primary.
+    QList<QRectF> screens = {kDesktop};
 };
 
 struct Rig {
@@ -144,7 +150,9 @@ struct Rig {
         auto loopback = std::make_unique<LoopbackInstanceBus>();
         instanceBus = loopback.get();
         environment.instanceBus = std::move(loopback);
-        environment.screenLayout = [] { return screen::ScreenLayout({kDesktop}, 0); };
+        environment.screenLayout = [screens = launch.screens] {
+            return screen::ScreenLayout(screens, 0);
+        };
         environment.audioOutput = AudioOutputKind::clockedNull;
         auto engine = voice;
         environment.makeEngineRegistry = [engine](auto, const auto&) {

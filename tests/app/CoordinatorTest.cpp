@@ -19,6 +19,7 @@
 #include "app/AppCoordinator.h"
 #include "diagnostics/ReadingSessionRig.h"
 #include "foundation/Localization.h"
+#include "highlight/HighlightOverlay.h"
 #include "highlight/ReadingPaneController.h"
 #include "history/ReadingHistoryStore.h"
 #include "library/LibraryStore.h"
@@ -293,6 +294,46 @@ TEST_F(Coordinator, CaptureReadsGoThroughTheCapturerAndRecognizer) {
     rig.app->menuBar().onTranslateRegion();
     EXPECT_EQ(rig.app->readGeneration(), 2);
     EXPECT_EQ(rig.regionSelections, 2);
+}
+
+// With two screens, the marks of a capture read go on the screen that was captured, though the
+// pointer went to the other one meanwhile.
+TEST_F(Coordinator, TheMarksGoOnTheCapturedScreenNotTheOneUnderThePointer) {
+    const QRectF left(0, 0, 640, 800), right(640, 0, 640, 800);
+    Launch twoScreens;
+    twoScreens.screens = {left, right};
+    Rig rig({}, twoScreens);
+    rig.app->readingSession().screenUnderMouse = [left] {
+        return std::optional<screen::Screen>(screen::Screen{QStringLiteral("L"), left, 1u});
+    };
+    rig.capturer->display = 2;
+    rig.app->readFullScreen();
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.voice->spoken.isEmpty(); }, 10000));
+    EXPECT_EQ(rig.app->overlay().currentScreenFrame(), right);
+}
+
+// The pane opens when a read asks for it: the settings switch turned off and on again after a
+// read does not bring back the last read's text; the next read does.
+TEST_F(Coordinator, ThePaneSwitchDoesNotOpenThePaneByItself) {
+    Rig rig;
+    rig.select(QStringLiteral("A read with the pane."), true);
+    rig.app->readSelection();
+    QWidget* pane = rig.app->readingPane().window();
+    ASSERT_TRUE(pane->isVisible());
+    rig.app->settingsStore().update([](AppSettings& s) { s.readingPaneEnabled = false; });
+    EXPECT_FALSE(pane->isVisible());
+    rig.app->settingsStore().update([](AppSettings& s) { s.readingPaneEnabled = true; });
+    rig.app->settingsStore().update([](AppSettings& s) { s.speechRate = 0.6f; });
+    EXPECT_FALSE(pane->isVisible()) << "no read asked for it";
+
+    rig.select(QStringLiteral("The next read."), true);
+    QCoreApplication::processEvents();  // a press of its own, not one of a burst
+    rig.app->readSelection();
+    EXPECT_TRUE(pane->isVisible());
+    // A visible pane takes a new style without closing.
+    rig.app->settingsStore().update([](AppSettings& s) { s.readingPaneFontSize = 30; });
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(rig.app->readingPane().toolbarModel()->fontSize(), 30);
 }
 
 TEST_F(Coordinator, TheTrayAndThePlayerFollowTheReadState) {

@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include "foundation/Localization.h"
 #include "highlight/ReadingPaneController.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
+#include "support/TestEnvironment.h"
 
 using namespace zeto;
 
@@ -183,6 +186,66 @@ TEST(ReadingPane, NeverOverTheApplicationsOwnWindows) {
     rig.pane.window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(rig.pane.window()));
     EXPECT_TRUE(rig.pane.isFloating());
+}
+
+// Without room beside our window the pane opens over it, but never over the part of it the user
+// reaches for (the sidebar), and it comes back where the user left it.
+TEST(ReadingPane, OpensClearOfOurWindowsControlsAndWhereTheUserLeftIt) {
+    PaneRig rig;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget mainWindow;
+    mainWindow.setGeometry(screen.adjusted(20, 20, -20, -20));
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    // A sidebar along the right, as in a right-to-left interface, where the pane first opens.
+    const QRect sidebar(mainWindow.geometry().right() - 220, mainWindow.geometry().top(), 220,
+                        mainWindow.height());
+    rig.pane.ownWindowFrames = [&] { return QList<QRect>{mainWindow.frameGeometry()}; };
+    rig.pane.ownWindowControls = [&] { return QList<QRect>{sidebar}; };
+    rig.show("one two three");
+    const QRect opened = rig.pane.window()->frameGeometry();
+    EXPECT_FALSE(opened.intersects(sidebar)) << "the pane opened over the sidebar";
+    EXPECT_TRUE(screen.contains(opened));
+    EXPECT_TRUE(rig.pane.isFloating()) << "a read asked for it: in front";
+
+    // Put elsewhere by the user, closed, and opened again by the next read: where it was put.
+    const QPoint put(screen.left() + 4, screen.top() + 40);
+    rig.pane.window()->move(put);
+    QApplication::processEvents();
+    rig.pane.orderOut();
+    rig.pane.window()->move(screen.left() + 90, screen.top() + 90);  // as if the system moved it
+    rig.show("four five");
+    EXPECT_EQ(rig.pane.window()->pos(), put);
+}
+
+// A dialog of ours stands above the pane, also when it comes up without the focus (opened from
+// the tray); a popup or menu of our window in use leaves the pane where it stood.
+TEST(ReadingPane, NeverOverOurDialogsAndUnmovedByOurPopups) {
+    PaneRig rig;
+    rig.show("one two three");
+    ASSERT_TRUE(rig.pane.isFloating());
+    QDialog dialog;
+    dialog.setAttribute(Qt::WA_ShowWithoutActivating);
+    dialog.show();
+    EXPECT_TRUE(test::waitUntil([&] { return !rig.pane.isFloating(); }, 2000))
+        << "the pane stayed over the dialog";
+    rig.show("a read meanwhile");
+    EXPECT_FALSE(rig.pane.isFloating()) << "a read came forward over the dialog";
+    dialog.hide();
+
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 100, 300, 200);
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    ASSERT_FALSE(rig.pane.isFloating());
+    QMenu menu(&mainWindow);
+    menu.addAction(QStringLiteral("Open"));
+    menu.popup(QPoint(150, 150));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QApplication::processEvents();
+    EXPECT_FALSE(rig.pane.isFloating()) << "the menu brought the pane over the main window";
+    menu.close();
 }
 
 TEST(ReadingPane, LineFocusOnlyInDyslexiaModeAroundTheSpokenLine) {

@@ -393,3 +393,235 @@ INSTANTIATE_TEST_SUITE_P(AppDesktop, ScreenRead,
                          [](const ::testing::TestParamInfo<ScaleCase>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+
+// The application's visible X window with that frame, or empty.
+QString windowWithFrame(RunningApp& app, const QRect& frame) {
+    const auto ids = run(QStringLiteral("xdotool"),
+                         {"search", "--onlyvisible", "--pid", QString::number(app.pid())});
+    for (const QByteArray& line : ids.value_or(QByteArray()).split('\n')) {
+        const QString id = QString::fromLatin1(line.trimmed());
+        if (id.isEmpty())
+            continue;
+        const auto shell = run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id});
+        QHash<QByteArray, int> values;
+        for (const QByteArray& pair : shell.value_or(QByteArray()).split('\n'))
+            if (const QList<QByteArray> kv = pair.split('='); kv.size() == 2)
+                values.insert(kv[0], kv[1].toInt());
+        if (QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]) == frame)
+            return id;
+    }
+    return {};
+}
+
+std::optional<QRect> paneFrame(RunningApp& app) {
+    for (const auto& [title, frame] : app.windows())
+        if (title == QStringLiteral("Reading pane"))
+            return frame;
+    return std::nullopt;
+}
+
+QByteArray property(const QString& window, const char* name) {
+    return run(QStringLiteral("xprop"), {"-id", window, QString::fromLatin1(name)})
+        .value_or(QByteArray());
+}
+
+bool viewable(const QString& window) {
+    return run(QStringLiteral("xwininfo"), {"-id", window})
+        .value_or(QByteArray())
+        .contains("IsViewable");
+}
+
+}  // namespace
+
+// A full-screen read leaves the desktop as it was: the main window parked on the second
+// workspace stays there, unseen, and the player the user put over the pane stays above it.
+TEST(ScreenReadDesktop, AFullScreenReadLeavesOtherWorkspacesAndTheStackingAsTheyWere) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER), [](AppSettings& s) {
+        s.readingPaneEnabled = true;
+        s.speechRate = 0.1f;
+    });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    TextWindow window(QRect(30, 170, 580, 330), kLines);
+    ASSERT_TRUE(window.waitReady());
+    ASSERT_EQ(launchAgain(app).exitCode, 0);
+    QString mainID;
+    ASSERT_TRUE(waitUntil([&] { return !(mainID = mainWindowID(app)).isEmpty(); }, 10000));
+    struct BackToTheFirst {
+        ~BackToTheFirst() { xdotool({"set_desktop", "0"}); }
+    } restore;
+    xdotool({"set_desktop_for_window", mainID, "1"});
+    ASSERT_TRUE(
+        waitUntil([&] { return property(mainID, "_NET_WM_DESKTOP").endsWith("= 1\n"); }, 5000))
+        << property(mainID, "_NET_WM_DESKTOP").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !viewable(mainID); }, 5000));
+    xdotool({"windowactivate", "--sync", window.id()});
+
+    MonitorRecording monitor;
+    xdotool({"key", kReadFullScreen});
+    ASSERT_TRUE(monitor.waitForSound(0, 20000)) << app.log().toStdString();
+    std::optional<QRect> pane, playerFrame;
+    ASSERT_TRUE(
+        waitUntil([&] { return (pane = paneFrame(app)) && (playerFrame = player(app)); }, 8000))
+        << "no pane and player";
+    EXPECT_EQ(property(mainID, "_NET_WM_DESKTOP"), QByteArray("_NET_WM_DESKTOP(CARDINAL) = 1\n"))
+        << "the read brought the main window over";
+    EXPECT_FALSE(viewable(mainID));
+
+    // The user puts the player over the pane, above it.
+    const QString paneID = windowWithFrame(app, *pane),
+                  playerID = windowWithFrame(app, *playerFrame);
+    ASSERT_FALSE(paneID.isEmpty() || playerID.isEmpty());
+    xdotool({"windowmove", playerID, QString::number(pane->left() + 20),
+             QString::number(pane->top() + 60)});
+    xdotool({"windowraise", playerID});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QStringList order = stackingOrder();
+            return order.indexOf(playerID) > order.indexOf(paneID) && order.indexOf(paneID) >= 0;
+        },
+        3000));
+
+    xdotool({"key", kReadFullScreen});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs="), 20000, 2)) << app.log().toStdString();
+    screenshot(kShots + QStringLiteral("/screen-read-player-over-pane.png"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QStringList order = stackingOrder();
+            return order.indexOf(playerID) > order.indexOf(paneID) && order.indexOf(paneID) >= 0;
+        },
+        3000))
+        << "the pane came back over the player: " << stackingOrder().join(' ').toStdString();
+    EXPECT_EQ(property(mainID, "_NET_WM_DESKTOP"), QByteArray("_NET_WM_DESKTOP(CARDINAL) = 1\n"));
+    EXPECT_FALSE(viewable(mainID)) << "the main window came onto this workspace";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+// Two windows side by side, the one in use taller: the whole screen is read one window after the
+// other, the one in use first, never the other's lines in the middle of its own.
+TEST(ScreenReadDesktop, TwoWindowsSideBySideAreReadWindowByWindow) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER), [](AppSettings& s) {
+        s.readingPaneEnabled = false;
+        s.readingHistoryEnabled = true;
+    });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QStringList mine{QStringLiteral("Listening while reading helps"),
+                           QStringLiteral("people keep their place"),
+                           QStringLiteral("in a long and winding text"),
+                           QStringLiteral("that runs across many lines"),
+                           QStringLiteral("from the top to the bottom"),
+                           QStringLiteral("of the window being read")};
+    const QStringList other{QStringLiteral("Students hear steady speech"),
+                            QStringLiteral("slowing voices down")};
+    TextWindow window(QRect(30, 120, 580, 520), mine);
+    TextWindow beside(QRect(660, 260, 560, 160), other);
+    ASSERT_TRUE(window.waitReady());
+    ASSERT_TRUE(beside.waitReady());
+    xdotool({"windowactivate", "--sync", window.id()});
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == window.id(); }, 5000));
+    xdotool({"key", kReadFullScreen});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs="), 30000)) << app.log().toStdString();
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    const QJsonArray entries = historyEntries(app);
+    ASSERT_EQ(entries.size(), 1) << app.log().toStdString();
+    const QString read = entries[0][QStringLiteral("rereadText")].toString();
+    const QStringList got = wordsOf(read);
+    const QStringList first = window.expected(), second = beside.expected();
+    // Where the other window's words begin (the two share none): all of the one in use before,
+    // the other's after.
+    qsizetype split = got.size();
+    for (qsizetype i = 0; i < got.size(); ++i)
+        if (second.contains(got[i])) {
+            split = i;
+            break;
+        }
+    const QStringList before = got.mid(0, split), after = got.mid(split);
+    EXPECT_GE(inOrder(first, before) * 6, int(first.size()) * 5) << read.toStdString();
+    EXPECT_GE(inOrder(second, after) * 6, int(second.size()) * 5) << read.toStdString();
+    EXPECT_LE(inOrder(first, after), 1)
+        << "words of the window in use after the other's: " << read.toStdString();
+}
+
+namespace {
+
+// The X screen shown as two monitors side by side, the left one first, for as long as it lives.
+class TwoMonitors {
+public:
+    TwoMonitors() {
+        set_ = run(QStringLiteral("xrandr"), {"--setmonitor", "*L", "640/169x800/211+0+0", "none"})
+                   .has_value() &&
+               run(QStringLiteral("xrandr"), {"--setmonitor", "R", "640/169x800/211+640+0", "none"})
+                   .has_value();
+    }
+    ~TwoMonitors() {
+        run(QStringLiteral("xrandr"), {"--delmonitor", "R"});
+        run(QStringLiteral("xrandr"), {"--delmonitor", "L"});
+    }
+    bool isSet() const { return set_; }
+
+private:
+    bool set_ = false;
+};
+
+}  // namespace
+
+// A region read on the left monitor, the pointer gone over to the right one before the words are
+// recognised: the overlay goes on the left monitor, and the spoken word is ringed there.
+TEST(ScreenReadDesktop, OnTwoMonitorsTheMarksGoOnTheMonitorThatWasRead) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TwoMonitors monitors;
+    ASSERT_TRUE(monitors.isSet());
+    TrayHost tray;
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER), [](AppSettings& s) {
+        s.readingPaneEnabled = false;
+        s.speechRate = 0.2f;
+    });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    TextWindow window(QRect(20, 200, 580, 330), kLines);
+    ASSERT_TRUE(window.waitReady());
+    xdotool({"windowactivate", "--sync", window.id()});
+    xdotool({"mousemove", "50", "150"});
+    xdotool({"key", kReadRegion});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.size() == QSize(640, 800))
+                    return true;
+            return false;
+        },
+        5000))
+        << "no region selector on the left monitor";
+    const QRect drag = window.textArea().adjusted(-14, -14, 14, 14);
+    xdotool({"mousemove", QString::number(drag.left()), QString::number(drag.top())});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", QString::number(drag.center().x()), QString::number(drag.center().y())});
+    xdotool({"mousemove", QString::number(drag.right()), QString::number(drag.bottom())});
+    xdotool({"mouseup", "1"});
+    xdotool({"mousemove", "1000", "200"});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("startSpeaking: capturedDisplay="), 20000))
+        << app.log().toStdString();
+    const QString log = app.log();
+    const qsizetype at = log.indexOf(QStringLiteral("startSpeaking: capturedDisplay="));
+    const QString line = log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at);
+    EXPECT_TRUE(line.contains(QStringLiteral("overlayScreen={{0, 0}, {640, 800}}")))
+        << line.toStdString();
+    const auto ringed = [&] {
+        const QImage shot = screenshot();
+        for (const Word& w : window.words())
+            if (const std::optional<QRect> ring =
+                    highlightRing(shot, w.box.adjusted(-30, -8, 30, 8));
+                ring && std::abs(ring->left() - w.box.left()) <= 6 &&
+                std::abs(ring->right() - w.box.right()) <= 6)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(ringed, 8000)) << "no word ringed on the left monitor";
+    screenshot(kShots + QStringLiteral("/screen-read-two-monitors.png"));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+}

@@ -885,6 +885,104 @@ TEST_P(ClickedWithTheMouse, TheSidebarRowsAndThePlayersButtons) {
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }
 
+// A book opened from the Library's cover: its pane shows the marked word in front of the main
+// window, clear of the sidebar, whose rows still take the clicks meant for them.
+TEST_P(ClickedWithTheMouse, AReadFromTheLibraryShowsItsPaneAndLeavesTheSidebarClickable) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    const AppLanguage language = GetParam();
+    App app([language](AppSettings& s) {
+        s.uiLanguage = language;
+        s.speechRate = 0.2f;
+    });
+    const QString book = app.home() + QStringLiteral("/bilingual.epub");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.epub"), book));
+    const ImportedDocument document = importDocument(QUrl::fromLocalFile(book));
+    const QJsonObject row{
+        {QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+        {QStringLiteral("title"), document.title()},
+        {QStringLiteral("path"), book},
+        {QStringLiteral("fingerprint"), DocumentFingerprint::of(document.sections()).toJson()},
+        // The long second section, so the read stays in it while the sidebar is clicked.
+        {QStringLiteral("sectionIndex"), 1},
+        {QStringLiteral("characterOffset"), 0},
+        {QStringLiteral("lastOpened"), double(QDateTime::currentSecsSinceEpoch() - 978307200)},
+        {QStringLiteral("isFinished"), false},
+        {QStringLiteral("isStarred"), true}};
+    ASSERT_TRUE(QDir().mkpath(app.dataFolder()));
+    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.write(QJsonDocument(QJsonArray{row}).toJson());
+    library.close();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    dismissReadyCard(app, ui("Dismiss"));
+    const std::optional<QRect> main = openMainWindow(app);
+    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(clickAccessible(app, ui("Library")));
+    ASSERT_TRUE(clickAccessible(app, document.title())) << "no cover for the book";
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs="))) << app.log().toStdString();
+    const std::optional<QRect> pane = waitForWindow(app, ui("Reading pane"), 5000);
+    ASSERT_TRUE(pane) << "no reading pane";
+    const QString shots =
+        language == AppLanguage::hebrew ? QStringLiteral("he") : QStringLiteral("en");
+    std::optional<QRect> mark;
+    EXPECT_TRUE(
+        waitUntil([&] { return (mark = paneWordFill(screenshot(), *pane)).has_value(); }, 8000))
+        << "no marked word to be seen in the pane";
+    screenshot(kShots + QStringLiteral("/library-read-pane-%1.png").arg(shots));
+    // The sidebar runs along the window's leading side.
+    const int sidebarWidth = 220;
+    const QRect sidebar =
+        language == AppLanguage::hebrew
+            ? QRect(main->right() - sidebarWidth, main->top(), sidebarWidth, main->height())
+            : QRect(main->left(), main->top(), sidebarWidth, main->height());
+    EXPECT_FALSE(pane->intersects(sidebar)) << "the pane covers the sidebar";
+
+    const int speaks = app.count(QStringLiteral("speak runs="));
+    ASSERT_TRUE(clickAndWatch(app, ui("Home"), *main)) << app.log().toStdString();
+    EXPECT_FALSE(app.waitForLog(QStringLiteral("speak runs="), 1500, speaks + 1))
+        << "the click meant for the sidebar went into the pane";
+    EXPECT_TRUE(waitForAccessible(app, ui("Read region"), true)) << "the Home page did not open";
+    screenshot(kShots + QStringLiteral("/library-read-sidebar-home-%1.png").arg(shots));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+// "Read region" on the Home page steps the main window aside; Esc ends the choice, and the
+// window comes back.
+TEST_P(ClickedWithTheMouse, EscapeFromARegionChosenFromHomeBringsTheMainWindowBack) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    const AppLanguage language = GetParam();
+    App app([language](AppSettings& s) { s.uiLanguage = language; });
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    dismissReadyCard(app, ui("Dismiss"));
+    const std::optional<QRect> main = openMainWindow(app);
+    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(clickAccessible(app, ui("Read region")));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (frame.width() >= 1200 && frame.height() >= 760)
+                    return true;
+            return false;
+        },
+        5000))
+        << "the region selector did not come up";
+    // The main window, not the selector over the whole screen.
+    const auto mainShown = [&] {
+        for (const auto& [title, frame] : app.windows())
+            if (frame.width() >= 780 && frame.width() < 1200)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(mainShown()) << "the main window did not step aside";
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitUntil(mainShown, 5000)) << "the main window did not come back";
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ClickedWithTheMouse,
                          ::testing::Values(AppLanguage::english, AppLanguage::hebrew),
                          [](const ::testing::TestParamInfo<AppLanguage>& info) {

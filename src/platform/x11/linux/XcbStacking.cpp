@@ -11,6 +11,7 @@ namespace zeto::x11 {
 namespace {
 
 constexpr std::uint32_t kSourcePager = 2;  // a pager's requests are honoured, not second-guessed
+constexpr std::uint32_t kStackAbove = 0;
 constexpr std::uint32_t kStackBelow = 1;
 
 template <typename T>
@@ -73,17 +74,21 @@ void Stacking::restore(const QList<std::uint32_t>& windows) const {
     if (!c)
         return;
     // Sent after the maps on the same connection, so the window manager has the windows again
-    // when it reads these.
-    for (const std::uint32_t w : windows) {
-        const qsizetype at = bottomToTop.indexOf(w);
-        if (at < 0)
+    // when it reads these. From the top down, each goes under a window already where it was.
+    QList<std::uint32_t> placed;
+    for (qsizetype at = bottomToTop.size() - 1; at >= 0; --at) {
+        const std::uint32_t w = bottomToTop[at];
+        if (!windows.contains(w))
             continue;
-        for (qsizetype above = at + 1; above < bottomToTop.size(); ++above)
-            if (!windows.contains(bottomToTop[above])) {
-                send(c, w, "_NET_RESTACK_WINDOW",
-                     {kSourcePager, bottomToTop[above], kStackBelow, 0, 0});
-                break;
-            }
+        std::uint32_t sibling = XCB_NONE;
+        for (qsizetype above = at + 1; above < bottomToTop.size() && sibling == XCB_NONE; ++above)
+            if (!windows.contains(bottomToTop[above]) || placed.contains(bottomToTop[above]))
+                sibling = bottomToTop[above];
+        if (sibling != XCB_NONE)
+            send(c, w, "_NET_RESTACK_WINDOW", {kSourcePager, sibling, kStackBelow, 0, 0});
+        else
+            send(c, w, "_NET_RESTACK_WINDOW", {kSourcePager, XCB_NONE, kStackAbove, 0, 0});
+        placed.append(w);
     }
     if (active != 0 && !windows.contains(active))
         send(c, active, "_NET_ACTIVE_WINDOW", {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
@@ -97,6 +102,15 @@ bool unmapAtTheServer(std::uint32_t window) {
     xcb_unmap_window(c, window);
     xcb_flush(c);
     return true;
+}
+
+bool isViewableAtTheServer(std::uint32_t window) {
+    xcb_connection_t* c = qtConnection();
+    if (!c || window == 0)
+        return true;
+    auto reply =
+        own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return !reply || reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 }  // namespace zeto::x11

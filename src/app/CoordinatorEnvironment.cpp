@@ -38,11 +38,13 @@ CoordinatorEnvironment makeDesktopEnvironment() {
     environment.makeAnnouncer = [] { return announce::makeAccessibilityAnnouncer(); };
     environment.terminate = terminateApplication;
     environment.relaunch = relaunchApplication;
-    environment.abandonRunningWork = [] {
-        ImportBudget::abandonAll();
-        Subprocess::abandonAll();
-    };
+    environment.abandonRunningWork = abandonImportsAndOutsidePrograms;
     return environment;
+}
+
+void abandonImportsAndOutsidePrograms() {
+    ImportBudget::abandonAll();
+    Subprocess::abandonAll();
 }
 
 }  // namespace zeto

@@ -93,4 +93,8 @@ struct CoordinatorEnvironment {
 // The desktop of this session: X11 through xcb, the accessibility bus, the session bus.
 CoordinatorEnvironment makeDesktopEnvironment();
 
+// Its `abandonRunningWork`: every import and outside program ends at its next step, for the rest
+// of the process.
+void abandonImportsAndOutsidePrograms();
+
 }  // namespace zeto

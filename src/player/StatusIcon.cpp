@@ -38,8 +38,10 @@ std::optional<QIcon> StatusIcons::image(StatusIcon icon) {
 
 std::optional<QIcon> StatusIcons::loadImage(StatusIcon icon) {
     const std::optional<QString> folder = menuBarResourcesDirectory();
-    if (!folder)
+    if (!folder) {
+        qCCritical(log::app(), "StatusIcon: missing the MenuBar folder of the resources");
         return std::nullopt;
+    }
     QIcon image;
     // Both pictures stand for the same 18 pt: the second one has twice the pixels.
     for (const auto& [suffix, pixels] : {std::pair{"", 18}, std::pair{"@2x", 36}}) {

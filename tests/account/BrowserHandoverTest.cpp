@@ -60,6 +60,10 @@ protected:
         browser_.waitForFinished(20000);
         releaseSingleInstanceLock();
     }
+    // On its state: once an event loop has reaped it, waitForFinished says false.
+    bool browserEnded() {
+        return waitUntil([&] { return browser_.state() == QProcess::NotRunning; }, 20000);
+    }
     void start() {
         signingIn_ = QtConcurrent::run(
             [this] { return authErrorOf([this] { rig.account->signInWithGoogle(); }); });
@@ -82,7 +86,7 @@ TEST_F(BrowserHandover, TheRunningInstanceIsSignedIn) {
     EXPECT_TRUE(rig.state->signedIn());
     EXPECT_EQ(rig.state->email(), QStringLiteral("google.reader@example.com"));
     // The second launch ended at once, leaving the sign-in to the running instance.
-    ASSERT_TRUE(browser_.waitForFinished(20000));
+    ASSERT_TRUE(browserEnded());
     EXPECT_EQ(browser_.exitCode(), 0) << browser_.readAllStandardError().constData();
     EXPECT_FALSE(browser_.readAllStandardError().contains("already running"));
 }
@@ -94,7 +98,7 @@ TEST_F(BrowserHandover, ACallbackWithAWrongStateChangesNothing) {
     ASSERT_TRUE(waitUntil(
         [&] { return !handedOver_.filter(QStringLiteral("state=forged")).isEmpty(); }, 60000))
         << browser_.readAllStandardError().constData();
-    ASSERT_TRUE(browser_.waitForFinished(20000));
+    ASSERT_TRUE(browserEnded());
     EXPECT_EQ(browser_.exitCode(), 0);
     EXPECT_TRUE(rig.browser->isWaiting());
     EXPECT_FALSE(signingIn_.isFinished());

@@ -15,7 +15,10 @@
 #include <sys/stat.h>
 
 #include "CoordinatorRig.h"
+#include "app/CoordinatorEnvironment.h"
+#include "foundation/Subprocess.h"
 #include "library/LibraryStore.h"
+#include "library/import/ImportBudget.h"
 #include "platform/announce/Announcer.h"
 #include "platform/paths/AppPaths.h"
 #include "support/ScopedLogSink.h"
@@ -213,6 +216,32 @@ TEST_F(CoordinatorStores, AFIFONamedLikeADocumentIsRefusedAtOnceAndQuittingAband
     }
     rig.app->prepareForTermination();
     EXPECT_EQ(rig.abandons, 1);
+}
+
+// What the desktop's quit runs, not the rig's count of it: in a process of its own, since it
+// lasts for the rest of the process.
+TEST(CoordinatorStoresDeathTest, TheQuitsAbandonmentEndsImportsAndOutsidePrograms) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ImportBudget running;
+            abandonImportsAndOutsidePrograms();
+            bool importEnded = false;
+            try {
+                running.spendText(1);
+            } catch (const ImportBudgetExceeded&) {
+                importEnded = true;
+            }
+            bool programEnded = false;
+            try {
+                Subprocess::run(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, std::nullopt,
+                                60);
+            } catch (const SubprocessAbandonedError&) {
+                programEnded = true;
+            }
+            std::exit(importEnded && programEnded ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

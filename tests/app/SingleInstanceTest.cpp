@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 
@@ -152,6 +153,19 @@ TEST(InstanceBus, AnEndlessAddressIsRefusedAndAnOrdinaryOneStillTaken) {
     EXPECT_EQ(taken, QStringList{ordinary});
 }
 
+// The first instance holds the lock a moment before its name is on the bus: a second launch in
+// that moment asks again until it is, and what it hands over is taken.
+TEST(InstanceBus, AHandOverWhileTheFirstInstanceIsStillStartingIsTaken) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();  // the session bus
+    const QString lock = QStringLiteral("/home/f/.local/share/ZetoReader/instance.lock");
+    const auto running = makeSessionInstanceBus(activateExistingNotificationName(), lock);
+    QStringList taken;
+    QTimer::singleShot(
+        300, [&] { EXPECT_TRUE(running->observeURLs([&](const QString& url) { taken << url; })); });
+    EXPECT_TRUE(secondLaunchBus(lock)->postURL(QStringLiteral("zetoreader://while-starting")));
+    EXPECT_EQ(taken, QStringList{QStringLiteral("zetoreader://while-starting")});
+}
+
 // What a second launch hands over (a document's path, a sign-in's code) goes to the running
 // instance alone: a plain client of the bus that asks to hear the interface hears none of it.
 TEST(InstanceBus, AHandOverIsNotHeardByOtherClientsOfTheBus) {
@@ -199,7 +213,9 @@ TEST(InstanceBus, AHandOverIsNotHeardByOtherClientsOfTheBus) {
 // instance. A private bus lets another user in, as a misconfigured or shared bus would.
 TEST(InstanceBus, ACallFromAnotherUsersProcessIsRefused) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
-    ZETO_NEEDS(::getuid() == 0, "root, to call from another user's process");
+    // Only root can start a process as another user: nothing on the test desktop is missing.
+    if (::getuid() != 0)
+        GTEST_SKIP() << "calls as another user, which needs root";
     QTemporaryDir folder;
     const QString socket = QStringLiteral("zeto-instance-test-%1").arg(::getpid());
     QFile config(folder.filePath(QStringLiteral("bus.conf")));

@@ -437,6 +437,19 @@ TEST(StatusIcon, AMissingDoubleSizeFileLeavesTheStateWithoutAnImage) {
     EXPECT_TRUE(StatusIcons::loadImage(StatusIcon::reading));
 }
 
+// Where the folder itself is not installed, the tray would show its text stand-in unannounced.
+TEST(StatusIcon, AMissingFolderIsToldAsAMissingImage) {
+    QTemporaryDir elsewhere;
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    ASSERT_FALSE(menuBarResourcesDirectory()) << "a folder beside the test program";
+    test::ScopedLogSink log;
+    EXPECT_FALSE(StatusIcons::loadImage(StatusIcon::idle));
+    QDir::setCurrent(saved);
+    EXPECT_EQ(log.count(QStringLiteral("StatusIcon: missing the MenuBar folder of the resources")),
+              1);
+}
+
 // In a process of its own: the cache lives for the run.
 TEST(StatusIconDeathTest, AMissingImageIsNotLookedForAgain) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -17,6 +17,7 @@
 #include "recognition/OCRImagePreprocessor.h"
 #include "recognition/TesseractTextRecognizer.h"
 #include "recognition/VisionTextRecognizer.h"
+#include "speech/TextScript.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -117,9 +118,13 @@ TEST(RealTesseract, TwoColumnsComeBackWholeInReadingOrderWithBoxesWhereTheWordsW
     EXPECT_GE(inHebrew.size(), hebrew.size() * 95 / 100) << read.text.string.toStdString();
     ASSERT_FALSE(inEnglish.isEmpty());
     ASSERT_FALSE(inHebrew.isEmpty());
-    const bool englishFirst = inEnglish.last().recognised < inHebrew.first().recognised;
-    const bool hebrewFirst = inHebrew.last().recognised < inEnglish.first().recognised;
-    EXPECT_TRUE(englishFirst || hebrewFirst) << read.text.string.toStdString();
+    // The page's writing direction orders its columns: here its Latin letters outnumber the
+    // Hebrew ones, so the left-hand column comes first.
+    QString drawn;
+    for (const DrawnWord& w : page.words) drawn += w.text;
+    ASSERT_EQ(textscript::detect(drawn), TextScript::latin);
+    EXPECT_LT(inEnglish.last().recognised, inHebrew.first().recognised)
+        << read.text.string.toStdString();
 
     for (const auto& [matches, drawn] :
          {std::pair{inEnglish, english}, std::pair{inHebrew, hebrew}})
@@ -128,6 +133,53 @@ TEST(RealTesseract, TwoColumnsComeBackWholeInReadingOrderWithBoxesWhereTheWordsW
             EXPECT_TRUE(within(read.text.words[m.recognised].bounds, expected, 3.0))
                 << drawn[m.drawn].text.toStdString();
         }
+}
+
+// Two columns of one script: Hebrew reads the right-hand one first, English the left-hand one.
+TEST(RealTesseract, TheColumnsOfAPageComeInItsWritingDirection) {
+    struct Case {
+        const char* what;
+        QStringList vocabulary;
+        bool rightToLeft;
+    };
+    const Case cases[] = {{"Hebrew", test::hebrewVocabulary(), true},
+                          {"English", test::englishVocabulary(), false}};
+    auto tesseract = realTesseract();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each column its own half of the words, so that a word tells its column.
+        const qsizetype half = c.vocabulary.size() / 2;
+        const QStringList leftWords = c.vocabulary.mid(0, half);
+        const QStringList rightWords = c.vocabulary.mid(half);
+        QList<PageLine> lines;
+        for (int i = 0; i < 14; ++i) {
+            const int baseline = 80 + 60 * i;
+            lines << PageLine{test::wordsFrom(leftWords, 5 * i, 5), baseline,
+                              c.rightToLeft ? 700 : 60, c.rightToLeft}
+                  << PageLine{test::wordsFrom(rightWords, 5 * i, 5), baseline,
+                              c.rightToLeft ? 1540 : 900, c.rightToLeft};
+        }
+        const test::TestPage page = test::renderPage(QSize(1600, 960), 24, lines);
+        QList<DrawnWord> left, right;
+        for (int i = 0; i < page.words.size(); ++i)
+            ((i / 5) % 2 == 0 ? left : right) << page.words[i];
+
+        const TesseractTextRecognizer::Read read =
+            tesseract->read(captureAt(page.image, QPointF(200, 100)), false);
+        EXPECT_NE(read.run.path, TesseractOCRRun::Path::small);
+        const QList<Match> inLeft = matchInOrder(read.text.words, left);
+        const QList<Match> inRight = matchInOrder(read.text.words, right);
+        EXPECT_GE(inLeft.size(), left.size() * 9 / 10) << read.text.string.toStdString();
+        EXPECT_GE(inRight.size(), right.size() * 9 / 10) << read.text.string.toStdString();
+        ASSERT_FALSE(inLeft.isEmpty());
+        ASSERT_FALSE(inRight.isEmpty());
+        if (c.rightToLeft)
+            EXPECT_LT(inRight.last().recognised, inLeft.first().recognised)
+                << read.text.string.toStdString();
+        else
+            EXPECT_LT(inLeft.last().recognised, inRight.first().recognised)
+                << read.text.string.toStdString();
+    }
 }
 
 TEST(RealTesseract, ALargePageIsReadInStripsWithNothingLostOrDoubledAtTheSeams) {

@@ -99,19 +99,10 @@ QString runOfWordsDOCX(const QString& path) {
                                      "</w:t></w:r></w:p></w:body></w:document>"));
 }
 
-QString slowPagePDF(const QString& path, qint64 pairs) {
-    QByteArray content;
-    deflatePieces(
-        framed("BT /F1 12 Tf 72 720 Td (A page that takes long) Tj ET\n", "q Q ", pairs, "\n"),
-        false, [&](const char* bytes, qsizetype n) { content.append(bytes, n); });
+namespace {
 
-    const QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
-        "/Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + QByteArray::number(content.size()) + " /Filter /FlateDecode >>\nstream\n" +
-            content + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+// A PDF of `objects`, numbered from 1 in order, the first one its catalog.
+void writePDF(const QString& path, const QList<QByteArray>& objects) {
     QByteArray pdf = "%PDF-1.4\n";
     QList<qsizetype> offsets;
     for (qsizetype i = 0; i < objects.size(); ++i) {
@@ -127,6 +118,44 @@ QString slowPagePDF(const QString& path, qint64 pairs) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(pdf);
+}
+
+}  // namespace
+
+QString manyPagePDF(const QString& path, int pages) {
+    // Every page shows the same line: objects 1-4 are the catalog, the page tree, the content
+    // and the font, and the pages follow.
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        {},
+        "<< /Length 49 >>\nstream\nBT /F1 12 Tf 72 720 Td (One line of a page) "
+        "Tj ET\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i) {
+        kids += QByteArray::number(5 + i) + " 0 R ";
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 3 0 R "
+                   "/Resources << /Font << /F1 4 0 R >> >> >>";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
+    writePDF(path, objects);
+    return path;
+}
+
+QString slowPagePDF(const QString& path, qint64 pairs) {
+    QByteArray content;
+    deflatePieces(
+        framed("BT /F1 12 Tf 72 720 Td (A page that takes long) Tj ET\n", "q Q ", pairs, "\n"),
+        false, [&](const char* bytes, qsizetype n) { content.append(bytes, n); });
+
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
+        "/Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(content.size()) + " /Filter /FlateDecode >>\nstream\n" +
+            content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    writePDF(path, objects);
     return path;
 }
 

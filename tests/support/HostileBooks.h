@@ -28,5 +28,7 @@ QString runOfWordsDOCX(const QString& path);
 // A PDF of one page whose content is a few words, then `pairs` times "q Q": tens of kilobytes
 // that poppler takes many seconds over in one step, as a read of a stalled mount would hold it.
 QString slowPagePDF(const QString& path, qint64 pairs);
+// A PDF of `pages` pages of one line each: an import that takes seconds, one short step a page.
+QString manyPagePDF(const QString& path, int pages);
 
 }  // namespace zeto::test

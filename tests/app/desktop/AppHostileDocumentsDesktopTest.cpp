@@ -166,20 +166,24 @@ TEST(AppHostile, QuittingDuringALongImportEndsAtOnce) {
         const char* what;
         const char* name;
         std::function<void(const QString&)> make;
+        bool stopsAtItsNextStep;  // else the exit's grace ends it
     };
     const Book books[] = {
-        // An import that stops between its steps once the quit asks it to.
+        // Imports that stop between their steps once the quit asks them to.
         {"twenty thousand chapters", "long.epub",
          [](const QString& path) {
              streamedEPUB(path, 20000, [](int i) {
                  return framed("<html><body><h1>Chapter " + QByteArray::number(i) + "</h1><p>",
                                "a few words of the chapter ", 40, "</p></body></html>");
              });
-         }},
+         },
+         true},
+        {"twenty thousand pages", "long.pdf", [](const QString& path) { manyPagePDF(path, 20000); },
+         true},
         // One step that nothing stops (poppler over one page, as over a read of a stalled
         // mount): the quit does not wait for it.
         {"a page that takes long", "slow.pdf",
-         [](const QString& path) { slowPagePDF(path, 10'000'000); }},
+         [](const QString& path) { slowPagePDF(path, 10'000'000); }, false},
     };
     for (const Book& b : books) {
         SCOPED_TRACE(b.what);
@@ -191,6 +195,11 @@ TEST(AppHostile, QuittingDuringALongImportEndsAtOnce) {
         ASSERT_TRUE(app.waitForLog(QStringLiteral("Document handed over by a second launch.")));
         ::kill(pid_t(app.pid()), SIGTERM);
         EXPECT_EQ(app.waitForExit(5000), 0) << app.log().toStdString();
+        // The exit's grace ends the process whatever still runs: it must not have been needed.
+        if (b.stopsAtItsNextStep)
+            EXPECT_FALSE(app.log().contains(
+                QStringLiteral("Quit: not waiting for work that is still running.")))
+                << app.log().toStdString();
         // And nothing holds the next start.
         RunningApp again(QStringLiteral(ZETO_ZETOREADER), app.home());
         ASSERT_TRUE(again.start()) << again.log().toStdString();

@@ -98,6 +98,14 @@ TEST_F(AppInstall, TheInstalledProgramFindsItsFontsAndTrayImagesWhereItWasInstal
     EXPECT_TRUE(app.log().contains(QStringLiteral(" font file(s) from ") + fonts))
         << app.log().toStdString();
     EXPECT_FALSE(app.log().contains(QStringLiteral("StatusIcon: missing"))) << "the tray image";
+    // The tray's text stand-in lights the same spot: the pictures themselves are looked for.
+    for (const char* state : {"idle", "preparing", "reading", "paused"})
+        for (const char* scale : {"", "@2x"}) {
+            const QString picture =
+                prefix_ + QStringLiteral("/share/zetoreader/MenuBar/status-%1%2.png")
+                              .arg(QLatin1String(state), QLatin1String(scale));
+            EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
+        }
     const QImage shot = screenshot(kShots + QStringLiteral("/installed-tray.png"));
     EXPECT_GT(litPixels(shot, QRect(kTrayIcon - QPoint(9, 9), QSize(18, 18))), 20)
         << "the tray shows the icon";

@@ -1417,7 +1417,12 @@ TEST(AppWindows, TheSettingsWindowsVoiceSpeaksTheNextReadAndItsColourMarksTheNex
 TEST(AppWindows, ABookOpenedFromTheLibraryResumesWhereItWasAndReadsOnIntoTheNextSection) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
-    App app([](AppSettings& s) { s.continuousReadingEnabled = true; });
+    // Slowly: the resumed part of the section is one sentence, and on a loaded machine it could
+    // end before a screenshot shows its mark.
+    App app([](AppSettings& s) {
+        s.continuousReadingEnabled = true;
+        s.speechRate = 0.1f;
+    });
     const QString book = app.home() + QStringLiteral("/bilingual.epub");
     ASSERT_TRUE(QFile::copy(
         QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.epub"), book));
@@ -1462,10 +1467,18 @@ TEST(AppWindows, ABookOpenedFromTheLibraryResumesWhereItWasAndReadsOnIntoTheNext
     ASSERT_TRUE(monitor.waitForSound(0, 5000)) << "the book is not heard";
     const std::optional<QRect> pane = waitForWindow(app, QStringLiteral("Reading pane"), 5000);
     ASSERT_TRUE(pane) << "no reading pane";
+    // A mark seen once the third section has begun would be its heading's.
+    const auto inTheSecondSection = [&] {
+        return app.count(QStringLiteral("”, section 3 of 3")) == 0;
+    };
     std::optional<QRect> mark;
-    ASSERT_TRUE(
-        waitUntil([&] { return (mark = paneWordFill(screenshot(), *pane)).has_value(); }, 5000))
-        << "no word marked in the pane";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            mark = paneWordFill(screenshot(), *pane);
+            return mark && inTheSecondSection();
+        },
+        10000))
+        << "no word marked in the pane while the second section was read";
     // Below the section's heading and its English paragraph, which the read skipped.
     EXPECT_GT(mark->center().y(), pane->center().y()) << "the mark starts at the section's top";
     screenshot(kShots + QStringLiteral("/library-book-resumed.png"));

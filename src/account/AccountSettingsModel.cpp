@@ -6,6 +6,7 @@
 #include <QtConcurrent>
 
 #include "foundation/Format.h"
+#include "foundation/IrreversibleConfirmation.h"
 #include "foundation/Localization.h"
 #include "foundation/OnFinished.h"
 #include "foundation/ServiceEndpoints.h"
@@ -15,17 +16,9 @@ namespace zeto {
 namespace {
 
 bool askToSignOut(QWidget* anchor) {
-    QMessageBox box(
-        QMessageBox::Warning, localizedString(QStringLiteral("Sign out of ZetoReader?")),
-        localizedString(QStringLiteral("Sign out of ZetoReader?")), QMessageBox::NoButton, anchor);
-    QPushButton* signOut =
-        box.addButton(localizedString(QStringLiteral("Sign out")), QMessageBox::DestructiveRole);
-    QPushButton* cancel =
-        box.addButton(localizedString(QStringLiteral("Cancel")), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);  // the destructive choice has no key of its own
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == signOut;
+    return confirmIrreversible(anchor, localizedString(QStringLiteral("Sign out of ZetoReader?")),
+                               QString(), localizedString(QStringLiteral("Sign out")),
+                               localizedString(QStringLiteral("Cancel")));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "library/LibraryShelf.h"
 #include "library/LibraryStore.h"
 #include "library/import/TextSectioning.h"
+#include "platform/log/Log.h"
 #include "player/PlayerInfo.h"
 #include "player/StatusHUD.h"
 #include "speech/ProxyTTSEngine.h"
@@ -205,10 +206,10 @@ void AppCoordinator::convertToAudiobook(const QString& title, const QStringList&
                 try {
                     writeChapterSidecar(*outcome.chapters, output);
                 } catch (...) {
-                    // An audiobook without its chapters is not a finished conversion.
-                    outcome.error = audioErrorDescription(std::current_exception());
-                    outcome.chapters.reset();
-                    QFile::remove(output);
+                    // The book is whole without its small chapter file: the player then shows
+                    // no chapters. Hours of speech are not thrown away for it.
+                    qCWarning(log::app(), "Audiobook kept without its chapter file: %s",
+                              qUtf8Printable(audioErrorDescription(std::current_exception())));
                 }
             }
             LibraryShelf& shelf = self->libraryShelf();

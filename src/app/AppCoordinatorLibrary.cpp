@@ -11,6 +11,7 @@
 #include "app/AppCoordinator.h"
 #include "app/FilePanelText.h"
 #include "foundation/Format.h"
+#include "foundation/IrreversibleConfirmation.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
 #include "library/LibraryStore.h"
@@ -262,19 +263,8 @@ void AppCoordinator::clearRecentDocuments() {
 
 bool AppCoordinator::confirmDestructive(const QString& question, const QString& detail,
                                         const QString& action) {
-    QMessageBox alert(QMessageBox::Warning, question, question, QMessageBox::NoButton);
-    alert.setInformativeText(detail);
-    QPushButton* confirm = alert.addButton(action, QMessageBox::DestructiveRole);
-    // Return never destroys: only a click does.
-    confirm->setAutoDefault(false);
-    confirm->setDefault(false);
-    QPushButton* cancel =
-        alert.addButton(localizedString(QStringLiteral("Cancel")), QMessageBox::RejectRole);
-    alert.setEscapeButton(cancel);
-    alert.setDefaultButton(cancel);
-    alert.activateWindow();
-    alert.exec();
-    return alert.clickedButton() == confirm;
+    return confirmIrreversible(nullptr, question, detail, action,
+                               localizedString(QStringLiteral("Cancel")));
 }
 
 void AppCoordinator::toggleStar(const QUuid& id) {

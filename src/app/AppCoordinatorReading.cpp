@@ -103,6 +103,10 @@ void AppCoordinator::installSessionHandlers() {
         if (self)
             self->showReadError(message);
     };
+    session.onTranslationError = [self](const QString& message) {
+        if (self)
+            self->showAlert(localizedString(QStringLiteral("Couldn't Translate")), message);
+    };
     session.onStatus = [self](const std::optional<QString>& text) {
         if (self)
             self->showSessionStatus(text);

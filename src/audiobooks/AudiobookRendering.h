@@ -45,7 +45,4 @@ QString temporaryAudioPath(const QString& purpose, const QString& extension);
 // Removes a file, ignoring any error.
 void removeTemporaryFile(const QString& path);
 
-// How many chapters are encoded at the same time while the next one is spoken.
-int audiobookEncoderCount();
-
 }  // namespace zeto

@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -22,14 +23,17 @@ public:
         : QAccessibleWidget(button, QAccessible::Button) {}
 
     QAccessible::Role role() const override {
-        if (!button()->isCheckable())
+        if (!button()->isCheckable() || selectsPage())
             return QAccessible::Button;
         return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
     }
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        if (button()->isCheckable()) {
+        if (selectsPage()) {
+            s.selectable = true;
+            s.selected = button()->isChecked();
+        } else if (button()->isCheckable()) {
             s.checkable = true;
             s.checked = button()->isChecked();
         }
@@ -54,7 +58,7 @@ public:
     QStringList actionNames() const override {
         QStringList names;
         if (widget()->isEnabled())
-            names << (button()->isCheckable() ? toggleAction() : pressAction());
+            names << (button()->isCheckable() && !selectsPage() ? toggleAction() : pressAction());
         return names + QAccessibleWidget::actionNames();
     }
 
@@ -62,6 +66,8 @@ public:
         if (!widget()->isEnabled())
             return;
         if (action == toggleAction())
+            button()->click();
+        else if (action == pressAction() && selectsPage())
             button()->click();
         else if (action == pressAction())
             button()->animateClick();
@@ -71,15 +77,41 @@ public:
 
 private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    // A row that shows a page: a button whose check is its selection, not a check box.
+    bool selectsPage() const { return widget()->property(kAccessibleSelectsPage).toBool(); }
+};
+
+// A text marked as a heading, so that a screen reader can jump to it.
+class HeadingAccessible : public QAccessibleWidget {
+public:
+    explicit HeadingAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::Heading) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? static_cast<QLabel*>(widget())->text() : name;
+        }
+        return QAccessibleWidget::text(t);
+    }
 };
 
 QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     if (auto* control = qobject_cast<ZRControl*>(object))
         return new ControlAccessible(control);
+    if (auto* label = qobject_cast<QLabel*>(object);
+        label && label->property(kAccessibleHeading).toBool())
+        return new HeadingAccessible(label);
     return nullptr;
 }
 
 }  // namespace
+
+void markAccessibleHeading(QWidget* label) {
+    installControlAccessibility();
+    label->setProperty(kAccessibleHeading, true);
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);
+        made && made->role() != QAccessible::Heading)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
 
 void installControlAccessibility() {
     static const bool installed = [] {

@@ -14,7 +14,15 @@ class ZRFocusRing;
 // free it: after the base class has emitted, it touches itself only if it still exists.
 // Gives every control its accessible interface. A factory installed later is asked first, so a
 // kind of control with an interface of its own installs its factory after calling this.
+// Also gives a label whose property `kAccessibleHeading` is true the heading role, and a checkable
+// control whose property `kAccessibleSelectsPage` is true the role of a button that is selected
+// while checked.
 void installControlAccessibility();
+inline constexpr char kAccessibleHeading[] = "accessibleHeading";
+// Marks a label as a heading (the property above), also when a screen reader has already asked
+// for it: the interface made before is dropped, so the next one is the heading's.
+void markAccessibleHeading(QWidget* label);
+inline constexpr char kAccessibleSelectsPage[] = "accessibleSelectsPage";
 
 class ZRControl : public QAbstractButton {
     Q_OBJECT

@@ -4,12 +4,14 @@
 #include <algorithm>
 
 #include "designkit/ZRAppearance.h"
+#include "designkit/ZRControl.h"
 #include "foundation/TextDirection.h"
 
 namespace zeto {
 
 ZRText::ZRText(const QString& text, ZRTextStyle style, ZRColor color, QWidget* parent)
     : QLabel(withDirectionMark(text), parent), text_(text), token_(color) {
+    installControlAccessibility();  // headings among the kit's texts
     setTextFormat(Qt::PlainText);
     // Inside a button a label would otherwise take the button text role.
     setForegroundRole(QPalette::WindowText);

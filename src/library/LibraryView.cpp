@@ -14,6 +14,7 @@
 #include "designkit/ZRButton.h"
 #include "designkit/ZRChip.h"
 #include "designkit/ZRColor.h"
+#include "designkit/ZRControl.h"
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRRetire.h"
 #include "designkit/ZRSymbol.h"
@@ -95,6 +96,7 @@ LibraryView::LibraryView(LibraryModel* model, LibraryActions actions, QWidget* p
     titles->setSpacing(2);
     title_ = new ZRText(withDirectionMark(localizedString(QStringLiteral("Library"))),
                         ZRTextStyle::title, ZRColor::ink, header);
+    markAccessibleHeading(title_);
     title_->setAccessibleName(localizedString(QStringLiteral("Library")));
     count_ = new ZRText(QString(), ZRTextStyle::caption, ZRColor::inkTertiary, header);
     titles->addWidget(title_);

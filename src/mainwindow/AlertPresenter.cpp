@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "foundation/IrreversibleConfirmation.h"
 #include "foundation/WindowHosting.h"
 
 namespace zeto {
@@ -23,15 +24,23 @@ void MessageBoxAlertPresenter::present(const Alert& alert, QWidget* sheetWindow,
     const QStringList titles =
         alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
     for (int i = 0; i < titles.size(); ++i) {
-        const auto role =
+        auto role =
             i == 0 ? QMessageBox::AcceptRole
                    : (i == titles.size() - 1 ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+        if (i == alert.destructiveButton)
+            role = QMessageBox::DestructiveRole;
         QPushButton* button = box->addButton(titles[i], role);
         if (i == alert.destructiveButton)
             button->setProperty("destructive", true);
         buttons.append(button);
     }
-    box->setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    const int cancel = alert.destructiveButton == titles.size() - 1 ? 0 : titles.size() - 1;
+    if (alert.destructiveButton >= 0 && alert.destructiveButton < titles.size() &&
+        titles.size() > 1)
+        guardIrreversibleAction(box, qobject_cast<QPushButton*>(buttons[alert.destructiveButton]),
+                                qobject_cast<QPushButton*>(buttons[cancel]));
+    else
+        box->setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
     QObject::connect(box, &QMessageBox::finished, box, [box, buttons, response](int) {
         if (response)
             response(static_cast<int>(buttons.indexOf(box->clickedButton())));

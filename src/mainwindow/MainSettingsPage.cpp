@@ -68,6 +68,27 @@ const QList<SettingsSection>& settingsIndexSections() {
     return sections;
 }
 
+namespace {
+
+// A search also finds the settings that have pages of their own beside Settings.
+QList<SettingsSection> searchedSections(const QString& query) {
+    QList<SettingsSection> sections = settingsIndexSections();
+    if (!SettingsSections::trimmedQuery(query).isEmpty())
+        sections << SettingsSection::voices << SettingsSection::shortcuts;
+    return sections;
+}
+
+}  // namespace
+
+void MainSettingsIndex::open(SettingsSection section) {
+    if (section == SettingsSection::voices)
+        navigation_.select(MainDestination::voices);
+    else if (section == SettingsSection::shortcuts)
+        navigation_.select(MainDestination::shortcuts);
+    else
+        navigation_.setSettingsSection(section);
+}
+
 QString MainSettingsIndex::subtitle(SettingsSection section) {
     return SettingsSections::keywords(section).mid(0, 3).join(QStringLiteral(u" · "));
 }
@@ -86,8 +107,8 @@ MainSettingsIndex::MainSettingsIndex(MainNavigation& navigation, QWidget* parent
     connect(search_, &SettingsSearchField::textChanged, this, &MainSettingsIndex::rebuild);
     connect(search_, &SettingsSearchField::submitted, this, [this] {
         if (const auto first =
-                SettingsSections::firstMatch(settingsIndexSections(), search_->text()))
-            navigation_.setSettingsSection(*first);
+                SettingsSections::firstMatch(searchedSections(search_->text()), search_->text()))
+            open(*first);
     });
     rebuild();
 }
@@ -97,7 +118,7 @@ void MainSettingsIndex::rebuild() {
     removeLayoutItems(layout);
     list_ = nullptr;
     noMatches_ = nullptr;
-    listed_ = SettingsSections::filter(settingsIndexSections(), search_->text());
+    listed_ = SettingsSections::filter(searchedSections(search_->text()), search_->text());
     if (listed_.isEmpty()) {
         noMatches_ = new ZRText(withDirectionMark(ui("No matches")), ZRTextStyle::callout,
                                 ZRColor::inkTertiary, results_);
@@ -107,8 +128,7 @@ void MainSettingsIndex::rebuild() {
     QList<MainLinkRow> rows;
     for (SettingsSection section : listed_)
         rows.append({SettingsSections::symbol(section), SettingsSections::title(section),
-                     subtitle(section), false,
-                     [this, section] { navigation_.setSettingsSection(section); }});
+                     subtitle(section), false, [this, section] { open(section); }});
     list_ = new MainLinkList(rows, results_);
     layout->addWidget(list_);
 }

@@ -55,6 +55,7 @@ public:
 
 private:
     void rebuild();
+    void open(SettingsSection section);
 
     MainNavigation& navigation_;
     SettingsSearchField* search_;

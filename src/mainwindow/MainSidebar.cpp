@@ -1,8 +1,10 @@
 #include "mainwindow/MainSidebar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "designkit/ZRBrandMark.h"
 #include "designkit/ZRColor.h"
@@ -77,8 +79,16 @@ MainSidebar::MainSidebar(MainNavigation& navigation, QWidget* parent)
 }
 
 void MainSidebar::refresh() {
-    for (int i = 0; i < rows_.size(); ++i)
-        rows_[i]->setRowSelected(destinations_[i] == navigation_.destination());
+    QWidget* focus = QApplication::focusWidget();
+    const bool rowHasFocus = std::any_of(rows_.begin(), rows_.end(),
+                                         [focus](NavigationRow* row) { return row == focus; });
+    for (int i = 0; i < rows_.size(); ++i) {
+        const bool selected = destinations_[i] == navigation_.destination();
+        rows_[i]->setRowSelected(selected);
+        // The focus ring follows the page shown, wherever the selection came from.
+        if (selected && rowHasFocus && focus != rows_[i])
+            rows_[i]->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 }  // namespace zeto

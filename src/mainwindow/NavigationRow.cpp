@@ -1,5 +1,6 @@
 #include "mainwindow/NavigationRow.h"
 
+#include "designkit/ZRControl.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRTextStyle.h"
 
@@ -9,6 +10,7 @@ NavigationRow::NavigationRow(const QString& symbol, const QString& title, bool i
                              QWidget* parent)
     : ZRSidebarRow(title, isSelected, parent), symbol_(symbol) {
     setCheckable(true);
+    setProperty(kAccessibleSelectsPage, true);
     setRowSelected(isSelected);
 }
 

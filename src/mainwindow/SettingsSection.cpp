@@ -20,14 +20,13 @@ const QList<Row>& rows() {
          "general",
          "General",
          "gearshape",
-         {"Interface language", "Updates", "Check for updates automatically", "Setup",
-          "Run setup again"}},
+         {"Interface language", "Setup", "Run setup again"}},
         {SettingsSection::voices,
          "voices",
          "Voices",
          "waveform",
-         {"Voice engine", "Hebrew voice", "English voice", "Voice", "Speech rate",
-          "Speak Hebrew and English with separate voices"}},
+         {"Voice engine", "Hebrew voice", "English voice", "Voice", "Speed", "Reading speed",
+          "Speech rate", "Speak Hebrew and English with separate voices"}},
         {SettingsSection::reading,
          "reading",
          "Reading",
@@ -113,6 +112,7 @@ QStringList keywords(SettingsSection section) {
     QStringList list;
     if (section == SettingsSection::shortcuts) {
         for (HotkeyAction action : allHotkeyActions()) list.append(zeto::title(action));
+        list.append(localizedString(QStringLiteral("Keyboard shortcuts")));
         return list;
     }
     for (const char* keyword : row(section).keywords)

@@ -13,6 +13,7 @@
 #include "platform/screen/ScreenCoordinates.h"
 #include "player/FloatingPanelHost.h"
 #include "player/PanelBackgroundView.h"
+#include "player/PlayerPillControls.h"
 #include "player/PlayerPillView.h"
 #include "speech/SpeedFormat.h"
 
@@ -343,6 +344,7 @@ void PlaybackController::popUp(std::unique_ptr<PlayerMenu> menu, const QRectF& r
         openMenu_->close();
     PlayerMenu* shown = menu.release();
     shown->setAttribute(Qt::WA_DeleteOnClose);
+    passOutsidePressTo(shown, pill_ ? pill_->closeButton() : nullptr);
     openMenu_ = shown;
     // Its top-left corner 4 points below the chip's lower-left corner.
     shown->popup(hostingView_->mapToGlobal(QPoint(int(rect.left()), int(rect.bottom()) + 4)));
@@ -375,6 +377,7 @@ void PlaybackController::toggleSpeedPopover(const QRectF& chipRect) {
     box->addWidget(content);
     popover->adjustSize();
     speedPopoverDelegate_.watch(popover);
+    passOutsidePressTo(popover, pill_ ? pill_->closeButton() : nullptr);
 
     // A player at the top of the screen opens the popover below the chip, any other above it.
     const PlayerAnchor a = anchor_.value_or(PlayerAnchor::bottom);

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <functional>
 
+class QAbstractButton;
+
 namespace zeto {
 
 // A user's text as a menu title: "&", tabs and "%1" show as they are.
@@ -39,5 +41,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// A press outside `popup` that lands on `target` closes the popup, as any outside press does, and
+// also presses `target`: the control that stops a read never needs a second click.
+void passOutsidePressTo(QWidget* popup, QAbstractButton* target);
 
 }  // namespace zeto

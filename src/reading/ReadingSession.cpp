@@ -23,6 +23,9 @@ struct ReadingSession::Task {
 };
 
 namespace {
+// How soon a second press of Previous Sentence still counts as going on from the first.
+constexpr qint64 kRepeatedBackPressMs = 3000;
+
 // Runs `work` on the main thread when the session still exists then.
 void onMain(QPointer<ReadingSession> self, std::function<void(ReadingSession&)> work) {
     QMetaObject::invokeMethod(
@@ -132,6 +135,7 @@ void ReadingSession::setCurrentText(const RecognizedText& text) {
     currentText_ = text;
     screenHighlight_.reset();
     sentenceStarts_ = sentenceStartOffsets(text.string);
+    lastBackTarget_.reset();
     currentLocation_ = 0;
     hasLoggedEmptyWordBounds_ = false;
     hasLoggedFirstMoveHighlight_ = false;
@@ -471,19 +475,26 @@ void ReadingSession::skipBackward() {
     for (int s : sentenceStarts_)
         if (s <= currentLocation_)
             start = s;
+    // Pressed again soon after it restarted this sentence, it means the one before: by then the
+    // voice has gone a word on, past the few characters that tell the two apart.
+    const bool pressedAgain = lastBackTarget_ == start && lastBackPress_.isValid() &&
+                              !lastBackPress_.hasExpired(kRepeatedBackPressMs);
     int target = start;
-    if (currentLocation_ - start < 3) {
+    if (currentLocation_ - start < 3 || pressedAgain) {
         target = 0;
         for (int s : sentenceStarts_)
             if (s < start)
                 target = s;
     }
+    lastBackTarget_ = target;
+    lastBackPress_.start();
     moveTo(target);
 }
 
 void ReadingSession::skipForward() {
     if (!isReading_ || isPreparing_)
         return;
+    lastBackTarget_.reset();
     auto it = std::upper_bound(sentenceStarts_.begin(), sentenceStarts_.end(), currentLocation_);
     if (it == sentenceStarts_.end())
         return;
@@ -620,6 +631,7 @@ void ReadingSession::runAcquisition(
     QPointer<ReadingSession> self(this);
     QThreadPool::globalInstance()->start([self, task, generation, work = std::move(work)] {
         bool permission = false;
+        bool translation = false;
         QString message;
         try {
             work(task, self);
@@ -629,6 +641,9 @@ void ReadingSession::runAcquisition(
         } catch (const CaptureError& e) {
             permission = e.permissionDenied();
             message = e.localizedDescription();
+        } catch (const TranslateError& e) {
+            translation = true;
+            message = e.localizedDescription();
         } catch (const std::exception& e) {
             message = describe(e);
         }
@@ -636,10 +651,13 @@ void ReadingSession::runAcquisition(
             return;
         // Only the newest read may fail: an older one's late failure is dropped, also when the
         // read that replaced it (a text read) raised no generation.
-        onMain(self, [task, generation, permission, message](ReadingSession& s) {
+        onMain(self, [task, generation, permission, translation, message](ReadingSession& s) {
             if (task->cancelled || generation != s.readGeneration_)
                 return;
-            permission ? s.failForPermission() : s.failWithError(message);
+            if (permission)
+                s.failForPermission();
+            else
+                s.failWithError(message, translation);
         });
     });
 }
@@ -788,9 +806,11 @@ void ReadingSession::failForPermission() {
     });
 }
 
-void ReadingSession::failWithError(const QString& message) {
-    endFailedRead([this, &message] {
-        if (onError)
+void ReadingSession::failWithError(const QString& message, bool inTranslation) {
+    endFailedRead([this, &message, inTranslation] {
+        if (inTranslation && onTranslationError)
+            onTranslationError(message);
+        else if (onError)
             onError(message);
     });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,8 @@ public:
 
     // Callbacks to the coordinator.
     std::function<void(const QString&)> onError;
+    // A read whose translation failed, after its text was recognised; `onError` when unset.
+    std::function<void(const QString&)> onTranslationError;
     std::function<void()> onNeedsPermission;
     std::function<void()> onStateChanged;
     std::function<void(const std::optional<QString>&)> onStatus;
@@ -137,7 +140,7 @@ private:
     void startSpeaking(const RecognizedText& text, std::uint32_t display);
     void speakTranslation(const QString& text);
     void failForPermission();
-    void failWithError(const QString& message);
+    void failWithError(const QString& message, bool inTranslation = false);
     // Ends the read after a failure; `report` tells the owner why, before the state change.
     void endFailedRead(const std::function<void()>& report);
     void status(const std::optional<QString>& text);
@@ -166,6 +169,8 @@ private:
     std::optional<TextRange> lastWordRange_;
     bool respeakOnResume_ = false;
     QList<int> sentenceStarts_;
+    std::optional<int> lastBackTarget_;
+    QElapsedTimer lastBackPress_;
     bool isTranslatedRead_ = false;
     bool hasLoggedEmptyWordBounds_ = false;
     bool hasLoggedFirstMoveHighlight_ = false;

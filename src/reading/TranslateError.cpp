@@ -14,8 +14,9 @@ QString TranslateError::localizedDescription() const {
         case Kind::http:
             return formatted(localizedString("Translation service returned HTTP %d."), {status_});
         case Kind::network:
+            // The transport's reason in the interface language where it is one of ours.
             return formatted(localizedString("Network error reaching the translation service: %@"),
-                             {isolated(reason_)});
+                             {isolated(localizedString(reason_))});
         case Kind::parse:
             return localizedString("Couldn't read the translation response.");
     }

@@ -5,13 +5,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRColor.h"
+#include "designkit/ZRControl.h"
 #include "designkit/ZRKeycap.h"
 #include "designkit/ZRSurface.h"
 #include "designkit/ZRText.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
 namespace {
@@ -42,7 +43,8 @@ ReadyCardView::ReadyCardView(QList<Shortcut> shortcuts, std::optional<QString> n
     column->setSpacing(16);
     column->setSizeConstraint(QLayout::SetMinimumSize);
     auto* heading = new ZRText(withDirectionMark(title), ZRTextStyle::title, ZRColor::ink);
-    heading->setProperty("accessibleHeading", true);
+    markAccessibleHeading(heading);
+    heading->setAccessibleName(title);
     column->addWidget(heading);
 
     auto* grid = new QGridLayout;

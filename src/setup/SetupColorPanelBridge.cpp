@@ -9,7 +9,6 @@ QColorDialog& SetupColorPanelBridge::sharedPanel() {
     if (!panel) {
         panel = new QColorDialog;
         panel->setOption(QColorDialog::ShowAlphaChannel, false);
-        panel->setOption(QColorDialog::NoButtons, true);
         panel->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     return *panel;
@@ -20,8 +19,13 @@ void SetupColorPanelBridge::attach(const QColor& color) {
     // One target at a time, as the platform's panel has.
     panel.disconnect(SIGNAL(currentColorChanged(QColor)));
     panel.setCurrentColor(color);
+    original_ = color;
     connection_ = connect(&panel, &QColorDialog::currentColorChanged, this,
                           &SetupColorPanelBridge::colorChanged);
+    cancelConnection_ = connect(&panel, &QDialog::rejected, this, [this] {
+        if (attached_)
+            colorChanged(original_);
+    });
     attached_ = true;
     panel.show();
     panel.raise();
@@ -30,6 +34,7 @@ void SetupColorPanelBridge::attach(const QColor& color) {
 
 void SetupColorPanelBridge::detach() {
     disconnect(connection_);
+    disconnect(cancelConnection_);
     attached_ = false;
 }
 

@@ -9,7 +9,8 @@ class QColorDialog;
 namespace zeto {
 
 // The shared colour panel (one for the application, left open when a page goes) and the
-// reading page's link to it: while attached, every colour the user sets arrives at once.
+// reading page's link to it: while attached, every colour the user sets arrives at once; its
+// Cancel brings back the colour it was opened with, its OK keeps the last one.
 class SetupColorPanelBridge : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +27,9 @@ public:
 
 private:
     bool attached_ = false;
+    QColor original_;
     QMetaObject::Connection connection_;
+    QMetaObject::Connection cancelConnection_;
 };
 
 }  // namespace zeto

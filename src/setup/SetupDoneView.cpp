@@ -4,15 +4,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "foundation/Localization.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRColor.h"
+#include "designkit/ZRControl.h"
 #include "designkit/ZRKeycap.h"
 #include "designkit/ZRSurface.h"
 #include "designkit/ZRText.h"
 #include "designkit/ZRTextStyle.h"
+#include "foundation/Localization.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/TextDirection.h"
+#include "highlight/HighlightPolicy.h"
 #include "player/HotkeyRecording.h"
 #include "setup/SetupDoneModel.h"
 #include "setup/SetupHeadline.h"
@@ -27,7 +29,7 @@ QString ui(const QString& english) {
 
 ZRText* heading(const QString& text) {
     auto* label = new ZRText(withDirectionMark(text), ZRTextStyle::headline, ZRColor::ink);
-    label->setProperty("accessibleHeading", true);
+    markAccessibleHeading(label);
     return label;
 }
 
@@ -44,9 +46,9 @@ SetupDoneView::SetupDoneView(SetupDoneModel* model, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     // With the warning shown the page must still fit the wizard's 720 pt without scrolling.
     column->setSpacing(16);
-    column->addWidget(new SetupHeadline(
-        ui(QStringLiteral("You're ready")),
-        ui(QStringLiteral("ZetoReader lives in your desktop's tray."))));
+    column->addWidget(
+        new SetupHeadline(ui(QStringLiteral("You're ready")),
+                          ui(QStringLiteral("ZetoReader lives in your desktop's tray."))));
     warning_ = new SetupNote(QStringLiteral("exclamationmark.triangle.fill"),
                              ui(QStringLiteral("Screen Recording is still off, so ZetoReader can't "
                                                "read the screen yet. It will ask again when you "
@@ -120,6 +122,11 @@ SetupDoneView::SetupDoneView(SetupDoneModel* model, QWidget* parent)
     doneLine_ = new ZRText(
         withDirectionMark(ui(QStringLiteral("That's it. It works the same in any app."))),
         ZRTextStyle::callout, ZRColor::success);
+    // Its room is kept while it is hidden: the window does not grow under the pointer when the
+    // line shows after the demonstration.
+    QSizePolicy keepRoom = doneLine_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    doneLine_->setSizePolicy(keepRoom);
     tryColumn->addWidget(doneLine_);
     column->addWidget(new ZRCard(16, tryIt));
 
@@ -145,10 +152,15 @@ void SetupDoneView::refresh() {
     QString html;
     if (const std::optional<TextRange> word = model_->spokenWord();
         word && word->location >= 0 && word->end() <= text.size()) {
+        // The word is marked in the colour the user chose on the reading page.
+        const SettingsStore* store = model_->environment().settings;
+        const QColor fill = HighlightPolicy::opaqueSRGB(
+            HighlightPolicy::color(
+                store ? std::optional<QString>(store->settings().highlightColorHex) : std::nullopt)
+                .current());
         html = text.left(word->location).toHtmlEscaped() +
                QStringLiteral("<span style=\"background-color:%1;color:%2\">")
-                   .arg(zrcolor::color(ZRColor::mark).name(),
-                        zrcolor::color(ZRColor::markInk).name()) +
+                   .arg(fill.name(), HighlightPolicy::readableInk(fill).name()) +
                text.mid(word->location, word->length).toHtmlEscaped() + QStringLiteral("</span>") +
                text.mid(word->end()).toHtmlEscaped();
     } else {

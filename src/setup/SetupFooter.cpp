@@ -1,5 +1,6 @@
 #include "setup/SetupFooter.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
@@ -77,6 +78,14 @@ SetupFooter::SetupFooter(SetupStepModel* model, SetupNavigator* navigator, QWidg
                 primary_->click();
         });
     }
+    // A control hidden or disabled under the focus (a page rebuilding itself) hands the focus on
+    // to the next one, which may be Quit, where one Space would end the program: the main
+    // button takes it instead.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == dismiss_ && old && old != dismiss_ && (!old->isVisible() || !old->isEnabled()) &&
+            primary_->isEnabled() && primary_->isVisible())
+            primary_->setFocus(Qt::OtherFocusReason);
+    });
     if (model_)
         connect(model_, &SetupStepModel::changed, this, &SetupFooter::refresh);
     connect(navigator_, &SetupNavigator::chromeChanged, this, &SetupFooter::refresh);

@@ -2,8 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "foundation/TextDirection.h"
+#include "designkit/ZRControl.h"
 #include "designkit/ZRText.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
 
@@ -15,7 +16,7 @@ SetupHeadline::SetupHeadline(const QString& title, std::optional<QString> subtit
     column->setSpacing(6);
     title_->setWraps(true);
     title_->setAccessibleName(title);
-    title_->setProperty("accessibleHeading", true);
+    markAccessibleHeading(title_);
     column->addWidget(title_);
     if (subtitle) {
         subtitle_ =

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "designkit/ZRChip.h"
+#include "designkit/ZRControl.h"
 #include "designkit/ZRRetire.h"
 #include "designkit/ZRSurface.h"
 #include "designkit/ZRText.h"
@@ -17,6 +18,7 @@
 #include "highlight/ReadingSamplePreview.h"
 #include "setup/PlayerSizePreview.h"
 #include "setup/ReadingSampleHost.h"
+#include "setup/SetupFocus.h"
 #include "setup/SetupHeadline.h"
 #include "setup/SetupReadingModel.h"
 #include "setup/SetupSegmentedChoice.h"
@@ -39,7 +41,7 @@ QWidget* card(const QString& title, const QString& subtitle, QWidget* content) {
     auto* heading = new QVBoxLayout;
     heading->setSpacing(2);
     auto* titleText = new ZRText(withDirectionMark(title), ZRTextStyle::headline, ZRColor::ink);
-    titleText->setProperty("accessibleHeading", true);
+    markAccessibleHeading(titleText);
     auto* subtitleText =
         new ZRText(withDirectionMark(subtitle), ZRTextStyle::callout, ZRColor::inkSecondary);
     subtitleText->setWraps(true);
@@ -75,6 +77,7 @@ SetupReadingView::SetupReadingView(SetupReadingModel* model, QWidget* parent)
 void SetupReadingView::rebuild() {
     if (!model_)
         return;
+    const SetupFocusMemo focus(body_);
     retireWidget(body_);
     swatches_.clear();
     chips_.clear();
@@ -86,6 +89,7 @@ void SetupReadingView::rebuild() {
     body_ =
         model_->page() == SetupReadingModel::Page::player ? makePlayerPage() : makeReadingPage();
     host_->addWidget(body_);
+    focus.restore(body_);
 }
 
 QWidget* SetupReadingView::makeReadingPage() {

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRSurface.h"
 #include "designkit/ZRText.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "setup/GoogleMark.h"
 #include "setup/SetupBrandPanel.h"
 #include "setup/SetupColumns.h"
@@ -59,7 +59,13 @@ SetupSignInView::SetupSignInView(SetupSignInModel* model, QWidget* parent)
     email_ = new SetupTextField(
         ui("Email"), QStringLiteral("you@example.com"),
         {[model] { return model->email(); }, [model](QString text) { model->setEmail(text); }},
-        false, SetupTextField::ContentType::username, [] {});
+        false, SetupTextField::ContentType::username, [this, model] {
+            // Return in the address goes on to the password, or signs in once both are there.
+            if (model->password().isEmpty())
+                password_->field()->setFocus(Qt::TabFocusReason);
+            else
+                model->submitPassword();
+        });
     rows->addWidget(email_);
     auto* passwordBlock = new QVBoxLayout;
     passwordBlock->setSpacing(4);

@@ -1,13 +1,36 @@
 #include "setup/SetupTextField.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "account/FormInputStyle.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRText.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
+namespace {
+
+// Return in a field that has its own answer goes to the field, before the window's shortcut for
+// the footer's main button.
+class ReturnToField : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
 
 SetupTextField::SetupTextField(const QString& label, const QString& placeholder,
                                ZRBinding<QString> text, bool isSecure, ContentType contentType,
@@ -37,6 +60,8 @@ SetupTextField::SetupTextField(const QString& label, const QString& placeholder,
         if (text_.set)
             text_.set(typed);
     });
+    if (onSubmit)
+        field_->installEventFilter(new ReturnToField(field_));
     connect(field_, &QLineEdit::returnPressed, this, [onSubmit] {
         if (onSubmit)
             onSubmit();

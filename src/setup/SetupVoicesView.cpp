@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "designkit/ZRButton.h"
+#include "designkit/ZRControl.h"
 #include "designkit/ZRMotion.h"
 #include "designkit/ZRRetire.h"
 #include "designkit/ZRText.h"
@@ -14,6 +15,7 @@
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
 #include "setup/SetupChoiceCard.h"
+#include "setup/SetupFocus.h"
 #include "setup/SetupHeadline.h"
 #include "setup/SetupNote.h"
 #include "setup/SetupSpeedRow.h"
@@ -115,6 +117,7 @@ QWidget* SetupVoicesView::emptyNote(Group group) const {
 void SetupVoicesView::rebuild() {
     if (!model_)
         return;
+    const SetupFocusMemo focus(content_);
     retireWidget(content_);
     lists_.clear();
     engineCards_.clear();
@@ -162,6 +165,7 @@ void SetupVoicesView::rebuild() {
     contentHost_->addWidget(content_);
     builtSignature_ = signature();
     refreshRows();
+    focus.restore(content_);
 }
 
 QWidget* SetupVoicesView::makeColumn(const QString& header, Group group,
@@ -171,7 +175,7 @@ QWidget* SetupVoicesView::makeColumn(const QString& header, Group group,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* title = new ZRText(withDirectionMark(header), ZRTextStyle::caption, ZRColor::inkTertiary);
-    title->setProperty("accessibleHeading", true);
+    markAccessibleHeading(title);
     column->addWidget(title);
     column->addWidget(makeList(group, emptyMessage));
     column->addStretch(1);
@@ -215,6 +219,7 @@ QWidget* SetupVoicesView::makeList(Group group, const QString& emptyMessage) {
         list.showAll = new ZRButton(
             expanded ? ui("Show fewer") : formatted(ui("Show all %d voices"), {int(total)}),
             ZRButtonKind::plain, ZRButtonSize::small);
+        list.showAll->setObjectName(QStringLiteral("showAll-%1").arg(int(group)));
         connect(list.showAll, &QAbstractButton::clicked, this, [m, group] {
             if (m)
                 m->toggleExpanded(group);

@@ -118,6 +118,42 @@ TEST_F(CoordinatorAudiobooks, AConvertedDocumentGetsItsAudiobookChaptersAndCover
     EXPECT_EQ(rig.app->settingsStore().settings().exportVoiceEngine, TTSEngineKind::apple);
 }
 
+// The small chapter file beside a finished MP3 cannot be written (a folder stands in its way): the
+// book is kept and recorded, without chapters, and no failure is reported.
+TEST_F(CoordinatorAudiobooks, AChapterFileThatCannotBeWrittenKeepsTheAudiobook) {
+    Rig rig;
+    const QString folder = QFileInfo(rig.app->libraryStore().fileURL()).absolutePath();
+    const QString source = folder + QStringLiteral("/Chapterless.epub");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("documents/bilingual-pandoc.epub")), source));
+    const QString output = rig.app->audiobookOutputURL(QStringLiteral("Chapterless"));
+    ASSERT_TRUE(QDir().mkpath(chapterSidecarPath(output) + QStringLiteral("/blocked")));
+    QString alerted;
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+        if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            alerted = alert->text();
+            alert->reject();
+        }
+    });
+    dismiss.start(20);
+    rig.app->convertToAudiobook(QStringLiteral("Chapterless"),
+                                {QStringLiteral("First part."), QStringLiteral("Second part.")},
+                                QList<int>{0, 1}, QUrl::fromLocalFile(source));
+    ASSERT_TRUE(waitUntil([&] { return rig.app->isExportingAudio(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !rig.app->isExportingAudio(); }, 60000));
+    QApplication::processEvents();
+    EXPECT_TRUE(alerted.isEmpty()) << alerted.toStdString();
+    const std::optional<LibraryEntry> entry = rig.app->libraryStore().entry(source);
+    ASSERT_TRUE(entry && entry->audiobookPath);
+    EXPECT_EQ(*entry->audiobookPath, output);
+    EXPECT_GT(QFileInfo(output).size(), 1000);
+    EXPECT_TRUE(readChapterSidecar(output).isEmpty());
+    EXPECT_EQ(
+        rig.toast(),
+        QStringLiteral(u"Saved audiobook “\u2068%1\u2069”").arg(QFileInfo(output).fileName()));
+}
+
 TEST_F(CoordinatorAudiobooks, ABlankDocumentOrAFailedImportStartsNoConversion) {
     Rig rig;
     rig.app->convertToAudiobook(QStringLiteral("Empty Pages"), {QStringLiteral("  \n ")},

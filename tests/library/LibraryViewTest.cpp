@@ -130,6 +130,18 @@ TEST(LibraryView, TheStarredFilterCanComeBackToAll) {
     EXPECT_EQ(view.cards().size(), 1);
 }
 
+// A screen reader finds the page's title among its headings.
+TEST(LibraryView, ItsTitleIsAHeading) {
+    LibraryModel model({book(QStringLiteral("Any"))});
+    LibraryView view(&model, {});
+    QStringList headings;
+    for (QWidget* child : view.findChildren<QWidget*>())
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child);
+            a && a->role() == QAccessible::Heading)
+            headings << a->text(QAccessible::Name);
+    EXPECT_TRUE(headings.contains(localizedString(QStringLiteral("Library")))) << headings.join(',').toStdString();
+}
+
 TEST(LibraryDrop, OnlyTheFirstDocumentOfADropIsConverted) {
     const QString folder = test::scratchFolder(QStringLiteral("drop"));
     QDir().mkpath(folder + QStringLiteral("/a folder"));

@@ -28,6 +28,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimeZone>
@@ -137,6 +138,29 @@ TEST(MainSidebar, TwoGroupsAroundARuleAndOneSelectedRow) {
     EXPECT_EQ(NavigationRow::filledSymbol(QStringLiteral("command")), QStringLiteral("command"));
 }
 
+// To a screen reader the rows are buttons, the one of the page shown selected; the keyboard's
+// focus ring moves with the selection, wherever the selection came from.
+TEST(MainSidebar, RowsAreSelectedButtonsAndTheFocusFollowsTheSelection) {
+    test::InterfaceLanguage english(AppLanguage::english);
+    MainNavigation navigation(false);
+    MainSidebar sidebar(navigation);
+    sidebar.show();
+    sidebar.activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return sidebar.isActiveWindow(); }, 5000));
+    for (NavigationRow* row : sidebar.rows()) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(row);
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->role(), QAccessible::Button);
+        EXPECT_FALSE(accessible->state().checkable);
+        EXPECT_EQ(accessible->state().selected, row->isSelected());
+    }
+    sidebar.rows()[0]->setFocus(Qt::TabFocusReason);
+    navigation.select(D::settings);
+    EXPECT_EQ(QApplication::focusWidget(), sidebar.rows()[4]);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(sidebar.rows()[4])->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(sidebar.rows()[0])->state().selected);
+}
+
 TEST(MainSettingsIndex, ListsItsSevenSectionsFiltersAndOpensTheFirstMatch) {
     test::InterfaceLanguage english(AppLanguage::english);
     EXPECT_EQ(settingsIndexSections(), (QList<S>{S::general, S::reading, S::dyslexia, S::highlight,
@@ -146,7 +170,7 @@ TEST(MainSettingsIndex, ListsItsSevenSectionsFiltersAndOpensTheFirstMatch) {
     MainSettingsIndex index(navigation);
     EXPECT_EQ(index.listedSections(), settingsIndexSections());
     EXPECT_EQ(index.list()->rowViews()[0]->row().subtitle,
-              QStringLiteral(u"Interface language · Updates · Check for updates automatically"));
+              QStringLiteral(u"Interface language · Setup · Run setup again"));
     EXPECT_EQ(MainSettingsIndex::subtitle(S::textRecognition), QStringLiteral("OCR engine"));
     index.search()->setText(QStringLiteral("  "));
     EXPECT_EQ(index.listedSections().size(), 7);

@@ -1,7 +1,11 @@
 // The section search, the sections each window offers, and the remembered section.
 #include <gtest/gtest.h>
 
+#include "mainwindow/MainLinkList.h"
+#include "mainwindow/MainNavigation.h"
+#include "mainwindow/MainSettingsPage.h"
 #include "mainwindow/SettingsNavigation.h"
+#include "mainwindow/SettingsSearchField.h"
 #include "mainwindow/SettingsSection.h"
 #include "mainwindow/fixture/SettingsFixture.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
@@ -49,6 +53,56 @@ TEST(SettingsSearch, AHebrewInterfaceSearchesItsOwnTexts) {
     EXPECT_TRUE(SettingsSections::filter(all, QStringLiteral("Voices")).isEmpty());
 }
 
+// What users type for the controls they see, in both languages: the Settings window lists the
+// section, and the main window's Settings page lists it too and opens the page that holds it.
+TEST(SettingsSearch, TheWordsOnTheControlsFindTheirSectionInBothSettingsViews) {
+    struct Row {
+        AppLanguage language;
+        const char* query;
+        std::optional<S> section;
+    };
+    const Row rows[] = {
+        {AppLanguage::english, "speed", S::voices},
+        {AppLanguage::english, "voice", S::voices},
+        {AppLanguage::english, "shortcut", S::shortcuts},
+        {AppLanguage::english, "keyboard", S::shortcuts},
+        {AppLanguage::english, "spacing", S::dyslexia},
+        {AppLanguage::english, "clear history", S::about},
+        {AppLanguage::english, "update", std::nullopt},
+        {AppLanguage::hebrew, "מהירות", S::voices},
+        {AppLanguage::hebrew, "קול", S::voices},
+        {AppLanguage::hebrew, "קיצור", S::shortcuts},
+        {AppLanguage::hebrew, "שפת הממשק", S::general},
+        {AppLanguage::hebrew, "עדכונים", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        test::InterfaceLanguage language(row.language);
+        const QString query = QString::fromUtf8(row.query);
+        SCOPED_TRACE(row.query);
+        const QList<S> found = SettingsSections::filter(SettingsSections::visible(true), query);
+        MainNavigation navigation(true);
+        navigation.select(MainDestination::settings);
+        MainSettingsIndex index(navigation);
+        index.search()->setText(query);
+        if (!row.section) {
+            EXPECT_TRUE(found.isEmpty());
+            EXPECT_TRUE(index.listedSections().isEmpty());
+            EXPECT_NE(index.noMatches(), nullptr);
+            continue;
+        }
+        EXPECT_TRUE(found.contains(*row.section));
+        const qsizetype at = index.listedSections().indexOf(*row.section);
+        ASSERT_GE(at, 0);
+        index.list()->rowViews()[at]->click();
+        if (*row.section == S::voices)
+            EXPECT_EQ(navigation.destination(), MainDestination::voices);
+        else if (*row.section == S::shortcuts)
+            EXPECT_EQ(navigation.destination(), MainDestination::shortcuts);
+        else
+            EXPECT_EQ(navigation.settingsSection(), *row.section);
+    }
+}
+
 TEST(SettingsSearch, SectionsHaveTheirRawValuesTitlesAndKeywords) {
     test::InterfaceLanguage english(AppLanguage::english);
     EXPECT_EQ(allSettingsSections().size(), 10);
@@ -58,7 +112,8 @@ TEST(SettingsSearch, SectionsHaveTheirRawValuesTitlesAndKeywords) {
     EXPECT_EQ(SettingsSections::keywords(S::shortcuts),
               (QStringList{QStringLiteral("Read full screen"), QStringLiteral("Read region"),
                            QStringLiteral("Translate region"), QStringLiteral("Read selected text"),
-                           QStringLiteral("Pause / resume reading")}));
+                           QStringLiteral("Pause / resume reading"),
+                           QStringLiteral("Keyboard shortcuts")}));
     EXPECT_FALSE(SettingsSections::visible(false).contains(S::account));
     EXPECT_EQ(SettingsSections::visible(false).size(), 9);
 }

@@ -1,6 +1,7 @@
 // The playback controller and the pill it hosts, driven as the coordinator and a user would.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEnterEvent>
@@ -265,6 +266,32 @@ TEST_F(Rig, TheSpeedChipOpensAndClosesThePopoverOnTheAnchorsSide) {
     EXPECT_TRUE(player->speedPopover()->property("opensBelow").toBool());
     player->hide();
     ASSERT_TRUE(test::waitUntil([&] { return !player->speedPopover(); }));
+}
+
+// The press that closes an open popover or menu also stops the read when it lands on the ✕.
+TEST_F(Rig, OneClickOnTheCloseButtonStopsWithAPopoverOrMenuOpen) {
+    bringUp();
+    PlayerButton* close = pill()->closeButton();
+    const auto clickCloseThrough = [&](QWidget* popup) {
+        const QPoint at = popup->mapFromGlobal(close->mapToGlobal(close->rect().center()));
+        ASSERT_FALSE(popup->rect().contains(at));
+        QTest::mouseClick(popup, Qt::LeftButton, {}, at);
+    };
+    player->handleChip(PlayerChip::speed);
+    ASSERT_TRUE(player->speedPopover());
+    clickCloseThrough(player->speedPopover());
+    ASSERT_TRUE(test::waitUntil([&] { return engine.calls.contains(QStringLiteral("close")); }));
+    EXPECT_EQ(engine.calls.count(QStringLiteral("close")), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return !player->speedPopover(); }));
+
+    engine.calls.clear();
+    bringUp();
+    player->handleChip(PlayerChip::voice);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    menu->move(0, 0);  // clear of the ✕, whatever this screen's size
+    clickCloseThrough(menu);
+    EXPECT_TRUE(test::waitUntil([&] { return engine.calls.contains(QStringLiteral("close")); }));
 }
 
 TEST_F(Rig, TheMenusOfferVoicesSizesAndTheReadingPane) {

@@ -8,7 +8,9 @@
 #include "foundation/Localization.h"
 #include "highlight/SessionScreenHighlight.h"
 #include "reading/ReadingSession.h"
+#include "platform/http/TransportError.h"
 #include "reading/TranslateError.h"
+#include "support/InterfaceLanguage.h"
 #include "speech/CancellationError.h"
 #include "speech/CloudReadControls.h"
 #include "speech/ConnectivityProviding.h"
@@ -337,6 +339,27 @@ TEST(ReadingSession, SentenceSkipping) {
     EXPECT_TRUE(ReadingSession::sentenceStartOffsets("").isEmpty());
 }
 
+// The first press restarts the sentence; by the second, a moment later, the voice has gone a word
+// on: the second goes to the sentence before, and a third to the one before that.
+TEST(ReadingSession, PreviousSentencePressedAgainGoesOnBack) {
+    Rig rig;
+    rig.session.readText("First one. Second one. Third one.", {}, std::nullopt);
+    rig.word(29, 3);
+    rig.session.skipBackward();
+    EXPECT_EQ(rig.session.currentLocation(), 23);
+    rig.word(29, 3);
+    rig.session.skipBackward();
+    EXPECT_EQ(rig.session.currentLocation(), 11);
+    rig.word(18, 3);
+    rig.session.skipBackward();
+    EXPECT_EQ(rig.session.currentLocation(), 0);
+    // After a step forward, a press restarts the sentence again.
+    rig.session.skipForward();
+    rig.word(15, 3);
+    rig.session.skipBackward();
+    EXPECT_EQ(rig.session.currentLocation(), 11);
+}
+
 // A cloud voice as the router sees it: it plays at a factor that can change in place.
 class RecordingCloud : public RecordingEngine, public CloudReadControls {
 public:
@@ -393,13 +416,34 @@ TEST(ReadingSession, AFailedTranslationTellsTheUserWhy) {
     };
     for (const auto& c : cases) {
         Rig rig;
+        QList<QString> translationErrors;
+        rig.session.onTranslationError = [&](const QString& m) { translationErrors.append(m); };
         rig.translator->fail = c.fail;
         rig.translator->gate.release();
         rig.session.translateRegion(QRectF(0, 0, 10, 10), std::nullopt);
-        ASSERT_TRUE(test::waitUntil([&] { return !rig.errors.isEmpty(); }, 5000));
-        EXPECT_EQ(rig.errors, QList<QString>{c.shown});
+        ASSERT_TRUE(test::waitUntil([&] { return !translationErrors.isEmpty(); }, 5000));
+        EXPECT_EQ(translationErrors, QList<QString>{c.shown});
+        EXPECT_TRUE(rig.errors.isEmpty()) << "told as a translation failure, not a read's";
         EXPECT_FALSE(rig.session.isReading());
     }
+}
+
+// The network's reason is given in our own words, in the interface language.
+TEST(ReadingSession, AFailedTranslationsNetworkReasonIsInTheInterfaceLanguage) {
+    test::InterfaceLanguage hebrew(AppLanguage::hebrew);
+    Rig rig;
+    QList<QString> translationErrors;
+    rig.session.onTranslationError = [&](const QString& m) { translationErrors.append(m); };
+    rig.translator->fail = [] {
+        throw TranslateError::network(
+            TransportError::standardDescription(TransportError::Code::cannotFindHost));
+    };
+    rig.translator->gate.release();
+    rig.session.translateRegion(QRectF(0, 0, 10, 10), std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return !translationErrors.isEmpty(); }, 5000));
+    EXPECT_EQ(translationErrors.first(),
+              QStringLiteral(u"שגיאת רשת בפנייה לשירות התרגום: \u2068השרת לא נמצא. ייתכן שאין חיבור "
+                             u"לאינטרנט.\u2069"));
 }
 
 TEST(ReadingSession, ATranslationIsSpokenWithAVoiceOfItsLanguage) {

@@ -5,12 +5,19 @@
 #include "SetupRig.h"
 #include "player/PlayerPillModel.h"
 #include "setup/PlayerSizePreview.h"
+#include "setup/SetupColorPanelBridge.h"
+#include "setup/SetupDoneModel.h"
+#include "setup/SetupDoneView.h"
 #include "setup/SetupReadingModel.h"
 #include "setup/SetupVoicesModel.h"
 #include "speech/SpeedFormat.h"
 #include "speech/VoiceInfo.h"
 #include "speech/VoicePersona.h"
 #include "support/InterfaceLanguage.h"
+#include "support/TestEnvironment.h"
+
+#include <QColorDialog>
+#include <QLabel>
 
 using namespace zeto;
 using namespace zeto::test;
@@ -92,6 +99,46 @@ TEST(SetupChoices, EachControlWritesItsSetting) {
         row.choose(rig.environment(true));
         EXPECT_TRUE(row.holds(saved(rig)));
     }
+}
+
+// "Try it now" marks the spoken word in the colour chosen on the reading page.
+TEST(SetupChoices, TryItNowMarksTheWordInTheChosenColourAndNothingMoves) {
+    SetupRig rig;
+    rig.settings->update([](AppSettings& s) { s.highlightColorHex = QStringLiteral("#32D74B"); });
+    SetupDoneModel model(rig.environment());
+    std::unique_ptr<QWidget> page(model.makeView());
+    auto* view = qobject_cast<SetupDoneView*>(page.get());
+    ASSERT_TRUE(view);
+    page->show();
+    const int before = page->sizeHint().height();
+    model.runTryItDemo();
+    ASSERT_TRUE(waitUntil([&] { return model.spokenWord().has_value(); }, 10000));
+    EXPECT_TRUE(view->sentence()->text().contains(QStringLiteral("background-color:#32d74b")))
+        << view->sentence()->text().toStdString();
+    // The line that shows after the demonstration takes no new room: nothing moves.
+    ASSERT_TRUE(waitUntil([&] { return model.hasDemonstrated() && !model.isDemonstrating(); },
+                          20000));
+    EXPECT_EQ(page->sizeHint().height(), before);
+}
+
+// The wizard's colour panel has OK and Cancel, like the one in Settings: a colour tried in it
+// applies at once, Cancel brings back the one it opened with, OK keeps the last.
+TEST(SetupChoices, TheColourPanelsCancelBringsBackTheColourItOpenedWith) {
+    QList<QColor> applied;
+    SetupColorPanelBridge bridge;
+    bridge.onChange = [&](const QColor& c) { applied.append(c); };
+    QColorDialog& panel = SetupColorPanelBridge::sharedPanel();
+    bridge.attach(QColor(0x32, 0xD7, 0x4B));
+    EXPECT_FALSE(panel.testOption(QColorDialog::NoButtons));
+    panel.setCurrentColor(QColor(Qt::red));
+    panel.reject();
+    EXPECT_EQ(applied, (QList<QColor>{QColor(Qt::red), QColor(0x32, 0xD7, 0x4B)}));
+    applied.clear();
+    bridge.attach(QColor(0x32, 0xD7, 0x4B));
+    panel.setCurrentColor(QColor(Qt::blue));
+    panel.accept();
+    EXPECT_EQ(applied, QList<QColor>{QColor(Qt::blue)});
+    bridge.detach();
 }
 
 TEST(SetupChoices, AChosenSpeedIsStoredAsTheSpeedShown) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 
@@ -12,18 +14,26 @@
 #include "account/AccountRig.h"
 #include "designkit/ZRButton.h"
 #include "setup/AppVersion.h"
+#include "setup/ReadyCardView.h"
 #include "setup/SetupFooter.h"
 #include "setup/SetupLauncher.h"
 #include "setup/SetupNavigator.h"
 #include "setup/SetupPermissionsModel.h"
 #include "setup/SetupRootView.h"
 #include "setup/SetupSignInModel.h"
+#include "setup/SetupReadingView.h"
+#include "setup/SetupSignInView.h"
+#include "setup/SetupSwatch.h"
+#include "setup/SetupTextField.h"
+#include "setup/SetupVoicesView.h"
 #include "setup/SetupWindowController.h"
+#include "designkit/ZRToggle.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
 using namespace zeto::test;
 using S = SetupStep;
+using Group = SetupVoicesModel::Group;
 
 namespace {
 
@@ -188,6 +198,89 @@ TEST(SetupWizard, TheFooterIsPressedWithTheMouseAndTheKeysFromFirstPageToLast) {
     QApplication::processEvents();
 }
 
+// A page that builds its controls again after a click (the voices page's switch and "show all",
+// the reading page's colours) keeps the keyboard focus off the footer's Quit: Space then does what
+// the control or the main button does, and the wizard goes on.
+TEST(SetupWizard, SpaceAfterAPageRebuildsItselfNeverQuits) {
+    SetupRig rig;
+    Wizard wizard(rig.environment(), std::nullopt, false);
+    QWidget* window = wizard.controller->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto footer = [&] { return wizard.controller->hostingView()->footer(); };
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    // Clicks `control`, lets the page rebuild, then presses Space where the focus is.
+    const auto clickThenSpace = [&](QAbstractButton* control, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(control && control->isVisible());
+        const std::optional<S> step = wizard.step();
+        // As a keyboard user reaches it (a click leaves the focus where it was).
+        control->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+        settle();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_NE(focus, footer()->dismissButton());
+        QTest::keyClick(focus, Qt::Key_Space);
+        settle();
+        EXPECT_EQ(rig.quits, 0);
+        EXPECT_NE(QApplication::focusWidget(), footer()->dismissButton());
+        if (wizard.step() != step)
+            return;  // the main button had it: the page went on, as Space on it does
+        // Once more, after the rebuild that Space itself caused.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        settle();
+        EXPECT_EQ(rig.quits, 0);
+    };
+    // The page on screen (one that went may wait for its deletion).
+    const auto voices = [&]() -> SetupVoicesView* {
+        for (SetupVoicesView* view : window->findChildren<SetupVoicesView*>())
+            if (view->isVisible())
+                return view;
+        return nullptr;
+    };
+
+    wizard.nav().onPrimary();
+    wizard.nav().onPrimary();
+    settle();
+    ASSERT_EQ(wizard.step(), S::voices);
+    // Back on the voices page after a Space that pressed the main button.
+    const auto onVoices = [&] {
+        for (int i = 0; i < 4 && wizard.step() != S::voices; ++i) {
+            wizard.nav().onBack();
+            settle();
+        }
+        return wizard.step() == S::voices && voices();
+    };
+    ASSERT_TRUE(onVoices());
+    for (Group group : {Group::hebrew, Group::english})
+        if (ZRButton* all = voices()->showAllButton(group)) {
+            clickThenSpace(all, "show all");
+            ASSERT_TRUE(onVoices());
+        }
+    clickThenSpace(voices()->separateVoicesToggle(), "separate voices");
+    ASSERT_TRUE(onVoices());
+    if (ZRButton* all = voices()->showAllButton(Group::single)) {
+        clickThenSpace(all, "show all in one list");
+        ASSERT_TRUE(onVoices());
+    }
+    clickThenSpace(voices()->separateVoicesToggle(), "separate voices again");
+
+    while (wizard.step() != S::reading && rig.quits == 0) {
+        wizard.nav().onPrimary();
+        settle();
+    }
+    SetupReadingView* reading = nullptr;
+    for (SetupReadingView* view : window->findChildren<SetupReadingView*>())
+        if (view->isVisible())
+            reading = view;
+    ASSERT_TRUE(reading && reading->swatches().size() > 1);
+    clickThenSpace(reading->swatches()[1], "a colour");
+    EXPECT_EQ(rig.quits, 0);
+}
+
 TEST(SetupWizard, DismissCancelsWhenAllowedAndQuitsOtherwise) {
     {
         SetupRig rig;
@@ -256,6 +349,34 @@ TEST(SetupWizard, TheSignInGateHoldsTheResumeStepUntilSignedIn) {
     ASSERT_TRUE(waitUntil([&] { return wizard.step() != S::signIn; }));
     EXPECT_EQ(wizard.step(), S::permissions);
     EXPECT_FALSE(wizard.controller->pendingResumeStep());
+}
+
+// Return in the address field goes on to the password; with both filled it signs in. It never
+// tells a user still filling the form to enter an address and a password.
+TEST(SetupWizard, ReturnInTheEmailFieldMovesToThePasswordOrSignsIn) {
+    AccountRig account;
+    account.backend.addAccount(email, password);
+    SetupRig rig;
+    rig.account = account.account;
+    Wizard wizard(rig.environment(), std::nullopt, true);
+    ASSERT_EQ(wizard.step(), S::signIn);
+    QWidget* window = wizard.controller->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* page = window->findChild<SetupSignInView*>();
+    ASSERT_TRUE(page);
+    auto* model = qobject_cast<SetupSignInModel*>(wizard.controller->currentModel());
+    QLineEdit* address = page->emailField()->field();
+    address->setFocus();
+    QTest::keyClicks(address, email);
+    QTest::keyClick(address, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), page->passwordField()->field());
+    EXPECT_TRUE(model->status().text.isEmpty()) << model->status().text.toStdString();
+    QTest::keyClicks(page->passwordField()->field(), password);
+    address->setFocus();
+    QTest::keyClick(address, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return wizard.step() != S::signIn; }));
+    EXPECT_EQ(wizard.step(), S::welcome);
 }
 
 TEST(SetupWizard, ASignedInAccountOpensBehindTheGate) {
@@ -379,4 +500,18 @@ TEST(SetupLauncher, SavedSettingsFromBeforeTheWizardCountAsSetUp) {
     EXPECT_EQ(launcher.state().state().completedVersion,
               QString::fromLatin1(SetupStateStore::preSetupVersion));
     EXPECT_FALSE(launcher.showAtLaunchIfNeeded());
+}
+
+// The ready card's title is a heading to a screen reader, in both languages.
+TEST(ReadyCard, ItsTitleIsAHeading) {
+    for (AppLanguage language : {AppLanguage::english, AppLanguage::hebrew}) {
+        ScopedLanguage scoped(language);
+        ReadyCardView card({}, std::nullopt, [] {}, [] {});
+        int headings = 0;
+        for (QWidget* child : card.findChildren<QWidget*>())
+            if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child);
+                a && a->role() == QAccessible::Heading && !a->text(QAccessible::Name).isEmpty())
+                ++headings;
+        EXPECT_EQ(headings, 1);
+    }
 }

@@ -159,9 +159,9 @@ protected:
     void startGoogleSignIn() {
         ASSERT_TRUE(app_.start()) << app_.log().toStdString();
         ASSERT_TRUE(openMainWindow(app_)) << "no main window";
-        // Through the row's own action, as a screen reader goes there: a checkable row's
-        // action is "Toggle", and it must turn the page, not only the row's check.
-        ASSERT_TRUE(pressAccessible(app_, QStringLiteral("Account"), QStringLiteral("Toggle")))
+        // Through the row's own action, as a screen reader goes there: a row is a button whose
+        // press turns the page.
+        ASSERT_TRUE(pressAccessible(app_, QStringLiteral("Account"), QStringLiteral("Press")))
             << "no account row";
         ASSERT_TRUE(pressAccessible(app_, QStringLiteral("Sign in with Google")))
             << "no Google button";

@@ -113,10 +113,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    applyInterfaceLocale(Localization::shared().language);
     QApplication application(argc, argv);
     ZRInterfaceDirection::install();
     // Qt's own file panels, colour panels and standard buttons speak the interface's language.
-    if (std::unique_ptr<QTranslator> qt = qtTranslator(Localization::shared().language)) {
+    std::unique_ptr<QTranslator> translators[] = {
+        qtTranslator(Localization::shared().language),
+        qtTranslationMends(Localization::shared().language)};
+    for (std::unique_ptr<QTranslator>& qt : translators) {
+        if (!qt)
+            continue;
         QCoreApplication::installTranslator(qt.get());
         qt.release()->setParent(&application);
     }

@@ -64,7 +64,7 @@ std::optional<QString> AppCoordinator::chooseExportDestination(const QString& na
     panel.selectFile(name + QStringLiteral(".mp3"));
     panel.setWindowTitle(localizedString(QStringLiteral("Save the reading as an MP3 audio file")));
     panel.setLabelText(QFileDialog::Accept, localizedString(QStringLiteral("Save")));
-    setFileNameLeftToRight(panel);
+    setPathsLeftToRight(panel);
     panel.activateWindow();
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;

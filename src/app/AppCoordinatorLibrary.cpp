@@ -112,7 +112,7 @@ std::optional<QUrl> AppCoordinator::chooseDocument(const QString& title, const Q
     panel.setNameFilter(filePanelFilter(QStringLiteral("PDF, EPUB, DOCX"), documentExtensions()));
     panel.setWindowTitle(title);
     panel.setLabelText(QFileDialog::Accept, accept);
-    setFileNameLeftToRight(panel);
+    setPathsLeftToRight(panel);
     panel.activateWindow();
     if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
         return std::nullopt;

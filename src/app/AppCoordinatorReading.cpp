@@ -344,7 +344,7 @@ void AppCoordinator::showReadError(const QString& message) {
 }
 
 void AppCoordinator::showAlert(const QString& title, const QString& message) {
-    QMessageBox alert(QMessageBox::Information, title, title, QMessageBox::NoButton);
+    QMessageBox alert(QMessageBox::Warning, title, title, QMessageBox::NoButton);
     alert.setInformativeText(message);
     alert.addButton(localizedString(QStringLiteral("OK")), QMessageBox::AcceptRole);
     alert.activateWindow();

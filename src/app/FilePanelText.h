@@ -11,8 +11,8 @@ namespace zeto {
 // the end, where the panel looks for the closing parenthesis of the patterns.
 QString filePanelFilter(const QString& formats, const QStringList& extensions);
 
-// Lays the panel's file name field out left to right, as paths are typed, in a right-to-left
-// interface ("/home/dana/a.pdf" rather than "home/dana/a.pdf/").
-void setFileNameLeftToRight(QFileDialog& panel);
+// Lays the panel's file name field and its folder path out left to right, as paths are typed and
+// read, in a right-to-left interface ("/home/dana/a.pdf" rather than "home/dana/a.pdf/").
+void setPathsLeftToRight(QFileDialog& panel);
 
 }  // namespace zeto

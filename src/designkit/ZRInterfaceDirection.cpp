@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QToolTip>
+#include <algorithm>
 
 #include "foundation/TextDirection.h"
 
@@ -12,16 +13,38 @@ namespace zeto {
 namespace {
 
 constexpr char kUsersText[] = "zrShowsUsersText";
+constexpr char kAlertLanguage[] = "zrAlertLanguage";
+// Wide enough for a sentence or two on a few lines, and a title that is not cut.
+constexpr int kAlertTextWidth = 340;
+
+// withDirectionMark for a text of the given language.
+QString marked(const QString& text, AppLanguage language) {
+    if (language == Localization::shared().language)
+        return withDirectionMark(text);
+    constexpr QChar rlm(0x200F);
+    if (language != AppLanguage::hebrew || text.isEmpty() || text.startsWith(rlm))
+        return text;
+    return rlm + (hasRightToLeftLetter(text) ? text : leftToRightIsolated(text));
+}
 
 void markAlert(QMessageBox* box) {
-    box->setWindowTitle(withDirectionMark(box->windowTitle()));
+    const QVariant own = box->property(kAlertLanguage);
+    const AppLanguage language =
+        own.isValid() ? AppLanguage(own.toInt()) : Localization::shared().language;
+    if (own.isValid())
+        box->setLayoutDirection(language == AppLanguage::hebrew ? Qt::RightToLeft
+                                                                : Qt::LeftToRight);
+    box->setWindowTitle(marked(box->windowTitle(), language));
     for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->objectName() == QLatin1String("qt_msgbox_informativelabel") ||
+            label->objectName() == QLatin1String("qt_msgbox_label"))
+            label->setMinimumWidth(std::max(label->minimumWidth(), kAlertTextWidth));
         if (label->textFormat() == Qt::RichText ||
             (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
             continue;
-        const QString marked = withDirectionMark(label->text());
-        if (marked != label->text())
-            label->setText(marked);
+        const QString text = marked(label->text(), language);
+        if (text != label->text())
+            label->setText(text);
     }
 }
 
@@ -34,6 +57,10 @@ void ZRInterfaceDirection::install() {
         filter = new ZRInterfaceDirection(qApp);
         qApp->installEventFilter(filter);
     }
+}
+
+void ZRInterfaceDirection::setAlertLanguage(QMessageBox* box, AppLanguage language) {
+    box->setProperty(kAlertLanguage, int(language));
 }
 
 void ZRInterfaceDirection::markUsersText(QWidget* widget) {

@@ -1,6 +1,9 @@
 #pragma once
 #include <QObject>
 
+#include "foundation/Localization.h"
+
+class QMessageBox;
 class QWidget;
 
 namespace zeto {
@@ -15,6 +18,9 @@ public:
     // The widget shows the user's own text (a title, a preview): its tooltip keeps the text's
     // own direction.
     static void markUsersText(QWidget* widget);
+    // The alert's texts are in this language, not the interface's (the question that follows a
+    // change of interface language): the box is laid out in its direction.
+    static void setAlertLanguage(QMessageBox* box, AppLanguage language);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

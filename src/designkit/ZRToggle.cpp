@@ -60,7 +60,8 @@ ZRToggle::ZRToggle(const QString& title, QWidget* parent)
     column_->addWidget(title_);
     column_->addStretch(1);
     row->addLayout(column_, 1);
-    row->addSpacing(ZRSwitchTrack::kWidth);
+    // A box layout puts no spacing beside a spacer: the gap to the switch is part of it.
+    row->addSpacing(12 + ZRSwitchTrack::kWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setMinimumHeight(ZRSwitchTrack::kHeight);
     connect(this, &QAbstractButton::toggled, this, [this] { sync(isVisible()); });

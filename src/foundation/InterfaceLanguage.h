@@ -15,4 +15,14 @@ AppLanguage applyInterfaceLanguage(Defaults& defaults);
 // the system's Qt translations; none for English, or when they are not installed.
 std::unique_ptr<QTranslator> qtTranslator(AppLanguage language);
 
+// Installed after qtTranslator's, so it is asked first: our own words for the texts of Qt's file
+// panel that its Hebrew leaves English or words otherwise than this interface does (the plural
+// address and verbal nouns of our buttons; "ספרייה" is our Library, not a folder).
+std::unique_ptr<QTranslator> qtTranslationMends(AppLanguage language);
+
+// The locale Qt formats dates, sizes and file types in follows the interface language, not the
+// desktop's: called before the application object is made (Qt reads the system locale's
+// variables once). A desktop locale already in the interface's language is kept.
+void applyInterfaceLocale(AppLanguage language);
+
 }  // namespace zeto

@@ -55,10 +55,11 @@ qreal breakIntoLines(QTextLayout& layout, int width) {
 }  // namespace
 
 QTextOption LibraryWrappedTitle::textOption() const {
-    // A title is the user's text: it runs in its own direction and lines up at its own leading
-    // edge ("Moby Dick!" keeps its "!" at the end in a Hebrew window). Measured as painted.
+    // A title is the user's text: it runs in its own direction ("Moby Dick!" keeps its "!" at the
+    // end in a Hebrew window) and lines up with the card's other lines, at the interface's
+    // leading edge. Measured as painted.
     const Qt::LayoutDirection direction = contentDirection(text_);
-    QTextOption option(QStyle::visualAlignment(direction, alignment_));
+    QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment_));
     option.setWrapMode(QTextOption::WordWrap);
     option.setTextDirection(direction);
     return option;

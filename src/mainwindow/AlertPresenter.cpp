@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "designkit/ZRInterfaceDirection.h"
 #include "foundation/IrreversibleConfirmation.h"
 #include "foundation/WindowHosting.h"
 
@@ -17,6 +18,8 @@ void MessageBoxAlertPresenter::present(const Alert& alert, QWidget* sheetWindow,
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(alert.style == Alert::Style::warning ? QMessageBox::Warning
                                                       : QMessageBox::Information);
+    if (alert.language)
+        ZRInterfaceDirection::setAlertLanguage(box, *alert.language);
     box->setText(alert.messageText);
     box->setInformativeText(alert.informativeText);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

@@ -5,6 +5,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "foundation/Localization.h"
 
 namespace zeto {
 
@@ -17,6 +20,8 @@ struct Alert {
     Style style = Style::informational;
     QStringList buttons;
     int destructiveButton = -1;
+    // The texts' language when it is not the interface's: the box takes its direction.
+    std::optional<AppLanguage> language;
 };
 
 // Shows alerts. A sheet attaches to its window only while that window is visible; otherwise the

@@ -156,6 +156,7 @@ void SettingsModel::showLanguageRestartAlert(AppLanguage language) {
     Alert alert;
     alert.messageText = text("Restart ZetoReader?");
     alert.style = Alert::Style::informational;
+    alert.language = language;
     if (!relaunch) {
         alert.informativeText =
             text("Quit and reopen ZetoReader to apply the new interface language.");

@@ -102,8 +102,8 @@ void PermissionAssistantView::arrangeButtons(bool both) {
         buttons_->addWidget(restart_);
     } else {
         buttons_->setDirection(QBoxLayout::TopToBottom);
-        buttons_->addWidget(restart_);
-        buttons_->addWidget(close_);
+        buttons_->addWidget(restart_, 0, Qt::AlignTrailing);
+        buttons_->addWidget(close_, 0, Qt::AlignTrailing);
     }
 }
 

@@ -34,7 +34,7 @@ const Region kRegions[] = {
     {"gb-scotland", "Scotland", u"סקוטלנד"},
     {"029", "Caribbean", u"האיים הקריביים"},
     {"gb-x-gbclan", "Lancaster", u"לנקסטר"},
-    {"gb-x-gbcwmd", "West Midlands", u"מערב מידלנדס"},
+    {"gb-x-gbcwmd", "West Midlands", u"וסט מידלנדס"},
     {"gb-x-rp", "Received Pronunciation", u"הגייה בריטית תקנית"},
     {"us-nyc", "New York City", u"ניו יורק"},
     {"au", "Australia", u"אוסטרליה"},

@@ -56,15 +56,19 @@ TEST(FilePanelText, TheFilterFiltersByItsPatternsAndReadsLeftToRightInARightToLe
     EXPECT_LT(shownAt(shown, last), shownAt(shown, shown.size() - 1));
 }
 
-TEST(FilePanelText, AFileNameIsTypedLeftToRightInARightToLeftPanel) {
+TEST(FilePanelText, AFileNameAndTheFolderPathRunLeftToRightInARightToLeftPanel) {
     test::InterfaceLanguage hebrew(AppLanguage::hebrew);
     QFileDialog panel;
     panel.setOption(QFileDialog::DontUseNativeDialog);
-    setFileNameLeftToRight(panel);
+    setPathsLeftToRight(panel);
     EXPECT_EQ(panel.layoutDirection(), Qt::RightToLeft);
     auto* name = panel.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->layoutDirection(), Qt::LeftToRight);
+    // The folder path above the list ("/home/dana/Documents", not "Documents/dana/home/").
+    auto* folder = panel.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->layoutDirection(), Qt::LeftToRight);
 }
 
 }  // namespace

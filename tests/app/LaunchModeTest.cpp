@@ -103,6 +103,9 @@ TEST(LaunchMode, TheDesktopHandsOurAddressesToTheApplication) {
     const QString text = QString::fromUtf8(entry.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("x-scheme-handler/zetoreader;\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nExec=zetoreader %U\n")));
+    // The menus and "Open with" of a Hebrew desktop describe it in Hebrew, as its interface is.
+    EXPECT_TRUE(text.contains(
+        QStringLiteral(u"\nComment[he]=מקריא טקסט בקול ומדגיש כל מילה בזמן שהיא מוקראת\n")));
 }
 
 TEST(LaunchMode, FilesOnTheCommandLineBecomeDocumentURLsInTheirOrder) {

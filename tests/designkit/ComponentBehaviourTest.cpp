@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QApplication>
 #include <QVBoxLayout>
 
-#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRBrandMark.h"
 #include "designkit/ZRButton.h"
@@ -23,6 +22,7 @@
 #include "designkit/ZRText.h"
 #include "designkit/ZRToggle.h"
 #include "designkit/ZRVoiceRow.h"
+#include "foundation/Localization.h"
 #include "platform/announce/fake/RecordingAnnouncer.h"
 
 namespace zeto {
@@ -97,6 +97,29 @@ TEST(ZRToggle, aClickAnywhereFlipsOnceAndTheSwitchMirrors) {
     EXPECT_EQ(toggle->switchRect().right(), toggle->width() - 1);
     toggle->setLayoutDirection(Qt::RightToLeft);
     EXPECT_EQ(toggle->switchRect().left(), 0);
+}
+
+TEST(ZRToggle, itsTextStandsTwelvePointsClearOfTheSwitchInBothDirections) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QWidget host;
+        host.setLayoutDirection(direction);
+        auto* layout = new QVBoxLayout(&host);
+        auto* toggle = new ZRToggle(QStringLiteral("Save reading history"));
+        toggle->setSubtitle(QStringLiteral("A subtitle long enough to fill its whole column"));
+        layout->addWidget(toggle);
+        host.resize(320, 80);
+        host.setAttribute(Qt::WA_DontShowOnScreen);
+        host.show();
+        const QRect track = toggle->switchRect();
+        for (ZRText* text : toggle->findChildren<ZRText*>()) {
+            SCOPED_TRACE(text->text().toStdString());
+            const int gap = direction == Qt::LeftToRight
+                                ? track.left() - text->geometry().right() - 1
+                                : text->geometry().left() - track.right() - 1;
+            EXPECT_GE(gap, 12) << (direction == Qt::LeftToRight ? "left to right"
+                                                                : "right to left");
+        }
+    }
 }
 
 TEST_F(English, statusLineAnnouncesChangedTextsOnly) {

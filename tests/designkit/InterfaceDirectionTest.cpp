@@ -196,5 +196,40 @@ TEST(InterfaceDirection, AlertsAndTooltipsRunRightToLeft) {
     QToolTip::hideText();
 }
 
+// An alert's text is set on lines of a readable width, not four or five words each, and its
+// title is not cut.
+TEST(InterfaceDirection, AlertsAreWideEnoughForTheirText) {
+    test::InterfaceLanguage hebrew(AppLanguage::hebrew);
+    ZRInterfaceDirection::install();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral(u"לא ניתן לפתוח את המסמך"),
+                    QStringLiteral(u"לא ניתן לפתוח את המסמך"), QMessageBox::Ok);
+    box.setInformativeText(QStringLiteral(
+        u"לא ניתן לפתוח את „דוח פגום.pdf”: הקובץ פגום או שאינו מסמך PDF. נסו לפתוח אותו בתוכנה "
+        u"אחרת ולשמור אותו מחדש."));
+    box.setAttribute(Qt::WA_DontShowOnScreen);
+    box.show();
+    auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_TRUE(informative);
+    EXPECT_GE(informative->width(), 340);
+    EXPECT_GE(box.width(), 340);
+}
+
+// The question that follows a change of interface language is in the new language: its box
+// takes that language's direction, whatever the interface's.
+TEST(InterfaceDirection, AnAlertInTheOtherLanguageTakesThatLanguagesDirection) {
+    test::InterfaceLanguage hebrew(AppLanguage::hebrew);
+    ZRInterfaceDirection::install();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Restart ZetoReader?"),
+                    QStringLiteral("Restart ZetoReader?"), QMessageBox::Ok);
+    box.setInformativeText(QStringLiteral("Nothing you've set is lost."));
+    ZRInterfaceDirection::setAlertLanguage(&box, AppLanguage::english);
+    box.setAttribute(Qt::WA_DontShowOnScreen);
+    box.show();
+    EXPECT_EQ(box.layoutDirection(), Qt::LeftToRight);
+    for (QLabel* label : box.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QChar(0x200F))) << label->text().toStdString();
+    EXPECT_FALSE(box.windowTitle().contains(QChar(0x200F)));
+}
+
 }  // namespace
 }  // namespace zeto

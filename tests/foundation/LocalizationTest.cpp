@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <utility>
+
 #include "foundation/Format.h"
 #include "foundation/InterfaceLanguage.h"
 #include "foundation/Localization.h"
@@ -17,15 +21,17 @@ Localization withTable(QHash<QString, QString> hebrew, AppLanguage language) {
 }
 
 TEST(Localization, LooksUpExactKeysOnlyInHebrew) {
-    const QHash<QString, QString> table = {{QStringLiteral(u"Open Document…"), QStringLiteral(u"פתיחת מסמך…")}};
+    const QHash<QString, QString> table = {
+        {QStringLiteral(u"Open Document…"), QStringLiteral(u"פתיחת מסמך…")}};
     const Localization hebrew = withTable(table, AppLanguage::hebrew);
     const Localization english = withTable(table, AppLanguage::english);
 
     EXPECT_EQ(hebrew.string(QStringLiteral(u"Open Document…")), QStringLiteral(u"פתיחת מסמך…"));
     EXPECT_EQ(english.string(QStringLiteral(u"Open Document…")), QStringLiteral(u"Open Document…"));
     // Near misses are not found: three full stops, case, a trailing blank.
-    for (const QString& miss : {QStringLiteral("Open Document..."), QStringLiteral(u"open document…"),
-                                QStringLiteral(u"Open Document… ")})
+    for (const QString& miss :
+         {QStringLiteral("Open Document..."), QStringLiteral(u"open document…"),
+          QStringLiteral(u"Open Document… ")})
         EXPECT_EQ(hebrew.string(miss), miss);
     EXPECT_EQ(hebrew.string(QString()), QString());
     // The explicit language wins over the instance's.
@@ -42,14 +48,17 @@ TEST(Localization, FormatSpecifiers) {
     };
     const Case cases[] = {
         {QStringLiteral("%d%% listened"), {QStringLiteral("%d")}},
-        {QStringLiteral(u"%d%% · %@ · %@"), {QStringLiteral("%@"), QStringLiteral("%@"), QStringLiteral("%d")}},
-        {QStringLiteral("%1$@ and %.0f and %-4.0f"), {QStringLiteral("%-4.0f"), QStringLiteral("%.0f"), QStringLiteral("%1$@")}},
+        {QStringLiteral(u"%d%% · %@ · %@"),
+         {QStringLiteral("%@"), QStringLiteral("%@"), QStringLiteral("%d")}},
+        {QStringLiteral("%1$@ and %.0f and %-4.0f"),
+         {QStringLiteral("%-4.0f"), QStringLiteral("%.0f"), QStringLiteral("%1$@")}},
         {QStringLiteral("%ld items"), {QStringLiteral("%l")}},
         {QStringLiteral("100%"), {}},
         {QStringLiteral("ends %5"), {QStringLiteral("%5")}},
         {QStringLiteral("no placeholders"), {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(formatSpecifiers(c.text), c.expected) << c.text.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(formatSpecifiers(c.text), c.expected) << c.text.toStdString();
 }
 
 TEST(Localization, FormattedFillsInOrderAndByPosition) {
@@ -57,8 +66,9 @@ TEST(Localization, FormattedFillsInOrderAndByPosition) {
               QStringLiteral(u"“Book”, section 2 of 7"));
     EXPECT_EQ(formatted(QStringLiteral("%d%% listened"), {42}), QStringLiteral("42% listened"));
     EXPECT_EQ(formatted(QStringLiteral("%.1f pt"), {12.26}), QStringLiteral("12.3 pt"));
-    EXPECT_EQ(formatted(QStringLiteral("%2$@ then %1$@"), {QStringLiteral("a"), QStringLiteral("b")}),
-              QStringLiteral("b then a"));
+    EXPECT_EQ(
+        formatted(QStringLiteral("%2$@ then %1$@"), {QStringLiteral("a"), QStringLiteral("b")}),
+        QStringLiteral("b then a"));
 }
 
 TEST(TextDirection, DecidedByFirstDecidingScalar) {
@@ -79,7 +89,8 @@ TEST(TextDirection, DecidedByFirstDecidingScalar) {
         {QStringLiteral(u"Привет"), TextDirection::ltr},
         {QStringLiteral(u"\uFB1D"), TextDirection::rtl},
     };
-    for (const Case& c : cases) EXPECT_EQ(textdirection::detect(c.text), c.expected) << c.text.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(textdirection::detect(c.text), c.expected) << c.text.toStdString();
 }
 
 TEST(TextDirection, DirectionMarkFollowsInterfaceLanguage) {
@@ -115,6 +126,68 @@ TEST(QtTranslations, QtsOwnDialogsSpeakHebrewInTheHebrewInterface) {
         EXPECT_EQ(textdirection::detect(text), TextDirection::rtl) << context << " " << source;
     }
     EXPECT_FALSE(qtTranslator(AppLanguage::english));
+}
+
+// Where Qt's Hebrew is missing or words it otherwise than this interface, our own texts, asked
+// before Qt's, say it: a folder is "תיקייה" (ספרייה is our Library), buttons are verbal nouns.
+TEST(QtTranslations, OurOwnWordsMendQtsHebrew) {
+    std::unique_ptr<QTranslator> qt = qtTranslator(AppLanguage::hebrew);
+    std::unique_ptr<QTranslator> mends = qtTranslationMends(AppLanguage::hebrew);
+    ASSERT_TRUE(qt && mends);
+    QCoreApplication::installTranslator(qt.get());
+    QCoreApplication::installTranslator(mends.get());
+    const struct {
+        const char* context;
+        const char* source;
+        const char16_t* hebrew;
+    } texts[] = {
+        {"QAbstractFileIconProvider", "Folder", u"תיקייה"},
+        {"QFileDialog", "Parent Directory", u"תיקיית האב"},
+        {"QFileDialog", "Look in:", u"מיקום:"},
+        {"QFileDialog", "&Open", u"פ&תיחה"},
+        {"QFileDialog", "Create New Folder", u"יצירת תיקייה חדשה"},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(QCoreApplication::translate(t.context, t.source), QString::fromUtf16(t.hebrew))
+            << t.source;
+    // What we leave alone is still Qt's own Hebrew.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Files of type:"),
+              qt->translate("QFileDialog", "Files of type:"));
+    QCoreApplication::removeTranslator(mends.get());
+    QCoreApplication::removeTranslator(qt.get());
+    EXPECT_FALSE(qtTranslationMends(AppLanguage::english));
+}
+
+// Qt formats a file panel's dates and sizes in the system locale: on a desktop in another
+// language the Hebrew interface takes Hebrew, and a Hebrew desktop keeps its own.
+TEST(QtTranslations, TheLocaleFollowsTheInterfaceLanguage) {
+    const QByteArray savedTime = qgetenv("LC_TIME"), savedAll = qgetenv("LC_ALL"),
+                     savedLang = qgetenv("LANG");
+    const QLocale savedDefault;
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_TIME");
+    qputenv("LANG", "C");
+    applyInterfaceLocale(AppLanguage::hebrew);
+    EXPECT_EQ(QLocale().language(), QLocale::Hebrew);
+    EXPECT_EQ(qgetenv("LC_TIME"), QByteArray("he_IL.UTF-8"));
+    qunsetenv("LC_TIME");
+    QLocale::setDefault(QLocale::c());
+    qputenv("LANG", "he_IL.UTF-8");
+    applyInterfaceLocale(AppLanguage::hebrew);
+    EXPECT_TRUE(qgetenv("LC_TIME").isEmpty());
+    EXPECT_EQ(QLocale().language(), QLocale::C);
+    applyInterfaceLocale(AppLanguage::english);
+    EXPECT_EQ(QLocale().language(), QLocale::English);
+    EXPECT_EQ(qgetenv("LC_TIME"), QByteArray("en_US.UTF-8"));
+    for (const auto& [name, value] :
+         {std::pair{"LC_TIME", savedTime}, std::pair{"LC_ALL", savedAll},
+          std::pair{"LANG", savedLang}}) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QLocale::setDefault(savedDefault);
 }
 
 }  // namespace

@@ -364,6 +364,37 @@ TEST(LibraryWrappedTitle, ALatinTitleInARightToLeftInterfaceStaysInItsBox) {
     }
 }
 
+// A Latin title on a right-to-left card lines up at the right, with the card's Hebrew details,
+// and still reads left to right; a Hebrew title in the English interface at the left.
+TEST(LibraryWrappedTitle, ATitleLinesUpAtTheInterfacesLeadingEdge) {
+    const struct {
+        const char16_t* title;
+        Qt::LayoutDirection interface;
+    } cases[] = {{u"Moby Dick", Qt::RightToLeft}, {u"מובי דיק", Qt::LeftToRight}};
+    for (const auto& c : cases) {
+        const QString title = QString::fromUtf16(c.title);
+        SCOPED_TRACE(title.toStdString());
+        LibraryWrappedTitle view(title, ZRTextStyle::headline, 2, Qt::AlignLeading, true);
+        view.setLayoutDirection(c.interface);
+        view.resize(240, view.heightForWidth(240));
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "nothing drawn";
+        if (c.interface == Qt::RightToLeft)
+            EXPECT_GT(left, image.width() / 2) << "ink from x " << left << " to " << right;
+        else
+            EXPECT_LT(right, image.width() / 2) << "ink from x " << left << " to " << right;
+    }
+}
+
 TEST(LibraryBookCard, CornerButtonsFollowTheBook) {
     LibraryBook starred = book(QStringLiteral("Starred"), true, 0.005, true);
     LibraryBookCard card(starred, {});

@@ -2,6 +2,9 @@
 // grant for a moment and then ends; Cancel and the desktop settings' window closing end it too.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
 #include "designkit/ZRButton.h"
 #include "designkit/ZRText.h"
 #include "permissions/PermissionAssistant.h"
@@ -122,4 +125,28 @@ TEST(PermissionAssistantView, TellsWhatTheDesktopShowsAndOffersNoDrag) {
     EXPECT_EQ(PermissionKinds::settingsInstruction(PermissionKind::accessibility),
               QStringLiteral("In the desktop's settings, open Accessibility and switch on "
                              "assistive technologies."));
+}
+
+// Where a translation stacks the two buttons, they stay at the trailing edge, as side by side.
+TEST(PermissionAssistantView, StackedButtonsKeepToTheTrailingEdge) {
+    test::InterfaceLanguage hebrew(AppLanguage::hebrew);
+    PermissionAssistantModel model(PermissionKind::screenRecording,
+                                   QUrl::fromLocalFile(QStringLiteral("/opt/ZetoReader")), false);
+    model.onRestart = [] {};
+    model.setPhase({Stage::needsRestart, std::nullopt});
+    QWidget host;
+    host.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&host);
+    auto* view = new PermissionAssistantView(&model);
+    layout->addWidget(view);
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.show();
+    QCoreApplication::processEvents();
+    const QRect restart = view->restartButton()->geometry();
+    const QRect cancel = view->closeButton()->geometry();
+    ASSERT_TRUE(view->restartButton()->isVisible() && view->closeButton()->isVisible());
+    ASSERT_GE(cancel.top(), restart.bottom()) << "the Hebrew pair is no longer stacked";
+    // Right to left, the trailing edge is the left one.
+    EXPECT_LT(cancel.center().x(), view->width() / 2) << "Cancel at x " << cancel.x();
+    EXPECT_LT(restart.center().x(), view->width() / 2) << "Restart at x " << restart.x();
 }

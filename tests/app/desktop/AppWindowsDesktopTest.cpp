@@ -1083,21 +1083,30 @@ TEST(AppWindows, OnAStatusNotifierTrayAHebrewPDFOpenedFromItIsReadAndStarredInto
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }
 
-// Qt's own open panel in the Hebrew interface: its buttons and labels are Hebrew (found on the
-// accessibility bus by their Hebrew names), and its Hebrew Cancel closes it under the pointer.
+// Qt's own open panel in the Hebrew interface on a desktop whose locale is not Hebrew (LANG=C):
+// its buttons, labels and file types are Hebrew (found on the accessibility bus by their Hebrew
+// names, our own words where Qt's are missing or other than ours), and its Hebrew Cancel closes
+// it under the pointer.
 TEST(AppWindows, TheOpenDocumentPanelSpeaksHebrewInTheHebrewInterface) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
     App app([](AppSettings& s) { s.uiLanguage = AppLanguage::hebrew; });
+    app.setEnvironmentValue(QStringLiteral("LANG"), QStringLiteral("C"));
+    app.setEnvironmentValue(QStringLiteral("LC_ALL"), QString());
+    app.setEnvironmentValue(QStringLiteral("LC_TIME"), QString());
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     auto he = [](const char* english) {
         return localizedStringForLanguage(QString::fromUtf8(english), AppLanguage::hebrew);
     };
     dismissReadyCard(app, he("Dismiss"));
     const std::unique_ptr<QTranslator> qt = qtTranslator(AppLanguage::hebrew);
-    ASSERT_TRUE(qt) << "no Qt translations to compare with";
-    auto qtText = [&qt](const char* context, const char* english) {
-        return qt->translate(context, english).remove(QLatin1Char('&'));
+    const std::unique_ptr<QTranslator> mends = qtTranslationMends(AppLanguage::hebrew);
+    ASSERT_TRUE(qt && mends) << "no Qt translations to compare with";
+    auto qtText = [&](const char* context, const char* english) {
+        QString text = mends->translate(context, english);
+        if (text.isEmpty())
+            text = qt->translate(context, english);
+        return text.remove(QLatin1Char('&'));
     };
 
     ASSERT_TRUE(openTrayMenu(app));
@@ -1125,7 +1134,19 @@ TEST(AppWindows, TheOpenDocumentPanelSpeaksHebrewInTheHebrewInterface) {
                 accessibleArguments(app, label, false, {inPanel}) << QStringLiteral("--where"))
                 .has_value())
             << "no label " << label.toStdString();
-    for (const char* english : {"Cancel", "Look in:", "File name:", "Files of type:"})
+    // The panel lists the folders of the working directory; each one's type is Hebrew.
+    const QString folderType = qtText("QAbstractFileIconProvider", "Folder");
+    EXPECT_EQ(folderType, QStringLiteral(u"תיקייה"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return run(QStringLiteral("/usr/bin/python3"),
+                       accessibleArguments(app, folderType, false, {inPanel})
+                           << QStringLiteral("--where"))
+                .has_value();
+        },
+        5000))
+        << "no folder typed " << folderType.toStdString();
+    for (const char* english : {"Cancel", "Look in:", "File name:", "Files of type:", "Folder"})
         EXPECT_FALSE(run(QStringLiteral("/usr/bin/python3"),
                          accessibleArguments(app, QString::fromLatin1(english), false, {inPanel})
                              << QStringLiteral("--where"))

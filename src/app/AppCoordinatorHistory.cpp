@@ -1,9 +1,13 @@
 // The reading history: its store beside the library file, and the recorder that turns each read
 // into an entry.
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimeZone>
 
 #include "app/AppCoordinator.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "history/FrontmostAppTracker.h"
 #include "history/ReadingHistoryEntry.h"
 #include "history/ReadingHistoryRecorder.h"
@@ -71,9 +75,21 @@ void AppCoordinator::beginHistoryReading() {
 }
 
 // The store's clear empties the entries and days and writes at once; it also removes the
-// set-aside copies of unreadable files, which hold what was read too.
+// set-aside copies of unreadable files, and a file it could not read at start, which hold what
+// was read too. A clear that does not reach the disk is told at once: the history would be back
+// at the next start.
 void AppCoordinator::clearReadingHistory() {
-    historyStore_->clear();
+    QPointer<AppCoordinator> self(this);
+    historyStore_->clear([self](bool saved) {
+        if (!self || saved)
+            return;
+        self->showStoredFileNotice(
+            localizedString(QStringLiteral("Couldn't Clear Your Reading History")),
+            formatted(localizedString(QStringLiteral(
+                          "Your reading history couldn't be deleted from this computer: %@. "
+                          "ZetoReader keeps trying.")),
+                      {isolated(self->historyStore_->lastWriteError())}));
+    });
 }
 
 // A document goes back to where it was left; any other entry is read again as plain text,

@@ -48,7 +48,7 @@ QList<HomeBook> homeBooks(const QList<LibraryBook>& books) {
 SettingsModel& AppCoordinator::settingsModel() {
     if (!settingsModel_) {
         settingsModel_ = std::make_unique<SettingsModel>(
-            *settingsStore_, cloudAccount(), nullptr,
+            *settingsStore_, cloudAccount(), UpdateServiceControls::of(updates()),
             std::make_shared<ContactClient>(websiteBaseURL(), environment_.network));
         QPointer<AppCoordinator> self(this);
         settingsModel_->onClearReadingHistory = [self] {

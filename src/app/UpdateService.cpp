@@ -17,4 +17,10 @@ UpdateService::UpdateService(const ApplicationBundle& bundle, UpdaterStarter sta
         qCCritical(log::app(), "updates: updater could not start — %s", qUtf8Printable(error));
 }
 
+std::shared_ptr<UpdateControlling> UpdateServiceControls::of(UpdateService& service) {
+    if (SoftwareUpdater* updater = service.controller())
+        return std::make_shared<UpdateServiceControls>(*updater);
+    return nullptr;
+}
+
 }  // namespace zeto

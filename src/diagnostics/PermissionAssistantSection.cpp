@@ -1,8 +1,10 @@
 #include "diagnostics/PermissionAssistantSection.h"
 
+#include <QStandardPaths>
 #include <cmath>
 
 #include "diagnostics/ConsoleOutput.h"
+#include "permissions/DesktopSettings.h"
 #include "permissions/OnScreenWindow.h"
 #include "permissions/PermissionAssistantDocking.h"
 #include "permissions/PermissionAssistantMachine.h"
@@ -44,17 +46,31 @@ bool permissionCheckLine(const QString& label, bool passed) {
     return passed;
 }
 
+// What the assistant and the setup open: the desktop's settings program at the kind's page.
 bool checkPermissionSettingsURLs() {
+    using DesktopSettings::Command;
     bool ok = permissionCheckLine(
-        QStringLiteral("Screen Recording opens its own privacy page"),
-        PermissionKinds::settingsURL(PermissionKind::screenRecording).toString() ==
-            QStringLiteral(
-                "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
+        QStringLiteral("Screen Recording has no settings page on X11: nothing is opened"),
+        DesktopSettings::pages(PermissionKind::screenRecording).isEmpty() &&
+            !DesktopSettings::command(PermissionKind::screenRecording));
+    const QList<Command> pages = DesktopSettings::pages(PermissionKind::accessibility);
     ok &= permissionCheckLine(
-        QStringLiteral("Accessibility opens its own privacy page"),
-        PermissionKinds::settingsURL(PermissionKind::accessibility).toString() ==
-            QStringLiteral(
-                "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
+        QStringLiteral("Accessibility opens its own page in GNOME's and Plasma's settings"),
+        pages.value(0) == Command{QStringLiteral("gnome-control-center"),
+                                  {QStringLiteral("universal-access")}} &&
+            pages.value(1) ==
+                Command{QStringLiteral("systemsettings"), {QStringLiteral("kcm_access")}});
+    // The installed program that opens, if any: the first of those pages found, by its path.
+    std::optional<Command> first;
+    for (const Command& page : pages) {
+        const QString path = QStandardPaths::findExecutable(page.program);
+        if (!path.isEmpty()) {
+            first = Command{path, page.arguments};
+            break;
+        }
+    }
+    ok &= permissionCheckLine(QStringLiteral("the page opened is the first installed program's"),
+                              DesktopSettings::command(PermissionKind::accessibility) == first);
     return ok;
 }
 

@@ -107,8 +107,9 @@ void runCrashReportChecks() {
     check(QStringLiteral("redaction still matches an unescaped path"),
           scrubCrashText(QStringLiteral("/Users/testuser/Documents"), kHome, kUser) ==
               u"~/Documents");
+    // "ad" is in "advance" (and, in any case, in "ZetoReader"): a rewrite would show.
     check(QStringLiteral("a one- or two-letter short name is not rewritten out of every symbol"),
-          scrubCrashText(QStringLiteral("ZetoReader.advance"), QString(), QStringLiteral("ab")) ==
+          scrubCrashText(QStringLiteral("ZetoReader.advance"), QString(), QStringLiteral("ad")) ==
               u"ZetoReader.advance");
 }
 

@@ -3,13 +3,14 @@
 // discloses telemetry says it is linked to the account, never that it is anonymous.
 #include "BuildSettings.h"
 #include "app/UpdateReminders.h"
-#include "foundation/Localization.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RunLoopWaits.h"
 #include "diagnostics/RuzSelfTest.h"
+#include "diagnostics/RuzSharedFakes.h"
 #include "diagnostics/RuzSpeechFakes.h"
 #include "diagnostics/RuzStubSessions.h"
 #include "diagnostics/RuzTelemetryFixtures.h"
+#include "foundation/Localization.h"
 #include "telemetry/TelemetryService.h"
 
 namespace zeto::RuzSelfTest {
@@ -25,7 +26,7 @@ std::shared_ptr<Defaults> makeDisclosureDefaults() {
 std::unique_ptr<TelemetryService> makeDisclosureService(
     std::shared_ptr<TelemetryQueue> queue, std::shared_ptr<Defaults> defaults,
     std::shared_ptr<SecretStoring> secrets, std::optional<TelemetryUploader> uploader,
-    bool diagnostic = false, std::function<bool()> isEnabled = [] { return true; }) {
+    bool diagnostic = false, std::function<bool()> isEnabled = alwaysTrue) {
     return std::make_unique<TelemetryService>(
         std::move(queue), std::move(uploader), std::make_shared<StubOnline>(), std::move(secrets),
         std::move(defaults), QString::fromUtf8(build::version), telemetryOSVersion(), diagnostic,

@@ -4,54 +4,23 @@
 
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/ReadingSessionRig.h"
+#include "diagnostics/RecognitionFakes.h"
 #include "diagnostics/RuzDocumentSessionRig.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "library/import/ImportedDocument.h"
 
 namespace zeto::RuzSelfTest {
 
-namespace {
-
-class NoCapture : public ScreenCapturing {
-public:
-    CaptureResult captureDisplay(std::optional<std::uint32_t>) override {
-        throw CaptureError(false, QStringLiteral("no capture in document checks"));
-    }
-    CaptureResult capture(const QRectF&, std::optional<std::uint32_t>) override {
-        throw CaptureError(false, QStringLiteral("no capture in document checks"));
-    }
-};
-
-class NamedRecognizer : public TextRecognizing {
-public:
-    explicit NamedRecognizer(QString name) : name_(std::move(name)) {}
-    QString engineName() const override { return name_; }
-    RecognizedText recognize(const CaptureResult&) override { return {}; }
-
-private:
-    QString name_;
-};
-
-class EchoTranslator : public TextTranslating {
-public:
-    QString translate(const QString& text, const QString&) override { return text; }
-};
-
-}  // namespace
-
 DocumentSessionRig makeDocumentSessionRig() {
     DocumentSessionRig rig;
     rig.engine = std::make_shared<FakeTTS>();
     rig.session = std::make_unique<ReadingSession>(
-        std::make_shared<NoCapture>(), std::make_shared<NamedRecognizer>(QStringLiteral("unused")),
-        std::make_shared<EchoTranslator>(), rig.engine, std::make_shared<RigOverlay>(),
-        [] { return AppSettings{}; });
-    auto progress = rig.progress;
-    auto finished = rig.finished;
-    rig.session->onDocumentProgress = [progress](int section, int offset) {
-        progress->append({section, offset});
-    };
-    rig.session->onDocumentFinished = [finished] { ++*finished; };
+        std::make_shared<FakeCapturer>(),
+        std::make_shared<FakeLocalRecognizer>(QStringLiteral("unused")),
+        std::make_shared<FakeTranslator>(), rig.engine, std::make_shared<RigOverlay>(),
+        defaultSettingsProvider);
+    rig.session->onDocumentProgress = appendDocumentProgress(rig.progress);
+    rig.session->onDocumentFinished = incrementCounter(rig.finished);
     return rig;
 }
 
@@ -67,8 +36,8 @@ void runDocumentResumeSection(const ImportedDocument& document) {
             engine.onFinish();
     };
     const auto last = [](const DocumentSessionRig& rig) {
-        return rig.progress->isEmpty() ? std::optional<std::pair<int, int>>()
-                                       : std::optional(rig.progress->last());
+        return rig.progress->value.isEmpty() ? std::optional<std::pair<int, int>>()
+                                             : std::optional(rig.progress->value.last());
     };
     using Pair = std::pair<int, int>;
 
@@ -81,13 +50,14 @@ void runDocumentResumeSection(const ImportedDocument& document) {
         }
         bool allAtStart = true;
         QList<int> walked;
-        for (const Pair& p : *a.progress) {
+        for (const Pair& p : a.progress->value) {
             allAtStart = allAtStart && p.second == 0;
             walked.append(p.first);
         }
         QList<int> expected;
         for (int i = 0; i < sections.size(); ++i) expected.append(i);
-        check(QStringLiteral("reading to the end reports finished exactly once"), *a.finished == 1);
+        check(QStringLiteral("reading to the end reports finished exactly once"),
+              a.finished->value == 1);
         check(QStringLiteral(u"…and never as a position on the closing word"), allAtStart);
         check(QStringLiteral(u"…having walked every section on the way"), walked == expected);
     }
@@ -98,7 +68,7 @@ void runDocumentResumeSection(const ImportedDocument& document) {
         b.session->stop();
         check(QStringLiteral("stopping mid-section keeps the section and the offset"),
               last(b) == Pair{1, 5});
-        check(QStringLiteral(u"…and doesn't call it finished"), *b.finished == 0);
+        check(QStringLiteral(u"…and doesn't call it finished"), b.finished->value == 0);
     }
     {
         DocumentSessionRig c = makeDocumentSessionRig();
@@ -106,7 +76,7 @@ void runDocumentResumeSection(const ImportedDocument& document) {
         word(*c.engine, 6, 5);
         c.session->readText(QStringLiteral("a superseding clipboard read"), {}, std::nullopt);
         check(QStringLiteral("a superseding read still saves where the document was"),
-              last(c) == Pair{2, 6} && *c.finished == 0);
+              last(c) == Pair{2, 6} && c.finished->value == 0);
     }
     {
         DocumentSessionRig d = makeDocumentSessionRig();
@@ -125,7 +95,7 @@ void runDocumentResumeSection(const ImportedDocument& document) {
                   u"a finished section (continuous off) moves on to the next one, at its start"),
               last(e) == Pair{1, 0});
         check(QStringLiteral(u"…and is not mistaken for reading the book through"),
-              *e.finished == 0);
+              e.finished->value == 0);
     }
     runLibraryResumeChecks(document);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "diagnostics/RuzSharedFakes.h"
 #include "diagnostics/RuzSpeechFakes.h"
 #include "reading/ReadingSession.h"
 
@@ -12,9 +13,9 @@ namespace zeto::RuzSelfTest {
 struct DocumentSessionRig {
     std::unique_ptr<ReadingSession> session;
     std::shared_ptr<FakeTTS> engine;
-    std::shared_ptr<QList<std::pair<int, int>>> progress =
-        std::make_shared<QList<std::pair<int, int>>>();
-    std::shared_ptr<int> finished = std::make_shared<int>(0);
+    std::shared_ptr<Box<QList<std::pair<int, int>>>> progress =
+        std::make_shared<Box<QList<std::pair<int, int>>>>();
+    std::shared_ptr<Box<int>> finished = std::make_shared<Box<int>>(0);
 };
 DocumentSessionRig makeDocumentSessionRig();
 

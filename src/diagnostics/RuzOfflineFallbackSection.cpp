@@ -3,11 +3,11 @@
 #include <memory>
 #include <thread>
 
-#include "foundation/WithTimeout.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/RuzSharedFakes.h"
 #include "diagnostics/RuzSpeechFakes.h"
+#include "foundation/WithTimeout.h"
 
 namespace zeto::RuzSelfTest {
 
@@ -37,30 +37,28 @@ void runOfflineFirstFallbackSection() {
 
 void runWithTimeoutSection() {
     printLine(QStringLiteral("\n• withTimeout (#4 bound on cloud requests)"));
-    bool fast = false;
-    try {
-        QFuture<QString> done = withTimeout(
-            5.0, [] { return QtConcurrent::run([] { return QStringLiteral("done"); }); });
-        fast = done.result() == QStringLiteral("done");
-    } catch (...) {
-    }
-    check(QStringLiteral("fast op returns its result"), fast);
+    ResultBox<QString> fast;
+    fast.run([] {
+        return withTimeout(5.0,
+                           [] { return QtConcurrent::run([] { return QStringLiteral("done"); }); })
+            .result();
+    });
+    check(QStringLiteral("fast op returns its result"),
+          fast.result() && *fast.result() == QStringLiteral("done"));
 
-    bool timedOut = false;
-    try {
-        QFuture<QString> slow = withTimeout(0.05, [] {
+    ResultBox<QString> slow;
+    slow.run([] {
+        QFuture<QString> late = withTimeout(0.05, [] {
             return QtConcurrent::run([](QPromise<QString>& promise) {
                 for (int i = 0; i < 200 && !promise.isCanceled(); ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 promise.addResult(QStringLiteral("too late"));
             });
         });
-        slow.waitForFinished();
-    } catch (const TimeoutError&) {
-        timedOut = true;
-    } catch (...) {
-    }
-    check(QStringLiteral("slow op throws TimeoutError"), timedOut);
+        late.waitForFinished();
+        return late.result();
+    });
+    check(QStringLiteral("slow op throws TimeoutError"), slow.failedWith<TimeoutError>());
 }
 
 }  // namespace zeto::RuzSelfTest

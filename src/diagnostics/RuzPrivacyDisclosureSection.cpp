@@ -2,11 +2,12 @@
 #include <QUrl>
 
 #include "BuildSettings.h"
-#include "foundation/Localization.h"
-#include "foundation/ServiceEndpoints.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/RuzTelemetryFixtures.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/ServiceEndpoints.h"
 #include "reading/NikudClient.h"
 
 namespace zeto::RuzSelfTest {
@@ -84,8 +85,9 @@ void runPrivacyDisclosureSection() {
               return en.contains(QStringLiteral("image")) && he.contains(QStringLiteral(u"תמונה"));
           }));
     const QString dicta = QStringLiteral("Dicta (") + nikudHost + QLatin1Char(')');
-    auto namesDicta = [&dicta](const QString& text, const QString& word) {
-        const std::optional<QString> window = windowAfter(text, word);
+    // The host goes into the copy as its argument.
+    auto namesDicta = [&dicta, &nikudHost](const QString& text, const QString& word) {
+        const std::optional<QString> window = windowAfter(formatted(text, {nikudHost}), word);
         return window && window->contains(dicta);
     };
     check(QStringLiteral("English copy sends nikud to Dicta"),

@@ -25,6 +25,7 @@ int runAll() {
     printLine(QStringLiteral("flavor: ruz"));
 
     // Fixed order; a section joins this list when the subsystem it checks exists.
+    runUpdatesSection();
     runKeychainSection();
     runFirstRunSetupSection();
     runPremiumVoicesSection();

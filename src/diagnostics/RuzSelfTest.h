@@ -25,6 +25,7 @@ int runAll();
 [[noreturn]] void run();
 
 // The sections, in the runner's order (each prints its own banner).
+void runUpdatesSection();
 void runKeychainSection();
 void runFirstRunSetupSection();           // #22
 void runPremiumVoicesSection();           // #4

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "diagnostics/RuzSelfTest.h"
+#include "diagnostics/RuzSharedFakes.h"
 #include "diagnostics/RuzSpeechFakes.h"
 #include "diagnostics/RuzSpeechFallbackChecks.h"
 #include "recognition/OCRError.h"
@@ -46,10 +47,9 @@ SpeechFallback runSpeechFallbackScenario(const std::exception_ptr& error,
     auto onDevice = std::make_shared<FakeTTS>();
     auto cloud = std::make_shared<ThrowingCloudTTSEngine>(error, segments);
     cloud->player().isMuted = true;
-    auto always = [](const AppSettings&) { return true; };
     auto registry = std::make_shared<TTSEngineRegistry>(
-        TTSProviderDescriptor{TTSEngineKind::apple, onDevice, false, always},
-        QList<TTSProviderDescriptor>{{TTSEngineKind::cloudBest, cloud, true, always}});
+        TTSProviderDescriptor{TTSEngineKind::apple, onDevice, false, alwaysTrue},
+        QList<TTSProviderDescriptor>{{TTSEngineKind::cloudBest, cloud, true, alwaysTrue}});
     AppSettings settings = AppSettings::defaults();
     settings.ttsEngine = TTSEngineKind::cloudBest;
     RoutingTTSEngine router(

@@ -47,7 +47,7 @@ void runTelemetryConsentChecks() {
 
     const auto guarded = makeConsentService(folder + QStringLiteral("/guarded.json"),
                                             std::make_shared<InMemorySecretStore>(),
-                                            launchedForDiagnostics(), [] { return true; });
+                                            launchedForDiagnostics(), alwaysTrue);
     guarded->record(QStringLiteral("app_launched"),
                     {{QStringLiteral("engine"), QStringLiteral("apple")}});
     if (guarded->mayCollect()) {

@@ -6,17 +6,19 @@
 #include <QTextLayout>
 #include <limits>
 
-#include "foundation/AppSettings.h"
-#include "foundation/Format.h"
 #include "designkit/ZRColor.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/GalleryHighlightRenders.h"
 #include "diagnostics/SelfTestSections.h"
+#include "foundation/AppSettings.h"
+#include "foundation/Format.h"
 #include "highlight/HighlightPolicy.h"
 #include "highlight/HighlightView.h"
 #include "highlight/ReadingTextView.h"
 #include "highlight/ScreenHighlightLayout.h"
 #include "highlight/StyledReadingText.h"
+#include "mainwindow/HighlightColorPicker.h"
+#include "setup/SetupReadingModel.h"
 
 namespace zeto {
 namespace {
@@ -24,9 +26,17 @@ namespace {
 using HighlightPolicy::Backdrop;
 using HighlightPolicy::Palette;
 
-// The six highlight swatches, then five colours at the edges of the range.
-const QStringList kColours = {"#FFD60A", "#8FD694", "#F6A6C8", "#8CC8FF", "#FFB26B", "#C6B5FF",
-                              "#0A84FF", "#5E2CA5", "#000000", "#FF3B30", "#FFFFFF"};
+// Six highlight swatches and five colours at the edges of the range, then every colour that the
+// settings and the setup offer.
+QStringList coloursUnderTest() {
+    QStringList colours = {"#FFD60A", "#8FD694", "#F6A6C8", "#8CC8FF", "#FFB26B", "#C6B5FF",
+                           "#0A84FF", "#5E2CA5", "#000000", "#FF3B30", "#FFFFFF"};
+    for (const auto* offered : {&HighlightColorPicker::presets(), &setupHighlightSwatches()})
+        for (const auto& [hex, name] : *offered)
+            if (!colours.contains(hex.toUpper()))
+                colours.append(hex.toUpper());
+    return colours;
+}
 
 bool reportCheck(bool ok, const QString& label) {
     printLine(QStringLiteral("  ") + (ok ? QStringLiteral("ok  ") : QStringLiteral("FAIL")) +
@@ -59,8 +69,9 @@ bool checkHighlightContrast() {
         {QColor::fromRgbF(0.118f, 0.118f, 0.118f), QColor::fromRgbF(1, 1, 1)}};
     double worst = std::numeric_limits<double>::max();
     QStringList failures;
+    const QStringList colours = coloursUnderTest();
     for (ZRColorVariant v : variants) {
-        for (const QString& hex : kColours) {
+        for (const QString& hex : colours) {
             const KitColor base = HighlightPolicy::color(hex);
             for (const PageBackdrop& page : pages) {
                 const Palette p =
@@ -105,7 +116,7 @@ bool checkHighlightContrast() {
         failures.isEmpty(),
         formatted(QStringLiteral(u"ink/text ≥ 4.5 under the highlight: %d colours × light/dark × "
                                  u"paper/plain/screen (worst %.2f)"),
-                  {int(kColours.size()), worst}));
+                  {int(colours.size()), worst}));
 }
 
 bool checkHighlightColourChoice() {
@@ -128,7 +139,8 @@ bool checkHighlightColourChoice() {
         hexMatches("ffd60a", "#FFD60A") && hexMatches(" #FFD60A", "#FFD60A") &&
         !hexMatches("#FFD60A", "#8FD694") && hexMatches("#8fd694", "#8FD694") &&
         !hexMatches(hexString(m), "#FFD60A") &&
-        UIGallery::highlightSwatches().value(0).second == QLatin1String("#FFD60A");
+        HighlightColorPicker::presets().value(0).first == QLatin1String("#FFD60A") &&
+        setupHighlightSwatches().value(0).first == QLatin1String("#FFD60A");
     const bool second = reportCheck(
         selected,
         QStringLiteral(

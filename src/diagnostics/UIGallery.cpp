@@ -35,6 +35,7 @@ QList<Group> standardGroups() {
             rows += renderSettingsPanes(scenario, folder, label);
         return rows;
     });
+    groups.append(setupGroup);
     // The HUDs and the reading panes share one stub store, as the application's surfaces share
     // the user's.
     groups.append([](const QString& folder, const QString& label) {
@@ -56,7 +57,6 @@ QList<Group> standardGroups() {
     groups.append(renderAudiobookPlayers);
     groups.append(renderMenuBarMenus);
     groups.append(renderMainWindow);
-    groups.append(setupGroup);
     return groups;
 }
 

@@ -56,7 +56,8 @@ QString stemOf(const QString& url) {
 // What the write queue reports back, readable at once by a main thread that waited on the queue.
 struct ReadingHistoryStore::WriteLog {
     QMutex mutex;
-    qint64 written = 0;  // the newest generation on disk
+    qint64 written = 0;              // the newest generation on disk
+    bool unopenableRemoved = false;  // only the write queue touches it
 };
 
 QByteArray ReadingHistoryStore::File::toJson() const {
@@ -149,9 +150,9 @@ ReadingHistoryStore::ReadingHistoryStore(std::optional<QString> fileURL, const Q
 }
 
 // A file that is there but could not be read may hold the whole history: nothing replaces it
-// for the rest of the run.
+// for the rest of the run, unless the user clears the history, which is what it holds too.
 bool ReadingHistoryStore::writable() const {
-    return fileURL_ && loadReport_.kind != LoadReport::Kind::unopenable;
+    return fileURL_ && (loadReport_.kind != LoadReport::Kind::unopenable || unopenableToRemove_);
 }
 
 ReadingHistoryStore::~ReadingHistoryStore() {
@@ -239,6 +240,8 @@ ReadingWeekSummary ReadingHistoryStore::weekSummary(const QDateTime& now) const 
 void ReadingHistoryStore::clear(std::function<void(bool saved)> completion) {
     setEntries({});
     setDays({});
+    if (fileURL_ && loadReport_.kind == LoadReport::Kind::unopenable)
+        unopenableToRemove_ = true;
     if (!writable()) {
         if (completion)
             completion(!fileURL_);
@@ -281,11 +284,26 @@ void ReadingHistoryStore::flush() {
     const File snapshot{1, entries_, days_};
     const qint64 generation = generation_;
     const bool removeCopies = copiesToRemove_;
+    const bool removeUnopenable = unopenableToRemove_;
     const QString url = *fileURL_;
     const std::shared_ptr<WriteLog> log = log_;
-    writeQueue_->async([this, snapshot, generation, removeCopies, url, log] {
+    writeQueue_->async([this, snapshot, generation, removeCopies, removeUnopenable, url, log] {
         QString error;
-        bool ok = write(snapshot, url, &error);
+        bool ok = true;
+        // What could not be read at start is neither read nor kept: unlinked, be it a file the
+        // write could not replace, a pipe or a link. A folder stays, and the write then fails.
+        if (removeUnopenable && !log->unopenableRemoved) {
+            const QFileInfo there(url);
+            const bool folder = there.isDir() && !there.isSymLink();
+            if (!folder && (there.exists() || there.isSymLink()) && !QFile::remove(url)) {
+                ok = false;
+                error = QStringLiteral("cannot remove %1").arg(there.fileName());
+            } else if (!folder) {
+                log->unopenableRemoved = true;
+                qCInfo(log::app(), "Reading history that couldn't be read removed by a clear");
+            }
+        }
+        ok = ok && write(snapshot, url, &error);
         if (ok && removeCopies) {
             for (const QString& copy : setAsideCopies(url)) {
                 if (!QFile::remove(copy)) {
@@ -312,6 +330,7 @@ void ReadingHistoryStore::flush() {
 
 void ReadingHistoryStore::writeFinished(qint64 generation, bool ok, bool clearedCopies,
                                         const QString& error) {
+    lastWriteError_ = ok ? QString() : error;
     for (qsizetype i = 0; i < clearCompletions_.size();) {
         if (clearCompletions_[i].first <= generation) {
             auto completion = std::move(clearCompletions_[i].second);
@@ -325,6 +344,10 @@ void ReadingHistoryStore::writeFinished(qint64 generation, bool ok, bool cleared
         failures_ = 0;
         if (clearedCopies)
             copiesToRemove_ = false;
+        if (unopenableToRemove_) {
+            unopenableToRemove_ = false;
+            loadReport_ = {};
+        }
         return;
     }
     ++failures_;

@@ -56,6 +56,8 @@ public:
     const LoadReport& loadReport() const { return loadReport_; }
     // Told once, on the main thread, when writes keep failing, with the system's words.
     std::function<void(const QString& error)> onWriteFailed;
+    // Why the last write failed, in the system's words; empty after one that landed.
+    const QString& lastWriteError() const { return lastWriteError_; }
     QTimeZone calendar() const { return calendar_; }
     bool writeScheduled() const { return writeScheduled_; }
     SerialQueue& writeQueue() { return *writeQueue_; }
@@ -68,9 +70,10 @@ public:
     void record(const ReadingHistoryEntry& entry, bool keepEntry);
     ReadingWeekSummary weekSummary(const QDateTime& now) const;
 
-    // Empties entries and days, removes the set-aside copies of unreadable files and writes at
-    // once. `completion` (main thread) learns whether the cleared history reached the disk; a
-    // failed clear keeps being retried like any write.
+    // Empties entries and days, removes the set-aside copies of unreadable files (and the file
+    // itself when it could not be read at start) and writes at once. `completion` (main thread)
+    // learns whether the cleared history reached the disk; a failed clear keeps being retried like
+    // any write.
     void clear(std::function<void(bool saved)> completion = {});
     // Removes every entry with the id; the day totals keep the read.
     void deleteEntry(const QUuid& id);
@@ -112,6 +115,7 @@ private:
     std::optional<QString> fileURL_;
     LoadReport loadReport_;
     bool writeFailureTold_ = false;
+    QString lastWriteError_;
     QTimeZone calendar_;
     std::unique_ptr<SerialQueue> writeQueue_;
     bool writeScheduled_ = false;
@@ -121,6 +125,8 @@ private:
     int failures_ = 0;
     qint64 generation_ = 0;  // counts changes since load
     bool copiesToRemove_ = false;
+    // A clear asked for the file that could not be read at start to go too.
+    bool unopenableToRemove_ = false;
     QList<std::pair<qint64, std::function<void(bool)>>> clearCompletions_;
     std::shared_ptr<WriteLog> log_;
 };

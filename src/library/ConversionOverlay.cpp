@@ -18,6 +18,11 @@ double arcFraction(double fraction) {
     return std::max(fraction, 0.02);
 }
 
+QFont percentFont() {
+    // Noto Sans draws its lining figures at one width: the headline face needs no other.
+    return textstyle::font(ZRTextStyle::headline);
+}
+
 void paint(QPainter& painter, const QRectF& box, double fraction) {
     static const QColor veil =
         zrcolor::resolved(systemColor(SystemColor::label), ZRColorVariant::light);
@@ -40,8 +45,7 @@ void paint(QPainter& painter, const QRectF& box, double fraction) {
     const double share = std::min(arcFraction(fraction), 1.0);
     painter.drawArc(ring, 90 * 16, -int(std::round(share * 360 * 16)));
 
-    QFont font = textstyle::font(ZRTextStyle::headline);
-    painter.setFont(font);
+    painter.setFont(percentFont());
     painter.setPen(light);
     painter.drawText(ring, Qt::AlignCenter, percentText(fraction));
     painter.restore();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QRectF>
 #include <QString>
 
@@ -13,6 +14,9 @@ namespace ConversionOverlay {
 QString percentText(double fraction);
 // The arc's share of the circle (at least 2 %, so a conversion just begun shows one).
 double arcFraction(double fraction);
+// The percentage's font: headline, with digits of one width, so the number stays in place as it
+// counts.
+QFont percentFont();
 void paint(QPainter& painter, const QRectF& box, double fraction);
 }  // namespace ConversionOverlay
 

@@ -11,6 +11,7 @@
 
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRColor.h"
+#include "designkit/ZRMotion.h"
 #include "designkit/ZRRetire.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRText.h"
@@ -111,7 +112,11 @@ qreal LibraryCoverButtonStyle::scale(bool pressed, bool reduceMotion) {
 }
 
 LibraryCoverButton::LibraryCoverButton(const LibraryBook& book, QWidget* parent)
-    : ZRControl(parent), book_(book) {
+    : ZRControl(parent),
+      book_(book),
+      lift_(new ZRAnimatedValue(this, ZRMotion::Curve::quick, QVariant(0.0))),
+      press_(new ZRAnimatedValue(this, ZRMotion::Curve::quick, QVariant(0.0))),
+      ring_(new ZRAnimatedValue(this, ZRMotion::Curve::standard, QVariant(book.status.fraction))) {
     // After the kit's own factory, so it is asked first.
     static const bool installed = [] {
         QAccessible::installFactory(coverFactory);
@@ -136,7 +141,21 @@ void LibraryCoverButton::setLifted(bool lifted) {
     if (lifted_ == lifted)
         return;
     lifted_ = lifted;
+    lift_->setTarget(lifted ? 1.0 : 0.0, isVisible());
+}
+
+void LibraryCoverButton::controlStateChanged() {
+    press_->setTarget(controlState().isPressed ? 1.0 : 0.0, isVisible());
     update();
+}
+
+void LibraryCoverButton::setShownFraction(double fraction) {
+    ring_->setTarget(fraction, false);
+    ring_->setTarget(book_.status.fraction);
+}
+
+double LibraryCoverButton::shownFraction() const {
+    return ring_->real();
 }
 
 int LibraryCoverButton::heightForWidth(int width) const {
@@ -158,21 +177,30 @@ void LibraryCoverButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const bool reduce = reducesMotion();
     QRectF box = artRect();
-    const qreal scale = LibraryCoverButtonStyle::scale(controlState().isPressed, reduce);
+    // Each animated share is the way from the resting value to the other one.
+    const double lifted = lift_->real(), pressed = press_->real();
+    const qreal scale = 1 + (LibraryCoverButtonStyle::scale(true, reduce) - 1) * pressed;
     painter.translate(box.center());
     painter.scale(scale, scale);
-    painter.translate(-box.center() - QPointF(0, LibraryCoverButtonStyle::lift(lifted_, reduce)));
+    painter.translate(-box.center() -
+                      QPointF(0, LibraryCoverButtonStyle::lift(true, reduce) * lifted));
 
     const QPainterPath shape = ZRShape::rounded(coverRadius).path(box);
-    const auto shadow = LibraryCoverButtonStyle::shadow(lifted_);
-    // A soft shadow: the shape offset down, in a few widening, fading rings.
-    const int rings = lifted_ ? 6 : 2;
-    for (int i = rings; i >= 1; --i) {
-        const qreal spread = shadow.radius * i / rings / 2;
-        painter.fillPath(
-            ZRShape::rounded(coverRadius + spread)
-                .path(box.adjusted(-spread, -spread, spread, spread).translated(0, shadow.down)),
-            QColor(0, 0, 0, int(255 * shadow.opacity / rings)));
+    // A soft shadow: the shape offset down, in a few widening, fading rings; the resting and the
+    // lifted one cross-fade.
+    for (const auto& [up, share] : {std::pair{false, 1 - lifted}, std::pair{true, lifted}}) {
+        if (share <= 0)
+            continue;
+        const auto shadow = LibraryCoverButtonStyle::shadow(up);
+        const int rings = up ? 6 : 2;
+        for (int i = rings; i >= 1; --i) {
+            const qreal spread = shadow.radius * i / rings / 2;
+            painter.fillPath(
+                ZRShape::rounded(coverRadius + spread)
+                    .path(
+                        box.adjusted(-spread, -spread, spread, spread).translated(0, shadow.down)),
+                QColor(0, 0, 0, int(255 * shadow.opacity * share / rings)));
+        }
     }
 
     painter.save();
@@ -193,7 +221,7 @@ void LibraryCoverButton::paintEvent(QPaintEvent*) {
         painter.fillRect(box, zrcolor::color(ZRColor::surfaceSunk));
     }
     if (!book_.status.isReady())
-        ConversionOverlay::paint(painter, box, book_.status.fraction);
+        ConversionOverlay::paint(painter, box, ring_->real());
     painter.restore();
     zrpaint::innerBorder(painter, box, ZRShape::rounded(coverRadius),
                          zrcolor::color(ZRColor::ink, 0.14));

@@ -13,6 +13,7 @@
 namespace zeto {
 
 class LibraryCornerButton;
+class ZRAnimatedValue;
 class LibraryProgressBar;
 class LibraryWrappedTitle;
 class ZRText;
@@ -43,8 +44,15 @@ public:
     QString accessibleHint;
     QList<NamedAction> accessibleActions;
 
+    // The lift and the press move along the kit's quick curve, the conversion ring along its
+    // standard one.
     void setLifted(bool lifted);
     bool isLifted() const { return lifted_; }
+    // The ring starts from where a card before this one showed it.
+    void setShownFraction(double fraction);
+    double shownFraction() const;
+    const ZRAnimatedValue& liftAnimation() const { return *lift_; }
+    const ZRAnimatedValue& ringAnimation() const { return *ring_; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override { return {180, heightForWidth(180)}; }
@@ -53,7 +61,7 @@ protected:
     ZRShape focusShape() const override { return ZRShape::rounded(11); }
     QRectF focusRect() const override;
     void paintEvent(QPaintEvent* event) override;
-    void controlStateChanged() override { update(); }
+    void controlStateChanged() override;
 
 private:
     QRectF artRect() const;
@@ -61,6 +69,9 @@ private:
     QImage blurred_;
     bool awaitingCover_ = false;
     bool lifted_ = false;
+    ZRAnimatedValue* lift_;   // 0 at rest, 1 lifted
+    ZRAnimatedValue* press_;  // 0 released, 1 pressed
+    ZRAnimatedValue* ring_;   // the fraction the ring shows
 };
 
 // One book of the library grid: cover with its corner buttons, title, details and progress.

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "designkit/ZRMotion.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRTextStyle.h"
 
@@ -21,7 +22,10 @@ LibraryCornerButton::ToneColors LibraryCornerButton::colors(Tone tone) {
 
 LibraryCornerButton::LibraryCornerButton(QString symbol, const QString& label, Tone tone,
                                          std::function<void()> action, QWidget* parent)
-    : ZRControl(parent), symbol_(std::move(symbol)), tone_(tone) {
+    : ZRControl(parent),
+      symbol_(std::move(symbol)),
+      tone_(tone),
+      shown_(new ZRAnimatedValue(this, ZRMotion::Curve::quick, QVariant(1.0))) {
     setFixedSize(28, 28);
     setToolTip(label);
     setAccessibleName(label);
@@ -34,7 +38,12 @@ LibraryCornerButton::LibraryCornerButton(QString symbol, const QString& label, T
 
 void LibraryCornerButton::setShownOpacity(double opacity) {
     shownOpacity_ = opacity;
-    update();
+    // Before the card is on screen there is nothing to move from.
+    shown_->setTarget(opacity, isVisible());
+}
+
+double LibraryCornerButton::paintedOpacity() const {
+    return shown_->real();
 }
 
 double LibraryCornerButton::labelOpacity() const {
@@ -44,8 +53,9 @@ double LibraryCornerButton::labelOpacity() const {
 void LibraryCornerButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(labelOpacity() * shownOpacity_);
-    if (shownOpacity_ <= 0)
+    const double shown = paintedOpacity();
+    painter.setOpacity(labelOpacity() * shown);
+    if (shown <= 0)
         return;
     const QRectF circle(0.5, 0.5, 27, 26);  // room for the 1-pt shadow below
     const ToneColors c = colors(tone_);

@@ -7,6 +7,8 @@
 
 namespace zeto {
 
+class ZRAnimatedValue;
+
 // The 28-pt round icon button of a cover's corner row.
 class LibraryCornerButton : public ZRControl {
     Q_OBJECT
@@ -27,8 +29,12 @@ public:
     // The label's opacity in the current state (dimmed while pressed).
     double labelOpacity() const;
     // Hidden buttons keep their place in the row (opacity 0), so the star stays in the corner.
+    // A shown button fades in and out along the kit's quick curve.
     void setShownOpacity(double opacity);
     double shownOpacity() const { return shownOpacity_; }
+    // What is painted now, on the way to `shownOpacity`.
+    double paintedOpacity() const;
+    const ZRAnimatedValue& shownAnimation() const { return *shown_; }
     QSize sizeHint() const override { return {28, 28}; }
 
 protected:
@@ -40,6 +46,7 @@ private:
     QString symbol_;
     Tone tone_;
     double shownOpacity_ = 1.0;
+    ZRAnimatedValue* shown_;
 };
 
 }  // namespace zeto

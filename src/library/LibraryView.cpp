@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -195,8 +196,14 @@ void LibraryView::rebuild() {
     for (int i = 0; i < chips_.size(); ++i)
         chips_[i]->setSelected(allLibraryFilters()[i] == model_->filter());
 
-    // The cards go on a later turn: a card's own button or menu may have asked for this.
-    for (LibraryBookCard* card : std::exchange(cards_, {})) retireWidget(card);
+    // The cards go on a later turn: a card's own button or menu may have asked for this. A new
+    // card's conversion ring moves on from where the old one stood.
+    QHash<QUuid, double> rings;
+    for (LibraryBookCard* card : std::exchange(cards_, {})) {
+        if (!card->book().status.isReady())
+            rings.insert(card->book().id, card->coverButton()->shownFraction());
+        retireWidget(card);
+    }
     retireWidget(std::exchange(empty_, nullptr));
     const QList<LibraryBook> visible = model_->visibleBooks();
     if (!hasBooks || visible.isEmpty()) {
@@ -229,6 +236,8 @@ void LibraryView::rebuild() {
     for (const LibraryBook& book : visible) {
         auto* card = new LibraryBookCard(book, actions_, grid_);
         card->show();
+        if (!book.status.isReady() && rings.contains(book.id))
+            card->coverButton()->setShownFraction(rings.value(book.id));
         cards_.append(card);
     }
     content_->setCurrentWidget(scroll_);

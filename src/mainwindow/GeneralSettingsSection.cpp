@@ -116,7 +116,8 @@ QString AboutSettingsSection::appVersionString() {
 }
 
 QString AboutSettingsSection::versionLine() {
-    return withDirectionMark(formatted(ui("Version %@"), {leftToRightIsolated(appVersionString())}));
+    return withDirectionMark(
+        formatted(ui("Version %@"), {leftToRightIsolated(appVersionString())}));
 }
 
 AboutSettingsSection::AboutSettingsSection(SettingsModel& model, QWidget* parent)
@@ -191,16 +192,15 @@ void AboutSettingsSection::build() {
 
     ZRSettingsSection* privacy = addSection(ui("Privacy"));
     addRow(privacy, ui("What leaves this computer"),
-           localizedString(
-               QStringLiteral(
+           formatted(
+               localizedString(QStringLiteral(
                    "The on-device voices and on-device recognition run entirely on this computer. "
                    "Four features send data off this computer, and only when you use them. Premium "
                    "voices send the text being read, and premium OCR sends an image of the region "
                    "you selected, or of the whole screen for a full-screen read. Both go through "
                    "our servers to the speech and OCR providers. Automatic nikud sends the Hebrew "
-                   "text to Dicta (") +
-               QString::fromUtf8(build::nakdanHost) +
-               QStringLiteral("), and Translate sends the text to Google Translate.")),
+                   "text to Dicta (%@), and Translate sends the text to Google Translate.")),
+               {QString::fromUtf8(build::nakdanHost)}),
            nullptr);
     addToggle(privacy, ui("Send usage statistics and crash reports"), std::nullopt,
               m.binding(&AppSettings::telemetryEnabled));

@@ -93,10 +93,10 @@ void ReadingSettingsSection::build() {
               m.binding(&AppSettings::continuousReadingEnabled));
     addToggle(
         documents, ui("Automatic nikud"),
-        localizedString(
-            QStringLiteral("Adds vowel points so Hebrew is pronounced right. The text is "
-                           "sent to Dicta (") +
-            QString::fromUtf8(build::nakdanHost) + QStringLiteral("), so it needs internet.")),
+        formatted(localizedString(QStringLiteral(
+                      "Adds vowel points so Hebrew is pronounced right. The text is sent to Dicta "
+                      "(%@), so it needs internet.")),
+                  {QString::fromUtf8(build::nakdanHost)}),
         m.binding(&AppSettings::nikudEnabled));
 }
 

@@ -7,16 +7,19 @@
 
 namespace zeto::DesktopSettings {
 
-std::optional<Command> command(PermissionKind kind) {
+QList<Command> pages(PermissionKind kind) {
     if (kind != PermissionKind::accessibility)
-        return std::nullopt;
-    const Command candidates[] = {
+        return {};
+    return {
         {QStringLiteral("gnome-control-center"), {QStringLiteral("universal-access")}},
         {QStringLiteral("systemsettings"), {QStringLiteral("kcm_access")}},
         {QStringLiteral("xfce4-accessibility-settings"), {}},
         {QStringLiteral("mate-at-properties"), {}},
     };
-    for (const Command& candidate : candidates) {
+}
+
+std::optional<Command> command(PermissionKind kind) {
+    for (const Command& candidate : pages(kind)) {
         const QString path = QStandardPaths::findExecutable(candidate.program);
         if (!path.isEmpty())
             return Command{path, candidate.arguments};

@@ -16,8 +16,10 @@ struct Command {
     bool operator==(const Command&) const = default;
 };
 
-// The first installed settings program with a page for the kind (GNOME, Plasma, Xfce, MATE),
-// found on PATH; none when there is none. Screen capture has no page on X11.
+// The settings programs with a page for the kind (GNOME, Plasma, Xfce, MATE), by name, in the
+// order they are tried. Screen capture has no page on X11.
+QList<Command> pages(PermissionKind kind);
+// The first of them installed, found on PATH; none when there is none.
 std::optional<Command> command(PermissionKind kind);
 // Starts it detached; false when there is none or it cannot be started.
 bool open(PermissionKind kind);

@@ -7,13 +7,14 @@
 #include <QVBoxLayout>
 
 #include "BuildSettings.h"
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
-#include "foundation/WindowHosting.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRSurface.h"
 #include "designkit/ZRText.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
+#include "foundation/WindowHosting.h"
 #include "platform/process/ApplicationTermination.h"
 #include "player/PlayerPlacement.h"
 
@@ -67,24 +68,24 @@ OnboardingWindowController::OnboardingWindowController(Actions actions, QObject*
     privacyColumn->addWidget(
         paragraph(ui(QStringLiteral("What stays on your computer, and what doesn't")),
                   ZRTextStyle::headline, ZRColor::ink));
-    const QString cloud =
-        QStringLiteral(
-            "The optional cloud features send data off this computer, and only when "
-            "you use them. Premium voices send the text being read, and premium OCR "
-            "sends an image of the region you selected, or of the whole screen for a "
-            "full-screen read. Both go through our servers to the speech and OCR "
-            "providers. Automatic nikud sends the Hebrew text to Dicta (") +
-        QString::fromLatin1(build::nakdanHost) +
-        QStringLiteral("), and Translate sends the text to Google Translate.");
+    const QString cloud = formatted(
+        ui(QStringLiteral("The optional cloud features send data off this computer, and only when "
+                          "you use them. Premium voices send the text being read, and premium OCR "
+                          "sends an image of the region you selected, or of the whole screen for a "
+                          "full-screen read. Both go through our servers to the speech and OCR "
+                          "providers. Automatic nikud sends the Hebrew text to Dicta (%@), and "
+                          "Translate sends the text to Google Translate.")),
+        {QString::fromLatin1(build::nakdanHost)});
     for (const QString& text :
-         {QStringLiteral("The on-device voices and on-device recognition read entirely on this "
-                         "computer."),
+         {ui(QStringLiteral("The on-device voices and on-device recognition read entirely on this "
+                            "computer.")),
           cloud,
-          QStringLiteral("ZetoReader also sends usage statistics and crash reports, which are "
-                         "linked to your account when you're signed in and never contain your "
-                         "screen contents."),
-          QStringLiteral("All of it is listed, and switchable, in Settings ▸ About & privacy.")})
-        privacyColumn->addWidget(paragraph(ui(text), ZRTextStyle::callout, ZRColor::inkSecondary));
+          ui(QStringLiteral("ZetoReader also sends usage statistics and crash reports, which are "
+                            "linked to your account when you're signed in and never contain your "
+                            "screen contents.")),
+          ui(QStringLiteral(
+              "All of it is listed, and switchable, in Settings ▸ About & privacy."))})
+        privacyColumn->addWidget(paragraph(text, ZRTextStyle::callout, ZRColor::inkSecondary));
     column->addWidget(new ZRCard(16, privacy));
 
     auto* buttons = new QHBoxLayout;

@@ -60,6 +60,28 @@ TEST(UpdateService, AFeedStartsTheUpdaterOrLogsWhyItCouldNot) {
               1);
 }
 
+// Settings gets update controls only over a started updater, and they act on that updater.
+TEST(UpdateServiceControls, OnlyWithAnUpdaterAndThroughIt) {
+    UpdateService none(bundleWithFeed(QVariant()));
+    EXPECT_EQ(UpdateServiceControls::of(none), nullptr);
+    UpdateService refused(bundleWithFeed(QStringLiteral("https://zetoreader.app/appcast.xml")));
+    EXPECT_EQ(UpdateServiceControls::of(refused), nullptr);
+
+    UpdateService started(bundleWithFeed(QStringLiteral("https://zetoreader.app/appcast.xml")),
+                          startScripted);
+    const std::shared_ptr<UpdateControlling> controls = UpdateServiceControls::of(started);
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(controls->automaticallyChecksForUpdates());
+    controls->setAutomaticallyChecksForUpdates(false);
+    EXPECT_FALSE(startedUpdater->automatic);
+    EXPECT_FALSE(controls->automaticallyChecksForUpdates());
+    EXPECT_EQ(controls->lastUpdateCheckDate(), std::nullopt);
+    startedUpdater->lastCheck = QDateTime(QDate(2026, 3, 4), QTime(10, 5));
+    EXPECT_EQ(controls->lastUpdateCheckDate(), startedUpdater->lastCheck);
+    controls->checkForUpdates();
+    EXPECT_EQ(startedUpdater->userChecks, 1);
+}
+
 TEST(UpdateService, RemindersShowTheApplicationWhileAnUpdateIsShown) {
     UpdateService service(bundleWithFeed(QStringLiteral("https://zetoreader.app/appcast.xml")),
                           startScripted);

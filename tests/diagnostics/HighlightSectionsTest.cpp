@@ -34,7 +34,9 @@ TEST(HighlightPolicySection, PassesEveryCheck) {
     const QStringList checks = out.lines().filter(QRegularExpression("^  (ok  |FAIL) "));
     EXPECT_TRUE(out.lines().filter(QRegularExpression("^  FAIL ")).isEmpty())
         << out.text().toStdString();
-    EXPECT_TRUE(checks.value(0).contains(QStringLiteral("11 colours")));
+    // The section's own eleven, and every swatch the settings and the setup offer.
+    EXPECT_TRUE(checks.value(0).contains(QStringLiteral("20 colours")))
+        << checks.value(0).toStdString();
     EXPECT_EQ(out.lines().filter(QRegularExpression("^    brand (light|dark): screen word")).size(),
               2);
     EXPECT_TRUE(out.text().contains(QStringLiteral("pane word box holds the vowel points (box")));

@@ -51,6 +51,51 @@ TEST(RuzSelfTest, RunPrintsBannerFlavorSectionsAndTally) {
     EXPECT_EQ(lines.last(),
               QStringLiteral(u"✓ Ruz self-test: %1 passed, 0 failed").arg(passes.size()));
     EXPECT_EQ(run.exitCode(), 0);
+    // Every section, in its order, each banner after an empty line.
+    const QStringList banners = lines.filter(QRegularExpression(QStringLiteral(u"^• ")));
+    EXPECT_EQ(banners, (QStringList{
+                           QStringLiteral(u"• Updates (#24 updates)"),
+                           QStringLiteral(u"• Keychain (#24 updates)"),
+                           QStringLiteral(u"• First-run setup (#22)"),
+                           QStringLiteral(u"• Premium voices"),
+                           QStringLiteral(u"• Offline-first proactive fallback (#4)"),
+                           QStringLiteral(u"• FallbackTextRecognizer (#4 OCR hook)"),
+                           QStringLiteral(u"• withTimeout (#4 bound on cloud requests)"),
+                           QStringLiteral(u"• Text direction (RTL-aware polish)"),
+                           QStringLiteral(u"• Nikud (#12)"),
+                           QStringLiteral(u"• Privacy disclosure copy"),
+                           QStringLiteral(u"• Dyslexia reading pane"),
+                           QStringLiteral(u"• Document library (#20)"),
+                           QStringLiteral(u"• Document resume (#20)"),
+                           QStringLiteral(u"• Telemetry (#21)"),
+                       }) + banners.mid(14, banners.size() - 14));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (lines[i].startsWith(QStringLiteral(u"• ")))
+            EXPECT_EQ(lines[i - 1], QString()) << lines[i].toStdString();
+    const auto at = [&](const QString& banner) { return banners.indexOf(banner); };
+    EXPECT_LT(at(QStringLiteral(u"• Telemetry (#21)")),
+              at(QStringLiteral(u"• Telemetry disclosure gate")));
+    EXPECT_LT(at(QStringLiteral(u"• Telemetry disclosure gate")),
+              at(QStringLiteral(u"• Update reminders")));
+    EXPECT_LT(at(QStringLiteral(u"• Update reminders")),
+              at(QStringLiteral(u"• Account session (1.3.2)")));
+    EXPECT_LT(at(QStringLiteral(u"• Account session (1.3.2)")),
+              at(QStringLiteral(u"• Telemetry ownership (1.3.2)")));
+    EXPECT_EQ(banners.last(), QStringLiteral(u"• Global hotkeys"));
+}
+
+// A build without a feed: the bare bundle makes no updater, and there is nothing to configure.
+TEST(RuzUpdatesSection, WithoutAFeedChecksTheBareBundleAndSkips) {
+    ScopedOutputCapture out;
+    RuzSelfTest::runUpdatesSection();
+    EXPECT_EQ(
+        out.lines(),
+        (QStringList{
+            QString(),
+            QStringLiteral(u"• Updates (#24 updates)"),
+            QStringLiteral("  [PASS] a bundle with no feed yields no updater"),
+            QStringLiteral(u"  [skip] not running from an .app bundle — nothing to configure"),
+        }));
 }
 
 }  // namespace

@@ -347,6 +347,24 @@ TEST(GalleryProcess, DrawsEverySurfaceAndLeavesTheUsersFilesAlone) {
     expectBoth({"ready-hud", "ready-hud-notice", "onboarding", "setup-signIn-error",
                 "setup-returning", "setup-permissions-restart", "setup-voices-nocloud",
                 "setup-engine", "setup-done-tried", "assistant-unbundled", "assistant-granted"});
+
+    // The report's order, in the light pass: the settings panes, the setup screens, the HUDs,
+    // and the main window last.
+    const QStringList lines = run.output.split(QLatin1Char('\n'));
+    const auto firstRow = [&](const QString& name) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].mid(11, 28).trimmed() == name)
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype settings = firstRow(QStringLiteral("settings-guest-9-about"));
+    const qsizetype setup = firstRow(QStringLiteral("onboarding"));
+    const qsizetype hud = firstRow(QStringLiteral("ready-hud"));
+    const qsizetype main = firstRow(QStringLiteral("main-home"));
+    ASSERT_GE(settings, 0);
+    EXPECT_LT(settings, setup);
+    EXPECT_LT(setup, hud);
+    EXPECT_LT(hud, main);
 }
 
 TEST(GalleryProcess, OnlyTheSetupScreensWhenAsked) {

@@ -303,6 +303,58 @@ TEST(ReadingHistoryStore, OnlyAMissingFileIsAnEmptyHistoryAndNothingElseIsWritte
     }
 }
 
+// The file that could not be read at start holds what was read too: a clear takes it away and
+// starts a history that the next start reads, or says that it could not.
+TEST(ReadingHistoryStore, ClearingTakesAwayTheFileThatCouldNotBeReadAtStart) {
+    using Kind = ReadingHistoryStore::LoadReport::Kind;
+    struct Case {
+        const char* what;
+        std::function<void(const Folder&)> make;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const Folder& f) { ::mkfifo(QFile::encodeName(f.file()).constData(), 0600); },
+         true},
+        {"a link to a folder",
+         [](const Folder& f) {
+             QDir().mkpath(f.path(QStringLiteral("elsewhere")));
+             QFile::link(f.path(QStringLiteral("elsewhere")), f.file());
+         },
+         true},
+        {"a folder", [](const Folder& f) { QDir().mkpath(f.file()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        c.make(folder);
+        auto store = fileStore(folder.file());
+        ASSERT_EQ(store->loadReport().kind, Kind::unopenable);
+        store->setRetryDelay(60000);
+        store->record(entryAt(T), true);
+        std::optional<bool> saved;
+        store->clear([&](bool ok) { saved = ok; });
+        ASSERT_TRUE(test::waitUntil([&] { return saved.has_value(); }, 5000));
+        EXPECT_EQ(*saved, c.cleared);
+        if (c.cleared) {
+            EXPECT_TRUE(store->lastWriteError().isEmpty());
+            auto next = fileStore(folder.file());
+            EXPECT_EQ(next->loadReport().kind, Kind::read);
+            EXPECT_TRUE(next->entries().isEmpty());
+            EXPECT_TRUE(next->days().isEmpty());
+            // A link goes, not what it points to.
+            EXPECT_TRUE(QFileInfo(folder.path(QStringLiteral("elsewhere"))).isDir() ||
+                        !QFileInfo::exists(folder.path(QStringLiteral("elsewhere"))));
+            // Later reads are kept again.
+            store->record(entryAt(T.addSecs(5)), true);
+            store->flushAndWait();
+            EXPECT_EQ(fileStore(folder.file())->entries().size(), 1);
+        } else {
+            EXPECT_FALSE(store->lastWriteError().isEmpty());
+            EXPECT_TRUE(QFileInfo(folder.file()).isDir());
+        }
+    }
+}
+
 TEST(ReadingHistoryStore, WritesThatKeepFailingAreToldOnce) {
     Folder folder;
     folder.write(QStringLiteral("blocked"), "x");

@@ -10,11 +10,13 @@
 #include <QPointer>
 #include <QTest>
 
+#include "designkit/ZRAppearance.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRChip.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRFeedback.h"
 #include "foundation/Localization.h"
+#include "library/ConversionOverlay.h"
 #include "library/DocumentCovers.h"
 #include "library/DocumentFixtures.h"
 #include "library/LibraryBookCard.h"
@@ -416,6 +418,59 @@ TEST(LibraryBookCard, CornerButtonsFollowTheBook) {
     EXPECT_TRUE(busy.menuItems().isEmpty());
     EXPECT_FALSE(busy.coverButton()->isEnabled());
     EXPECT_FALSE(busy.showsActions());
+}
+
+// Hover moves the corner row and the lift along the quick curve, a conversion's ring along the
+// standard one; under reduced motion the cover gets the lifted shadow without moving up.
+TEST(LibraryBookCard, CornerRowLiftAndRingMoveAlongTheKitsCurves) {
+    LibraryBook ready = book(QStringLiteral("Ready"), false, 0.5, true);
+    ready.isOpenable = true;
+    LibraryBookCard card(ready, {});
+    card.resize(180, card.heightForWidth(180));
+    card.show();
+    LibraryCornerButton* folder = card.cornerButtons().value(1);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->paintedOpacity(), 0.0);
+    card.setRevealedBook(ready.id);
+    EXPECT_EQ(folder->shownOpacity(), 1.0);
+    EXPECT_TRUE(folder->shownAnimation().isRunning());
+    EXPECT_EQ(folder->shownAnimation().lastDurationMs(), 120);
+    EXPECT_EQ(folder->shownAnimation().lastEasing(), QEasingCurve::InOutCubic);
+    EXPECT_LT(folder->paintedOpacity(), 1.0);
+    EXPECT_TRUE(test::waitUntil([&] { return folder->paintedOpacity() == 1.0; }, 3000));
+
+    LibraryCoverButton* cover = card.coverButton();
+    cover->setLifted(true);
+    EXPECT_TRUE(cover->liftAnimation().isRunning());
+    EXPECT_EQ(cover->liftAnimation().lastDurationMs(), 120);
+    EXPECT_TRUE(test::waitUntil([&] { return !cover->liftAnimation().isRunning(); }, 3000));
+    {
+        appearance::AppearanceState state;
+        state.reduceMotion = true;
+        ScopedAppearance reduced(state);
+        cover->setLifted(false);
+        EXPECT_EQ(cover->liftAnimation().lastEasing(), QEasingCurve::Linear);
+        EXPECT_EQ(LibraryCoverButtonStyle::lift(true, true), 0);
+    }
+
+    LibraryBook converting = book(QStringLiteral("Converting"));
+    converting.status = LibraryBook::Status::converting(0.6);
+    LibraryBookCard busy(converting, {});
+    busy.resize(180, busy.heightForWidth(180));
+    busy.show();
+    busy.coverButton()->setShownFraction(0.2);
+    EXPECT_TRUE(busy.coverButton()->ringAnimation().isRunning());
+    EXPECT_EQ(busy.coverButton()->ringAnimation().lastDurationMs(), 200);
+    EXPECT_LT(busy.coverButton()->shownFraction(), 0.6);
+    EXPECT_TRUE(test::waitUntil([&] { return busy.coverButton()->shownFraction() == 0.6; }, 3000));
+}
+
+// The percentage counts up in place: every digit of its font is as wide as the others.
+TEST(ConversionOverlay, ThePercentageHasDigitsOfOneWidth) {
+    const QFontMetricsF metrics(ConversionOverlay::percentFont());
+    const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit)
+        EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char(digit)), zero) << digit;
 }
 
 TEST(LibraryProgressBar, FillsFromWhereTheLanguageReadsFrom) {

@@ -10,6 +10,7 @@
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 
+#include "BuildSettings.h"
 #include "account/AccountSettingsView.h"
 #include "account/FeedbackSettingsView.h"
 #include "designkit/ZRButton.h"
@@ -17,6 +18,8 @@
 #include "designkit/ZRStatus.h"
 #include "designkit/ZRText.h"
 #include "designkit/ZRToggle.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
 #include "mainwindow/GeneralSettingsSection.h"
 #include "mainwindow/HighlightColorPicker.h"
@@ -485,6 +488,37 @@ TEST(GeneralSection, WithoutAnUpdateFeedOnlyLanguageAndSetupShow) {
     withFeed.model->refreshLastUpdateCheck();
     turn();
     EXPECT_TRUE(shows(&updates, QStringLiteral("Last checked: 4 Mar 2026")));
+}
+
+// The vocalisation service's host is the build's: it goes into the copy as an argument, so
+// the translated text holds whatever host the build names.
+TEST(SettingsSections, TheNikudHostIsAnArgumentOfItsCopyNotPartOfTheKey) {
+    const QString host = QString::fromUtf8(build::nakdanHost);
+    const QHash<QString, QString> hebrew = Localization::shared().tables.value(AppLanguage::hebrew);
+    for (auto key = hebrew.keyBegin(); key != hebrew.keyEnd(); ++key)
+        EXPECT_FALSE(key->contains(host)) << key->toStdString();
+    const QString nikud = QStringLiteral(
+        "Adds vowel points so Hebrew is pronounced right. The text is sent to Dicta (%@), so it "
+        "needs internet.");
+    const QString leaves = QStringLiteral(
+        "The on-device voices and on-device recognition run entirely on this computer. Four "
+        "features send data off this computer, and only when you use them. Premium voices send "
+        "the text being read, and premium OCR sends an image of the region you selected, or of "
+        "the whole screen for a full-screen read. Both go through our servers to the speech and "
+        "OCR providers. Automatic nikud sends the Hebrew text to Dicta (%@), and Translate sends "
+        "the text to Google Translate.");
+    ASSERT_TRUE(hebrew.contains(nikud));
+    ASSERT_TRUE(hebrew.contains(leaves));
+    test::InterfaceLanguage interface(AppLanguage::hebrew);
+    SettingsRig rig;
+    ReadingSettingsSection reading(*rig.model);
+    // A Hebrew text is shown behind its direction mark.
+    const auto holds = [](QWidget* page, const QString& text) {
+        return texts(page).filter(text).size() == 1;
+    };
+    EXPECT_TRUE(holds(&reading, formatted(hebrew.value(nikud), {host})));
+    AboutSettingsSection about(*rig.model);
+    EXPECT_TRUE(holds(&about, formatted(hebrew.value(leaves), {host})));
 }
 
 TEST(AboutSection, WithoutTesseractItWarnsAndGivesTheInstallCommandLeftToRight) {

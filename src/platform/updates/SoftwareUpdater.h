@@ -23,6 +23,9 @@ public:
     virtual ~SoftwareUpdater() = default;
     virtual void checkForUpdates() = 0;  // a check the user asked for
     virtual std::optional<QDateTime> lastUpdateCheckDate() const = 0;
+    // Whether it looks for updates on its own, on a schedule.
+    virtual bool automaticallyChecksForUpdates() const = 0;
+    virtual void setAutomaticallyChecksForUpdates(bool on) = 0;
 };
 
 // Starts the desktop's updater on `feed`, reporting to `driver` (which outlives it); none, with

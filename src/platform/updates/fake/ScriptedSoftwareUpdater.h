@@ -9,6 +9,8 @@ public:
     explicit ScriptedSoftwareUpdater(UpdaterUserDriver* driver) : driver_(driver) {}
     void checkForUpdates() override { ++userChecks; }
     std::optional<QDateTime> lastUpdateCheckDate() const override { return lastCheck; }
+    bool automaticallyChecksForUpdates() const override { return automatic; }
+    void setAutomaticallyChecksForUpdates(bool on) override { automatic = on; }
 
     // A found update shown, then the dialogue ended.
     void presentUpdate(bool userInitiated) { driver_->willPresentUpdate(userInitiated); }
@@ -16,6 +18,7 @@ public:
     void finishSession() { driver_->willFinishUpdateSession(); }
 
     int userChecks = 0;
+    bool automatic = true;
     std::optional<QDateTime> lastCheck;
 
 private:

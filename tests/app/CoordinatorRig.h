@@ -89,6 +89,8 @@ struct Launch {
     std::optional<QByteArray> libraryFile = std::nullopt;
     // Where the start moved an oversized settings file.
     std::optional<QString> settingsSetAsideCopy = std::nullopt;
+    // Puts what stands at "reading-history.json" (beside the library) before the start.
+    std::function<void(const QString& path)> historyFile = nullptr;
     // The translation and vowel-point services' network; the real one when empty.
     std::shared_ptr<HttpTransport> network = nullptr;
     // The screens, as desktop rectangles; the first is the primary.
@@ -178,6 +180,11 @@ struct Rig {
             QFile seeded(environment.libraryFileURL);
             seeded.open(QIODevice::WriteOnly);
             seeded.write(*launch.libraryFile);
+        }
+        if (launch.historyFile) {
+            QDir().mkpath(QFileInfo(environment.libraryFileURL).path());
+            launch.historyFile(QFileInfo(environment.libraryFileURL).path() +
+                               QStringLiteral("/reading-history.json"));
         }
         environment.abandonRunningWork = [this] { ++abandons; };
         environment.settingsSetAsideCopy = launch.settingsSetAsideCopy.value_or(QString());

@@ -17,6 +17,7 @@
 #include "CoordinatorRig.h"
 #include "app/CoordinatorEnvironment.h"
 #include "foundation/Subprocess.h"
+#include "history/ReadingHistoryStore.h"
 #include "library/LibraryStore.h"
 #include "library/import/ImportBudget.h"
 #include "platform/announce/Announcer.h"
@@ -162,6 +163,45 @@ TEST_F(CoordinatorStores, AFolderThatCannotBeCreatedIsToldWithWhereTheLibraryWen
     EXPECT_TRUE(notices[0].contains(QStringLiteral("/dev/null/data/ZetoReader")));
     EXPECT_TRUE(notices[0].contains(paths::applicationSupportFolder())) << notices[0].toStdString();
     closeNotices();
+}
+
+// A history file the start could not read holds what was read too: Clear History takes it away,
+// or tells at once that it could not.
+TEST_F(CoordinatorStores, ClearingTheHistoryTakesAwayTheFileTheStartCouldNotRead) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "a FIFO");
+        closeNotices();
+        Launch launch;
+        launch.historyFile = [folder](const QString& path) {
+            if (folder)
+                QDir().mkpath(path);
+            else
+                ::mkfifo(QFile::encodeName(path).constData(), 0600);
+        };
+        Rig rig({}, launch);
+        const QString path = *rig.app->historyStore().fileURL();
+        ASSERT_EQ(storedFileNotices().size(), 1);  // what the start found
+        closeNotices();
+        rig.app->clearReadingHistory();
+        if (folder) {
+            ASSERT_TRUE(waitUntil([] { return !storedFileNotices().isEmpty(); }, 5000));
+            const QStringList notices = storedFileNotices();
+            ASSERT_EQ(notices.size(), 1);
+            EXPECT_TRUE(notices[0].startsWith(QStringLiteral(
+                "Couldn't Clear Your Reading History|Your reading history couldn't be deleted "
+                "from this computer: ")))
+                << notices[0].toStdString();
+            EXPECT_TRUE(QFileInfo(path).isDir());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return QFileInfo(path).isFile(); }, 5000));
+            rig.app->historyStore().writeQueue().sync();
+            QApplication::processEvents();
+            EXPECT_TRUE(storedFileNotices().isEmpty());
+            EXPECT_TRUE(ReadingHistoryStore::load(path).has_value());
+        }
+        closeNotices();
+        QDir(path).removeRecursively();
+    }
 }
 
 TEST_F(CoordinatorStores, ADocumentsNameStaysOutOfTheLog) {

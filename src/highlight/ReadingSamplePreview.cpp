@@ -10,11 +10,11 @@
 #include <cmath>
 #include <memory>
 
-#include "foundation/Localization.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRPaint.h"
 #include "designkit/ZRTextStyle.h"
+#include "foundation/Localization.h"
 #include "highlight/HighlightPolicy.h"
 #include "highlight/ReadingPaneController.h"
 #include "platform/defaults/Defaults.h"
@@ -61,6 +61,14 @@ ReadingSamplePreview::ReadingSamplePreview(std::shared_ptr<Defaults> preferences
 
 void ReadingSamplePreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    keepLinesShown();
+}
+
+void ReadingSamplePreview::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Grown while hidden from inside its own resize event, the frame never hears of its new size
+    // (Qt marks the pending resize delivered after the first one): lay the page out again.
+    layout()->setGeometry(rect());
     keepLinesShown();
 }
 

@@ -57,6 +57,28 @@ TEST(ReadingSamplePreview, ShowsEveryLineOfTheSampleAtEverySize) {
     }
 }
 
+// The wizard sets the sample up before its page is shown: the page of text still fills the
+// frame that grew for it once shown.
+TEST(ReadingSamplePreview, ASampleSetUpBeforeItIsShownFillsItsFrame) {
+    for (double size : {26.0, 44.0}) {
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* preview = new ReadingSamplePreview(std::make_shared<MemoryDefaults>());
+        AppSettings settings = AppSettings::defaults();
+        settings.readingPaneFontSize = size;
+        preview->update(settings.readingPaneFont(), std::nullopt, zrcolor::color(ZRColor::mark));
+        layout->addWidget(preview);
+        layout->addStretch(1);
+        column.setAttribute(Qt::WA_DontShowOnScreen);
+        column.resize(308, 600);
+        column.show();
+        for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents();
+        EXPECT_GT(preview->height(), ReadingSamplePreview::kHeight) << size << " pt";
+        EXPECT_EQ(preview->textView()->height(), preview->height() - 2) << size << " pt: cut";
+    }
+}
+
 TEST(ReadingSamplePreview, ThePageKeepsInsideTheRoundedBorder) {
     Column column;
     column.preview->update(AppSettings::defaults().readingPaneFont(), std::nullopt,

@@ -95,7 +95,8 @@ TEST_F(LibraryStoreFile, OnlyAMissingFileIsAnEmptyLibraryAndNothingElseIsSavedOv
         SCOPED_TRACE(c.what);
         const QString where = test::scratchFolder(QStringLiteral("load")) + "/library.json";
         c.make(where);
-        const QByteArray bytes = contents(where);
+        // A FIFO is never opened here: that would wait for a writer.
+        const QByteArray bytes = QFileInfo(where).isFile() ? contents(where) : QByteArray();
         const QFileInfo before(where);
         LibraryStore store(where);
         EXPECT_EQ(store.loadReport().kind, c.kind);
@@ -196,7 +197,8 @@ TEST_F(LibraryStoreFile, RowsRoundTripWithOnlyTheKeysTheyHave) {
               json.value(QStringLiteral("id")).toString().toUpper());
 }
 
-TEST_F(LibraryStoreFile, OneBadRowMakesTheWholeFileUnreadable) {
+// Each kind of damage to one row costs that row alone: the good row beside it is read.
+TEST_F(LibraryStoreFile, OneBadRowIsLeftOutAndTheGoodOneRead) {
     const QString good = QStringLiteral(
         "{\"id\":\"%1\",\"title\":\"T\",\"path\":\"/p\",\"fingerprint\":{\"sectionCount\":1,"
         "\"textHash\":\"h\"},\"sectionIndex\":0,\"lastOpened\":0}");
@@ -216,12 +218,17 @@ TEST_F(LibraryStoreFile, OneBadRowMakesTheWholeFileUnreadable) {
     };
     for (const QString& row : bad) {
         QFile out(file);
+        const QString goodID = uuidText(QUuid::createUuid());
         out.open(QIODevice::WriteOnly);
-        out.write(("[" + good.arg(uuidText(QUuid::createUuid())) + "," +
-                   row.arg(uuidText(QUuid::createUuid())) + "]")
-                      .toUtf8());
+        out.write(
+            ("[" + good.arg(goodID) + "," + row.arg(uuidText(QUuid::createUuid())) + "]").toUtf8());
         out.close();
-        EXPECT_TRUE(LibraryStore::load(file).isEmpty()) << row.toStdString();
+        LibraryStore::LoadReport report;
+        const QList<LibraryEntry> rows = LibraryStore::load(file, &report);
+        ASSERT_EQ(rows.size(), 1) << row.toStdString();
+        EXPECT_EQ(uuidText(rows[0].id), goodID);
+        EXPECT_EQ(report.kind, LibraryStore::LoadReport::Kind::rowsLeftOut);
+        EXPECT_EQ(report.rowsLeftOut, 1);
     }
 }
 

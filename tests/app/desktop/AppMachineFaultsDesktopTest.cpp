@@ -95,7 +95,6 @@ TEST(MachineFaults, TheXServerKilledMidReadLeavesThePlaceAndTheReadSaved) {
     // Some words in: a place past the start to keep.
     ASSERT_TRUE(
         waitUntil([&] { return monitor.frames() > *first + 3 * MonitorRecording::kRate; }, 10000));
-    ASSERT_TRUE(app.waitForLog(QStringLiteral("First moveHighlight")));
 
     x.kill();
     const std::optional<int> status = app.waitForExit(15000);

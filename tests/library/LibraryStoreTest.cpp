@@ -255,7 +255,8 @@ TEST_F(LibraryStoreFile, OpeningADocumentAgainKeepsWhatItsRowWasGiven) {
     }
 }
 
-TEST_F(LibraryStoreFile, OneBadRowMakesTheWholeFileUnreadable) {
+// Each kind of damage to one row costs that row alone: the good row beside it is read.
+TEST_F(LibraryStoreFile, OneBadRowIsLeftOutAndTheGoodOneRead) {
     const QString good = QStringLiteral(
         "{\"id\":\"%1\",\"title\":\"T\",\"path\":\"/p\",\"fingerprint\":{\"sectionCount\":1,"
         "\"textHash\":\"h\"},\"sectionIndex\":0,\"lastOpened\":0}");
@@ -275,12 +276,17 @@ TEST_F(LibraryStoreFile, OneBadRowMakesTheWholeFileUnreadable) {
     };
     for (const QString& row : bad) {
         QFile out(file);
+        const QString goodID = uuidText(QUuid::createUuid());
         out.open(QIODevice::WriteOnly);
-        out.write(("[" + good.arg(uuidText(QUuid::createUuid())) + "," +
-                   row.arg(uuidText(QUuid::createUuid())) + "]")
-                      .toUtf8());
+        out.write(
+            ("[" + good.arg(goodID) + "," + row.arg(uuidText(QUuid::createUuid())) + "]").toUtf8());
         out.close();
-        EXPECT_TRUE(LibraryStore::load(file).isEmpty()) << row.toStdString();
+        LibraryStore::LoadReport report;
+        const QList<LibraryEntry> rows = LibraryStore::load(file, &report);
+        ASSERT_EQ(rows.size(), 1) << row.toStdString();
+        EXPECT_EQ(uuidText(rows[0].id), goodID);
+        EXPECT_EQ(report.kind, LibraryStore::LoadReport::Kind::rowsLeftOut);
+        EXPECT_EQ(report.rowsLeftOut, 1);
     }
 }
 

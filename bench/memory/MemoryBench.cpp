@@ -14,7 +14,7 @@
 #include "platform/http/HttpTransport.h"
 #include "platform/speech/SpeechSynthesizer.h"
 #include "platform/x11/linux/XcbDesktop.h"
-#include "speech/AppleTTSEngine.h"
+#include "speech/OnDeviceTTSEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,7 +64,7 @@ int speech() {
     for (int i = 0; text.size() < 5'000'000; ++i)
         text += QStringLiteral("The quick brown fox jumps over the lazy dog, time %1. ").arg(i);
     const double withText = peakResidentMiB();
-    zeto::AppleTTSEngine engine(zeto::makeSpeechSynthesizer(zeto::AudioOutputKind::clockedNull));
+    zeto::OnDeviceTTSEngine engine(zeto::makeSpeechSynthesizer(zeto::AudioOutputKind::clockedNull));
     int words = 0, finishes = 0, errors = 0, last = -1;
     bool inOrder = true;
     engine.onWordBoundary = [&](zeto::TextRange range, double) {

@@ -9,7 +9,7 @@
 // end into pieces, which a read does on the main thread as it starts (target: at most 50 ms).
 #include "platform/speech/SpeechSynthesizer.h"
 #include "platform/speech/linux/EspeakSpeechSynthesizer.h"
-#include "speech/AppleTTSEngine.h"
+#include "speech/OnDeviceTTSEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,7 +111,7 @@ void FirstAudio(benchmark::State& state) {
 BENCHMARK(FirstAudio)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void WordCallbackLag(benchmark::State& state) {
-    zeto::AppleTTSEngine engine(zeto::makeSpeechSynthesizer(zeto::AudioOutputKind::clockedNull));
+    zeto::OnDeviceTTSEngine engine(zeto::makeSpeechSynthesizer(zeto::AudioOutputKind::clockedNull));
     const auto now = [] {
         return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     };

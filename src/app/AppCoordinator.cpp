@@ -31,9 +31,9 @@
 #include "platform/instancebus/InstanceBus.h"
 #include "platform/log/Log.h"
 #include "player/HotkeyManager.h"
-#include "player/MenuBarController.h"
 #include "player/PlaybackController.h"
 #include "player/StatusHUD.h"
+#include "player/TrayController.h"
 #include "reading/CopySelectionFallback.h"
 #include "reading/ReadingSession.h"
 #include "reading/SelectionCapture.h"
@@ -62,7 +62,7 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
     connectivity_ = makeConnectivity();
     settingsStore_ = std::make_unique<SettingsStore>(*environment_.defaults);
     hotkeyManager_ = std::make_unique<HotkeyManager>(std::move(environment_.hotKeys));
-    menuBar_ = std::make_unique<MenuBarController>(environment_.installStatusItem);
+    tray_ = std::make_unique<TrayController>(environment_.installTrayIcon);
     regionSelector_ = std::make_unique<RegionSelector>();
     if (environment_.makeAnnouncer)
         regionSelector_->setAnnouncer(environment_.makeAnnouncer());
@@ -131,7 +131,7 @@ void AppCoordinator::start() {
     showFirstScreen();
     tellAboutStoredFiles();
     // Without a tray there is no icon to find the application by; the hot keys still work.
-    menuBar_->tellIfNoTray(*statusHUD_);
+    tray_->tellIfNoTray(*statusHUD_);
 }
 
 void AppCoordinator::observeDuplicateLaunch() {
@@ -200,11 +200,11 @@ void AppCoordinator::refreshMenuState() {
     }
     wasReading_ = reading;
 
-    menuBar_->pauseItem->setEnabled(reading && !preparing);
-    menuBar_->stopItem->setEnabled(reading);
-    menuBar_->isPaused = paused;
-    menuBar_->exportAudioItem->setEnabled(canExportAudio());
-    menuBar_->setPaused();
+    tray_->pauseItem->setEnabled(reading && !preparing);
+    tray_->stopItem->setEnabled(reading);
+    tray_->isPaused = paused;
+    tray_->exportAudioItem->setEnabled(canExportAudio());
+    tray_->setPaused();
 
     StatusIcon icon = StatusIcon::reading;
     if (!reading)
@@ -220,7 +220,7 @@ void AppCoordinator::refreshMenuState() {
         toolTip = QStringLiteral("ZetoReader: paused");
     else
         toolTip = QStringLiteral("ZetoReader: reading");
-    menuBar_->setStatusIcon(icon, localizedString(toolTip));
+    tray_->setStatusIcon(icon, localizedString(toolTip));
 
     updatePlaybackControls();
 }

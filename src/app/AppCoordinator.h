@@ -60,7 +60,7 @@ class SetupLauncher;
 class SettingsWindowController;
 struct LibraryEntry;
 class LibraryStore;
-class MenuBarController;
+class TrayController;
 class PlaybackController;
 class ReadingHistoryRecorder;
 class ReadingHistoryStore;
@@ -72,7 +72,7 @@ class SelectionWordBoxer;
 class StatusHUD;
 class TextTranslating;
 class WebSelectionHighlighter;
-struct AXSelection;
+struct AccessibleSelection;
 struct CapturedSelection;
 struct ReadingPaneAction;
 struct ReadingHistoryEntry;
@@ -226,7 +226,7 @@ public:
     void setAudiobookPosition(const QUuid& id, double seconds);
     void audiobookPlayerClosed(AudiobookPlayerWindowController* controller);
     void deleteAudiobook(const QUuid& id);
-    void revealInFinder(const QString& path);
+    void revealInFileManager(const QString& path);
     void readGreeting();
     void showHistorySettings();
     void ensureCover(const QUuid& id);
@@ -261,7 +261,7 @@ public:
     SetupLauncher& setup() { return *setup_; }
     // The permission onboarding window while it is wanted.
     OnboardingWindowController* onboarding() const { return onboarding_.get(); }
-    MenuBarController& menuBar() { return *menuBar_; }
+    TrayController& tray() { return *tray_; }
     HotkeyManager& hotkeyManager() { return *hotkeyManager_; }
     PlaybackController& playbackController() { return *playbackController_; }
     StatusHUD& statusHUD() { return *statusHUD_; }
@@ -289,7 +289,7 @@ public:
 private:
     void beginRead(TelemetryReadKind kind);
     void readCapturedSelection(const std::optional<CapturedSelection>& result);
-    void highlightSelectionLater(const AXSelection& selection);
+    void highlightSelectionLater(const AccessibleSelection& selection);
     void whenKeysReleased(std::function<void()> then, int waitedMs = 0);
     screen::ScreenLayout screenLayout() const;
     std::optional<screen::Screen> screenUnderMouse() const;
@@ -344,7 +344,7 @@ private:
     // In the order the constructor makes them.
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<HotkeyManager> hotkeyManager_;
-    std::unique_ptr<MenuBarController> menuBar_;
+    std::unique_ptr<TrayController> tray_;
     std::shared_ptr<HighlightOverlay> overlay_;
     std::shared_ptr<TextTranslating> translator_;
     std::unique_ptr<PlaybackController> playbackController_;

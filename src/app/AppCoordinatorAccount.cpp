@@ -16,7 +16,7 @@
 #include "platform/log/Log.h"
 #include "platform/updates/SoftwareUpdater.h"
 #include "platform/webauth/WebAuthenticationSession.h"
-#include "player/MenuBarController.h"
+#include "player/TrayController.h"
 #include "recognition/ProxyOCRRecognizer.h"
 
 namespace zeto {
@@ -110,12 +110,12 @@ UpdateService& AppCoordinator::updates() {
 
 void AppCoordinator::installUpdateMenuHandler() {
     const bool hasUpdater = updates().controller() != nullptr;
-    menuBar_->updatesItem->setVisible(hasUpdater);
-    menuBar_->updatesItem->setEnabled(hasUpdater);
+    tray_->updatesItem->setVisible(hasUpdater);
+    tray_->updatesItem->setEnabled(hasUpdater);
     if (!hasUpdater)
         return;
     QPointer<AppCoordinator> self(this);
-    menuBar_->onCheckForUpdates = [self] {
+    tray_->onCheckForUpdates = [self] {
         if (self)
             self->checkForUpdates();
     };

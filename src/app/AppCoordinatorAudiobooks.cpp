@@ -150,7 +150,7 @@ void AppCoordinator::exportDidFinish(const QList<TTSEngineKind>& kinds,
     statusHUD_->show(formatted(localizedString(QStringLiteral("Saved audio to “%@”")),
                                {isolated(QFileInfo(destination).fileName())}),
                      ZRStatusKind::idle, 2.6);
-    revealInFinder(destination);
+    revealInFileManager(destination);
 }
 
 void AppCoordinator::exportDidFail(const QString& message) {
@@ -173,7 +173,7 @@ QString AppCoordinator::supportFolder() const {
                : QFileInfo(environment_.libraryFileURL).absolutePath();
 }
 
-void AppCoordinator::revealInFinder(const QString& path) {
+void AppCoordinator::revealInFileManager(const QString& path) {
     (environment_.fileRevealer ? environment_.fileRevealer : systemFileRevealer())->reveal(path);
 }
 

@@ -54,14 +54,14 @@ struct RenderOutcome {
 
 QList<TTSEngineKind> exportEngineChoices(bool signedIn) {
     if (!signedIn)
-        return {TTSEngineKind::apple};
-    return {TTSEngineKind::apple, TTSEngineKind::cloudMedium, TTSEngineKind::cloudBest};
+        return {TTSEngineKind::onDevice};
+    return {TTSEngineKind::onDevice, TTSEngineKind::cloudMedium, TTSEngineKind::cloudBest};
 }
 
 std::optional<TTSEngineKind> AppCoordinator::chooseExportEngine(const QList<TTSEngineKind>& choices,
                                                                 TTSEngineKind preselected) {
     if (choices.size() < 2)
-        return choices.isEmpty() ? TTSEngineKind::apple : choices.first();
+        return choices.isEmpty() ? TTSEngineKind::onDevice : choices.first();
     QMessageBox alert(
         QMessageBox::Information, localizedString(QStringLiteral("Which voice should read it?")),
         localizedString(QStringLiteral("Which voice should read it?")), QMessageBox::NoButton);
@@ -149,12 +149,12 @@ void AppCoordinator::convertToAudiobook(const QString& title, const QStringList&
     const QList<TTSEngineKind> choices = exportEngineChoices(cloudSignedIn());
     const TTSEngineKind preselected = choices.contains(settings.exportVoiceEngine)
                                           ? settings.exportVoiceEngine
-                                          : TTSEngineKind::apple;
+                                          : TTSEngineKind::onDevice;
     const std::optional<TTSEngineKind> kind = chooseExportEngine(choices, preselected);
     if (!kind)
         return;
     settingsStore_->update([&](AppSettings& s) { s.exportVoiceEngine = *kind; });
-    if (*kind != TTSEngineKind::apple) {
+    if (*kind != TTSEngineKind::onDevice) {
         if (!confirmCloudExport(*kind, wholeText, int(sections.size())))
             return;
     } else if (!AudioEncoderLocator::find()) {

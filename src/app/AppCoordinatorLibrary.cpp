@@ -19,9 +19,9 @@
 #include "library/import/DocumentImporter.h"
 #include "mainwindow/MainWindowController.h"
 #include "platform/log/Log.h"
-#include "player/MenuBarController.h"
 #include "player/RecentDocumentItem.h"
 #include "player/StatusHUD.h"
+#include "player/TrayController.h"
 #include "reading/ReadingSession.h"
 #include "telemetry/TelemetryProperties.h"
 
@@ -71,7 +71,7 @@ void AppCoordinator::refreshRecentDocuments() {
     QList<RecentDocumentItem> items;
     for (const LibraryEntry& entry : libraryStore_->entries.mid(0, kRecentDocuments))
         items.append(recentDocumentItem(entry));
-    menuBar_->setRecentDocuments(items);
+    tray_->setRecentDocuments(items);
     if (mainWindow_ && mainWindow_->window() && mainWindow_->window()->isVisible())
         reloadShelves();
 }
@@ -280,7 +280,7 @@ std::optional<bool> AppCoordinator::confirmContinuousReading(const QStringList& 
     const AppSettings settings = settingsStore_->settings();
     if (!settings.continuousReadingEnabled)
         return false;
-    if (settings.ttsEngine == TTSEngineKind::apple || sections.size() < 2)
+    if (settings.ttsEngine == TTSEngineKind::onDevice || sections.size() < 2)
         return true;
     const QString voice = localizedString(settings.ttsEngine == TTSEngineKind::cloudBest
                                               ? QStringLiteral("Premium voice")
@@ -319,7 +319,7 @@ void AppCoordinator::startDocumentRead(const QString& title, const QStringList& 
     endContinuousRead();
     pendingReadKind_ = TelemetryReadKind::document;
     currentLibraryEntryID_ = id;
-    const bool onDevice = settingsStore_->settings().ttsEngine == TTSEngineKind::apple;
+    const bool onDevice = settingsStore_->settings().ttsEngine == TTSEngineKind::onDevice;
     if (changed)
         pendingResumeNotice_ =
             formatted(localizedString(QStringLiteral(
@@ -366,19 +366,19 @@ void AppCoordinator::documentFinished() {
 
 void AppCoordinator::installDocumentMenuHandlers() {
     QPointer<AppCoordinator> self(this);
-    menuBar_->onOpenDocument = [self] {
+    tray_->onOpenDocument = [self] {
         if (self)
             self->openDocumentFromMenu();
     };
-    menuBar_->onOpenRecentDocument = [self](const QUuid& id) {
+    tray_->onOpenRecentDocument = [self](const QUuid& id) {
         if (self)
             self->openRecentDocument(id);
     };
-    menuBar_->onClearRecentDocuments = [self] {
+    tray_->onClearRecentDocuments = [self] {
         if (self)
             self->clearRecentDocuments();
     };
-    menuBar_->onToggleStarRecentDocument = [self](const QUuid& id) {
+    tray_->onToggleStarRecentDocument = [self](const QUuid& id) {
         if (self)
             self->toggleStar(id);
     };

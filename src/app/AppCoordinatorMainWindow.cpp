@@ -127,7 +127,7 @@ std::unique_ptr<MainWindowController> AppCoordinator::makeMainWindowController()
     content.libraryActions.toggleStar = bound(&AppCoordinator::toggleStar);
     content.libraryActions.reveal = [self](const QUrl& url) {
         if (self)
-            self->revealInFinder(url.toLocalFile());
+            self->revealInFileManager(url.toLocalFile());
     };
     content.libraryActions.remove = bound(&AppCoordinator::deleteAudiobook);
     content.libraryActions.convert = [self] {

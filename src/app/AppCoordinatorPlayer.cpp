@@ -6,10 +6,10 @@
 #include "platform/log/Log.h"
 #include "platform/permissions/Permissions.h"
 #include "player/HotkeyManager.h"
-#include "player/MenuBarController.h"
 #include "player/PlaybackController.h"
 #include "player/PlayerInfo.h"
 #include "player/StatusHUD.h"
+#include "player/TrayController.h"
 #include "reading/ReadingSession.h"
 #include "speech/RoutingTTSEngine.h"
 
@@ -28,7 +28,7 @@ constexpr int kAutoHideMs = 5000;
 
 void AppCoordinator::installMenuHandlers() {
     QPointer<AppCoordinator> self(this);
-    MenuBarController& menu = *menuBar_;
+    TrayController& menu = *tray_;
     menu.onReadFullScreen = ZETO_WEAKLY(readFullScreen());
     menu.onReadRegion = [self] {
         if (self)
@@ -64,20 +64,20 @@ void AppCoordinator::installMenuHandlers() {
 }
 
 void AppCoordinator::applyMenuKeyEquivalents(const AppSettings& settings) {
-    applyHotkeyEquivalent(settings.fullScreenHotkey, menuBar_->fullScreenItem);
-    applyHotkeyEquivalent(settings.regionHotkey, menuBar_->regionItem);
-    applyHotkeyEquivalent(settings.translateHotkey, menuBar_->translateItem);
-    menuBar_->readSelectionItem->setVisible(true);
-    applyHotkeyEquivalent(settings.readTextHotkey, menuBar_->readSelectionItem);
-    applyHotkeyEquivalent(settings.pauseHotkey, menuBar_->pauseItem);
+    applyHotkeyEquivalent(settings.fullScreenHotkey, tray_->fullScreenItem);
+    applyHotkeyEquivalent(settings.regionHotkey, tray_->regionItem);
+    applyHotkeyEquivalent(settings.translateHotkey, tray_->translateItem);
+    tray_->readSelectionItem->setVisible(true);
+    applyHotkeyEquivalent(settings.readTextHotkey, tray_->readSelectionItem);
+    applyHotkeyEquivalent(settings.pauseHotkey, tray_->pauseItem);
 }
 
 void AppCoordinator::installHotkeyHandlers() {
     QPointer<AppCoordinator> self(this);
     HotkeyManager& keys = *hotkeyManager_;
-    keys.onFullScreen = menuBar_->onReadFullScreen;
-    keys.onRegion = menuBar_->onReadRegion;
-    keys.onTranslate = menuBar_->onTranslateRegion;
+    keys.onFullScreen = tray_->onReadFullScreen;
+    keys.onRegion = tray_->onReadRegion;
+    keys.onTranslate = tray_->onTranslateRegion;
     keys.onReadText = ZETO_WEAKLY(readTextHotkey());
     keys.onPause = ZETO_WEAKLY(withReadingSession([](ReadingSession& s) { s.togglePause(); }));
     // A chord recorded while the grabs were let go is first tried here.

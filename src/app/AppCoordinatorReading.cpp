@@ -232,7 +232,7 @@ void AppCoordinator::readCapturedSelection(const std::optional<CapturedSelection
         readCopiedSelection(result->selection.text, QStringLiteral("copied with ⌘C"));
         return;
     }
-    const AXSelection& selection = result->selection;
+    const AccessibleSelection& selection = result->selection;
     beginRead(TelemetryReadKind::selection);
     if (selection.unboxedFrom) {
         pendingPaneForce_ = false;
@@ -263,7 +263,7 @@ void AppCoordinator::readCapturedSelection(const std::optional<CapturedSelection
 
 // Speech has started: the words' boxes join it as they arrive, and with none the route falls to
 // the text markers or the reading pane as it would have at once.
-void AppCoordinator::highlightSelectionLater(const AXSelection& selection) {
+void AppCoordinator::highlightSelectionLater(const AccessibleSelection& selection) {
     const QString text = *selection.text;
     const int generation = readGeneration();
     QPointer<AppCoordinator> self(this);

@@ -11,9 +11,9 @@
 #include "recognition/LocalTextRecognizerFactory.h"
 #include "recognition/OwnWindowsAside.h"
 #include "recognition/RegionSelector.h"
-#include "recognition/ScreenCaptureKitCapturer.h"
 #include "recognition/SettingsDrivenTextRecognizer.h"
 #include "recognition/WindowByWindowRecognizer.h"
+#include "recognition/X11ScreenCapturer.h"
 
 namespace zeto {
 
@@ -26,7 +26,7 @@ std::shared_ptr<ScreenCapturing> AppCoordinator::capturer() {
     }
     // What the application itself shows is not the user's text.
     auto capturer =
-        std::make_shared<ScreenCaptureKitCapturer>(makeX11ScreenGrabber(), [](const QRectF& area) {
+        std::make_shared<X11ScreenCapturer>(makeX11ScreenGrabber(), [](const QRectF& area) {
             std::shared_ptr<OwnWindowsAside> aside = OwnWindowsAside::takeOff(area);
             return WindowsSetAside{aside->windows(), aside};
         });

@@ -23,7 +23,7 @@ CoordinatorEnvironment makeDesktopEnvironment() {
     environment.defaults = makeStandardDefaults();
     environment.settingsSetAsideCopy = standardDefaultsSetAsideCopy();
     environment.hotKeys = hotkeys::makeX11GlobalHotKeys();
-    environment.installStatusItem = true;
+    environment.installTrayIcon = true;
     environment.permissions = permissions::makeDesktopPermissions();
     environment.accessibility = accessibility::makeDesktopAccessibilityBus();
     auto desktop = std::make_shared<x11::XcbDesktop>();

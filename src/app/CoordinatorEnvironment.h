@@ -46,7 +46,7 @@ struct CoordinatorEnvironment {
     std::shared_ptr<Defaults> defaults;
     std::unique_ptr<hotkeys::GlobalHotKeys> hotKeys;
     // Whether the menu gets an icon in the desktop's tray.
-    bool installStatusItem = true;
+    bool installTrayIcon = true;
     std::shared_ptr<permissions::Permissions> permissions;
     std::shared_ptr<accessibility::AccessibilityBus> accessibility;
     std::shared_ptr<x11::Clipboard> clipboard;

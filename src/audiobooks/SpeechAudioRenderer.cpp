@@ -1,10 +1,10 @@
 #include "audiobooks/SpeechAudioRenderer.h"
 
-#include "foundation/Localization.h"
 #include "audiobooks/WAVSink.h"
+#include "foundation/Localization.h"
 #include "platform/speech/SpeechSynthesizer.h"
-#include "speech/AppleTTSEngine.h"
 #include "speech/CancellationError.h"
+#include "speech/OnDeviceTTSEngine.h"
 #include "speech/SpokenQuotes.h"
 
 #include <QTextBoundaryFinder>

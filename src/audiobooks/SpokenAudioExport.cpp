@@ -2,8 +2,8 @@
 
 #include "audiobooks/AudioEncoderLocator.h"
 #include "audiobooks/AudioFileError.h"
+#include "audiobooks/MP3ChunkDecoder.h"
 #include "audiobooks/MP3Encoder.h"
-#include "audiobooks/MP3StreamDecoder.h"
 #include "audiobooks/MP3StreamWriter.h"
 #include "audiobooks/SpeechAudioRenderer.h"
 #include "audiobooks/TimeStretcher.h"
@@ -20,7 +20,7 @@ using SpeechAudioRenderer::RenderError;
 
 PcmBufferPtr decodeCloudPiece(const QByteArray& mp3, double fromSeconds,
                               std::optional<double> playedSeconds) {
-    MP3StreamDecoder decoder;
+    MP3ChunkDecoder decoder;
     QList<PcmBufferPtr> buffers = decoder.decode(mp3);
     decoder.convertPending(true);
     buffers.append(decoder.takeDecoded());
@@ -126,7 +126,7 @@ QString audioErrorDescription(const std::exception_ptr& error) {
         return e.description();
     } catch (const AudioFileError& e) {
         return e.description();
-    } catch (const MP3StreamDecoder::DecodeError& e) {
+    } catch (const MP3ChunkDecoder::DecodeError& e) {
         return e.description();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

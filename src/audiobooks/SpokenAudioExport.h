@@ -16,7 +16,7 @@ namespace zeto {
 // Writes what a read made audible as one MP3 file: cloud stretches decoded, cut to what played
 // and brought to the speed at which they played; on-device runs spoken again. Runs as an
 // asynchronous task and looks at `cancel` before each piece. Throws EncodeError, RenderError,
-// AudioFileError, MP3StreamDecoder::DecodeError or CancellationError; no temporary file
+// AudioFileError, MP3ChunkDecoder::DecodeError or CancellationError; no temporary file
 // outlives it.
 void exportSpokenAudio(const QList<SpokenAudioLog::Piece>& pieces, const QString& destination,
                        const AudioProgress& progress = {}, const CancelFlag& cancel = CancelFlag());

@@ -1,8 +1,8 @@
 #include "diagnostics/AudioSelfTestSupport.h"
 
 #include "audiobooks/AudioFileError.h"
+#include "audiobooks/MP3ChunkDecoder.h"
 #include "audiobooks/MP3Encoder.h"
-#include "audiobooks/MP3StreamDecoder.h"
 #include "audiobooks/MP3StreamWriter.h"
 #include "audiobooks/SpeechAudioRenderer.h"
 #include "audiobooks/SpokenAudioExport.h"

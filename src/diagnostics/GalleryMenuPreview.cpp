@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/Format.h"
-#include "foundation/Hotkey.h"
-#include "foundation/Localization.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRTextStyle.h"
 #include "diagnostics/UIGallery.h"
-#include "player/MenuBarController.h"
+#include "foundation/Format.h"
+#include "foundation/Hotkey.h"
+#include "foundation/Localization.h"
 #include "player/RecentDocumentItem.h"
+#include "player/TrayController.h"
 
 namespace zeto::UIGallery {
 namespace {
@@ -245,8 +245,8 @@ protected:
 
 }  // namespace
 
-QList<Report> renderMenuBarMenus(const QString& folder, const QString& label) {
-    MenuBarController controller(false);
+QList<Report> renderTrayMenus(const QString& folder, const QString& label) {
+    TrayController controller(false);
     for (const auto& [item, code] :
          {std::pair{controller.fullScreenItem, 15u}, std::pair{controller.regionItem, 14u},
           std::pair{controller.translateItem, 17u}, std::pair{controller.readSelectionItem, 1u},

@@ -56,7 +56,7 @@ void doneTried(SetupStepModel* model) {
 
 QList<SetupVariant> setupVariants() {
     using S = SetupStep;
-    const auto apple = TTSEngineKind::apple;
+    const auto apple = TTSEngineKind::onDevice;
     return {
         {"setup-signIn", S::signIn, false, true, false, false, apple, {}},
         {"setup-signIn-error", S::signIn, false, true, false, false, apple, signInError},

@@ -34,12 +34,12 @@ QString runFolder() {
 }
 
 QList<Scenario> scenarios() {
-    return {
-        {QStringLiteral("local"), TTSEngineKind::apple, OCREngineKind::onDevice, stubAccount(true)},
-        {QStringLiteral("cloud"), TTSEngineKind::cloudBest, OCREngineKind::cloudPremium,
-         stubAccount(true)},
-        {QStringLiteral("guest"), TTSEngineKind::apple, OCREngineKind::onDevice,
-         stubAccount(false)}};
+    return {{QStringLiteral("local"), TTSEngineKind::onDevice, OCREngineKind::onDevice,
+             stubAccount(true)},
+            {QStringLiteral("cloud"), TTSEngineKind::cloudBest, OCREngineKind::cloudPremium,
+             stubAccount(true)},
+            {QStringLiteral("guest"), TTSEngineKind::onDevice, OCREngineKind::onDevice,
+             stubAccount(false)}};
 }
 
 std::unique_ptr<Defaults> freshDefaults(const QString& name) {

@@ -24,7 +24,7 @@ QString runFolder();
 
 struct Scenario {
     QString name;
-    TTSEngineKind engine = TTSEngineKind::apple;
+    TTSEngineKind engine = TTSEngineKind::onDevice;
     OCREngineKind ocr = OCREngineKind::onDevice;
     std::shared_ptr<CloudAccount> account;  // none: no account service
 };

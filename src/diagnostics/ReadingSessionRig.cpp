@@ -100,7 +100,7 @@ ReadingSessionRig::ReadingSessionRig(TTSEngineKind kind)
     settings.bilingualEnabled = false;
     auto always = [](const AppSettings&) { return true; };
     auto registry = std::make_shared<TTSEngineRegistry>(
-        TTSProviderDescriptor{TTSEngineKind::apple, onDevice, false, always},
+        TTSProviderDescriptor{TTSEngineKind::onDevice, onDevice, false, always},
         QList<TTSProviderDescriptor>{{TTSEngineKind::cloudBest, cloud, true, always}});
     auto box = settingsBox_;
     auto provider = [box] { return (*box)(); };

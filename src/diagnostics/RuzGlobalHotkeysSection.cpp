@@ -2,15 +2,15 @@
 #include <QUuid>
 #include <optional>
 
-#include "foundation/AppSettings.h"
-#include "foundation/SettingsStore.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
+#include "foundation/AppSettings.h"
+#include "foundation/SettingsStore.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/paths/AppPaths.h"
 #include "player/HotkeyAction.h"
 #include "player/HotkeyManager.h"
-#include "player/MenuBarController.h"
+#include "player/TrayController.h"
 
 namespace zeto::RuzSelfTest {
 
@@ -61,7 +61,7 @@ void runGlobalHotkeysSection() {
     check(QStringLiteral("the keypad keys read as F13 F16 F17 F18 F19"),
           padNames == QStringList{"F13", "F16", "F17", "F18", "F19"});
     // The tray menu numbers the pad's buttons on the four reading actions; pause sits on the knob.
-    MenuBarController menu(false);
+    TrayController menu(false);
     menu.setKeypadBadges(true);
     QStringList buttons;
     for (QAction* item : {menu.fullScreenItem, menu.regionItem, menu.translateItem,

@@ -7,7 +7,7 @@ namespace zeto::RuzSelfTest {
 FakeRouter makeFakeRouter(bool online) {
     FakeRouter router{std::make_shared<FakeTTS>(), std::make_shared<FakeTTS>(), nullptr};
     auto registry = std::make_shared<TTSEngineRegistry>(
-        TTSProviderDescriptor{TTSEngineKind::apple, router.onDevice, false, alwaysTrue},
+        TTSProviderDescriptor{TTSEngineKind::onDevice, router.onDevice, false, alwaysTrue},
         QList<TTSProviderDescriptor>{{TTSEngineKind::cloudBest, router.cloud, true, alwaysTrue}});
     AppSettings settings = AppSettings::defaults();
     settings.ttsEngine = TTSEngineKind::cloudBest;

@@ -48,7 +48,7 @@ SpeechFallback runSpeechFallbackScenario(const std::exception_ptr& error,
     auto cloud = std::make_shared<ThrowingCloudTTSEngine>(error, segments);
     cloud->player().isMuted = true;
     auto registry = std::make_shared<TTSEngineRegistry>(
-        TTSProviderDescriptor{TTSEngineKind::apple, onDevice, false, alwaysTrue},
+        TTSProviderDescriptor{TTSEngineKind::onDevice, onDevice, false, alwaysTrue},
         QList<TTSProviderDescriptor>{{TTSEngineKind::cloudBest, cloud, true, alwaysTrue}});
     AppSettings settings = AppSettings::defaults();
     settings.ttsEngine = TTSEngineKind::cloudBest;

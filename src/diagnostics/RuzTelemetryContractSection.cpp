@@ -1,13 +1,13 @@
 // "Pricing-signal telemetry (contract v1)": how every failed cloud request is classified, what
 // the fallback event carries and how often it is sent, and the real clients over stubbed sessions.
 #include "account/SupabaseAuthError.h"
-#include "foundation/Localization.h"
-#include "foundation/TimeoutError.h"
 #include "diagnostics/CaptureLog.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSelfTest.h"
 #include "diagnostics/RuzSpeechFallbackChecks.h"
 #include "diagnostics/RuzStubSessions.h"
+#include "foundation/Localization.h"
+#include "foundation/TimeoutError.h"
 #include "recognition/OCRError.h"
 #include "recognition/ProxyOCRClient.h"
 #include "speech/CancellationError.h"
@@ -257,7 +257,7 @@ void checkFallbackRecorder() {
     };
     recorder.recordFallback(CloudUsageKind::tts, ProxyTTSTier::medium, Cause::network, {});
     const QList<CaptureLog::Event> taken = log.takePending();
-    recorder.recordSpeechFallback(TTSEngineKind::apple, CloudFailure{Cause::network, {}});
+    recorder.recordSpeechFallback(TTSEngineKind::onDevice, CloudFailure{Cause::network, {}});
     check(QStringLiteral("a medium-voice network failure is one row; the on-device voice reports "
                          "nothing"),
           taken == QList<CaptureLog::Event>{{QStringLiteral("engine_fallback_local"),

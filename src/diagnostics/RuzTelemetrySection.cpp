@@ -137,7 +137,7 @@ void runTelemetryWireContractChecks() {
           allLanguageValuesAllowed(allAppLanguages()));
     check(QStringLiteral("every speech engine name is a token"),
           allTTSEngineValuesAllowed(
-              {TTSEngineKind::apple, TTSEngineKind::cloudMedium, TTSEngineKind::cloudBest}));
+              {TTSEngineKind::onDevice, TTSEngineKind::cloudMedium, TTSEngineKind::cloudBest}));
     check(QStringLiteral("every character bucket is a token"), lengthBucketLabelsAllowed(0, 400));
     check(QStringLiteral("every count bucket is a token"), countBucketLabelsAllowed(0, 600));
     check(QStringLiteral("a boolean property is a token"),

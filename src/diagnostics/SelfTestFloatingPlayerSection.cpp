@@ -8,12 +8,12 @@
 #include <cmath>
 #include <memory>
 
-#include "foundation/Format.h"
-#include "foundation/SpeechRate.h"
 #include "designkit/ZRMotion.h"
 #include "designkit/ZRSpeedControl.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/SelfTestSections.h"
+#include "foundation/Format.h"
+#include "foundation/SpeechRate.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "player/FloatingPanelHost.h"
 #include "player/PanelBackgroundView.h"
@@ -61,13 +61,13 @@ bool checkSpeedRoundTrip() {
         double upper;
     };
     const Row rows[] = {
-        {TTSEngineKind::apple, {0.5, 0.8, 1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 3.9}, 3.94},
+        {TTSEngineKind::onDevice, {0.5, 0.8, 1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 3.9}, 3.94},
         {TTSEngineKind::cloudMedium, {0.5, 0.8, 1.0, 1.2, 1.5, 2.0}, 2.0},
         {TTSEngineKind::cloudBest, {0.5, 1.0, 2.0}, 2.0},
     };
     bool ok = true;
     for (const Row& row : rows) {
-        const bool cloud = row.engine != TTSEngineKind::apple;
+        const bool cloud = row.engine != TTSEngineKind::onDevice;
         for (const double m : row.multipliers) {
             // The rates the player applies for the multiplier.
             const float rate =

@@ -82,7 +82,7 @@ QList<SelfTestSection> selfTestSections() {
         checked(QStringLiteral("cloud-voice highlight estimate"), runCloudHighlightEstimateSection),
         checked(QStringLiteral("library cover placeholder colour"),
                 runCoverPlaceholderColorSection),
-        checked(QStringLiteral("menu-bar status icons"), runMenuBarStatusIconsSection),
+        checked(QStringLiteral("menu-bar status icons"), runTrayIconsSection),
         checked(QStringLiteral("speed readouts"), runSpeedReadoutsSection),
         checked(QStringLiteral("design-kit contrast"), runDesignKitContrastSection),
         checked(QStringLiteral("highlight policy"), runHighlightPolicySection),

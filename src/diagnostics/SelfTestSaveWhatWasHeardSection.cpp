@@ -183,7 +183,7 @@ bool runSaveWhatWasHeardSection() {
     const SpeechRun runA = makeRun(QStringLiteral("Hello world"), 0, TextScript::latin);
     const SpeechRun runB = makeRun(QStringLiteral(u"שלום עולם"), 12, TextScript::hebrew);
     SpokenAudioLog log(true);
-    log.beginUtterance(TTSEngineKind::apple, {runA, runB}, 0.5f);
+    log.beginUtterance(TTSEngineKind::onDevice, {runA, runB}, 0.5f);
     logOk = check(QStringLiteral("an utterance with no word spoken yet saves nothing"),
                   log.isEmpty() && log.pieces(std::nullopt).isEmpty()) &&
             logOk;
@@ -223,7 +223,7 @@ bool runSaveWhatWasHeardSection() {
             logOk;
     logOk = check(QStringLiteral("engine kinds count only utterances that produced audio"),
                   log.engineKinds() ==
-                      QList<TTSEngineKind>{TTSEngineKind::apple, TTSEngineKind::cloudBest}) &&
+                      QList<TTSEngineKind>{TTSEngineKind::onDevice, TTSEngineKind::cloudBest}) &&
             logOk;
     log.reset();
     logOk = check(QStringLiteral("a new reading starts empty"), log.isEmpty()) && logOk;

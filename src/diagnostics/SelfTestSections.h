@@ -24,7 +24,7 @@ bool runCoverPlaceholderColorSection();
 bool runSaveReadingAsAudioSection();
 bool runSaveWhatWasHeardSection();
 bool runAudiobookJoinSection();
-bool runMenuBarStatusIconsSection();
+bool runTrayIconsSection();
 // The floating player: speed round trips, anchor snapping, the fade of floating cards, the
 // player's hit testing, then the voice-routing scenarios.
 bool runFloatingPlayerSection();

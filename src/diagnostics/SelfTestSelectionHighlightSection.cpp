@@ -47,7 +47,7 @@ bool withBoxes(const QString& language, const QString& text, bool rtl, TTSEngine
     ReadingSessionRig rig(kind);
     const QList<Word> words = selectionWordBoxes(text, rtl, s);
     rig.session->readText(text, words, s);
-    (kind == TTSEngineKind::apple ? rig.onDevice : rig.cloud)->emitEveryWord();
+    (kind == TTSEngineKind::onDevice ? rig.onDevice : rig.cloud)->emitEveryWord();
     const int u = rig.overlay->wordUpdates, n = int(words.size()), p = int(rig.wordRanges.size());
     const bool ok = p == n && u == p && centredOnLast(rig, words, s) && rig.overlay->hasWindow &&
                     rig.overlay->visible;
@@ -63,9 +63,10 @@ bool withBoxes(const QString& language, const QString& text, bool rtl, TTSEngine
 
 bool runSessionScenarios(const screen::Screen& s) {
     bool all = true;
-    all &= withBoxes("English", "Read this line aloud now please.", false, TTSEngineKind::apple, s);
+    all &=
+        withBoxes("English", "Read this line aloud now please.", false, TTSEngineKind::onDevice, s);
     const QString hebrew = QStringLiteral(u"שלום לכולם, קוראים יחד היום.");
-    all &= withBoxes("Hebrew", hebrew, true, TTSEngineKind::apple, s);
+    all &= withBoxes("Hebrew", hebrew, true, TTSEngineKind::onDevice, s);
     all &= withBoxes("Hebrew", hebrew, true, TTSEngineKind::cloudBest, s);
     {
         ReadingSessionRig rig(TTSEngineKind::cloudBest);
@@ -92,7 +93,7 @@ bool runSessionScenarios(const screen::Screen& s) {
         rig.session->stop();
     }
     {
-        ReadingSessionRig rig(TTSEngineKind::apple);
+        ReadingSessionRig rig(TTSEngineKind::onDevice);
         const QString text = "A web page selection has text but no word boxes.";
         rig.session->readText(text, {}, std::nullopt);
         rig.onDevice->emitEveryWord();
@@ -106,7 +107,7 @@ bool runSessionScenarios(const screen::Screen& s) {
         rig.session->stop();
     }
     {
-        ReadingSessionRig rig(TTSEngineKind::apple);
+        ReadingSessionRig rig(TTSEngineKind::onDevice);
         rig.session->readText("One reading.", {}, std::nullopt);
         rig.session->readText("A selection read that replaces it.", {}, std::nullopt);
         rig.session->stop();
@@ -135,7 +136,7 @@ bool runSessionScenarios(const screen::Screen& s) {
         rig.session->stop();
     }
     {
-        ReadingSessionRig rig(TTSEngineKind::apple);
+        ReadingSessionRig rig(TTSEngineKind::onDevice);
         const QString text = "A web page selection gets its boxes late.";
         const QList<Word> words = selectionWordBoxes(text, false, s);
         rig.session->readText(text, {}, std::nullopt);
@@ -153,7 +154,7 @@ bool runSessionScenarios(const screen::Screen& s) {
         rig.session->stop();
     }
     {
-        ReadingSessionRig rig(TTSEngineKind::apple);
+        ReadingSessionRig rig(TTSEngineKind::onDevice);
         rig.session->readText("The read that is playing now.", {}, std::nullopt);
         rig.onDevice->emitWord(TextRange{0, 3});
         const QString other = "The read that was playing before.";
@@ -163,7 +164,7 @@ bool runSessionScenarios(const screen::Screen& s) {
         rig.session->stop();
     }
     {
-        ReadingSessionRig rig(TTSEngineKind::apple);
+        ReadingSessionRig rig(TTSEngineKind::onDevice);
         const QString text = "Scroll the second word away.";
         QList<Word> words = selectionWordBoxes(text, false, s);
         words[1].bounds = QRectF();

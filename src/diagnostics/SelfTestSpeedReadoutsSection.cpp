@@ -1,7 +1,7 @@
-#include "foundation/SpeechRate.h"
-#include "foundation/TTSEngineKind.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/SelfTestSections.h"
+#include "foundation/SpeechRate.h"
+#include "foundation/TTSEngineKind.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/SpeedFormat.h"
 
@@ -42,7 +42,7 @@ bool runSpeedReadoutsSection() {
 
     bool defaultsOk = true;
     for (const TTSEngineKind kind :
-         {TTSEngineKind::apple, TTSEngineKind::cloudMedium, TTSEngineKind::cloudBest}) {
+         {TTSEngineKind::onDevice, TTSEngineKind::cloudMedium, TTSEngineKind::cloudBest}) {
         const bool ok = SpeedFormat::multiplierText(
                             SpeedFormat::multiplier(kind, defaultSpeechRate)) == QLatin1String("1");
         defaultsOk = defaultsOk && ok;
@@ -56,8 +56,8 @@ bool runSpeedReadoutsSection() {
     std::vector<double> raw;
     std::vector<double> shown;
     for (const float rate : grid) {
-        raw.push_back(SpeedFormat::appleMultiplier(rate));
-        shown.push_back(SpeedFormat::multiplier(TTSEngineKind::apple, rate));
+        raw.push_back(SpeedFormat::onDeviceMultiplier(rate));
+        shown.push_back(SpeedFormat::multiplier(TTSEngineKind::onDevice, rate));
     }
     bool increasing = true;
     for (size_t i = 1; i < grid.size(); ++i) {
@@ -84,7 +84,8 @@ bool runSpeedReadoutsSection() {
 
     QStringList apple;
     for (const float rate : {minimumSpeechRate, 0.25f, defaultSpeechRate, 0.75f, maximumSpeechRate})
-        apple << SpeedFormat::multiplierText(SpeedFormat::multiplier(TTSEngineKind::apple, rate)) +
+        apple << SpeedFormat::multiplierText(
+                     SpeedFormat::multiplier(TTSEngineKind::onDevice, rate)) +
                      QStringLiteral("×");
     printLine(QStringLiteral("    apple at rate 0, 0.25, 0.5, 0.75, 1: ") +
               apple.join(QStringLiteral(", ")) + QStringLiteral("; cloud at the slider minimum: ") +

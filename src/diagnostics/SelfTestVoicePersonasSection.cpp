@@ -55,8 +55,8 @@ QStringList duplicates(const QStringList& list) {
 VoicePersonaKey keyOf(const VoiceInfo& voice) {
     if (voice.isPersonalVoice)
         return VoicePersonaKey::personalVoice();
-    return VoicePersonaKey::apple(voice.language,
-                                  appleVoiceBaseName(voice.id.identifier).value_or(voice.name));
+    return VoicePersonaKey::onDevice(
+        voice.language, onDeviceVoiceBaseName(voice.id.identifier).value_or(voice.name));
 }
 
 bool isNoveltyVoice(const QString& identifier) {
@@ -112,7 +112,7 @@ bool runProviderNameCheck() {
         providers.insert(voice.name.toLower());
     const auto table = VoicePersona::catalog();
     for (const auto& [key, persona] : table)
-        if (key.kind == VoicePersonaKey::Kind::apple)
+        if (key.kind == VoicePersonaKey::Kind::onDevice)
             providers.insert(key.second.toLower());
     QStringList offending;
     auto examine = [&](const QString& text, const QString& reportAs) {
@@ -174,7 +174,7 @@ bool runInstalledVoiceChecks() {
     bool uncuratedOk = true;
     for (const VoiceInfo& voice : installed) {
         const auto [title, subtitle] = VoicePersona::forVoice(voice);
-        if (const std::optional<VoicePersona> persona = VoicePersona::forAppleVoice(keyOf(voice))) {
+        if (const std::optional<VoicePersona> persona = VoicePersona::forKey(keyOf(voice))) {
             ++curated;
             if (title != persona->displayName())
                 wrong << voice.name;
@@ -198,11 +198,11 @@ bool runCuratedVoiceIdentityCheck() {
     QStringList problems;
     auto resolvesTo = [](const QString& identifier, const QString& language,
                          const QString& systemName, const std::optional<VoicePersona>& curated) {
-        const std::optional<VoicePersona> found = VoicePersona::forAppleVoice(
-            VoicePersonaKey::apple(language, appleVoiceBaseName(identifier).value_or(systemName)));
+        const std::optional<VoicePersona> found = VoicePersona::forKey(VoicePersonaKey::onDevice(
+            language, onDeviceVoiceBaseName(identifier).value_or(systemName)));
         return found == curated;
     };
-    const auto karen = VoicePersona::forAppleVoice(VoicePersonaKey::apple("en-AU", "Karen"));
+    const auto karen = VoicePersona::forKey(VoicePersonaKey::onDevice("en-AU", "Karen"));
     bool karenOk = karen.has_value();
     for (const char* id :
          {"com.apple.voice.compact.en-AU.Karen", "com.apple.voice.super-compact.en-AU.Karen",
@@ -210,7 +210,7 @@ bool runCuratedVoiceIdentityCheck() {
         karenOk = karenOk && resolvesTo(id, "en-AU", QStringLiteral("קארן"), karen);
     if (!karenOk)
         problems << QStringLiteral("Karen");
-    const auto daniel = VoicePersona::forAppleVoice(VoicePersonaKey::apple("en-GB", "Daniel"));
+    const auto daniel = VoicePersona::forKey(VoicePersonaKey::onDevice("en-GB", "Daniel"));
     bool danielOk = daniel.has_value();
     for (const char* id :
          {"com.apple.voice.compact.en-GB.Daniel", "com.apple.voice.premium.en-GB.Daniel",
@@ -218,15 +218,15 @@ bool runCuratedVoiceIdentityCheck() {
         danielOk = danielOk && resolvesTo(id, "en-GB", QStringLiteral("דניאל"), daniel);
     if (!danielOk)
         problems << QStringLiteral("Daniel");
-    const auto carmit = VoicePersona::forAppleVoice(
-        VoicePersonaKey::apple("he-IL", appleVoiceBaseName("com.apple.voice.enhanced.he-IL.Carmit")
-                                            .value_or(QStringLiteral("כרמית (משופר)"))));
+    const auto carmit = VoicePersona::forKey(VoicePersonaKey::onDevice(
+        "he-IL", onDeviceVoiceBaseName("com.apple.voice.enhanced.he-IL.Carmit")
+                     .value_or(QStringLiteral("כרמית (משופר)"))));
     if (!carmit || carmit->latinName != QLatin1String("Michal"))
         problems << QStringLiteral("Carmit");
     const bool alexOk =
-        appleVoiceBaseName(QStringLiteral("com.apple.speech.synthesis.voice.Alex")) ==
+        onDeviceVoiceBaseName(QStringLiteral("com.apple.speech.synthesis.voice.Alex")) ==
             QStringLiteral("Alex") &&
-        appleVoiceBaseName(QStringLiteral("com.apple.ttsbundle.siri_female_en-US_compact"))
+        onDeviceVoiceBaseName(QStringLiteral("com.apple.ttsbundle.siri_female_en-US_compact"))
                 .value_or(QStringLiteral("Samantha")) == QStringLiteral("Samantha");
     if (!alexOk)
         problems << QStringLiteral("Alex");

@@ -5,7 +5,7 @@
 #include "diagnostics/ReadingSessionRig.h"
 #include "diagnostics/SelfTestSections.h"
 #include "platform/speech/SpeechSynthesizer.h"
-#include "speech/AppleTTSEngine.h"
+#include "speech/OnDeviceTTSEngine.h"
 
 namespace zeto {
 
@@ -60,7 +60,7 @@ bool switching(TTSEngineKind from, TTSEngineKind to) {
     rig.session->restart();
     const QString names = speakingEngineNames(rig);
     const QString expected =
-        to == TTSEngineKind::apple ? QStringLiteral("apple") : QStringLiteral("cloud");
+        to == TTSEngineKind::onDevice ? QStringLiteral("apple") : QStringLiteral("cloud");
     return printScenarioLine(
         names == expected,
         QStringLiteral(u"Restart after switching %1 → %2 plays only the new voice (%3)")
@@ -82,8 +82,8 @@ bool runVoiceRoutingScenarios() {
             QStringLiteral("Restart after a cloud fallback leaves one voice playing (%1)")
                 .arg(speakingEngineNames(rig)));
     }
-    all &= switching(TTSEngineKind::apple, TTSEngineKind::cloudBest);
-    all &= switching(TTSEngineKind::cloudBest, TTSEngineKind::apple);
+    all &= switching(TTSEngineKind::onDevice, TTSEngineKind::cloudBest);
+    all &= switching(TTSEngineKind::cloudBest, TTSEngineKind::onDevice);
     {
         ReadingSessionRig rig(TTSEngineKind::cloudBest);
         rig.cloud->failNextSpeak = QStringLiteral("offline");
@@ -116,7 +116,7 @@ bool runVoiceRoutingScenarios() {
                 "the voice from before a Restart cannot end the reading that replaced it"));
     }
     {
-        ReadingSessionRig rig(TTSEngineKind::apple);
+        ReadingSessionRig rig(TTSEngineKind::onDevice);
         rig.session->readText(kText, {}, std::nullopt);
         rig.onDevice->emitWord(TextRange{21, 6});
         rig.session->restart();
@@ -128,7 +128,7 @@ bool runVoiceRoutingScenarios() {
     }
     {
         QStringList log;
-        AppleTTSEngine engine(std::make_unique<RecordingSynthesizer>(&log));
+        OnDeviceTTSEngine engine(std::make_unique<RecordingSynthesizer>(&log));
         const float rate = SpeechSynthesizer::defaultSpeechRate;
         engine.speakRuns(
             {SpeechRun{QStringLiteral("first reading"), std::nullopt, 0, TextScript::neutral}},

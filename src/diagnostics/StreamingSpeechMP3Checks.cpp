@@ -1,4 +1,4 @@
-#include "audiobooks/MP3StreamDecoder.h"
+#include "audiobooks/MP3ChunkDecoder.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/StreamingSpeechSelfTest.h"
 #include "speech/StreamingAudioPlayer.h"
@@ -37,7 +37,7 @@ qint64 framesOf(const QList<PcmBufferPtr>& buffers) {
 
 std::optional<DecodeResult> decodeAll(const QByteArray& bytes, qsizetype pieceSize) {
     try {
-        MP3StreamDecoder decoder;
+        MP3ChunkDecoder decoder;
         DecodeResult result;
         for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
             result.buffers += decoder.decode(bytes.mid(at, pieceSize));
@@ -45,7 +45,7 @@ std::optional<DecodeResult> decodeAll(const QByteArray& bytes, qsizetype pieceSi
         result.buffers += decoder.takeDecoded();
         result.producedFrames = decoder.producedFrames();
         return result;
-    } catch (const MP3StreamDecoder::DecodeError&) {
+    } catch (const MP3ChunkDecoder::DecodeError&) {
         return std::nullopt;
     }
 }
@@ -84,18 +84,18 @@ bool checkMP3Decoding(const QByteArray& sample) {
 
     bool noAudio = true;
     try {
-        MP3StreamDecoder decoder;
+        MP3ChunkDecoder decoder;
         try {
             decoder.decode(QByteArrayLiteral("not an mp3 at all"));
-        } catch (const MP3StreamDecoder::DecodeError&) {
+        } catch (const MP3ChunkDecoder::DecodeError&) {
         }
         try {
             decoder.convertPending(true);
-        } catch (const MP3StreamDecoder::DecodeError&) {
+        } catch (const MP3ChunkDecoder::DecodeError&) {
         }
         decoder.takeDecoded();
         noAudio = decoder.producedFrames() == 0;
-    } catch (const MP3StreamDecoder::DecodeError&) {
+    } catch (const MP3ChunkDecoder::DecodeError&) {
     }
     check(QStringLiteral("a body that is not MP3 yields no audio"), noAudio);
     return decodes && same && noAudio;

@@ -5,9 +5,9 @@
 #include <QStringList>
 
 #include "BuildSettings.h"
-#include "foundation/ServiceEndpoints.h"
 #include "diagnostics/ConsoleOutput.h"
 #include "diagnostics/RuzSpeechFakes.h"
+#include "foundation/ServiceEndpoints.h"
 #include "speech/ProxyStreamPlan.h"
 #include "speech/ProxyTTSClient.h"
 #include "speech/ProxyTierSettings.h"
@@ -204,7 +204,7 @@ bool checkEngineSwitch() {
     auto b = std::make_shared<CountingEngine>();
     auto always = [](const AppSettings&) { return true; };
     auto registry = std::make_shared<TTSEngineRegistry>(
-        TTSProviderDescriptor{TTSEngineKind::apple, a, false, always},
+        TTSProviderDescriptor{TTSEngineKind::onDevice, a, false, always},
         QList<TTSProviderDescriptor>{{TTSEngineKind::cloudBest, b, true, always}});
     auto settings = std::make_shared<AppSettings>(AppSettings::defaults());
     settings->ttsEngine = TTSEngineKind::cloudBest;
@@ -216,7 +216,7 @@ bool checkEngineSwitch() {
     router.onWordBoundary = [&](TextRange, double) { ++words; };
     const QList<SpeechRun> runs = {{"x", std::nullopt, 0, TextScript::neutral}};
     router.speakRuns(runs, 0.5f);
-    settings->ttsEngine = TTSEngineKind::apple;
+    settings->ttsEngine = TTSEngineKind::onDevice;
     const int stopsBefore = b->stops;
     router.speakRuns(runs, 0.5f);
     const bool stopped = b->stops > stopsBefore && !b->isSpeaking();

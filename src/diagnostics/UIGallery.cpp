@@ -55,7 +55,7 @@ QList<Group> standardGroups() {
     groups.append(renderComponentSheets);
     groups.append(renderLibrary);
     groups.append(renderAudiobookPlayers);
-    groups.append(renderMenuBarMenus);
+    groups.append(renderTrayMenus);
     groups.append(renderMainWindow);
     return groups;
 }

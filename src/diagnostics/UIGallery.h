@@ -37,7 +37,7 @@ QList<Report> renderSetupGroup(SettingsStore& store, const QString& folder, cons
 QList<Report> renderComponentSheets(const QString& folder, const QString& label);
 QList<Report> renderLibrary(const QString& folder, const QString& label);
 QList<Report> renderAudiobookPlayers(const QString& folder, const QString& label);
-QList<Report> renderMenuBarMenus(const QString& folder, const QString& label);
+QList<Report> renderTrayMenus(const QString& folder, const QString& label);
 QList<Report> renderMainWindow(const QString& folder, const QString& label);
 
 // Hosts the view in an unshown window, of the size given or fitted to the view, writes its

@@ -57,7 +57,7 @@ AppSettings AppSettings::defaults() {
 
 float AppSettings::speechRateFor(TTSEngineKind kind) const {
     switch (kind) {
-        case TTSEngineKind::apple:
+        case TTSEngineKind::onDevice:
             return speechRate;
         case TTSEngineKind::cloudMedium:
             return cloudMediumSpeechRate;
@@ -69,7 +69,7 @@ float AppSettings::speechRateFor(TTSEngineKind kind) const {
 
 void AppSettings::setSpeechRateFor(TTSEngineKind kind, float rate) {
     switch (kind) {
-        case TTSEngineKind::apple:
+        case TTSEngineKind::onDevice:
             speechRate = rate;
             break;
         case TTSEngineKind::cloudMedium:

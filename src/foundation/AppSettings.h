@@ -18,7 +18,7 @@ namespace zeto {
 // Every user setting. Each field is stored under a defaults key spelled like the field.
 struct AppSettings {
     AppLanguage uiLanguage = AppLanguage::hebrew;
-    TTSEngineKind ttsEngine = TTSEngineKind::apple;
+    TTSEngineKind ttsEngine = TTSEngineKind::onDevice;
     std::optional<QString> englishVoiceID;
     std::optional<QString> hebrewVoiceID;
     std::optional<QString> singleVoiceID;
@@ -50,7 +50,7 @@ struct AppSettings {
     OCREngineKind ocrEngine = OCREngineKind::onDevice;
     bool nikudEnabled = false;
     bool continuousReadingEnabled = true;
-    TTSEngineKind exportVoiceEngine = TTSEngineKind::apple;
+    TTSEngineKind exportVoiceEngine = TTSEngineKind::onDevice;
     bool telemetryEnabled = true;
     bool readingHistoryEnabled = true;
 

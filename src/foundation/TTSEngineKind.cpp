@@ -4,7 +4,7 @@ namespace zeto {
 
 QString rawValue(TTSEngineKind value) {
     switch (value) {
-        case TTSEngineKind::apple:
+        case TTSEngineKind::onDevice:
             return QStringLiteral("apple");
         case TTSEngineKind::cloudMedium:
             return QStringLiteral("cloudMedium");
@@ -23,7 +23,7 @@ std::optional<TTSEngineKind> ttsEngineKindFromRawValue(const QString& raw) {
 
 QList<TTSEngineKind> allTTSEngineKinds() {
     return {
-        TTSEngineKind::apple,
+        TTSEngineKind::onDevice,
         TTSEngineKind::cloudMedium,
         TTSEngineKind::cloudBest,
     };

@@ -6,8 +6,8 @@
 
 namespace zeto {
 
-// The speech engine of a read; raw values are the case names.
-enum class TTSEngineKind { apple, cloudMedium, cloudBest };
+// The speech engine of a read; its raw values are stored, "apple" for the on-device engine.
+enum class TTSEngineKind { onDevice, cloudMedium, cloudBest };
 
 QString rawValue(TTSEngineKind value);
 std::optional<TTSEngineKind> ttsEngineKindFromRawValue(const QString& raw);

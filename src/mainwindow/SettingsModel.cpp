@@ -17,8 +17,8 @@
 #include "highlight/HighlightPolicy.h"
 #include "platform/speech/SpeechSynthesizer.h"
 #include "recognition/TesseractInstallation.h"
-#include "speech/AppleTTSEngine.h"
 #include "speech/ConnectivityProviding.h"
+#include "speech/OnDeviceTTSEngine.h"
 #include "speech/ProxyTTSTier.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/SpeechRunBuilders.h"
@@ -43,7 +43,7 @@ private:
 };
 
 bool isCloud(TTSEngineKind kind) {
-    return kind != TTSEngineKind::apple;
+    return kind != TTSEngineKind::onDevice;
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ void SettingsModel::selectCloudVoice(const QString& voiceID) {
 }
 
 TTSEngineKind SettingsModel::readingEngine() const {
-    return offersCloud() ? settings_.ttsEngine : TTSEngineKind::apple;
+    return offersCloud() ? settings_.ttsEngine : TTSEngineKind::onDevice;
 }
 
 float SettingsModel::currentEngineRate() const {
@@ -227,8 +227,8 @@ RoutingTTSEngine& SettingsModel::previewEngine() {
     std::unique_ptr<SpeechSynthesizer> synthesizer =
         services_.makeSynthesizer ? services_.makeSynthesizer() : makeSpeechSynthesizer();
     TTSProviderDescriptor onDevice;
-    onDevice.kind = TTSEngineKind::apple;
-    onDevice.engine = std::make_shared<AppleTTSEngine>(std::move(synthesizer));
+    onDevice.kind = TTSEngineKind::onDevice;
+    onDevice.engine = std::make_shared<OnDeviceTTSEngine>(std::move(synthesizer));
     onDevice.requiresNetwork = false;
     onDevice.isConfigured = [](const AppSettings&) { return true; };
     auto registry = std::make_shared<TTSEngineRegistry>(onDevice, QList<TTSProviderDescriptor>{});

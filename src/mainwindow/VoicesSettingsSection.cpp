@@ -20,12 +20,12 @@ QString ui(const char* english) {
 }
 
 bool isCloud(TTSEngineKind kind) {
-    return kind != TTSEngineKind::apple;
+    return kind != TTSEngineKind::onDevice;
 }
 
 QString engineSubtitle(TTSEngineKind kind) {
     switch (kind) {
-        case TTSEngineKind::apple:
+        case TTSEngineKind::onDevice:
             return ui("Private, offline and free.");
         case TTSEngineKind::cloudMedium:
             return ui("Natural Hebrew voices in the cloud.");
@@ -90,7 +90,7 @@ void VoicesSettingsSection::build() {
     if (m.offersCloud()) {
         auto* choice =
             SettingsChoice::make<TTSEngineKind>(m.binding(&AppSettings::ttsEngine),
-                                                {{TTSEngineKind::apple, ui("On device")},
+                                                {{TTSEngineKind::onDevice, ui("On device")},
                                                  {TTSEngineKind::cloudMedium, ui("Standard")},
                                                  {TTSEngineKind::cloudBest, ui("Premium")}},
                                                 ui("Voice engine"));

@@ -18,7 +18,7 @@ namespace zeto {
 
 QString engineLabel(TTSEngineKind engine) {
     switch (engine) {
-        case TTSEngineKind::apple:
+        case TTSEngineKind::onDevice:
             return localizedString(QStringLiteral("On-device (free)"));
         case TTSEngineKind::cloudMedium:
             return localizedString(QStringLiteral("Standard voice"));
@@ -30,7 +30,7 @@ QString engineLabel(TTSEngineKind engine) {
 
 QString PlayerInfo::voiceNameOf(TTSEngineKind engine, const AppSettings& settings,
                                 const QList<VoiceInfo>& installed) {
-    if (engine == TTSEngineKind::apple) {
+    if (engine == TTSEngineKind::onDevice) {
         std::optional<QString> id;
         if (settings.bilingualEnabled)
             id = Localization::shared().language == AppLanguage::english ? settings.englishVoiceID
@@ -38,11 +38,11 @@ QString PlayerInfo::voiceNameOf(TTSEngineKind engine, const AppSettings& setting
         else
             id = settings.singleVoiceID ? settings.singleVoiceID : settings.englishVoiceID;
         if (!id)
-            return engineLabel(TTSEngineKind::apple);
+            return engineLabel(TTSEngineKind::onDevice);
         for (const VoiceInfo& voice : installed)
             if (voice.id.identifier == *id)
                 return VoicePersona::forVoice(voice).first;
-        return engineLabel(TTSEngineKind::apple);
+        return engineLabel(TTSEngineKind::onDevice);
     }
     const bool medium = engine == TTSEngineKind::cloudMedium;
     const ProxyTTSTier tier = medium ? ProxyTTSTier::medium : ProxyTTSTier::best;
@@ -66,7 +66,7 @@ PlayerInfo PlayerInfo::make(const AppSettings& settings, bool cloudAvailable,
     info.rate = settings.speechRateFor(info.engine);
     info.voiceName = voiceNameOf(info.engine, settings, installed);
     for (const TTSEngineKind engine : allTTSEngineKinds()) {
-        if (engine != TTSEngineKind::apple && !cloudAvailable && engine != info.engine)
+        if (engine != TTSEngineKind::onDevice && !cloudAvailable && engine != info.engine)
             continue;
         info.voices.append({engine, voiceNameOf(engine, settings, installed)});
     }
@@ -147,7 +147,7 @@ void PlayerSpeedPopoverView::rebuild() {
     row->addWidget(new ZRBadge(model_->engineLabel(), ZRBadgeTone::neutral, std::nullopt, header),
                    0, Qt::AlignVCenter);
     stack->addWidget(header);
-    const double upper = model_->engine() == TTSEngineKind::apple ? 3.9 : 2.0;
+    const double upper = model_->engine() == TTSEngineKind::onDevice ? 3.9 : 2.0;
     QPointer<PlayerSpeedModel> model(model_);
     control_ =
         new ZRSpeedControl(ZRBinding<double>{[model] { return model ? model->multiplier() : 1.0; },

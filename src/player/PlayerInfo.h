@@ -23,7 +23,7 @@ struct PlayerVoiceOption {
 
 // The player's view of the speech settings.
 struct PlayerInfo {
-    TTSEngineKind engine = TTSEngineKind::apple;
+    TTSEngineKind engine = TTSEngineKind::onDevice;
     float rate = 0.5f;
     QString voiceName;
     QList<PlayerVoiceOption> voices;
@@ -66,7 +66,7 @@ signals:
 
 private:
     double multiplier_ = 1.0;
-    TTSEngineKind engine_ = TTSEngineKind::apple;
+    TTSEngineKind engine_ = TTSEngineKind::onDevice;
     std::optional<QString> note_;
     bool isSyncing_ = false;
 };

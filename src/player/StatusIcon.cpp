@@ -23,7 +23,7 @@ QString rawValue(StatusIcon icon) {
     return {};
 }
 
-std::optional<QString> menuBarResourcesDirectory() {
+std::optional<QString> trayImagesDirectory() {
     return applicationResourceDirectory(QStringLiteral("MenuBar"));
 }
 
@@ -37,7 +37,7 @@ std::optional<QIcon> StatusIcons::image(StatusIcon icon) {
 }
 
 std::optional<QIcon> StatusIcons::loadImage(StatusIcon icon) {
-    const std::optional<QString> folder = menuBarResourcesDirectory();
+    const std::optional<QString> folder = trayImagesDirectory();
     if (!folder) {
         qCCritical(log::app(), "StatusIcon: missing the MenuBar folder of the resources");
         return std::nullopt;

@@ -20,6 +20,6 @@ std::optional<QIcon> loadImage(StatusIcon icon);
 }  // namespace StatusIcons
 
 // The folder of the tray images ("MenuBar" among the application's resources), or none.
-std::optional<QString> menuBarResourcesDirectory();
+std::optional<QString> trayImagesDirectory();
 
 }  // namespace zeto

@@ -21,7 +21,7 @@ QString AccessibilitySelectionReader::axRole(const ElementRef& element) {
     return role.isEmpty() ? QStringLiteral("unknown") : role;
 }
 
-AXSelection AccessibilitySelectionReader::readAXSelectionText() {
+AccessibleSelection AccessibilitySelectionReader::readAXSelectionText() {
     const qint64 pid = frontPid_ ? frontPid_() : 0;
     const ElementRef focused = bus_->isAvailable() ? bus_->focusedTextElement(pid) : nullptr;
     if (!focused) {
@@ -39,13 +39,13 @@ AXSelection AccessibilitySelectionReader::readAXSelectionText() {
                qUtf8Printable(axRole(focused)), page ? "found" : "none");
         if (!page)
             return {};
-        return AXSelection{page->first, QList<Word>{}, page->second, std::nullopt};
+        return AccessibleSelection{page->first, QList<Word>{}, page->second, std::nullopt};
     }
-    return AXSelection{text, std::nullopt, focused, int(range->start)};
+    return AccessibleSelection{text, std::nullopt, focused, int(range->start)};
 }
 
-AXSelection AccessibilitySelectionReader::readAXSelection() {
-    AXSelection selection = readAXSelectionText();
+AccessibleSelection AccessibilitySelectionReader::readAccessibleSelection() {
+    AccessibleSelection selection = readAXSelectionText();
     if (!selection.unboxedFrom)
         return selection;
     QList<Word> boxed;
@@ -59,7 +59,7 @@ AXSelection AccessibilitySelectionReader::readAXSelection() {
 }
 
 void AccessibilitySelectionReader::boxSelection(
-    const AXSelection& selection, const screen::ScreenLayout& layout,
+    const AccessibleSelection& selection, const screen::ScreenLayout& layout,
     const std::function<void(const QList<Word>&)>& slice, const std::function<bool()>& cancelled) {
     if (!selection.text || !selection.unboxedFrom || !selection.element)
         return;

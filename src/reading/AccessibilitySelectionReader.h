@@ -12,7 +12,7 @@
 
 namespace zeto {
 
-struct AXSelection {
+struct AccessibleSelection {
     std::optional<QString> text;
     std::optional<QList<Word>> words;   // boxed words only, ranges relative to `text`
     accessibility::ElementRef element;  // where a text-marker walk can start
@@ -34,14 +34,14 @@ public:
                                  std::function<screen::ScreenLayout()> layout);
 
     // The text with the boxes of its first words.
-    AXSelection readAXSelection();
+    AccessibleSelection readAccessibleSelection();
     // The text alone, at once: `words` stay unset and `unboxedFrom` says where to box them.
-    AXSelection readAXSelectionText();
+    AccessibleSelection readAXSelectionText();
     // Boxes the words of a selection read without them, on any thread, under the same cap and
     // budget; `slice` gets the words boxed since its last call, after the first
     // `kFirstSlice` words asked and then every `kLaterSlice`. Once `cancelled` says so, the bus
     // is asked nothing more.
-    void boxSelection(const AXSelection& selection, const screen::ScreenLayout& layout,
+    void boxSelection(const AccessibleSelection& selection, const screen::ScreenLayout& layout,
                       const std::function<void(const QList<Word>&)>& slice,
                       const std::function<bool()>& cancelled = {});
 

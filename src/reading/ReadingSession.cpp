@@ -389,7 +389,7 @@ void ReadingSession::togglePause() {
     if (!isReading_ || isPreparing_)
         return;
     if (engine_->isPaused()) {
-        if (respeakOnResume_ && settingsProvider_().ttsEngine == TTSEngineKind::apple) {
+        if (respeakOnResume_ && settingsProvider_().ttsEngine == TTSEngineKind::onDevice) {
             speak(currentLocation_);
             stateChanged();
             return;
@@ -408,7 +408,7 @@ void ReadingSession::applyRateChange() {
     if (auto* routing = dynamic_cast<RoutingTTSEngine*>(engine_.get());
         routing && routing->applyRate())
         return;
-    if (settingsProvider_().ttsEngine != TTSEngineKind::apple)
+    if (settingsProvider_().ttsEngine != TTSEngineKind::onDevice)
         return;
     if (engine_->isPaused()) {
         respeakOnResume_ = true;

@@ -54,7 +54,7 @@ void SelectionCapture::read(std::function<void(std::optional<CapturedSelection>)
             capText(*captured);
         whenRead(std::move(captured));
     };
-    AXSelection ax = reader_ ? reader_->readAXSelectionText() : AXSelection{};
+    AccessibleSelection ax = reader_ ? reader_->readAXSelectionText() : AccessibleSelection{};
     if (ax.text) {
         completion(CapturedSelection{SelectionSource::accessibility, ax});
         return;
@@ -63,7 +63,8 @@ void SelectionCapture::read(std::function<void(std::optional<CapturedSelection>)
         const std::optional<QString> primary = clipboard_->primaryText();
         if (primary && !primary->trimmed().isEmpty()) {
             qCInfo(log::highlight(), "Selection via PRIMARY, text-only");
-            completion(CapturedSelection{SelectionSource::primary, AXSelection{primary, {}, {}}});
+            completion(
+                CapturedSelection{SelectionSource::primary, AccessibleSelection{primary, {}, {}}});
             return;
         }
     }
@@ -77,7 +78,7 @@ void SelectionCapture::read(std::function<void(std::optional<CapturedSelection>)
             completion(std::nullopt);
             return;
         }
-        completion(CapturedSelection{SelectionSource::copy, AXSelection{text, {}, {}}});
+        completion(CapturedSelection{SelectionSource::copy, AccessibleSelection{text, {}, {}}});
     });
 }
 

@@ -14,7 +14,7 @@ QString selectionSourceName(SelectionSource source);
 
 struct CapturedSelection {
     SelectionSource source = SelectionSource::accessibility;
-    AXSelection selection;  // for primary and copy: the text alone
+    AccessibleSelection selection;  // for primary and copy: the text alone
 };
 
 // A selection read on this desktop: the accessibility reader first; with no text there, the

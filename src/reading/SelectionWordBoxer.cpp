@@ -23,7 +23,8 @@ void SelectionWordBoxer::cancel() {
     boxing_ = false;
 }
 
-void SelectionWordBoxer::begin(const AXSelection& selection, const screen::ScreenLayout& layout,
+void SelectionWordBoxer::begin(const AccessibleSelection& selection,
+                               const screen::ScreenLayout& layout,
                                std::function<void(const QList<Word>&)> onWords,
                                std::function<void(bool)> onDone) {
     cancel();

@@ -24,7 +24,7 @@ public:
     // On the main thread: `onWords` with every word boxed so far, after each slice that boxed
     // any; then `onDone` once, with whether any word got a box. A later begin or a cancel calls
     // neither again.
-    void begin(const AXSelection& selection, const screen::ScreenLayout& layout,
+    void begin(const AccessibleSelection& selection, const screen::ScreenLayout& layout,
                std::function<void(const QList<Word>&)> onWords, std::function<void(bool)> onDone);
     void cancel();
     bool isBoxing() const { return boxing_; }

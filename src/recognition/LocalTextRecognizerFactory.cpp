@@ -12,8 +12,8 @@ std::shared_ptr<TextRecognizing> makeLocalTextRecognizer() {
 
 std::shared_ptr<TextRecognizing> makeLocalTextRecognizer(
     const TesseractInstallation& installation,
-    VisionTextRecognizer::BackendFactory onDeviceBackend) {
-    auto onDevice = std::make_shared<VisionTextRecognizer>(std::move(onDeviceBackend));
+    InProcessTextRecognizer::BackendFactory onDeviceBackend) {
+    auto onDevice = std::make_shared<InProcessTextRecognizer>(std::move(onDeviceBackend));
     if (auto tesseract = TesseractTextRecognizer::makeIfAvailable(installation)) {
         qCInfo(log::ocr()) << "OCR engine: Tesseract (Hebrew-capable) with libtesseract fallback";
         return std::make_shared<CompositeTextRecognizer>(tesseract, onDevice);

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "recognition/InProcessTextRecognizer.h"
 #include "recognition/TesseractInstallation.h"
-#include "recognition/VisionTextRecognizer.h"
 
 namespace zeto {
 
@@ -11,6 +11,6 @@ namespace zeto {
 std::shared_ptr<TextRecognizing> makeLocalTextRecognizer();
 std::shared_ptr<TextRecognizing> makeLocalTextRecognizer(
     const TesseractInstallation& installation,
-    VisionTextRecognizer::BackendFactory onDeviceBackend = makeOnDeviceTextRecognizerBackend);
+    InProcessTextRecognizer::BackendFactory onDeviceBackend = makeOnDeviceTextRecognizerBackend);
 
 }  // namespace zeto

@@ -2,8 +2,8 @@
 
 #include "foundation/SettingsStore.h"
 #include "platform/speech/SpeechSynthesizer.h"
-#include "speech/AppleTTSEngine.h"
 #include "speech/ConnectivityProviding.h"
+#include "speech/OnDeviceTTSEngine.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/TTSEngineRegistry.h"
 
@@ -12,8 +12,8 @@ namespace zeto {
 std::shared_ptr<RoutingTTSEngine> makeSetupPreviewEngine(SettingsStore* store,
                                                          AudioOutputKind output) {
     TTSProviderDescriptor onDevice;
-    onDevice.kind = TTSEngineKind::apple;
-    onDevice.engine = std::make_shared<AppleTTSEngine>(makeSpeechSynthesizer(output));
+    onDevice.kind = TTSEngineKind::onDevice;
+    onDevice.engine = std::make_shared<OnDeviceTTSEngine>(makeSpeechSynthesizer(output));
     onDevice.requiresNetwork = false;
     onDevice.isConfigured = [](const AppSettings&) { return true; };
     return std::make_shared<RoutingTTSEngine>(

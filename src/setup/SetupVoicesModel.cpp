@@ -65,14 +65,14 @@ SetupVoicesModel::SetupVoicesModel(SetupEnvironment environment, Page page, QObj
       page_(page),
       settings_(this->environment().settings->settings()),
       samplePlayer_(this->environment().audioOutput) {
-    appleVoices_.insert(Group::hebrew,
-                        rowsOf(VoiceInfo::visible(VoiceInfo::voices(QStringLiteral("he")),
-                                                  settings_.hebrewVoiceID)));
-    appleVoices_.insert(Group::english,
-                        rowsOf(VoiceInfo::visible(VoiceInfo::voices(QStringLiteral("en")),
-                                                  settings_.englishVoiceID)));
-    appleVoices_.insert(Group::single, rowsOf(VoiceInfo::visible(VoiceInfo::installedVoices(),
-                                                                 settings_.singleVoiceID)));
+    onDeviceVoices_.insert(Group::hebrew,
+                           rowsOf(VoiceInfo::visible(VoiceInfo::voices(QStringLiteral("he")),
+                                                     settings_.hebrewVoiceID)));
+    onDeviceVoices_.insert(Group::english,
+                           rowsOf(VoiceInfo::visible(VoiceInfo::voices(QStringLiteral("en")),
+                                                     settings_.englishVoiceID)));
+    onDeviceVoices_.insert(Group::single, rowsOf(VoiceInfo::visible(VoiceInfo::installedVoices(),
+                                                                    settings_.singleVoiceID)));
 }
 
 SetupVoicesModel::~SetupVoicesModel() {
@@ -82,7 +82,7 @@ SetupVoicesModel::~SetupVoicesModel() {
 std::optional<TTSEngineKind> SetupVoicesModel::speedKind() const {
     switch (page_) {
         case Page::onDevice:
-            return TTSEngineKind::apple;
+            return TTSEngineKind::onDevice;
         case Page::standard:
             return TTSEngineKind::cloudMedium;
         case Page::premium:
@@ -108,7 +108,7 @@ QWidget* SetupVoicesModel::makeView() {
 
 QList<SetupVoicesModel::Voice> SetupVoicesModel::voices(Group group) const {
     if (group != Group::standard && group != Group::premium)
-        return appleVoices_.value(group);
+        return onDeviceVoices_.value(group);
     QList<Voice> rows;
     const ProxyTTSTier tier = group == Group::standard ? ProxyTTSTier::medium : ProxyTTSTier::best;
     for (const PremiumVoiceCatalog::Voice& roster : PremiumVoiceCatalog::voices(tier)) {
@@ -200,8 +200,8 @@ float SetupVoicesModel::rateForMultiplier(double target, TTSEngineKind kind) {
     for (int i = 0; i < 32; ++i) {
         const float mid = (low + high) * 0.5f;
         // The on-device curve unstepped, so the search converges on the exact multiplier.
-        const double m = kind == TTSEngineKind::apple ? SpeedFormat::appleMultiplier(mid)
-                                                      : SpeedFormat::multiplier(kind, mid);
+        const double m = kind == TTSEngineKind::onDevice ? SpeedFormat::onDeviceMultiplier(mid)
+                                                         : SpeedFormat::multiplier(kind, mid);
         if (m < target)
             low = mid;
         else

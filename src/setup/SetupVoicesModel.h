@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/AppSettings.h"
 #include "designkit/ZRVoiceRow.h"
+#include "foundation/AppSettings.h"
 #include "setup/SetupStepModel.h"
 #include "speech/VoiceSamplePlayer.h"
 
@@ -78,7 +78,7 @@ private:
     AppSettings settings_;
     QSet<Group> expanded_;
     std::optional<QString> previewingID_;
-    QHash<Group, QList<Voice>> appleVoices_;
+    QHash<Group, QList<Voice>> onDeviceVoices_;
     VoiceSamplePlayer samplePlayer_;
     int previewGeneration_ = 0;
     std::shared_ptr<RoutingTTSEngine> previewEngine_;

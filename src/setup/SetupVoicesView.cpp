@@ -242,7 +242,7 @@ QWidget* SetupVoicesView::makeEngineCards() {
         const char* detail;
     };
     const Card cards[] = {
-        {TTSEngineKind::apple, "laptopcomputer", "On device",
+        {TTSEngineKind::onDevice, "laptopcomputer", "On device",
          "Free and offline. Highlights each word exactly as it is read."},
         {TTSEngineKind::cloudMedium, "cloud", "Standard voice",
          "Clearer Hebrew from the cloud, with an estimated word highlight."},
@@ -252,7 +252,7 @@ QWidget* SetupVoicesView::makeEngineCards() {
     const bool cloud = model_->environment().hasAccountService();
     QPointer<SetupVoicesModel> m(model_);
     for (const Card& card : cards) {
-        if (card.kind != TTSEngineKind::apple && !cloud)
+        if (card.kind != TTSEngineKind::onDevice && !cloud)
             continue;
         const TTSEngineKind kind = card.kind;
         auto* choice =

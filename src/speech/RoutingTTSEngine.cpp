@@ -136,7 +136,7 @@ void RoutingTTSEngine::chooseEngine(float rate) {
         active_->stop();
     }
     active_ = next;
-    activeKind_ = offline ? TTSEngineKind::apple : chosen.kind;
+    activeKind_ = offline ? TTSEngineKind::onDevice : chosen.kind;
     activeRequiresNetwork_ = offline ? false : chosen.requiresNetwork;
     speechStarted_ = false;
     fellBack_ = false;
@@ -246,7 +246,7 @@ std::pair<TTSFailureReason, std::optional<CloudFailure>> RoutingTTSEngine::takeP
 void RoutingTTSEngine::switchToOnDevice() {
     fellBack_ = true;
     active_ = registry_->onDevice().engine;
-    activeKind_ = TTSEngineKind::apple;
+    activeKind_ = TTSEngineKind::onDevice;
     activeRequiresNetwork_ = false;
     lastRate_ = settingsProvider_().speechRate;
 }
@@ -266,11 +266,11 @@ void RoutingTTSEngine::handleError(const QString& message) {
     const TTSEngineKind failed = activeKind_;
     switchToOnDevice();
     if (lastRuns_) {
-        spokenLog_.beginUtterance(TTSEngineKind::apple, *lastRuns_, lastRate_);
+        spokenLog_.beginUtterance(TTSEngineKind::onDevice, *lastRuns_, lastRate_);
         active_->speakRuns(*lastRuns_, lastRate_);
     } else {
         spokenLog_.beginUtterance(
-            TTSEngineKind::apple,
+            TTSEngineKind::onDevice,
             {SpeechRun{lastSingle_->first, lastSingle_->second, 0, TextScript::neutral}},
             lastRate_);
         active_->speak(lastSingle_->first, lastSingle_->second, lastRate_);
@@ -298,7 +298,7 @@ void RoutingTTSEngine::handleFailedAfterStart(int offset, const QString& message
         switchToOnDevice();
         lastRuns_ = rest;
         lastSingle_.reset();
-        spokenLog_.beginUtterance(TTSEngineKind::apple, rest, lastRate_);
+        spokenLog_.beginUtterance(TTSEngineKind::onDevice, rest, lastRate_);
         active_->speakRuns(rest, lastRate_);
         if (onProviderFallback)
             onProviderFallback(message, reason);

@@ -74,7 +74,7 @@ private:
     SettingsProvider settingsProvider_;
     std::shared_ptr<ConnectivityProviding> connectivity_;
     std::shared_ptr<TTSEngine> active_;
-    TTSEngineKind activeKind_ = TTSEngineKind::apple;
+    TTSEngineKind activeKind_ = TTSEngineKind::onDevice;
     bool activeRequiresNetwork_ = false;
     bool speechStarted_ = false;
     bool fellBack_ = false;

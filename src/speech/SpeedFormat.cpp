@@ -57,7 +57,7 @@ float avSpeechRate(double multiplier) {
 
 namespace SpeedFormat {
 
-double appleMultiplier(float rate) {
+double onDeviceMultiplier(float rate) {
     if (!(minimumSpeechRate < defaultSpeechRate && defaultSpeechRate < maximumSpeechRate))
         return 1.0;
     const float p = positionOf(rate);
@@ -75,8 +75,8 @@ double appleMultiplier(float rate) {
 }
 
 double multiplier(TTSEngineKind kind, float rate) {
-    if (kind == TTSEngineKind::apple) {
-        const double m = appleMultiplier(rate);
+    if (kind == TTSEngineKind::onDevice) {
+        const double m = onDeviceMultiplier(rate);
         const double step = m < 2.0 ? 0.05 : 0.1;
         return step * roundHalfAway(m / step);
     }
@@ -112,7 +112,7 @@ QString readout(double multiplier) {
 
 QList<double> steps(TTSEngineKind kind) {
     // Counted in hundredths, so every step is the multiplier its readout shows.
-    const int last = kind == TTSEngineKind::apple ? 390 : 200;
+    const int last = kind == TTSEngineKind::onDevice ? 390 : 200;
     QList<double> multipliers;
     for (int hundredths = 50; hundredths <= last; hundredths += hundredths < 200 ? 5 : 10)
         multipliers << hundredths / 100.0;
@@ -120,7 +120,7 @@ QList<double> steps(TTSEngineKind kind) {
 }
 
 float rateFor(TTSEngineKind kind, double multiplier) {
-    if (kind == TTSEngineKind::apple)
+    if (kind == TTSEngineKind::onDevice)
         return avSpeechRate(multiplier);
     return float(std::clamp(multiplier, 0.5, 2.0)) * defaultSpeechRate;
 }

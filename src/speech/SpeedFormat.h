@@ -10,7 +10,7 @@ namespace zeto {
 namespace SpeedFormat {
 
 // The speed a listener perceives at an on-device rate, along the speed curve.
-double appleMultiplier(float rate);
+double onDeviceMultiplier(float rate);
 // The multiplier shown for an engine: on-device snapped to 0.05 (0.1 from 2.0), cloud the
 // playback factor.
 double multiplier(TTSEngineKind kind, float rate);

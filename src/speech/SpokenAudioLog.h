@@ -24,13 +24,13 @@ public:
     };
 
     struct Utterance {
-        TTSEngineKind kind = TTSEngineKind::apple;
+        TTSEngineKind kind = TTSEngineKind::onDevice;
         QList<SpeechRun> runs;
         float rate = 0;
         QList<Segment> segments;
         std::optional<int> spokenThrough;
         bool finished = false;
-        bool isCloud() const { return kind != TTSEngineKind::apple; }
+        bool isCloud() const { return kind != TTSEngineKind::onDevice; }
     };
 
     struct CloudPiece {

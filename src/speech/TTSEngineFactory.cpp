@@ -1,7 +1,7 @@
 #include "speech/TTSEngineFactory.h"
 
 #include "platform/speech/SpeechSynthesizer.h"
-#include "speech/AppleTTSEngine.h"
+#include "speech/OnDeviceTTSEngine.h"
 #include "speech/PremiumVoiceCatalog.h"
 
 namespace zeto {
@@ -28,8 +28,8 @@ ProxyTTSEngine::VoiceProvider voiceRule(const SettingsProvider& settingsProvider
 std::shared_ptr<TTSEngineRegistry> makeTTSEngineRegistry(
     const SettingsProvider& settingsProvider, const std::optional<CloudTTSDependencies>& cloud,
     const QUrl& proxy, AudioOutputKind output) {
-    auto onDevice = std::make_shared<AppleTTSEngine>(makeSpeechSynthesizer(output));
-    TTSProviderDescriptor local{TTSEngineKind::apple, onDevice, false,
+    auto onDevice = std::make_shared<OnDeviceTTSEngine>(makeSpeechSynthesizer(output));
+    TTSProviderDescriptor local{TTSEngineKind::onDevice, onDevice, false,
                                 [](const AppSettings&) { return true; }};
     if (!cloud)
         return std::make_shared<TTSEngineRegistry>(local, QList<TTSProviderDescriptor>{});
@@ -48,7 +48,7 @@ std::shared_ptr<TTSEngineRegistry> makeTTSEngineRegistry(
 std::shared_ptr<ProxyTTSEngine> makeCloudVoiceEngine(
     TTSEngineKind kind, const SettingsProvider& settingsProvider,
     const std::optional<CloudTTSDependencies>& cloud, const QUrl& proxy) {
-    if (kind == TTSEngineKind::apple || !cloud)
+    if (kind == TTSEngineKind::onDevice || !cloud)
         return nullptr;
     const ProxyTTSTier tier =
         kind == TTSEngineKind::cloudMedium ? ProxyTTSTier::medium : ProxyTTSTier::best;

@@ -11,7 +11,7 @@ namespace zeto {
 // One engine of the registry: which settings choice it serves, whether it needs the network and
 // whether it can serve a read under given settings. Copies share the engine.
 struct TTSProviderDescriptor {
-    TTSEngineKind kind = TTSEngineKind::apple;
+    TTSEngineKind kind = TTSEngineKind::onDevice;
     std::shared_ptr<TTSEngine> engine;
     bool requiresNetwork = false;
     std::function<bool(const AppSettings&)> isConfigured;

@@ -38,40 +38,44 @@ const QList<Entry>& entries() {
         {K::cloud("EXAVITQu4vr4xnSDxMaL"), u"נועה", "Noa", G::female, "Young, bright female voice"},
         {K::cloud("Xb7hH8MSUJpSbSDYk0k2"), u"דנה", "Dana", G::female,
          "Confident, crisp female voice"},
-        {K::apple("he-IL", "Carmit"), u"מיכל", "Michal", G::female,
+        {K::onDevice("he-IL", "Carmit"), u"מיכל", "Michal", G::female,
          "Clear, steady female voice, built into your computer"},
-        {K::apple("en-US", "Samantha"), u"ליאת", "Liat", G::female,
+        {K::onDevice("en-US", "Samantha"), u"ליאת", "Liat", G::female,
          "American English, clear female voice"},
-        {K::apple("en-US", "Alex"), u"גיא", "Guy", G::male, "American English, natural male voice"},
-        {K::apple("en-US", "Ava"), u"אלה", "Ella", G::female,
+        {K::onDevice("en-US", "Alex"), u"גיא", "Guy", G::male,
+         "American English, natural male voice"},
+        {K::onDevice("en-US", "Ava"), u"אלה", "Ella", G::female,
          "American English, warm female voice"},
-        {K::apple("en-US", "Allison"), u"קרן", "Keren", G::female,
+        {K::onDevice("en-US", "Allison"), u"קרן", "Keren", G::female,
          "American English, bright female voice"},
-        {K::apple("en-US", "Evan"), u"נדב", "Nadav", G::male, "American English, calm male voice"},
-        {K::apple("en-US", "Nathan"), u"ניר", "Nir", G::male,
+        {K::onDevice("en-US", "Evan"), u"נדב", "Nadav", G::male,
+         "American English, calm male voice"},
+        {K::onDevice("en-US", "Nathan"), u"ניר", "Nir", G::male,
          "American English, friendly male voice"},
-        {K::apple("en-US", "Zoe"), u"טליה", "Talia", G::female,
+        {K::onDevice("en-US", "Zoe"), u"טליה", "Talia", G::female,
          "American English, lively female voice"},
-        {K::apple("en-US", "Tom"), u"אסף", "Asaf", G::male, "American English, deep male voice"},
-        {K::apple("en-US", "Susan"), u"אפרת", "Efrat", G::female,
+        {K::onDevice("en-US", "Tom"), u"אסף", "Asaf", G::male, "American English, deep male voice"},
+        {K::onDevice("en-US", "Susan"), u"אפרת", "Efrat", G::female,
          "American English, mature female voice"},
-        {K::apple("en-GB", "Daniel"), u"יואב", "Yoav", G::male,
+        {K::onDevice("en-GB", "Daniel"), u"יואב", "Yoav", G::male,
          "British English, measured male voice"},
-        {K::apple("en-GB", "Kate"), u"ענבל", "Inbal", G::female,
+        {K::onDevice("en-GB", "Kate"), u"ענבל", "Inbal", G::female,
          "British English, clear female voice"},
-        {K::apple("en-GB", "Serena"), u"אביגיל", "Avigail", G::female,
+        {K::onDevice("en-GB", "Serena"), u"אביגיל", "Avigail", G::female,
          "British English, soft female voice"},
-        {K::apple("en-GB", "Oliver"), u"עידו", "Ido", G::male, "British English, young male voice"},
-        {K::apple("en-GB", "Jamie"), u"אורי", "Uri", G::male,
+        {K::onDevice("en-GB", "Oliver"), u"עידו", "Ido", G::male,
+         "British English, young male voice"},
+        {K::onDevice("en-GB", "Jamie"), u"אורי", "Uri", G::male,
          "British English, relaxed male voice"},
-        {K::apple("en-AU", "Karen"), u"נטע", "Neta", G::female, "Australian English, female voice"},
-        {K::apple("en-AU", "Lee"), u"אייל", "Eyal", G::male, "Australian English, male voice"},
-        {K::apple("en-AU", "Matilda"), u"גלי", "Gali", G::female,
+        {K::onDevice("en-AU", "Karen"), u"נטע", "Neta", G::female,
+         "Australian English, female voice"},
+        {K::onDevice("en-AU", "Lee"), u"אייל", "Eyal", G::male, "Australian English, male voice"},
+        {K::onDevice("en-AU", "Matilda"), u"גלי", "Gali", G::female,
          "Australian English, bright female voice"},
-        {K::apple("en-IE", "Moira"), u"סיון", "Sivan", G::female, "Irish English, female voice"},
-        {K::apple("en-IN", "Rishi"), u"אמיר", "Amir", G::male, "Indian English, male voice"},
-        {K::apple("en-IN", "Veena"), u"רעות", "Reut", G::female, "Indian English, female voice"},
-        {K::apple("en-ZA", "Tessa"), u"עלמה", "Alma", G::female,
+        {K::onDevice("en-IE", "Moira"), u"סיון", "Sivan", G::female, "Irish English, female voice"},
+        {K::onDevice("en-IN", "Rishi"), u"אמיר", "Amir", G::male, "Indian English, male voice"},
+        {K::onDevice("en-IN", "Veena"), u"רעות", "Reut", G::female, "Indian English, female voice"},
+        {K::onDevice("en-ZA", "Tessa"), u"עלמה", "Alma", G::female,
          "South African English, female voice"},
         {K::personalVoice(), u"הקול שלכם", "Your voice", G::unspecified,
          "The voice you recorded on this computer"},
@@ -92,7 +96,7 @@ QList<std::pair<VoicePersonaKey, VoicePersona>> VoicePersona::catalog() {
     return table;
 }
 
-std::optional<VoicePersona> VoicePersona::forAppleVoice(const VoicePersonaKey& key) {
+std::optional<VoicePersona> VoicePersona::forKey(const VoicePersonaKey& key) {
     for (const Entry& entry : entries())
         if (entry.key == key)
             return personaOf(entry);
@@ -100,7 +104,7 @@ std::optional<VoicePersona> VoicePersona::forAppleVoice(const VoicePersonaKey& k
 }
 
 std::optional<VoicePersona> VoicePersona::forCloudVoice(const QString& identifier) {
-    return forAppleVoice(VoicePersonaKey::cloud(identifier));
+    return forKey(VoicePersonaKey::cloud(identifier));
 }
 
 QString VoicePersona::displayName() const {
@@ -111,9 +115,9 @@ std::pair<QString, QString> VoicePersona::forVoice(const VoiceInfo& voice) {
     const VoicePersonaKey key =
         voice.isPersonalVoice
             ? VoicePersonaKey::personalVoice()
-            : VoicePersonaKey::apple(voice.language,
-                                     appleVoiceBaseName(voice.id.identifier).value_or(voice.name));
-    if (const std::optional<VoicePersona> persona = forAppleVoice(key))
+            : VoicePersonaKey::onDevice(
+                  voice.language, onDeviceVoiceBaseName(voice.id.identifier).value_or(voice.name));
+    if (const std::optional<VoicePersona> persona = forKey(key))
         return {persona->displayName(), persona->about};
     const QString subtitle =
         voice.isHidden
@@ -134,7 +138,7 @@ QString VoicePersona::fallbackAbout(const QString& languageName, Gender gender) 
     return languageName;
 }
 
-std::optional<QString> appleVoiceBaseName(const QString& identifier) {
+std::optional<QString> onDeviceVoiceBaseName(const QString& identifier) {
     const QStringList pieces = identifier.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (pieces.isEmpty())
         return std::nullopt;

@@ -23,7 +23,7 @@ struct VoicePersona {
 
     // The persona table, built anew with fresh localised descriptions at every call.
     static QList<std::pair<VoicePersonaKey, VoicePersona>> catalog();
-    static std::optional<VoicePersona> forAppleVoice(const VoicePersonaKey& key);
+    static std::optional<VoicePersona> forKey(const VoicePersonaKey& key);
     static std::optional<VoicePersona> forCloudVoice(const QString& identifier);
     // Title and subtitle of an installed voice.
     static std::pair<QString, QString> forVoice(const VoiceInfo& voice);
@@ -35,7 +35,7 @@ struct VoicePersona {
 // A voice of the persona table: a cloud voice, an on-device voice by language tag and name, or
 // the user's recorded voice.
 struct VoicePersonaKey {
-    enum class Kind { cloud, apple, personalVoice };
+    enum class Kind { cloud, onDevice, personalVoice };
     Kind kind = Kind::cloud;
     QString first;   // cloud identifier, or language tag
     QString second;  // on-device voice name
@@ -43,8 +43,8 @@ struct VoicePersonaKey {
     static VoicePersonaKey cloud(const QString& identifier) {
         return {Kind::cloud, identifier, {}};
     }
-    static VoicePersonaKey apple(const QString& language, const QString& name) {
-        return {Kind::apple, language, name};
+    static VoicePersonaKey onDevice(const QString& language, const QString& name) {
+        return {Kind::onDevice, language, name};
     }
     static VoicePersonaKey personalVoice() { return {Kind::personalVoice, {}, {}}; }
     bool operator==(const VoicePersonaKey&) const = default;
@@ -52,6 +52,6 @@ struct VoicePersonaKey {
 
 // The short name in an on-device voice identifier ("com.apple.voice.compact.en-AU.Karen" gives
 // "Karen"), or none.
-std::optional<QString> appleVoiceBaseName(const QString& identifier);
+std::optional<QString> onDeviceVoiceBaseName(const QString& identifier);
 
 }  // namespace zeto

@@ -32,7 +32,7 @@ void CloudFallbackRecorder::beginRead() {
 }
 
 void CloudFallbackRecorder::recordSpeechFallback(TTSEngineKind kind, const CloudFailure& failure) {
-    if (kind == TTSEngineKind::apple)
+    if (kind == TTSEngineKind::onDevice)
         return;
     const ProxyTTSTier tier =
         kind == TTSEngineKind::cloudBest ? ProxyTTSTier::best : ProxyTTSTier::medium;

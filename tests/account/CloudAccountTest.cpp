@@ -272,7 +272,7 @@ TEST_F(CloudAccountTest, TheSignedInTokenIsTheBearerOfCloudSpeech) {
     settings.ttsEngine = TTSEngineKind::cloudBest;
     EXPECT_EQ(registry->select(settings).kind, TTSEngineKind::cloudBest);
     rig.account->signOut();
-    EXPECT_EQ(registry->select(settings).kind, TTSEngineKind::apple);
+    EXPECT_EQ(registry->select(settings).kind, TTSEngineKind::onDevice);
 }
 
 TEST_F(CloudAccountTest, AProviderOfAnAccountThatIsGoneSaysNotSignedIn) {

@@ -115,7 +115,7 @@ TEST_F(CoordinatorAudiobooks, AConvertedDocumentGetsItsAudiobookChaptersAndCover
     const auto exported = rig.eventsNamed(QStringLiteral("audio_exported"));
     ASSERT_EQ(exported.size(), 2);
     EXPECT_EQ(exported[0].value(QStringLiteral("engine")), QStringLiteral("apple"));
-    EXPECT_EQ(rig.app->settingsStore().settings().exportVoiceEngine, TTSEngineKind::apple);
+    EXPECT_EQ(rig.app->settingsStore().settings().exportVoiceEngine, TTSEngineKind::onDevice);
 }
 
 // The small chapter file beside a finished MP3 cannot be written (a folder stands in its way): the
@@ -209,17 +209,17 @@ TEST_F(CoordinatorAudiobooks, TheVoicePickerAndTheCloudConfirmationSayWhatTheyWi
         selected = alert.findChild<QComboBox*>(QStringLiteral("exportEngine"))->currentText();
     });
     EXPECT_EQ(rig.app->chooseExportEngine(
-                  {TTSEngineKind::apple, TTSEngineKind::cloudMedium, TTSEngineKind::cloudBest},
+                  {TTSEngineKind::onDevice, TTSEngineKind::cloudMedium, TTSEngineKind::cloudBest},
                   TTSEngineKind::cloudBest),
               TTSEngineKind::cloudBest);
     EXPECT_EQ(selected, QStringLiteral("Premium voice"));
     answerAlert(QStringLiteral("Cancel"));
-    EXPECT_EQ(rig.app->chooseExportEngine({TTSEngineKind::apple, TTSEngineKind::cloudMedium},
-                                          TTSEngineKind::apple),
+    EXPECT_EQ(rig.app->chooseExportEngine({TTSEngineKind::onDevice, TTSEngineKind::cloudMedium},
+                                          TTSEngineKind::onDevice),
               std::nullopt);
     // One choice is no choice: nothing is asked.
-    EXPECT_EQ(rig.app->chooseExportEngine({TTSEngineKind::apple}, TTSEngineKind::cloudBest),
-              TTSEngineKind::apple);
+    EXPECT_EQ(rig.app->chooseExportEngine({TTSEngineKind::onDevice}, TTSEngineKind::cloudBest),
+              TTSEngineKind::onDevice);
 
     struct Case {
         int sections;
@@ -343,7 +343,7 @@ TEST_F(CoordinatorAudiobooks, TheTryItCardReadsTheGreetingAndASavedReadingIsShow
     EXPECT_EQ(rig.spokenText(), QStringLiteral("Hi, I'm ZetoReader. Select text in any app, or "
                                                "press a key, and I'll read it to you."));
 
-    rig.app->exportDidFinish({TTSEngineKind::apple}, QStringLiteral("/music/Reading.mp3"));
+    rig.app->exportDidFinish({TTSEngineKind::onDevice}, QStringLiteral("/music/Reading.mp3"));
     EXPECT_EQ(rig.revealer->revealed, QStringList{QStringLiteral("/music/Reading.mp3")});
     EXPECT_EQ(rig.toast(), QStringLiteral(u"Saved audio to “\u2068Reading.mp3\u2069”"));
 }

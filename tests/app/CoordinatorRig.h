@@ -26,9 +26,9 @@
 #include "platform/x11/fake/FakeFrontApplication.h"
 #include "platform/x11/fake/FakeKeySynthesizer.h"
 #include "player/HotkeyManager.h"
-#include "player/MenuBarController.h"
 #include "player/PlaybackController.h"
 #include "player/StatusHUD.h"
+#include "player/TrayController.h"
 #include "reading/ReadingSession.h"
 #include "reading/WebSelectionHighlighter.h"
 #include "setup/SetupStateStore.h"
@@ -140,7 +140,7 @@ struct Rig {
         auto fakeKeys = std::make_unique<hotkeys::FakeGlobalHotKeys>();
         hotKeys = fakeKeys.get();
         environment.hotKeys = std::move(fakeKeys);
-        environment.installStatusItem = true;  // there is no tray host: nothing shows
+        environment.installTrayIcon = true;  // there is no tray host: nothing shows
         environment.permissions = permissions;
         environment.accessibility = bus;
         environment.clipboard = clipboard;
@@ -159,7 +159,7 @@ struct Rig {
         auto engine = voice;
         environment.makeEngineRegistry = [engine](auto, const auto&) {
             return std::make_shared<TTSEngineRegistry>(
-                TTSProviderDescriptor{TTSEngineKind::apple, engine, false,
+                TTSProviderDescriptor{TTSEngineKind::onDevice, engine, false,
                                       [](const AppSettings&) { return true; }},
                 QList<TTSProviderDescriptor>{});
         };

@@ -40,9 +40,9 @@
 #include "player/FloatingPanelHost.h"
 #include "player/HotkeyManager.h"
 #include "player/HotkeyRecording.h"
-#include "player/MenuBarController.h"
 #include "player/PlaybackController.h"
 #include "player/StatusHUD.h"
+#include "player/TrayController.h"
 #include "reading/ReadingSession.h"
 #include "reading/WebSelectionHighlighter.h"
 #include "setup/ReadyHUD.h"
@@ -279,11 +279,11 @@ TEST_F(Coordinator, CaptureReadsGoThroughTheCapturerAndRecognizer) {
               QStringLiteral("fullScreen"));
 
     // A cancelled selection starts nothing; a rectangle is captured as chosen.
-    rig.app->menuBar().onReadRegion();
+    rig.app->tray().onReadRegion();
     EXPECT_EQ(rig.regionSelections, 1);
     EXPECT_EQ(rig.app->readGeneration(), 1);
     rig.regionAnswer = QRectF(10, 20, 300, 40);
-    rig.app->menuBar().onReadRegion();
+    rig.app->tray().onReadRegion();
     ASSERT_TRUE(test::waitUntil([&] { return rig.capturer->rects == 1; }, 10000));
     EXPECT_EQ(rig.capturer->lastRect, QRectF(10, 20, 300, 40));
     EXPECT_EQ(rig.app->readGeneration(), 2);
@@ -291,7 +291,7 @@ TEST_F(Coordinator, CaptureReadsGoThroughTheCapturerAndRecognizer) {
     // Without Screen Recording no capture starts.
     rig.permissions->screenRecording = false;
     rig.app->readFullScreen();
-    rig.app->menuBar().onTranslateRegion();
+    rig.app->tray().onTranslateRegion();
     EXPECT_EQ(rig.app->readGeneration(), 2);
     EXPECT_EQ(rig.regionSelections, 2);
 }
@@ -338,7 +338,7 @@ TEST_F(Coordinator, ThePaneSwitchDoesNotOpenThePaneByItself) {
 
 TEST_F(Coordinator, TheTrayAndThePlayerFollowTheReadState) {
     Rig rig;
-    MenuBarController& menu = rig.app->menuBar();
+    TrayController& menu = rig.app->tray();
     EXPECT_EQ(menu.statusImage(), StatusIcon::idle);
     EXPECT_EQ(menu.statusToolTip(), QStringLiteral("ZetoReader: reads your screen aloud"));
     EXPECT_FALSE(menu.pauseItem->isEnabled());
@@ -552,7 +552,7 @@ TEST_F(Coordinator, QuittingWhileReadingRecordsTheReadInTheHistoryFile) {
     rig.app->readSelection();
     rig.voice->emitWord(TextRange{0, 4});
     rig.voice->emitWord(TextRange{5, 5});
-    rig.app->menuBar().onQuit();
+    rig.app->tray().onQuit();
     EXPECT_EQ(rig.terminations, 1) << "the Quit item asks the application to end";
     rig.app->prepareForTermination();
     rig.app->prepareForTermination();
@@ -750,13 +750,13 @@ TEST_F(Coordinator, EachKindOfReadIsInTheHistoryUnderItsKind) {
         {"region",
          [](Rig& rig) {
              rig.regionAnswer = QRectF(10, 20, 300, 40);
-             rig.app->menuBar().onReadRegion();
+             rig.app->tray().onReadRegion();
          },
          "region"},
         {"translated region",
          [](Rig& rig) {
              rig.regionAnswer = QRectF(10, 20, 300, 40);
-             rig.app->menuBar().onTranslateRegion();
+             rig.app->tray().onTranslateRegion();
          },
          "translation"},
         {"document", [](Rig& rig) { openBook(rig); }, "document"},

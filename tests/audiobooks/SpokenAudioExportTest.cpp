@@ -2,8 +2,8 @@
 
 #include "audiobooks/AudioEncoderLocator.h"
 #include "audiobooks/AudioFixtures.h"
+#include "audiobooks/MP3ChunkDecoder.h"
 #include "audiobooks/MP3Encoder.h"
-#include "audiobooks/MP3StreamDecoder.h"
 #include "audiobooks/ScriptedVoice.h"
 #include "platform/paths/AppPaths.h"
 #include "speech/CancellationError.h"

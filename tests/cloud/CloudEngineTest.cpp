@@ -192,7 +192,7 @@ TEST(CloudTTSEngine, LosingTheAudioOutputMidReadCarriesTheReadOnOnDevice) {
     auto always = [](const AppSettings&) { return true; };
     RoutingTTSEngine router(
         std::make_shared<TTSEngineRegistry>(
-            TTSProviderDescriptor{TTSEngineKind::apple, onDevice, false, always},
+            TTSProviderDescriptor{TTSEngineKind::onDevice, onDevice, false, always},
             QList<TTSProviderDescriptor>{{TTSEngineKind::cloudBest, cloud, true, always}}),
         [&] { return settings; }, std::make_shared<AlwaysOnlineConnectivity>(), false);
     QList<int> words;
@@ -251,7 +251,7 @@ TEST(ProxyTTSEngine, RendersLongRunsChunkByChunkInTextOrder) {
     EXPECT_EQ(segments[1].words.first().location, secondStart);
     EXPECT_EQ(segments[0].audio, "word wor");
     EXPECT_EQ(makeCloudVoiceEngine(
-                  TTSEngineKind::apple, [settings] { return settings; }, CloudTTSDependencies{},
+                  TTSEngineKind::onDevice, [settings] { return settings; }, CloudTTSDependencies{},
                   proxy.baseURL()),
               nullptr);
 }
@@ -264,17 +264,17 @@ TEST(TTSEngineRegistry, SelectsTheSignedInCloudVoiceElseOnDevice) {
         QUrl(QStringLiteral("http://127.0.0.1:9/")), AudioOutputKind::clockedNull);
     AppSettings settings = AppSettings::defaults();
     settings.ttsEngine = TTSEngineKind::cloudBest;
-    EXPECT_EQ(registry->select(settings).kind, TTSEngineKind::apple);
+    EXPECT_EQ(registry->select(settings).kind, TTSEngineKind::onDevice);
     signedIn = true;
     EXPECT_EQ(registry->select(settings).kind, TTSEngineKind::cloudBest);
-    settings.ttsEngine = TTSEngineKind::apple;
+    settings.ttsEngine = TTSEngineKind::onDevice;
     EXPECT_EQ(registry->select(settings).engine, registry->onDevice().engine);
     EXPECT_EQ(registry->distinctEngines().size(), 3);
 
     auto local = makeTTSEngineRegistry([] { return AppSettings::defaults(); }, std::nullopt, QUrl(),
                                        AudioOutputKind::clockedNull);
     settings.ttsEngine = TTSEngineKind::cloudMedium;
-    EXPECT_EQ(local->select(settings).kind, TTSEngineKind::apple);
+    EXPECT_EQ(local->select(settings).kind, TTSEngineKind::onDevice);
     EXPECT_EQ(local->distinctEngines().size(), 1);
 
     AppSettings hebrewChoice = AppSettings::defaults();

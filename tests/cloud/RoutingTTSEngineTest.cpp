@@ -45,7 +45,7 @@ struct Rig {
         settings.cloudBestSpeechRate = 0.75f;
         auto always = [](const AppSettings&) { return true; };
         auto registry = std::make_shared<TTSEngineRegistry>(
-            TTSProviderDescriptor{TTSEngineKind::apple, onDevice, false, always},
+            TTSProviderDescriptor{TTSEngineKind::onDevice, onDevice, false, always},
             QList<TTSProviderDescriptor>{{TTSEngineKind::cloudBest, cloud, true, always}});
         router = std::make_shared<RoutingTTSEngine>(
             registry, [this] { return settings; }, connectivity, records);
@@ -93,7 +93,7 @@ TEST(RoutingTTSEngine, SwitchingStopsTheReplacedEngineAndIgnoresItsLateReports) 
     Rig rig;
     rig.router->speakRuns(kRuns, 0.5f);
     EXPECT_EQ(rig.cloud->speakCount, 1);
-    rig.settings.ttsEngine = TTSEngineKind::apple;
+    rig.settings.ttsEngine = TTSEngineKind::onDevice;
     rig.router->speakRuns(kRuns, 0.5f);
     EXPECT_GE(rig.cloud->stops, 1);
     EXPECT_FALSE(rig.cloud->isSpeaking());
@@ -115,7 +115,7 @@ TEST(RoutingTTSEngine, OfflineReadsOnDeviceAtTheOnDeviceRate) {
     EXPECT_EQ(rig.onDevice->speakCount, 1);
     EXPECT_EQ(rig.cloud->speakCount, 0);
     EXPECT_FLOAT_EQ(rate, 0.4f);
-    EXPECT_EQ(rig.router->activeKind(), TTSEngineKind::apple);
+    EXPECT_EQ(rig.router->activeKind(), TTSEngineKind::onDevice);
 }
 
 TEST(RoutingTTSEngine, ErrorBeforeAudioRespeaksOnDeviceOnce) {
@@ -158,7 +158,7 @@ TEST(RoutingTTSEngine, MidReadFailureContinuesFromTheOffsetAndTheLogShowsBothPie
     EXPECT_EQ(local->runs[0].text, "def ");
     EXPECT_EQ(local->runs[0].globalOffset, 4);
     EXPECT_EQ(rig.router->spokenLog().engineKinds(),
-              (QList<TTSEngineKind>{TTSEngineKind::cloudBest, TTSEngineKind::apple}));
+              (QList<TTSEngineKind>{TTSEngineKind::cloudBest, TTSEngineKind::onDevice}));
 
     // Nothing left after the offset: the read simply ends.
     Rig end;

@@ -22,12 +22,12 @@ const QList<SpeechRun> kHello = {{"Hello world", std::nullopt, 0, TextScript::la
 
 TEST(SpokenAudioLog, OnDeviceKeepsTheWordsSpoken) {
     SpokenAudioLog off(false);
-    off.beginUtterance(TTSEngineKind::apple, kHello, 0.5f);
+    off.beginUtterance(TTSEngineKind::onDevice, kHello, 0.5f);
     off.finishUtterance();
     EXPECT_TRUE(off.isEmpty());
 
     SpokenAudioLog log(true);
-    log.beginUtterance(TTSEngineKind::apple, kHello, 0.5f);
+    log.beginUtterance(TTSEngineKind::onDevice, kHello, 0.5f);
     EXPECT_TRUE(log.isEmpty());
     log.noteSpoken(0, 5);
     const QList<SpokenAudioLog::Piece> pieces = log.pieces(std::nullopt);

@@ -4,9 +4,9 @@
 #include <QLoggingCategory>
 #include <chrono>
 
+#include "diagnostics/RuzSpeechFakes.h"
 #include "foundation/Localization.h"
 #include "foundation/SpeechRate.h"
-#include "diagnostics/RuzSpeechFakes.h"
 #include "speech/ProxyStreamPlan.h"
 #include "speech/ProxyTTSEngine.h"
 #include "speech/RoutingTTSEngine.h"
@@ -62,7 +62,7 @@ struct Read {
         settings.cloudMediumSpeechRate = maximumSpeechRate;  // plays at twice the speed
         auto always = [](const AppSettings&) { return true; };
         auto registry = std::make_shared<TTSEngineRegistry>(
-            TTSProviderDescriptor{TTSEngineKind::apple, onDevice, false, always},
+            TTSProviderDescriptor{TTSEngineKind::onDevice, onDevice, false, always},
             QList<TTSProviderDescriptor>{{TTSEngineKind::cloudMedium, cloud, true, always}});
         router = std::make_shared<RoutingTTSEngine>(
             registry, [settings] { return settings; }, connectivity, true);
@@ -199,7 +199,7 @@ TEST_F(StreamedRead, AFailedSecondRequestLogsOneCloudAndOneOnDevicePiece) {
     EXPECT_FLOAT_EQ(cloud->playbackRate, 2.0f);
     ASSERT_TRUE(std::holds_alternative<SpokenAudioLog::OnDevicePiece>(pieces[1]));
     EXPECT_EQ(read.router->spokenLog().engineKinds(),
-              (QList<TTSEngineKind>{TTSEngineKind::cloudMedium, TTSEngineKind::apple}));
+              (QList<TTSEngineKind>{TTSEngineKind::cloudMedium, TTSEngineKind::onDevice}));
 }
 
 TEST_F(StreamedRead, UnauthorizedBeforeAudioAsksToSignInAgainAndReadsOnDevice) {

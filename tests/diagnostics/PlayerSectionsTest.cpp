@@ -30,7 +30,7 @@ TEST(PlayerSections, EveryTrayIconStatePasses) {
     // The build's Resources/MenuBar, as the application finds it beside itself.
     QDir::setCurrent(QStringLiteral(ZETO_BINARY_DIR));
     ScopedOutputCapture output;
-    EXPECT_TRUE(runMenuBarStatusIconsSection()) << output.text().toStdString();
+    EXPECT_TRUE(runTrayIconsSection()) << output.text().toStdString();
     EXPECT_EQ(output.lines().last(), QStringLiteral("  [ok] paused: 18 pt template, 1x + 2x"));
 }
 
@@ -53,7 +53,7 @@ TEST(PlayerSectionsDeathTest, AStateWithOnlyItsDoubleSizePictureFails) {
                 }
             QDir::setCurrent(root.path());
             ScopedOutputCapture output;
-            const bool verdict = runMenuBarStatusIconsSection();
+            const bool verdict = runTrayIconsSection();
             const QStringList lines = output.lines();
             const bool shown =
                 lines.contains(QStringLiteral("  [ok] reading: 18 pt template, 1x + 2x")) &&

@@ -83,7 +83,7 @@ TEST(Hotkey, JsonCodingNeedsBothKeys) {
     EXPECT_FALSE(Hotkey::fromJsonData("[1,2]"));
 }
 
-TEST(TTSEngineKind, RawValuesAreTheCaseNames) {
+TEST(TTSEngineKind, RawValuesAreTheStoredNames) {
     QStringList raws;
     for (TTSEngineKind kind : allTTSEngineKinds()) raws << rawValue(kind);
     EXPECT_EQ(raws, (QStringList{"apple", "cloudMedium", "cloudBest"}));

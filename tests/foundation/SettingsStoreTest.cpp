@@ -115,7 +115,7 @@ AppSettings allChanged() {
 TEST(AppSettings, DefaultsFollowTheTable) {
     const AppSettings s = AppSettings::defaults();
     EXPECT_EQ(s.uiLanguage, AppLanguage::hebrew);
-    EXPECT_EQ(s.ttsEngine, TTSEngineKind::apple);
+    EXPECT_EQ(s.ttsEngine, TTSEngineKind::onDevice);
     EXPECT_FALSE(s.englishVoiceID || s.hebrewVoiceID || s.singleVoiceID);
     EXPECT_EQ(s.speechRate, defaultSpeechRate);
     EXPECT_EQ(s.cloudBestSpeechRate, defaultSpeechRate);
@@ -138,7 +138,7 @@ TEST(AppSettings, DefaultVoicesComeFromTheProvider) {
 
 // Each engine's rate is its own: setting one leaves the other two alone.
 TEST(AppSettings, EachEngineKeepsItsOwnSpeechRate) {
-    const TTSEngineKind kinds[] = {TTSEngineKind::apple, TTSEngineKind::cloudMedium,
+    const TTSEngineKind kinds[] = {TTSEngineKind::onDevice, TTSEngineKind::cloudMedium,
                                    TTSEngineKind::cloudBest};
     AppSettings s;
     float rate = 0.2f;
@@ -218,11 +218,11 @@ TEST(SettingsStore, BadStoredValueAffectsOnlyItsKey) {
     const AppSettings d = AppSettings::defaults();
     const std::vector<BadValue> cases = {
         {"unknown engine", "ttsEngine", QStringLiteral("bogus"),
-         [](AppSettings& s) { s.ttsEngine = TTSEngineKind::apple; }},
+         [](AppSettings& s) { s.ttsEngine = TTSEngineKind::onDevice; }},
         {"unknown language", "uiLanguage", QStringLiteral("fr"),
          [](AppSettings& s) { s.uiLanguage = AppLanguage::hebrew; }},
         {"engine in wrong case", "exportVoiceEngine", QStringLiteral("CloudBest"),
-         [](AppSettings& s) { s.exportVoiceEngine = TTSEngineKind::apple; }},
+         [](AppSettings& s) { s.exportVoiceEngine = TTSEngineKind::onDevice; }},
         {"unknown recogniser", "ocrEngine", QStringLiteral("cloud"),
          [](AppSettings& s) { s.ocrEngine = OCREngineKind::onDevice; }},
         {"unknown player mode", "playbackControls", QStringLiteral(""),
@@ -300,7 +300,7 @@ TEST(SettingsStore, EnumerationStoredAsANumberKeepsItsDefault) {
     defaults.setValue(QStringLiteral("ttsEngine"), 2);
     defaults.setValue(QStringLiteral("highlightColorHex"), QByteArray("#000000"));
     const AppSettings s = SettingsStore::load(defaults);
-    EXPECT_EQ(s.ttsEngine, TTSEngineKind::apple);
+    EXPECT_EQ(s.ttsEngine, TTSEngineKind::onDevice);
     EXPECT_EQ(s.highlightColorHex, QStringLiteral("#FFD60A"));
 }
 

@@ -189,7 +189,7 @@ TEST(SettingsModel, CloudVoicesFollowTheEngineTierAndTheRateFollowsTheEngine) {
     EXPECT_EQ(rig.store.settings().cloudMediumSpeechRate, 0.75f);
     EXPECT_EQ(rig.store.settings().speechRate, defaultSpeechRate);
     EXPECT_EQ(rig.store.settings().cloudBestSpeechRate, defaultSpeechRate);
-    rig.store.update([](AppSettings& s) { s.ttsEngine = TTSEngineKind::apple; });
+    rig.store.update([](AppSettings& s) { s.ttsEngine = TTSEngineKind::onDevice; });
     EXPECT_EQ(rig.model->speechRateBinding().get(), double(defaultSpeechRate));
 }
 
@@ -199,7 +199,7 @@ TEST(SettingsModel, WithoutAnAccountTheOnDeviceEngineReadsAndItsRateIsEdited) {
     SettingsRig rig;
     EXPECT_FALSE(rig.model->offersCloud());
     rig.store.update([](AppSettings& s) { s.ttsEngine = TTSEngineKind::cloudMedium; });
-    EXPECT_EQ(rig.model->readingEngine(), TTSEngineKind::apple);
+    EXPECT_EQ(rig.model->readingEngine(), TTSEngineKind::onDevice);
     rig.model->speechRateBinding().set(0.75);
     EXPECT_EQ(rig.store.settings().speechRate, 0.75f);
     EXPECT_EQ(rig.store.settings().cloudMediumSpeechRate, defaultSpeechRate);

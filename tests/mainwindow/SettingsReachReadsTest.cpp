@@ -69,7 +69,7 @@ TEST(SettingsReachReads, TheChosenVoiceSpeaksTheNextReadAndANewColourMarksTheNex
     // The interface's own language: the swatches' names are fixed at their first use in a process.
     test::SettingsRig rig;
     rig.store.update([](AppSettings& s) {
-        s.ttsEngine = TTSEngineKind::apple;
+        s.ttsEngine = TTSEngineKind::onDevice;
         s.bilingualEnabled = false;
         s.singleVoiceID = QStringLiteral("espeak.en-us");
         s.highlightColorHex = QStringLiteral("#FFD60A");

@@ -274,9 +274,9 @@ TEST(VoicesSection, WithoutAnAccountOnlyTheOnDeviceVoicesAreOffered) {
     live<SettingsSlider>(&page).first()->setValue(0.8);
     // The on-device step nearest the rate: the multiplier it shows, played at its own rate.
     const float rate = rig.store.settings().speechRate;
-    EXPECT_NEAR(SpeedFormat::multiplier(TTSEngineKind::apple, rate),
-                SpeedFormat::multiplier(TTSEngineKind::apple, 0.8f), 0.051);
-    EXPECT_FLOAT_EQ(rate, avSpeechRate(SpeedFormat::multiplier(TTSEngineKind::apple, rate)));
+    EXPECT_NEAR(SpeedFormat::multiplier(TTSEngineKind::onDevice, rate),
+                SpeedFormat::multiplier(TTSEngineKind::onDevice, 0.8f), 0.051);
+    EXPECT_FLOAT_EQ(rate, avSpeechRate(SpeedFormat::multiplier(TTSEngineKind::onDevice, rate)));
     EXPECT_FLOAT_EQ(rig.store.settings().cloudBestSpeechRate, 0.5f);
 }
 
@@ -290,7 +290,7 @@ TEST(VoicesSection, TheSpeedSliderStepsByWhatItShows) {
     SettingsSlider* speed = live<SettingsSlider>(&page).first();
     QSlider* bar = speed->slider();
     auto shown = [&] {
-        return SpeedFormat::multiplier(TTSEngineKind::apple, rig.store.settings().speechRate);
+        return SpeedFormat::multiplier(TTSEngineKind::onDevice, rig.store.settings().speechRate);
     };
     ASSERT_NEAR(shown(), 1.5, 1e-9);
     auto press = [&](Qt::Key key) {

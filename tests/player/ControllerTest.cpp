@@ -72,13 +72,13 @@ struct Rig : ::testing::Test {
         player->onSelectEngine = [this](TTSEngineKind k) { engine.calls << rawValue(k); };
         player->progressProvider = [this] { return engine.progress; };
     }
-    PlayerInfo info(TTSEngineKind kind = TTSEngineKind::apple, float rate = defaultSpeechRate,
+    PlayerInfo info(TTSEngineKind kind = TTSEngineKind::onDevice, float rate = defaultSpeechRate,
                     const QString& voice = QStringLiteral("Hila")) {
         PlayerInfo i;
         i.engine = kind;
         i.rate = rate;
         i.voiceName = voice;
-        i.voices = {{TTSEngineKind::apple, QStringLiteral("Hila")},
+        i.voices = {{TTSEngineKind::onDevice, QStringLiteral("Hila")},
                     {TTSEngineKind::cloudBest, QStringLiteral("Daniel")}};
         return i;
     }
@@ -122,14 +122,14 @@ TEST_F(Rig, ScaleIsClampedAndReportedOnlyWhenAsked) {
 
 TEST_F(Rig, SpeedChangesAreSavedAtOnceAndAppliedOnceAfterThePause) {
     player->update(info());
-    player->applySpeedChange(TTSEngineKind::apple, 1.5);
+    player->applySpeedChange(TTSEngineKind::onDevice, 1.5);
     EXPECT_EQ(player->ownRate(), avSpeechRate(1.5));
     // The settings echo the player's own rate: no flash.
-    player->update(info(TTSEngineKind::apple, avSpeechRate(1.5)));
+    player->update(info(TTSEngineKind::onDevice, avSpeechRate(1.5)));
     EXPECT_FALSE(player->ownRate());
     EXPECT_FALSE(player->model().isSpeedFlashing());
     // A rate changed elsewhere flashes, silently.
-    player->update(info(TTSEngineKind::apple, avSpeechRate(2.0)));
+    player->update(info(TTSEngineKind::onDevice, avSpeechRate(2.0)));
     EXPECT_TRUE(player->model().isSpeedFlashing());
     EXPECT_TRUE(announcer->announcements.isEmpty());
     ASSERT_TRUE(test::waitUntil([&] { return !player->model().isSpeedFlashing(); }, 3000));
@@ -483,7 +483,7 @@ TEST_F(Rig, ThePillRendersInBothLanguagesAndAppearances) {
         player.reset();
         make();
         player->update(info(
-            TTSEngineKind::apple, defaultSpeechRate,
+            TTSEngineKind::onDevice, defaultSpeechRate,
             c.language == AppLanguage::hebrew ? QStringLiteral("הילה") : QStringLiteral("Hila")));
         player->makePanel();
         player->setScale(1.0, false);

@@ -19,9 +19,9 @@
 #include "designkit/ZRText.h"
 #include "foundation/Localization.h"
 #include "platform/announce/fake/RecordingAnnouncer.h"
-#include "player/MenuBarController.h"
 #include "player/PanelBackgroundView.h"
 #include "player/StatusHUD.h"
+#include "player/TrayController.h"
 #include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 
@@ -223,10 +223,10 @@ TEST_F(Toasts, AMessageKeepsItsOneLineUpToTheWidestToast) {
 namespace {
 
 struct Menu : Language {
-    std::unique_ptr<MenuBarController> menu;
+    std::unique_ptr<TrayController> menu;
     void SetUp() override {
         Language::SetUp();
-        menu = std::make_unique<MenuBarController>(false);
+        menu = std::make_unique<TrayController>(false);
     }
     QStringList titles(QMenu* m) {
         QStringList out;
@@ -303,7 +303,7 @@ TEST_F(Menu, ShowsBoundChordsAndKeyPadBadges) {
         }
     };
     device("1-1", "046d", "c52b");
-    MenuBarController::setUsbDeviceRoot(sysfs.path());
+    TrayController::setUsbDeviceRoot(sysfs.path());
     int opened = 0;
     menu->onMenuWillOpen = [&] { ++opened; };
     menu->menuNeedsUpdate();
@@ -317,7 +317,7 @@ TEST_F(Menu, ShowsBoundChordsAndKeyPadBadges) {
     EXPECT_EQ(menu->readSelectionItem->text(), QStringLiteral("Read Selected Text"))
         << "a later opening without the pad removes the badges";
     EXPECT_EQ(opened, 3);
-    MenuBarController::setUsbDeviceRoot(QStringLiteral("/sys/bus/usb/devices"));
+    TrayController::setUsbDeviceRoot(QStringLiteral("/sys/bus/usb/devices"));
 }
 
 TEST_F(Menu, RecentDocumentsShowUserTitlesLiterallyWithTheirAlternates) {
@@ -415,7 +415,7 @@ QStringList allTrayImages() {
 
 TEST(StatusIcon, EveryStateHasAnEighteenPointMaskWithTwoScales) {
     TrayImagesTree tree(allTrayImages());
-    ASSERT_EQ(menuBarResourcesDirectory().value_or(QString()),
+    ASSERT_EQ(trayImagesDirectory().value_or(QString()),
               QFileInfo(tree.folder()).canonicalFilePath())
         << "a working directory with Resources/MenuBar is found without an installed copy";
     for (const StatusIcon state :
@@ -442,7 +442,7 @@ TEST(StatusIcon, AMissingFolderIsToldAsAMissingImage) {
     QTemporaryDir elsewhere;
     const QString saved = QDir::currentPath();
     QDir::setCurrent(elsewhere.path());
-    ASSERT_FALSE(menuBarResourcesDirectory()) << "a folder beside the test program";
+    ASSERT_FALSE(trayImagesDirectory()) << "a folder beside the test program";
     test::ScopedLogSink log;
     EXPECT_FALSE(StatusIcons::loadImage(StatusIcon::idle));
     QDir::setCurrent(saved);
@@ -469,7 +469,7 @@ TEST(StatusIconDeathTest, AMissingImageIsNotLookedForAgain) {
 }
 
 TEST_F(Menu, WithoutATrayTheUserIsToldOnceHowToReachTheSettings) {
-    ASSERT_FALSE(MenuBarController::hasTrayHost()) << "the test platform has no tray";
+    ASSERT_FALSE(TrayController::hasTrayHost()) << "the test platform has no tray";
     StatusHUD hud(std::make_unique<announce::RecordingAnnouncer>());
     menu->tellIfNoTray(hud);
     EXPECT_TRUE(hud.model().message().startsWith(QStringLiteral("This desktop has no tray")));

@@ -123,23 +123,23 @@ TEST_F(Language, PlayerInfoOffersTheEnginesTheAccountAllows) {
         return out;
     };
     EXPECT_EQ(engines(PlayerInfo::make(s, false, installed())),
-              (QList<TTSEngineKind>{TTSEngineKind::apple, TTSEngineKind::cloudBest}));
-    s.ttsEngine = TTSEngineKind::apple;
+              (QList<TTSEngineKind>{TTSEngineKind::onDevice, TTSEngineKind::cloudBest}));
+    s.ttsEngine = TTSEngineKind::onDevice;
     EXPECT_EQ(engines(PlayerInfo::make(s, true, installed())).size(), 3);
     EXPECT_EQ(engines(PlayerInfo::make(s, false, installed())),
-              QList<TTSEngineKind>{TTSEngineKind::apple});
+              QList<TTSEngineKind>{TTSEngineKind::onDevice});
 
     // The English interface reads with the English voice in bilingual mode.
-    EXPECT_NE(PlayerInfo::voiceNameOf(TTSEngineKind::apple, s, installed()),
+    EXPECT_NE(PlayerInfo::voiceNameOf(TTSEngineKind::onDevice, s, installed()),
               QStringLiteral("On-device (free)"));
     use(AppLanguage::hebrew);
-    EXPECT_EQ(PlayerInfo::voiceNameOf(TTSEngineKind::apple, s, installed()),
+    EXPECT_EQ(PlayerInfo::voiceNameOf(TTSEngineKind::onDevice, s, installed()),
               localizedString(QStringLiteral("On-device (free)")))
         << "the Hebrew voice is not installed";
     use(AppLanguage::english);
     s.englishVoiceID.reset();
     s.bilingualEnabled = false;
-    EXPECT_EQ(PlayerInfo::voiceNameOf(TTSEngineKind::apple, s, installed()),
+    EXPECT_EQ(PlayerInfo::voiceNameOf(TTSEngineKind::onDevice, s, installed()),
               QStringLiteral("On-device (free)"));
     // A medium voice outside the roster gives the tier default's name, not the tier's label.
     s.premiumMediumVoiceID = QStringLiteral("no-such-voice");
@@ -150,7 +150,7 @@ TEST_F(Language, PlayerInfoOffersTheEnginesTheAccountAllows) {
 TEST(PlayerSpeedModel, ThePopoverOffersNoSpeedThePlayerClampsBack) {
     // The player plays cloud voices at 2x at most, on-device voices up to 3.9x.
     for (const auto& [kind, top] :
-         {std::pair{TTSEngineKind::apple, 3.9}, std::pair{TTSEngineKind::cloudMedium, 2.0},
+         {std::pair{TTSEngineKind::onDevice, 3.9}, std::pair{TTSEngineKind::cloudMedium, 2.0},
           std::pair{TTSEngineKind::cloudBest, 2.0}}) {
         SCOPED_TRACE(rawValue(kind).toStdString());
         PlayerSpeedModel model(kind, std::nullopt, 1.5);
@@ -163,12 +163,12 @@ TEST(PlayerSpeedModel, ThePopoverOffersNoSpeedThePlayerClampsBack) {
 }
 
 TEST(PlayerSpeedModel, SyncMovesTheControlOnlyPastAHundredthAndNeverEchoes) {
-    PlayerSpeedModel model(TTSEngineKind::apple, std::nullopt, 1.5);
+    PlayerSpeedModel model(TTSEngineKind::onDevice, std::nullopt, 1.5);
     int changes = 0;
     model.onChange = [&](double, TTSEngineKind) { ++changes; };
-    model.sync(TTSEngineKind::apple, std::nullopt, 1.505);
+    model.sync(TTSEngineKind::onDevice, std::nullopt, 1.505);
     EXPECT_EQ(model.multiplier(), 1.5);
-    model.sync(TTSEngineKind::apple, QStringLiteral("note"), 1.52);
+    model.sync(TTSEngineKind::onDevice, QStringLiteral("note"), 1.52);
     EXPECT_EQ(model.multiplier(), 1.52);
     EXPECT_EQ(model.note(), QStringLiteral("note"));
     EXPECT_EQ(changes, 0);

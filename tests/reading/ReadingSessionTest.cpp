@@ -7,15 +7,15 @@
 
 #include "foundation/Localization.h"
 #include "highlight/SessionScreenHighlight.h"
-#include "reading/ReadingSession.h"
 #include "platform/http/TransportError.h"
+#include "reading/ReadingSession.h"
 #include "reading/TranslateError.h"
-#include "support/InterfaceLanguage.h"
 #include "speech/CancellationError.h"
 #include "speech/CloudReadControls.h"
 #include "speech/ConnectivityProviding.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/VoiceInfo.h"
+#include "support/InterfaceLanguage.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -441,9 +441,10 @@ TEST(ReadingSession, AFailedTranslationsNetworkReasonIsInTheInterfaceLanguage) {
     rig.translator->gate.release();
     rig.session.translateRegion(QRectF(0, 0, 10, 10), std::nullopt);
     ASSERT_TRUE(test::waitUntil([&] { return !translationErrors.isEmpty(); }, 5000));
-    EXPECT_EQ(translationErrors.first(),
-              QStringLiteral(u"שגיאת רשת בפנייה לשירות התרגום: \u2068השרת לא נמצא. ייתכן שאין חיבור "
-                             u"לאינטרנט.\u2069"));
+    EXPECT_EQ(
+        translationErrors.first(),
+        QStringLiteral(u"שגיאת רשת בפנייה לשירות התרגום: \u2068השרת לא נמצא. ייתכן שאין חיבור "
+                       u"לאינטרנט.\u2069"));
 }
 
 TEST(ReadingSession, ATranslationIsSpokenWithAVoiceOfItsLanguage) {
@@ -599,7 +600,7 @@ TEST(ReadingSession, ARegionReadStoppedAtAnyStepChangesNothing) {
 
 TEST(ReadingSession, PauseResumeAndALiveRateChangeOnDevice) {
     Rig rig;
-    rig.settings.ttsEngine = TTSEngineKind::apple;
+    rig.settings.ttsEngine = TTSEngineKind::onDevice;
     rig.session.readText("one two three four", {}, std::nullopt);
     rig.word(4, 3);
 
@@ -639,7 +640,7 @@ TEST(ReadingSession, ACloudVoiceChangesItsRateInPlace) {
     auto always = [](const AppSettings&) { return true; };
     auto router = std::make_shared<RoutingTTSEngine>(
         std::make_shared<TTSEngineRegistry>(
-            TTSProviderDescriptor{TTSEngineKind::apple, onDevice, false, always},
+            TTSProviderDescriptor{TTSEngineKind::onDevice, onDevice, false, always},
             QList<TTSProviderDescriptor>{{TTSEngineKind::cloudBest, cloud, true, always}}),
         [&] { return settings; }, std::make_shared<AlwaysOnlineConnectivity>(), false);
     ReadingSession session(std::make_shared<ScriptedCapturer>(),

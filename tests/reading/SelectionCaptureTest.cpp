@@ -134,14 +134,14 @@ TEST(SelectionCapture, HandsTheTextOverBeforeAnyWordIsBoxed) {
     EXPECT_TRUE(*done);
     ASSERT_GE(deliveries.size(), 2);
     EXPECT_EQ(deliveries.first(), AccessibilitySelectionReader::kFirstSlice);
-    EXPECT_EQ(words, *selection.reader->readAXSelection().words);
+    EXPECT_EQ(words, *selection.reader->readAccessibleSelection().words);
     EXPECT_EQ(words.size(), AccessibilitySelectionReader::kWordCap);
 }
 
 TEST(SelectionCapture, ABoxingCancelledOrReplacedStopsAskingTheApplication) {
     LongSelection slow(300, 2);
     SelectionWordBoxer boxer(slow.reader);
-    const AXSelection unboxed = slow.reader->readAXSelectionText();
+    const AccessibleSelection unboxed = slow.reader->readAXSelectionText();
     bool firstHeard = false;
     boxer.begin(
         unboxed, slow.layout, [&](const QList<Word>&) { firstHeard = true; },

@@ -26,7 +26,7 @@ TEST(SelectionReader, BoxesWordsRelativeToTheSelectionAndFlipsThem) {
             return QRectF(100, 50, 40, 20);
         return QRectF(150, 50, 0, 20);  // zero width: no box
     };
-    const AXSelection s = rig.reader.readAXSelection();
+    const AccessibleSelection s = rig.reader.readAccessibleSelection();
     EXPECT_EQ(rig.bus->lastFrontPid, 4242);
     ASSERT_EQ(s.text, QString("Hello world"));
     ASSERT_TRUE(s.words);
@@ -42,7 +42,7 @@ TEST(SelectionReader, CapsTheWordsAtThreeHundred) {
     rig.element->boxes = [](CharRange r) {
         return std::optional<QRectF>(QRectF(r.start, 0, 5, 5));
     };
-    const AXSelection s = rig.reader.readAXSelection();
+    const AccessibleSelection s = rig.reader.readAccessibleSelection();
     ASSERT_TRUE(s.words);
     EXPECT_EQ(s.words->size(), AccessibilitySelectionReader::kWordCap);
     EXPECT_EQ(rig.element->boxCalls, AccessibilitySelectionReader::kWordCap);
@@ -54,7 +54,7 @@ TEST(SelectionReader, RoutesWithoutBoxesOrText) {
         Rig rig;
         rig.element->text = "abc def";
         rig.element->selection = CharRange{0, 7};
-        const AXSelection s = rig.reader.readAXSelection();
+        const AccessibleSelection s = rig.reader.readAccessibleSelection();
         EXPECT_EQ(s.text, QString("abc def"));
         EXPECT_TRUE(s.words && s.words->isEmpty());
         EXPECT_EQ(s.element, rig.element);
@@ -68,7 +68,7 @@ TEST(SelectionReader, RoutesWithoutBoxesOrText) {
         page->text = "page text here";
         page->selection = CharRange{5, 9};
         rig.element->parent = page;
-        const AXSelection s = rig.reader.readAXSelection();
+        const AccessibleSelection s = rig.reader.readAccessibleSelection();
         EXPECT_EQ(s.text, QString("text"));
         EXPECT_EQ(s.element, page);
     }
@@ -86,12 +86,12 @@ TEST(SelectionReader, RoutesWithoutBoxesOrText) {
         page->text = "x";
         page->selection = CharRange{0, 1};
         static_cast<FakeElement*>(child.get())->parent = page;
-        EXPECT_FALSE(rig.reader.readAXSelection().text);
+        EXPECT_FALSE(rig.reader.readAccessibleSelection().text);
     }
     {  // no bus
         Rig rig;
         rig.bus->available = false;
-        const AXSelection s = rig.reader.readAXSelection();
+        const AccessibleSelection s = rig.reader.readAccessibleSelection();
         EXPECT_FALSE(s.text || s.words || s.element);
     }
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/textrecognition/fake/ScriptedTextRecognizerBackend.h"
+#include "recognition/InProcessTextRecognizer.h"
 #include "recognition/OCRError.h"
-#include "recognition/VisionTextRecognizer.h"
 
 using namespace zeto;
 
@@ -26,7 +26,7 @@ QStringList texts(const QList<TextObservation>& observations) {
 
 TEST(OnDeviceOrder, LinesFromTheTopEachFromTheLeft) {
     // Heights 1/8, 2/8, 3/8, 4/8: the reference is 3/8, the tolerance 3/16.
-    const QList<TextObservation> ordered = orderVisionObservations({
+    const QList<TextObservation> ordered = orderRecognizedObservations({
         observation("low", 0.1, 0.05, 0.125),
         observation("right", 0.6, 0.75, 0.25),
         observation("left", 0.1, 0.75 - 0.1875, 0.375),  // exactly the tolerance away: same line
@@ -34,16 +34,17 @@ TEST(OnDeviceOrder, LinesFromTheTopEachFromTheLeft) {
     });
     EXPECT_EQ(texts(ordered), (QStringList{"left", "right", "middle", "low"}));
     // A line compares with its first observation only.
-    const QList<TextObservation> chained = orderVisionObservations(
+    const QList<TextObservation> chained = orderRecognizedObservations(
         {observation("a", 0.5, 0.800, 0.005), observation("b", 0.1, 0.797, 0.005),
          observation("c", 0.0, 0.794, 0.005)});
     EXPECT_EQ(texts(chained), (QStringList{"b", "a", "c"}));
-    EXPECT_EQ(texts(orderVisionObservations({observation("one", 0.5, 0.5)})), QStringList{"one"});
+    EXPECT_EQ(texts(orderRecognizedObservations({observation("one", 0.5, 0.5)})),
+              QStringList{"one"});
 }
 
 TEST(OnDeviceOrder, AssemblyKeepsWordsOnlyAndALineFeedPerObservation) {
     CaptureResult capture{QImage(), QRectF(100, 200, 1000, 500), 1, QSizeF(1000, 500)};
-    const auto assembled = VisionTextRecognizer::assembleText(
+    const auto assembled = InProcessTextRecognizer::assembleText(
         {observation("Hello, world!", 0, 0.9), observation("-", 0, 0.5), observation("c", 0, 0.1)},
         capture);
     EXPECT_EQ(assembled.string, QStringLiteral("Hello world\n\nc"));
@@ -52,26 +53,26 @@ TEST(OnDeviceOrder, AssemblyKeepsWordsOnlyAndALineFeedPerObservation) {
     EXPECT_EQ(assembled.words[2].range, (TextRange{13, 1}));
     EXPECT_EQ(assembled.words[0].bounds, QRectF(100, 200 + 0.89 * 500, 100, 10));
     // A word-less observation first adds nothing.
-    EXPECT_EQ(VisionTextRecognizer::assembleText(
+    EXPECT_EQ(InProcessTextRecognizer::assembleText(
                   {observation("-", 0, 0.9), observation("a", 0, 0.1)}, capture)
                   .string,
               QStringLiteral("a"));
     // A candidate without word boxes gives its words no box, and still reads.
     TextObservation bare{QRectF(0, 0.5, 0.3, 0.02), {TextCandidate{"plain", {}}}};
-    EXPECT_FALSE(VisionTextRecognizer::assembleText({bare}, capture).words[0].hasBox());
+    EXPECT_FALSE(InProcessTextRecognizer::assembleText({bare}, capture).words[0].hasBox());
 }
 
 TEST(OnDeviceOrder, LanguagesAndFailures) {
     ScriptedTextRecognizerBackend backend;
     backend.supported = QStringList{"en-US", "fr-FR"};
-    EXPECT_EQ(VisionTextRecognizer::recognitionLanguages(backend), QStringList{"en-US"});
+    EXPECT_EQ(InProcessTextRecognizer::recognitionLanguages(backend), QStringList{"en-US"});
     backend.supported = QStringList{"fr-FR"};
-    EXPECT_EQ(VisionTextRecognizer::recognitionLanguages(backend), QStringList{"en-US"});
+    EXPECT_EQ(InProcessTextRecognizer::recognitionLanguages(backend), QStringList{"en-US"});
     backend.supported.reset();  // the query fails
-    EXPECT_EQ(VisionTextRecognizer::recognitionLanguages(backend), QStringList{"en-US"});
+    EXPECT_EQ(InProcessTextRecognizer::recognitionLanguages(backend), QStringList{"en-US"});
 
     auto scripted = new ScriptedTextRecognizerBackend;
-    VisionTextRecognizer empty(
+    InProcessTextRecognizer empty(
         [scripted] { return std::unique_ptr<TextRecognizerBackend>(scripted); });
     try {
         empty.recognize(CaptureResult{});
@@ -97,7 +98,7 @@ TEST(OnDeviceOrder, TheEngineIsAskedForItsLanguagesOnceNotOnEveryRead) {
         return QList<TextObservation>{
             {QRectF(0.1, 0.5, 0.3, 0.1), {TextCandidate{QStringLiteral("word"), {}}}}};
     };
-    VisionTextRecognizer onDevice(
+    InProcessTextRecognizer onDevice(
         [scripted] { return std::unique_ptr<TextRecognizerBackend>(scripted); });
     for (int read = 0; read < 3; ++read)
         EXPECT_EQ(onDevice.recognize(CaptureResult{}).string, QStringLiteral("word"));

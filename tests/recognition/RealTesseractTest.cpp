@@ -12,11 +12,11 @@
 #include <csignal>
 
 #include "TestPages.h"
+#include "recognition/InProcessTextRecognizer.h"
 #include "recognition/LocalTextRecognizerFactory.h"
 #include "recognition/OCRError.h"
 #include "recognition/OCRImagePreprocessor.h"
 #include "recognition/TesseractTextRecognizer.h"
-#include "recognition/VisionTextRecognizer.h"
 #include "speech/TextScript.h"
 #include "support/TestEnvironment.h"
 
@@ -496,7 +496,7 @@ TEST(OnDeviceRecognizer, ReadsLinesTopToBottomWithWordBoxes) {
              150,
              660,
              true}});
-    VisionTextRecognizer onDevice;
+    InProcessTextRecognizer onDevice;
     const CaptureResult capture = captureAt(page.image, QPointF(10, 20));
     const RecognizedText text = onDevice.recognize(capture);
     EXPECT_EQ(text.string, QString::fromUtf16(u"Open the file\nשלום עולם יפה"));

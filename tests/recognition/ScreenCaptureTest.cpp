@@ -4,7 +4,7 @@
 
 #include "platform/capture/fake/FakeScreenGrabber.h"
 #include "recognition/CaptureGeometry.h"
-#include "recognition/ScreenCaptureKitCapturer.h"
+#include "recognition/X11ScreenCapturer.h"
 
 using namespace zeto;
 
@@ -56,9 +56,9 @@ TEST(CaptureGeometry, LocalRectanglesAreMeasuredFromTheirOwnDisplay) {
     EXPECT_EQ(displayToCapture(desk.layout, std::nullopt, std::nullopt), 1u);
 }
 
-TEST(ScreenCaptureKitCapturer, CapturesARegionOfAnyScreenPixelForPixel) {
+TEST(X11ScreenCapturer, CapturesARegionOfAnyScreenPixelForPixel) {
     Desk desk;
-    ScreenCaptureKitCapturer capturer(desk.grabber());
+    X11ScreenCapturer capturer(desk.grabber());
     const QRectF rect(1440 + 100, 900 + 1024 - 220, 50, 20);
     const CaptureResult c = capturer.capture(rect, std::nullopt);
     EXPECT_EQ(c.rect, rect);
@@ -69,10 +69,10 @@ TEST(ScreenCaptureKitCapturer, CapturesARegionOfAnyScreenPixelForPixel) {
     EXPECT_EQ(capturer.capture(QRectF(10, 870, 1, 1), std::nullopt).image.size(), QSize(1, 1));
 }
 
-TEST(ScreenCaptureKitCapturer, EmptyRegionsRefusalsAndOtherFailuresTellThemselvesApart) {
+TEST(X11ScreenCapturer, EmptyRegionsRefusalsAndOtherFailuresTellThemselvesApart) {
     Desk desk;
     auto grabber = desk.grabber();
-    ScreenCaptureKitCapturer capturer(grabber);
+    X11ScreenCapturer capturer(grabber);
     EXPECT_EQ(captureError([&] { capturer.capture(QRectF(0, 0, 0.5, 40), std::nullopt); })->kind(),
               CaptureError::Kind::emptyRegion);
     // Past the display's edge: a failed capture, not a permission problem.
@@ -86,23 +86,22 @@ TEST(ScreenCaptureKitCapturer, EmptyRegionsRefusalsAndOtherFailuresTellThemselve
     EXPECT_EQ(unreachable->kind(), CaptureError::Kind::captureFailed);
     EXPECT_FALSE(unreachable->permissionDenied());
     auto none = std::make_shared<FakeScreenGrabber>(QImage(), screen::ScreenLayout());
-    EXPECT_EQ(
-        captureError([&] { ScreenCaptureKitCapturer(none).captureDisplay(std::nullopt); })->kind(),
-        CaptureError::Kind::noDisplay);
+    EXPECT_EQ(captureError([&] { X11ScreenCapturer(none).captureDisplay(std::nullopt); })->kind(),
+              CaptureError::Kind::noDisplay);
 }
 
-TEST(ScreenCaptureKitCapturer, AWholeDisplayIsTheScreenUnderThePointer) {
+TEST(X11ScreenCapturer, AWholeDisplayIsTheScreenUnderThePointer) {
     Desk desk;
     auto grabber = desk.grabber();
     grabber->pointerAt = QPointF(1500, 100);  // desktop coordinates, on the second screen
-    const CaptureResult c = ScreenCaptureKitCapturer(grabber).captureDisplay(std::nullopt);
+    const CaptureResult c = X11ScreenCapturer(grabber).captureDisplay(std::nullopt);
     EXPECT_EQ(c.displayID, 2u);
     EXPECT_EQ(c.rect, QRectF(1440, 900, 1280, 1024));
     EXPECT_EQ(c.image.size(), QSize(1280, 1024));
-    EXPECT_EQ(ScreenCaptureKitCapturer(grabber).captureDisplay(1u).rect, QRectF(0, 0, 1440, 900));
+    EXPECT_EQ(X11ScreenCapturer(grabber).captureDisplay(1u).rect, QRectF(0, 0, 1440, 900));
 }
 
-TEST(ScreenCaptureKitCapturer, AtTwoPixelsPerPointAFractionalRegionGetsWholeOutputPixels) {
+TEST(X11ScreenCapturer, AtTwoPixelsPerPointAFractionalRegionGetsWholeOutputPixels) {
     // Screens of 500 x 400 points side by side, painted at two pixels per point; each keeps its
     // corner where the server has it, so the second starts at 1000 in points as in pixels.
     QImage pixels(2000, 800, QImage::Format_RGB32);
@@ -110,19 +109,18 @@ TEST(ScreenCaptureKitCapturer, AtTwoPixelsPerPointAFractionalRegionGetsWholeOutp
     const screen::ScreenLayout layout({QRectF(0, 0, 500, 400), QRectF(1000, 0, 500, 400)}, 0, {},
                                       {2.0, 2.0});
     auto grabber = std::make_shared<FakeScreenGrabber>(pixels, layout);
-    const CaptureResult c =
-        ScreenCaptureKitCapturer(grabber).capture(QRectF(0, 100, 100.4, 50.2), 1u);
+    const CaptureResult c = X11ScreenCapturer(grabber).capture(QRectF(0, 100, 100.4, 50.2), 1u);
     EXPECT_EQ(c.image.size(), QSize(201, 100));
-    EXPECT_EQ(ScreenCaptureKitCapturer(grabber).capture(QRectF(1100, 10, 10, 10), 2u).image.size(),
+    EXPECT_EQ(X11ScreenCapturer(grabber).capture(QRectF(1100, 10, 10, 10), 2u).image.size(),
               QSize(20, 20));
     EXPECT_EQ(grabber->grabbed().last(), QRect(1200, 760, 20, 20));
     // The whole-display alternative crops whole pixels: origin down, far edges up.
     const QRectF global = layout.topLeftToGlobal(QRectF(10.3, 20.6, 100.2, 50.1));
-    EXPECT_EQ(CGDisplayCapturer(grabber).capture(global, 1u).image.size(), QSize(201, 101));
+    EXPECT_EQ(WholeDisplayCapturer(grabber).capture(global, 1u).image.size(), QSize(201, 101));
     EXPECT_EQ(grabber->grabbed().last(), QRect(0, 0, 1000, 800));
 }
 
-TEST(ScreenCaptureKitCapturer, AScaledScreenGivesTheRegionDrawnAtEveryRatio) {
+TEST(X11ScreenCapturer, AScaledScreenGivesTheRegionDrawnAtEveryRatio) {
     // A 1280 x 800 pixel screen with a red mark at pixels (300, 240) 120 x 60: at each ratio the
     // region drawn around it in points is grabbed from its own pixels, at full resolution, and
     // a whole-display read covers the whole screen.
@@ -134,13 +132,13 @@ TEST(ScreenCaptureKitCapturer, AScaledScreenGivesTheRegionDrawnAtEveryRatio) {
         const screen::ScreenLayout layout({QRectF(0, 0, 1280 / r, 800 / r)}, 0, {}, {r});
         auto grabber = std::make_shared<FakeScreenGrabber>(pixels, layout);
         const QRectF drawn = layout.topLeftToGlobal(QRectF(300 / r, 240 / r, 120 / r, 60 / r));
-        const CaptureResult c = ScreenCaptureKitCapturer(grabber).capture(drawn, std::nullopt);
+        const CaptureResult c = X11ScreenCapturer(grabber).capture(drawn, std::nullopt);
         EXPECT_EQ(grabber->grabbed().last(), QRect(300, 240, 120, 60));
         EXPECT_EQ(c.image.size(), QSize(120, 60));
         EXPECT_EQ(c.image.pixel(0, 0), qRgb(255, 0, 0));
         EXPECT_EQ(c.image.pixel(119, 59), qRgb(255, 0, 0));
         EXPECT_EQ(c.rect, drawn);
-        const CaptureResult whole = ScreenCaptureKitCapturer(grabber).captureDisplay(std::nullopt);
+        const CaptureResult whole = X11ScreenCapturer(grabber).captureDisplay(std::nullopt);
         EXPECT_EQ(whole.image.size(), QSize(1280, 800));
         EXPECT_EQ(whole.rect, QRectF(0, 0, 1280 / r, 800 / r));
     }

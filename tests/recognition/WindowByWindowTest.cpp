@@ -5,9 +5,9 @@
 
 #include "platform/capture/fake/FakeScreenGrabber.h"
 #include "platform/x11/WindowList.h"
-#include "recognition/ScreenCaptureKitCapturer.h"
 #include "recognition/WindowByWindowRecognizer.h"
 #include "recognition/WordBoxMapping.h"
+#include "recognition/X11ScreenCapturer.h"
 
 using namespace zeto;
 
@@ -158,7 +158,7 @@ TEST(WindowByWindow, AWholeDisplaysCaptureCarriesItsWindowsInImagePixels) {
     pixels.fill(Qt::white);
     const screen::ScreenLayout layout({QRectF(0, 0, 500, 400), QRectF(500, 0, 500, 400)}, 0, {},
                                       {2.0, 2.0});
-    ScreenCaptureKitCapturer capturer(std::make_shared<FakeScreenGrabber>(pixels, layout));
+    X11ScreenCapturer capturer(std::make_shared<FakeScreenGrabber>(pixels, layout));
     QRectF asked;
     capturer.windowsOnDisplay = [&](const QRectF& display) {
         asked = display;

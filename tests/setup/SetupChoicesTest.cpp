@@ -116,8 +116,8 @@ TEST(SetupChoices, TryItNowMarksTheWordInTheChosenColourAndNothingMoves) {
     EXPECT_TRUE(view->sentence()->text().contains(QStringLiteral("background-color:#32d74b")))
         << view->sentence()->text().toStdString();
     // The line that shows after the demonstration takes no new room: nothing moves.
-    ASSERT_TRUE(waitUntil([&] { return model.hasDemonstrated() && !model.isDemonstrating(); },
-                          20000));
+    ASSERT_TRUE(
+        waitUntil([&] { return model.hasDemonstrated() && !model.isDemonstrating(); }, 20000));
     EXPECT_EQ(page->sizeHint().height(), before);
 }
 
@@ -146,7 +146,7 @@ TEST(SetupChoices, AChosenSpeedIsStoredAsTheSpeedShown) {
         for (const double speed : {0.8, 1.0, 1.5}) {
             SCOPED_TRACE(rawValue(kind).toStdString() + " at " + std::to_string(speed));
             SetupRig rig;
-            Voices model(rig.environment(true), kind == TTSEngineKind::apple
+            Voices model(rig.environment(true), kind == TTSEngineKind::onDevice
                                                     ? Voices::Page::onDevice
                                                     : Voices::Page::standard);
             model.setSpeed(speed, kind);
@@ -165,7 +165,7 @@ TEST(SetupChoices, ThePlayerPreviewNamesAnInstalledVoice) {
         test::InterfaceLanguage scope(language);
         const QList<VoiceInfo> installed = VoiceInfo::installedVoices();
         AppSettings settings;
-        settings.ttsEngine = TTSEngineKind::apple;
+        settings.ttsEngine = TTSEngineKind::onDevice;
         settings.bilingualEnabled = true;
         settings.hebrewVoiceID = QStringLiteral("sem/he");
         settings.englishVoiceID = QStringLiteral("gmw/en-US");

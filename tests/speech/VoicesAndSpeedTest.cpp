@@ -150,14 +150,14 @@ TEST(SpeedFormat, RatesAndMultipliersFollowTheCurve) {
     EXPECT_FLOAT_EQ(avSpeechRate(5.0), maximumSpeechRate);
     EXPECT_FLOAT_EQ(avSpeechRate(1.3), 0.55f);
     EXPECT_NEAR(avSpeechRate(2.0), 0.65 + 0.05 * (2.0 - 1.83) / (2.16 - 1.83), 1e-6);
-    EXPECT_DOUBLE_EQ(SpeedFormat::appleMultiplier(defaultSpeechRate), 1.0);
-    EXPECT_DOUBLE_EQ(SpeedFormat::appleMultiplier(maximumSpeechRate), 3.94);
-    EXPECT_DOUBLE_EQ(SpeedFormat::appleMultiplier(minimumSpeechRate), 0.5);
+    EXPECT_DOUBLE_EQ(SpeedFormat::onDeviceMultiplier(defaultSpeechRate), 1.0);
+    EXPECT_DOUBLE_EQ(SpeedFormat::onDeviceMultiplier(maximumSpeechRate), 3.94);
+    EXPECT_DOUBLE_EQ(SpeedFormat::onDeviceMultiplier(minimumSpeechRate), 0.5);
     for (double m : {0.75, 1.3, 1.7, 2.5, 3.5})
-        EXPECT_NEAR(SpeedFormat::appleMultiplier(avSpeechRate(m)), m, 1e-4);
+        EXPECT_NEAR(SpeedFormat::onDeviceMultiplier(avSpeechRate(m)), m, 1e-4);
 
-    EXPECT_NEAR(SpeedFormat::multiplier(TTSEngineKind::apple, avSpeechRate(1.2649)), 1.25, 1e-9);
-    EXPECT_NEAR(SpeedFormat::multiplier(TTSEngineKind::apple, avSpeechRate(2.86)), 2.9, 1e-9);
+    EXPECT_NEAR(SpeedFormat::multiplier(TTSEngineKind::onDevice, avSpeechRate(1.2649)), 1.25, 1e-9);
+    EXPECT_NEAR(SpeedFormat::multiplier(TTSEngineKind::onDevice, avSpeechRate(2.86)), 2.9, 1e-9);
     EXPECT_DOUBLE_EQ(SpeedFormat::multiplier(TTSEngineKind::cloudBest, 2 * defaultSpeechRate), 2.0);
     EXPECT_DOUBLE_EQ(SpeedFormat::multiplier(TTSEngineKind::cloudMedium, 3 * defaultSpeechRate),
                      2.0);
@@ -173,12 +173,12 @@ TEST(SpeedFormat, RatesAndMultipliersFollowTheCurve) {
 
 // Every step a speed control offers plays at a rate that reads back as that step.
 TEST(SpeedFormat, StepsReadBackAsThemselves) {
-    const QList<double> device = SpeedFormat::steps(TTSEngineKind::apple);
+    const QList<double> device = SpeedFormat::steps(TTSEngineKind::onDevice);
     EXPECT_EQ(device.size(), 31 + 19);
     EXPECT_DOUBLE_EQ(device.first(), 0.5);
     EXPECT_DOUBLE_EQ(device.last(), 3.9);
     EXPECT_EQ(SpeedFormat::steps(TTSEngineKind::cloudBest).size(), 31);
-    for (const TTSEngineKind kind : {TTSEngineKind::apple, TTSEngineKind::cloudMedium}) {
+    for (const TTSEngineKind kind : {TTSEngineKind::onDevice, TTSEngineKind::cloudMedium}) {
         float previous = -1;
         for (const double step : SpeedFormat::steps(kind)) {
             const float rate = SpeedFormat::rateFor(kind, step);

@@ -144,12 +144,12 @@ TEST(TelemetryEventProperties, EveryRecordedEventPassesTheRulesUnchanged) {
 
     const QList<TelemetryPropertyMap> all = {
         launched,
-        readStartedProperties(TelemetryReadKind::fullScreen, TTSEngineKind::apple, 1200),
+        readStartedProperties(TelemetryReadKind::fullScreen, TTSEngineKind::onDevice, 1200),
         readCompletedProperties(1),
         documentImportedProperties("PDF", 12),
         documentImportedProperties("txt", 0),
         heardAudioExportedProperties({TTSEngineKind::cloudMedium, TTSEngineKind::cloudMedium}),
-        heardAudioExportedProperties({TTSEngineKind::apple, TTSEngineKind::cloudBest}),
+        heardAudioExportedProperties({TTSEngineKind::onDevice, TTSEngineKind::cloudBest}),
         audiobookExportedProperties(TTSEngineKind::cloudBest, 250000),
     };
     for (const TelemetryPropertyMap& properties : all)
@@ -198,7 +198,7 @@ TEST_F(FallbackRecorderTest, ASpeechFallbackIsReportedOncePerEngineAndCauseWithi
 }
 
 TEST_F(FallbackRecorderTest, TheCoordinatorsHandlersMapEnginesAndSkipWhatIsNoFailedRequest) {
-    recorder.recordSpeechFallback(TTSEngineKind::apple, cloudFailureForStatus(500));
+    recorder.recordSpeechFallback(TTSEngineKind::onDevice, cloudFailureForStatus(500));
     EXPECT_TRUE(captured.isEmpty());
     recorder.recordSpeechFallback(TTSEngineKind::cloudMedium, cloudFailureForStatus(429));
     recorder.recordSpeechFallback(TTSEngineKind::cloudBest, {CloudFailure::Cause::network, {}});

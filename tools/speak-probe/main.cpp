@@ -7,7 +7,7 @@
 // clocked null output when no server answers; with --wav it is rendered into a 16-bit mono WAV
 // file.
 #include "platform/speech/SpeechSynthesizer.h"
-#include "speech/AppleTTSEngine.h"
+#include "speech/OnDeviceTTSEngine.h"
 #include "speech/SpokenQuotes.h"
 
 #include <QCoreApplication>
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    zeto::AppleTTSEngine engine(zeto::makeSpeechSynthesizer());
+    zeto::OnDeviceTTSEngine engine(zeto::makeSpeechSynthesizer());
     const auto clock = [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
             .count();

@@ -1176,7 +1176,7 @@ TEST(AppWindows, TheSpeedSliderStepsByWhatItShowsUnderTheKeysAndThePointer) {
     auto shown = [&] {
         const std::unique_ptr<Defaults> defaults =
             makeSuiteDefaults(app.home() + QStringLiteral("/.config/ZetoReader/ZetoReader.ini"));
-        return SpeedFormat::multiplier(TTSEngineKind::apple,
+        return SpeedFormat::multiplier(TTSEngineKind::onDevice,
                                        SettingsStore(*defaults).settings().speechRate);
     };
     const QStringList slider{QStringLiteral("--role=slider")};

@@ -75,13 +75,13 @@ struct Desktop {
     screen::ScreenLayout layout() const { return screen::ScreenLayout({x->rootGeometry()}, 0); }
 
     // Reads the selection of the application with `pid` until it answers with text, or times out.
-    AXSelection readSelectionOf(qint64 pid) const {
+    AccessibleSelection readSelectionOf(qint64 pid) const {
         AccessibilitySelectionReader reader(
             bus, [pid] { return pid; }, [this] { return layout(); });
-        AXSelection selection;
+        AccessibleSelection selection;
         test::waitUntil(
             [&] {
-                selection = reader.readAXSelection();
+                selection = reader.readAccessibleSelection();
                 return selection.text.has_value();
             },
             15000);

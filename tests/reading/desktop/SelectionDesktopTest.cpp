@@ -55,7 +55,7 @@ TEST_P(SelectionDesktopLines, WordBoxesMatchTheWindowsGeometry) {
     SelectionWindow window(text, row.start, row.end);
     ASSERT_TRUE(window.waitReady()) << window.process.readAllStandardError().constData();
 
-    const AXSelection selection = desktop.readSelectionOf(window.pid());
+    const AccessibleSelection selection = desktop.readSelectionOf(window.pid());
     ASSERT_TRUE(selection.text.has_value());
     EXPECT_EQ(*selection.text, text.mid(row.start, row.end - row.start));
     ASSERT_TRUE(selection.words);
@@ -113,7 +113,7 @@ TEST(SelectionDesktop, GtkOffsetsBecomeUtf16) {
     SelectionWindow window(text, 4, 14, {}, true);  // "Hello שלום" in code points
     ASSERT_TRUE(window.waitReady())
         << "no GTK window: " << window.process.readAllStandardError().constData();
-    const AXSelection selection = desktop.readSelectionOf(window.pid());
+    const AccessibleSelection selection = desktop.readSelectionOf(window.pid());
     ASSERT_TRUE(selection.text.has_value());
     EXPECT_EQ(*selection.text, QString::fromUtf8("Hello שלום"));
     ASSERT_TRUE(selection.words);
@@ -234,11 +234,12 @@ TEST(SelectionDesktop, AFrozenApplicationCostsABoundedWait) {
     auto bus = accessibility::makeDesktopAccessibilityBus(250);
     AccessibilitySelectionReader reader(
         bus, [pid] { return pid; }, [&] { return desktop.layout(); });
-    ASSERT_TRUE(test::waitUntil([&] { return reader.readAXSelection().text.has_value(); }, 15000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return reader.readAccessibleSelection().text.has_value(); }, 15000));
     ::kill(pid_t(pid), SIGSTOP);
     QElapsedTimer t;
     t.start();
-    const AXSelection frozen = reader.readAXSelection();
+    const AccessibleSelection frozen = reader.readAccessibleSelection();
     const qint64 ms = t.elapsed();
     ::kill(pid_t(pid), SIGCONT);
     EXPECT_FALSE(frozen.words && !frozen.words->isEmpty());

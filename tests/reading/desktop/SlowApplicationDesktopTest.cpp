@@ -102,7 +102,7 @@ TEST(SelectionDesktop, ASlowApplicationCostsTheBoxingBudgetAndNoDroppedElement) 
         [&] { return desktop.layout(); });
     QElapsedTimer clock;
     clock.start();
-    const AXSelection selection = reader.readAXSelection();
+    const AccessibleSelection selection = reader.readAccessibleSelection();
     const qint64 ms = clock.elapsed();
     cycle.stop();
     EXPECT_EQ(selection.text, text);
@@ -110,7 +110,8 @@ TEST(SelectionDesktop, ASlowApplicationCostsTheBoxingBudgetAndNoDroppedElement) 
 
     // Once the application answers at full speed again, whatever the bus's thread still had to
     // do ends: the next read is served.
-    ASSERT_TRUE(test::waitUntil([&] { return reader.readAXSelection().text == text; }, 30000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return reader.readAccessibleSelection().text == text; }, 30000));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/capture/ScreenGrabber.h"
 #include "recognition/LocalTextRecognizerFactory.h"
 #include "recognition/OCRError.h"
-#include "recognition/ScreenCaptureKitCapturer.h"
+#include "recognition/X11ScreenCapturer.h"
 #include "support/TestEnvironment.h"
 
 using namespace zeto;
@@ -80,7 +80,7 @@ TEST(CaptureOnTheDesktop, ARegionIsCapturedPixelForPixelAndItsWordsComeBackWhere
     const std::shared_ptr<ScreenGrabber> grabber = makeX11ScreenGrabber();
     const screen::ScreenLayout layout = grabber->layout();
     const QRectF global = layout.toGlobal(QRectF(kWindowAt, QSizeF(page.image.size())));
-    ScreenCaptureKitCapturer capturer(grabber);
+    X11ScreenCapturer capturer(grabber);
     CaptureResult capture;
     const QImage expected = page.image.convertToFormat(QImage::Format_RGB32);
     ASSERT_TRUE(test::waitUntil([&] {
@@ -114,7 +114,7 @@ TEST(CaptureOnTheDesktop, AWholeEmptyScreenHasNoText) {
     Helper window(QStringLiteral(ZETO_IMAGE_WINDOW),
                   {imagePath, QStringLiteral("0"), QStringLiteral("0")});
     ASSERT_EQ(window.nextLine(), QStringLiteral("ready"));
-    ScreenCaptureKitCapturer capturer(grabber);
+    X11ScreenCapturer capturer(grabber);
     CaptureResult capture;
     ASSERT_TRUE(test::waitUntil([&] {
         capture = capturer.captureDisplay(std::nullopt);

@@ -1,5 +1,5 @@
-#include "speech/AppleTTSEngine.h"
 #include "speech/AudioWarmup.h"
+#include "speech/OnDeviceTTSEngine.h"
 
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
@@ -187,7 +187,7 @@ TEST(SoundServerSpeech, TheFirstWordOfAReadIsHeardWhole) {
     ASSERT_TRUE(recorder.start());
     // A stretch of silence first, so that the recording holds all that was played.
     ASSERT_TRUE(test::waitUntil([&] { return recorder.read() >= 22050 * 2 * 3 / 10; }, 5000));
-    AppleTTSEngine engine(makeSpeechSynthesizer(AudioOutputKind::soundServer));
+    OnDeviceTTSEngine engine(makeSpeechSynthesizer(AudioOutputKind::soundServer));
     bool finished = false;
     engine.onFinish = [&] { finished = true; };
     engine.speak(text, std::nullopt, utterance.rate);
@@ -214,7 +214,7 @@ TEST(SoundServerSpeech, MixedTextIsHeardOnTheNullSinkMonitor) {
         << "the test desktop has no PulseAudio";
     MonitorRecorder recorder;
     ASSERT_TRUE(recorder.start());
-    AppleTTSEngine engine(makeSpeechSynthesizer(AudioOutputKind::soundServer));
+    OnDeviceTTSEngine engine(makeSpeechSynthesizer(AudioOutputKind::soundServer));
     int words = 0;
     bool finished = false;
     engine.onWordBoundary = [&](TextRange, double) { ++words; };

@@ -1,11 +1,11 @@
-#include "audiobooks/MP3StreamDecoder.h"
+#include "audiobooks/MP3ChunkDecoder.h"
 
 namespace zeto {
 
-MP3StreamDecoder::DecodeError::DecodeError(Kind kind, int status, const QString& message)
+MP3ChunkDecoder::DecodeError::DecodeError(Kind kind, int status, const QString& message)
     : kind_(kind), status_(status), message_(message), what_(description().toUtf8()) {}
 
-QString MP3StreamDecoder::DecodeError::description() const {
+QString MP3ChunkDecoder::DecodeError::description() const {
     switch (kind_) {
         case Kind::openFailed:
             return QStringLiteral("Couldn't open the audio stream (%1).").arg(status_);
@@ -19,12 +19,12 @@ QString MP3StreamDecoder::DecodeError::description() const {
     return QString();
 }
 
-MP3StreamDecoder::MP3StreamDecoder() {
+MP3ChunkDecoder::MP3ChunkDecoder() {
     if (decoder_.openStatus() != Mp3StreamDecoder::Status::ok)
         throw DecodeError::openFailed(decoder_.errorCode());
 }
 
-void MP3StreamDecoder::check(Mp3StreamDecoder::Status status) {
+void MP3ChunkDecoder::check(Mp3StreamDecoder::Status status) {
     switch (status) {
         case Mp3StreamDecoder::Status::ok:
             return;
@@ -39,7 +39,7 @@ void MP3StreamDecoder::check(Mp3StreamDecoder::Status status) {
     }
 }
 
-QList<PcmBufferPtr> MP3StreamDecoder::decode(const QByteArray& chunk) {
+QList<PcmBufferPtr> MP3ChunkDecoder::decode(const QByteArray& chunk) {
     if (chunk.isEmpty())
         return {};
     if (callbackError_)
@@ -48,14 +48,14 @@ QList<PcmBufferPtr> MP3StreamDecoder::decode(const QByteArray& chunk) {
     return takeDecoded();
 }
 
-void MP3StreamDecoder::convertPending(bool flush) {
+void MP3ChunkDecoder::convertPending(bool flush) {
     if (callbackError_)
         throw *callbackError_;
     if (flush)
         check(decoder_.flush(decoded_));
 }
 
-QList<PcmBufferPtr> MP3StreamDecoder::takeDecoded() {
+QList<PcmBufferPtr> MP3ChunkDecoder::takeDecoded() {
     QList<PcmBufferPtr> taken;
     taken.swap(decoded_);
     return taken;

@@ -1,4 +1,4 @@
-#include "speech/AppleTTSEngine.h"
+#include "speech/OnDeviceTTSEngine.h"
 
 #include "support/TestEnvironment.h"
 
@@ -25,14 +25,14 @@ struct Recorder {
 
 const QString mixedText = QStringLiteral("Hello world שלום עולם");
 
-class AppleTTSEngineTest : public testing::Test {
+class OnDeviceTTSEngineTest : public testing::Test {
 protected:
-    AppleTTSEngine engine{makeSpeechSynthesizer(AudioOutputKind::clockedNull)};
+    OnDeviceTTSEngine engine{makeSpeechSynthesizer(AudioOutputKind::clockedNull)};
     Recorder recorder;
     void SetUp() override { recorder.attach(engine); }
 };
 
-TEST_F(AppleTTSEngineTest, SpeaksMixedTextWithWordRangesInOrderAndOneFinish) {
+TEST_F(OnDeviceTTSEngineTest, SpeaksMixedTextWithWordRangesInOrderAndOneFinish) {
     engine.speak(mixedText, std::nullopt, SpeechSynthesizer::defaultSpeechRate);
     EXPECT_TRUE(engine.isSpeaking());
     ASSERT_TRUE(test::waitUntil([&] { return recorder.finished > 0; }, 30000));
@@ -44,7 +44,7 @@ TEST_F(AppleTTSEngineTest, SpeaksMixedTextWithWordRangesInOrderAndOneFinish) {
     EXPECT_TRUE(test::waitUntil([&] { return !engine.isSpeaking(); }, 5000));
 }
 
-TEST_F(AppleTTSEngineTest, RunsAreOffsetByTheirGlobalOffsetAndStartOncePerRun) {
+TEST_F(OnDeviceTTSEngineTest, RunsAreOffsetByTheirGlobalOffsetAndStartOncePerRun) {
     // Hebrew with vowel points: ranges count UTF-16 units of the pointed text.
     const QString pointed = QStringLiteral(
         "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05B9\u05DC\u05B8\u05DD");
@@ -62,7 +62,7 @@ TEST_F(AppleTTSEngineTest, RunsAreOffsetByTheirGlobalOffsetAndStartOncePerRun) {
     EXPECT_EQ(recorder.words.last(), (TextRange{23, 6}));
 }
 
-TEST_F(AppleTTSEngineTest, StopMidWayGivesNoFinishAndANewRequestFinishesOnce) {
+TEST_F(OnDeviceTTSEngineTest, StopMidWayGivesNoFinishAndANewRequestFinishesOnce) {
     engine.speak(QStringLiteral("one two three four five six seven eight nine ten"), std::nullopt,
                  0.5f);
     ASSERT_TRUE(test::waitUntil([&] { return !recorder.words.isEmpty(); }, 30000));
@@ -78,7 +78,7 @@ TEST_F(AppleTTSEngineTest, StopMidWayGivesNoFinishAndANewRequestFinishesOnce) {
     EXPECT_EQ(recorder.words.mid(wordsAtStop), (QList<TextRange>{{0, 5}}));
 }
 
-TEST_F(AppleTTSEngineTest, PauseHoldsTheWordsAndResumeContinues) {
+TEST_F(OnDeviceTTSEngineTest, PauseHoldsTheWordsAndResumeContinues) {
     engine.pause();
     EXPECT_FALSE(engine.isPaused());
     engine.resume();
@@ -101,7 +101,7 @@ TEST_F(AppleTTSEngineTest, PauseHoldsTheWordsAndResumeContinues) {
     EXPECT_GT(recorder.times[atResume] - recorder.times[atResume - 1], 0.4);
 }
 
-TEST_F(AppleTTSEngineTest, SeekDeclinesAndSpeechGoesOnEmptyRunsChangeNothing) {
+TEST_F(OnDeviceTTSEngineTest, SeekDeclinesAndSpeechGoesOnEmptyRunsChangeNothing) {
     engine.speak(QStringLiteral("one two three"), std::nullopt, 0.5f);
     engine.speakRuns({SpeechRun{QString(), std::nullopt, 0, TextScript::latin}}, 0.5f);
     EXPECT_FALSE(engine.seekToCharacter(4));

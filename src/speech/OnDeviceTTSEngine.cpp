@@ -1,4 +1,4 @@
-#include "speech/AppleTTSEngine.h"
+#include "speech/OnDeviceTTSEngine.h"
 
 #include "foundation/Localization.h"
 #include "platform/log/Log.h"
@@ -40,25 +40,26 @@ QString onDeviceVoiceFor(const SpeechRun& run) {
     return QString();
 }
 
-AppleTTSEngine::AppleTTSEngine(std::unique_ptr<SpeechSynthesizer> synthesizer, QObject* parent)
+OnDeviceTTSEngine::OnDeviceTTSEngine(std::unique_ptr<SpeechSynthesizer> synthesizer,
+                                     QObject* parent)
     : TTSEngine(parent), synthesizer_(std::move(synthesizer)) {
     synthesizer_->setDelegate(this);
 }
 
-AppleTTSEngine::~AppleTTSEngine() {
+OnDeviceTTSEngine::~OnDeviceTTSEngine() {
     synthesizer_->setDelegate(nullptr);
     synthesizer_->stopSpeakingImmediately();
 }
 
-bool AppleTTSEngine::isSpeaking() const {
+bool OnDeviceTTSEngine::isSpeaking() const {
     return synthesizer_->isSpeaking();
 }
 
-bool AppleTTSEngine::isPaused() const {
+bool OnDeviceTTSEngine::isPaused() const {
     return paused_;
 }
 
-int AppleTTSEngine::stopAndAdvance() {
+int OnDeviceTTSEngine::stopAndAdvance() {
     ++currentGeneration_;
     pendingCount_ = 0;
     paused_ = false;
@@ -67,11 +68,11 @@ int AppleTTSEngine::stopAndAdvance() {
     return currentGeneration_;
 }
 
-void AppleTTSEngine::stop() {
+void OnDeviceTTSEngine::stop() {
     stopAndAdvance();
 }
 
-void AppleTTSEngine::speakRuns(const QList<SpeechRun>& runs, float rate) {
+void OnDeviceTTSEngine::speakRuns(const QList<SpeechRun>& runs, float rate) {
     QList<SpeechRun> kept;
     std::copy_if(runs.begin(), runs.end(), std::back_inserter(kept),
                  [](const SpeechRun& run) { return !run.text.isEmpty(); });
@@ -99,14 +100,14 @@ void AppleTTSEngine::speakRuns(const QList<SpeechRun>& runs, float rate) {
     }
 }
 
-void AppleTTSEngine::pause() {
+void OnDeviceTTSEngine::pause() {
     if (synthesizer_->isSpeaking() && !paused_) {
         paused_ = true;
         synthesizer_->pauseAtWordBoundary();
     }
 }
 
-void AppleTTSEngine::resume() {
+void OnDeviceTTSEngine::resume() {
     if (paused_) {
         paused_ = false;
         synthesizer_->continueSpeaking();
@@ -116,7 +117,7 @@ void AppleTTSEngine::resume() {
 // The synthesiser reports on its own thread; every event is handled on the engine's thread, where
 // the records and the generation live, so they never race.
 template <typename Handler>
-void AppleTTSEngine::onEngineThread(Handler handler) {
+void OnDeviceTTSEngine::onEngineThread(Handler handler) {
     QMetaObject::invokeMethod(
         this,
         [self = QPointer(this), handler] {
@@ -126,31 +127,32 @@ void AppleTTSEngine::onEngineThread(Handler handler) {
         Qt::QueuedConnection);
 }
 
-void AppleTTSEngine::didStart(const SpeechUtterancePtr& utterance) {
-    onEngineThread([utterance](AppleTTSEngine& engine) { engine.handleStart(utterance); });
+void OnDeviceTTSEngine::didStart(const SpeechUtterancePtr& utterance) {
+    onEngineThread([utterance](OnDeviceTTSEngine& engine) { engine.handleStart(utterance); });
 }
 
-void AppleTTSEngine::willSpeakRange(const SpeechUtterancePtr& utterance, int location, int length) {
+void OnDeviceTTSEngine::willSpeakRange(const SpeechUtterancePtr& utterance, int location,
+                                       int length) {
     const double clock = mediaClock();
-    onEngineThread([utterance, location, length, clock](AppleTTSEngine& engine) {
+    onEngineThread([utterance, location, length, clock](OnDeviceTTSEngine& engine) {
         engine.handleRange(utterance, location, length, clock);
     });
 }
 
-void AppleTTSEngine::didFinish(const SpeechUtterancePtr& utterance) {
-    onEngineThread([utterance](AppleTTSEngine& engine) { engine.handleFinish(utterance); });
+void OnDeviceTTSEngine::didFinish(const SpeechUtterancePtr& utterance) {
+    onEngineThread([utterance](OnDeviceTTSEngine& engine) { engine.handleFinish(utterance); });
 }
 
-void AppleTTSEngine::didCancel(const SpeechUtterancePtr& utterance) {
+void OnDeviceTTSEngine::didCancel(const SpeechUtterancePtr& utterance) {
     onEngineThread(
-        [utterance](AppleTTSEngine& engine) { engine.metaByUtterance_.erase(utterance); });
+        [utterance](OnDeviceTTSEngine& engine) { engine.metaByUtterance_.erase(utterance); });
 }
 
-void AppleTTSEngine::didFail(const SpeechUtterancePtr& utterance) {
-    onEngineThread([utterance](AppleTTSEngine& engine) { engine.handleFailure(utterance); });
+void OnDeviceTTSEngine::didFail(const SpeechUtterancePtr& utterance) {
+    onEngineThread([utterance](OnDeviceTTSEngine& engine) { engine.handleFailure(utterance); });
 }
 
-void AppleTTSEngine::handleStart(const SpeechUtterancePtr& utterance) {
+void OnDeviceTTSEngine::handleStart(const SpeechUtterancePtr& utterance) {
     const auto it = metaByUtterance_.find(utterance);
     if (it == metaByUtterance_.end() || it->second.generation != currentGeneration_ ||
         it->second.isPrimer)
@@ -159,8 +161,8 @@ void AppleTTSEngine::handleStart(const SpeechUtterancePtr& utterance) {
         onSpeechStarted();
 }
 
-void AppleTTSEngine::handleRange(const SpeechUtterancePtr& utterance, int location, int length,
-                                 double clock) {
+void OnDeviceTTSEngine::handleRange(const SpeechUtterancePtr& utterance, int location, int length,
+                                    double clock) {
     const auto it = metaByUtterance_.find(utterance);
     if (it == metaByUtterance_.end() || it->second.generation != currentGeneration_ ||
         it->second.isPrimer)
@@ -169,7 +171,7 @@ void AppleTTSEngine::handleRange(const SpeechUtterancePtr& utterance, int locati
         onWordBoundary(TextRange{location + it->second.globalOffset, length}, clock);
 }
 
-void AppleTTSEngine::handleFinish(const SpeechUtterancePtr& utterance) {
+void OnDeviceTTSEngine::handleFinish(const SpeechUtterancePtr& utterance) {
     const auto it = metaByUtterance_.find(utterance);
     if (it == metaByUtterance_.end() || it->second.generation != currentGeneration_)
         return;
@@ -183,7 +185,7 @@ void AppleTTSEngine::handleFinish(const SpeechUtterancePtr& utterance) {
         onFinish();
 }
 
-void AppleTTSEngine::handleFailure(const SpeechUtterancePtr& utterance) {
+void OnDeviceTTSEngine::handleFailure(const SpeechUtterancePtr& utterance) {
     const auto it = metaByUtterance_.find(utterance);
     if (it == metaByUtterance_.end() || it->second.generation != currentGeneration_)
         return;

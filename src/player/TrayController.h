@@ -40,18 +40,18 @@ private:
 
 // The tray icon and its menu. Every item calls a closure the coordinator installs; the menu is
 // a model of actions that works (and can be driven) without a tray.
-class MenuBarController : public QObject {
+class TrayController : public QObject {
     Q_OBJECT
 public:
-    explicit MenuBarController(bool installStatusItem, QObject* parent = nullptr);
-    ~MenuBarController() override;
+    explicit TrayController(bool installTrayIcon, QObject* parent = nullptr);
+    ~TrayController() override;
 
     std::function<void()> onReadFullScreen, onReadRegion, onTranslateRegion, onReadSelection,
         onOpenDocument, onClearRecentDocuments, onExportAudio, onOpenLibrary, onOpenMainWindow,
         onTogglePause, onStop, onOpenSettings, onCheckForUpdates, onQuit, onMenuWillOpen;
     std::function<void(const QUuid&)> onOpenRecentDocument, onToggleStarRecentDocument;
 
-    QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
+    QSystemTrayIcon* trayIcon() const { return trayIcon_.get(); }
     QMenu* menu() const { return menu_.get(); }
     AlternatesMenu* recentDocumentsMenu() const { return recentMenu_; }
     // The Recent Documents submenu's "Star in Library" item (none while the list is empty).
@@ -78,7 +78,7 @@ public:
     // Runs what opening the menu runs: the owner's refresh, then the key-pad look-up.
     void menuNeedsUpdate();
 
-    // What the status item shows now (the tray draws the icon, or "ZR" without one).
+    // What the tray icon shows now (the tray draws the icon, or "ZR" without one).
     QString statusToolTip() const { return toolTip_; }
     QString statusTitle() const { return title_; }
     std::optional<StatusIcon> statusImage() const { return image_; }
@@ -96,7 +96,7 @@ private:
     void refreshItemText(QAction* item);
 
     std::unique_ptr<QMenu> menu_;
-    std::unique_ptr<QSystemTrayIcon> statusItem_;
+    std::unique_ptr<QSystemTrayIcon> trayIcon_;
     AlternatesMenu* recentMenu_ = nullptr;
     QPointer<QAction> starMenuItem_;
     QString toolTip_;

@@ -11,7 +11,7 @@
 namespace zeto {
 
 // Turns MP3 bytes arriving in pieces into PCM buffers as soon as whole packets are there.
-class MP3StreamDecoder {
+class MP3ChunkDecoder {
 public:
     class DecodeError : public std::exception {
     public:
@@ -44,7 +44,7 @@ public:
     };
 
     // Throws openFailed.
-    MP3StreamDecoder();
+    MP3ChunkDecoder();
 
     // The buffers the chunk completes (possibly none). Throws DecodeError.
     QList<PcmBufferPtr> decode(const QByteArray& chunk);

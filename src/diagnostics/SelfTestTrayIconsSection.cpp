@@ -4,7 +4,7 @@
 
 namespace zeto {
 
-bool runMenuBarStatusIconsSection() {
+bool runTrayIconsSection() {
     printLine(QStringLiteral("\nMenu-bar status icons:"));
     bool all = true;
     for (const StatusIcon state :

@@ -1,6 +1,6 @@
 #include "platform/speech/fake/RecordingSpeechSynthesizer.h"
-#include "speech/AppleTTSEngine.h"
 #include "speech/AudioWarmup.h"
+#include "speech/OnDeviceTTSEngine.h"
 
 #include "support/TestEnvironment.h"
 
@@ -13,10 +13,10 @@
 namespace zeto {
 namespace {
 
-class AppleTTSEngineRules : public testing::Test {
+class OnDeviceTTSEngineRules : public testing::Test {
 protected:
     RecordingSpeechSynthesizer* synthesizer = new RecordingSpeechSynthesizer;
-    AppleTTSEngine engine{std::unique_ptr<SpeechSynthesizer>(synthesizer)};
+    OnDeviceTTSEngine engine{std::unique_ptr<SpeechSynthesizer>(synthesizer)};
     QList<TextRange> words;
     int started = 0;
     int finished = 0;
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(AppleTTSEngineRules, QueuesAPrimerThenEachRunWithItsVoiceAndTheClampedRate) {
+TEST_F(OnDeviceTTSEngineRules, QueuesAPrimerThenEachRunWithItsVoiceAndTheClampedRate) {
     engine.speakRuns(
         {{QStringLiteral("say \"hi\""), std::nullopt, 0, TextScript::latin},
          {QString(), std::nullopt, 8, TextScript::latin},
@@ -62,7 +62,7 @@ TEST_F(AppleTTSEngineRules, QueuesAPrimerThenEachRunWithItsVoiceAndTheClampedRat
 
 // The primer stays first in the queue; it gives the output time to wake only when no warm-up
 // keeps it running.
-TEST_F(AppleTTSEngineRules, ThePrimerWaitsForTheOutputOnlyWhenNoWarmupRuns) {
+TEST_F(OnDeviceTTSEngineRules, ThePrimerWaitsForTheOutputOnlyWhenNoWarmupRuns) {
     const auto primerDelay = [&] {
         engine.speak(QStringLiteral("word"), std::nullopt, 0.5f);
         const SpeechUtterancePtr primer = synthesizer->spoken[synthesizer->spoken.size() - 2];
@@ -84,7 +84,7 @@ TEST_F(AppleTTSEngineRules, ThePrimerWaitsForTheOutputOnlyWhenNoWarmupRuns) {
     EXPECT_DOUBLE_EQ(primerDelay(), 0.15);
 }
 
-TEST_F(AppleTTSEngineRules, ThePrimerAndStaleRequestsReportNothing) {
+TEST_F(OnDeviceTTSEngineRules, ThePrimerAndStaleRequestsReportNothing) {
     const auto [primer, first, second] = speakOneTwo();
     events().didStart(primer);
     events().willSpeakRange(primer, 0, 1);
@@ -119,7 +119,7 @@ TEST_F(AppleTTSEngineRules, ThePrimerAndStaleRequestsReportNothing) {
     EXPECT_EQ(finished, 1);
 }
 
-TEST_F(AppleTTSEngineRules, AFailedUtteranceEndsTheRequestWithAnError) {
+TEST_F(OnDeviceTTSEngineRules, AFailedUtteranceEndsTheRequestWithAnError) {
     QStringList errors;
     engine.onError = [&](const QString& message) { errors << message; };
     const auto [primer, first, second] = speakOneTwo();
@@ -140,7 +140,7 @@ TEST_F(AppleTTSEngineRules, AFailedUtteranceEndsTheRequestWithAnError) {
     EXPECT_EQ(errors.size(), 1);
 }
 
-TEST_F(AppleTTSEngineRules, PauseAndResumeOnlyActWhenTheyMeanSomething) {
+TEST_F(OnDeviceTTSEngineRules, PauseAndResumeOnlyActWhenTheyMeanSomething) {
     engine.pause();
     EXPECT_FALSE(synthesizer->paused);
     engine.resume();

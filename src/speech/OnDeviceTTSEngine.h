@@ -12,7 +12,7 @@ namespace zeto {
 QString onDeviceVoiceFor(const SpeechRun& run);
 
 // The on-device engine: speaks runs with the platform synthesiser, one voice per script.
-class AppleTTSEngine final : public TTSEngine, private SpeechSynthesizerDelegate {
+class OnDeviceTTSEngine final : public TTSEngine, private SpeechSynthesizerDelegate {
 public:
     struct UtteranceMeta {
         int globalOffset = 0;
@@ -20,9 +20,9 @@ public:
         bool isPrimer = false;
     };
 
-    explicit AppleTTSEngine(std::unique_ptr<SpeechSynthesizer> synthesizer,
-                            QObject* parent = nullptr);
-    ~AppleTTSEngine() override;
+    explicit OnDeviceTTSEngine(std::unique_ptr<SpeechSynthesizer> synthesizer,
+                               QObject* parent = nullptr);
+    ~OnDeviceTTSEngine() override;
 
     bool isSpeaking() const override;
     bool isPaused() const override;

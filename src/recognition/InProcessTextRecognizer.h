@@ -12,13 +12,14 @@ namespace zeto {
 
 // The on-device recogniser: one request per capture, its lines put in reading order (top to
 // bottom, left to right within a line), every word with its range and screen box.
-class VisionTextRecognizer : public TextRecognizing {
+class InProcessTextRecognizer : public TextRecognizing {
 public:
     using BackendFactory = std::function<std::unique_ptr<TextRecognizerBackend>()>;
 
     // The engine is made on the recogniser's own thread, the first time it is needed.
-    explicit VisionTextRecognizer(BackendFactory makeBackend = makeOnDeviceTextRecognizerBackend);
-    ~VisionTextRecognizer() override;
+    explicit InProcessTextRecognizer(
+        BackendFactory makeBackend = makeOnDeviceTextRecognizerBackend);
+    ~InProcessTextRecognizer() override;
 
     QString engineName() const override;
     // Recognitions run one after another on the recogniser's queue; the caller waits.
@@ -47,6 +48,6 @@ private:
 
 // Lines from the top (observations whose centres lie within half the median height of a line's
 // first), each line from the left.
-QList<TextObservation> orderVisionObservations(QList<TextObservation> observations);
+QList<TextObservation> orderRecognizedObservations(QList<TextObservation> observations);
 
 }  // namespace zeto

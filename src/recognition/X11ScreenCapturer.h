@@ -19,11 +19,10 @@ using OwnWindowsHider = std::function<WindowsSetAside(const QRectF& desktopArea)
 // ratio, the area scaled to whole output pixels. An X server shows every application's windows
 // in a grab, so the application's own are taken off the area first (through `hideOwnWindows`)
 // and come back once the pixels are read.
-class ScreenCaptureKitCapturer : public ScreenCapturing {
+class X11ScreenCapturer : public ScreenCapturing {
 public:
-    explicit ScreenCaptureKitCapturer(
-        std::shared_ptr<ScreenGrabber> grabber = makeX11ScreenGrabber(),
-        OwnWindowsHider hideOwnWindows = {})
+    explicit X11ScreenCapturer(std::shared_ptr<ScreenGrabber> grabber = makeX11ScreenGrabber(),
+                               OwnWindowsHider hideOwnWindows = {})
         : grabber_(std::move(grabber)), hideOwnWindows_(std::move(hideOwnWindows)) {}
 
     CaptureResult captureDisplay(std::optional<std::uint32_t> displayID) override;
@@ -44,9 +43,9 @@ private:
 
 // The alternative over a whole display's image, cropped to whole pixels; the application
 // does not use it.
-class CGDisplayCapturer : public ScreenCapturing {
+class WholeDisplayCapturer : public ScreenCapturing {
 public:
-    explicit CGDisplayCapturer(std::shared_ptr<ScreenGrabber> grabber = makeX11ScreenGrabber())
+    explicit WholeDisplayCapturer(std::shared_ptr<ScreenGrabber> grabber = makeX11ScreenGrabber())
         : grabber_(std::move(grabber)) {}
 
     CaptureResult captureDisplay(std::optional<std::uint32_t> displayID) override;

@@ -1,4 +1,4 @@
-#include "player/MenuBarController.h"
+#include "player/TrayController.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -158,7 +158,7 @@ void applyHotkeyEquivalent(const Hotkey& hotkey, QAction* item) {
     composeItemText(item);
 }
 
-MenuBarController::MenuBarController(bool installStatusItem, QObject* parent)
+TrayController::TrayController(bool installTrayIcon, QObject* parent)
     : QObject(parent),
       pauseItem(keptItem(QStringLiteral("Pause"), this)),
       stopItem(keptItem(QStringLiteral("Stop Reading"), this)),
@@ -172,9 +172,9 @@ MenuBarController::MenuBarController(bool installStatusItem, QObject* parent)
       libraryItem(keptItem(QStringLiteral("Library…"), this)),
       updatesItem(keptItem(QStringLiteral("Check for Updates…"), this)) {
     menu_ = std::make_unique<QMenu>();
-    if (installStatusItem) {
-        statusItem_ = std::make_unique<QSystemTrayIcon>();
-        connect(statusItem_.get(), &QSystemTrayIcon::activated, this,
+    if (installTrayIcon) {
+        trayIcon_ = std::make_unique<QSystemTrayIcon>();
+        connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     // Trays that do not open the menu themselves on a click.
                     if (reason == QSystemTrayIcon::Trigger)
@@ -184,70 +184,70 @@ MenuBarController::MenuBarController(bool installStatusItem, QObject* parent)
     setStatusIcon(StatusIcon::idle,
                   localizedString(QStringLiteral("ZetoReader: reads your screen aloud")));
     buildMenu();
-    if (statusItem_)
-        statusItem_->show();
+    if (trayIcon_)
+        trayIcon_->show();
 }
 
-MenuBarController::~MenuBarController() = default;
+TrayController::~TrayController() = default;
 
-void MenuBarController::buildMenu() {
+void TrayController::buildMenu() {
     QMenu* m = menu_.get();
-    const auto call = [this](std::function<void()> MenuBarController::*closure) {
+    const auto call = [this](std::function<void()> TrayController::*closure) {
         return [this, closure] {
             if (this->*closure)
                 (this->*closure)();
         };
     };
     const auto add = [&](QAction* item, const char* symbol,
-                         std::function<void()> MenuBarController::*closure) {
+                         std::function<void()> TrayController::*closure) {
         item->setIcon(symbolIcon(QString::fromLatin1(symbol)));
         connect(item, &QAction::triggered, this, call(closure));
         m->addAction(item);
         return item;
     };
     const auto plain = [&](const QString& english, const char* symbol,
-                           std::function<void()> MenuBarController::*closure) {
+                           std::function<void()> TrayController::*closure) {
         return add(keptItem(english, m), symbol, closure);
     };
 
-    plain(QStringLiteral("Open ZetoReader"), "house", &MenuBarController::onOpenMainWindow);
+    plain(QStringLiteral("Open ZetoReader"), "house", &TrayController::onOpenMainWindow);
     m->addSeparator();
     m->addSection(localizedString(QStringLiteral("Read")));
-    add(fullScreenItem, "macwindow", &MenuBarController::onReadFullScreen);
-    add(regionItem, "rectangle.dashed", &MenuBarController::onReadRegion);
-    add(translateItem, "character.bubble", &MenuBarController::onTranslateRegion);
-    add(readSelectionItem, "text.cursor", &MenuBarController::onReadSelection);
+    add(fullScreenItem, "macwindow", &TrayController::onReadFullScreen);
+    add(regionItem, "rectangle.dashed", &TrayController::onReadRegion);
+    add(translateItem, "character.bubble", &TrayController::onTranslateRegion);
+    add(readSelectionItem, "text.cursor", &TrayController::onReadSelection);
     m->addSeparator();
     m->addSection(localizedString(QStringLiteral("Documents")));
-    add(openDocumentItem, "doc", &MenuBarController::onOpenDocument);
+    add(openDocumentItem, "doc", &TrayController::onOpenDocument);
     recentMenu_ = new AlternatesMenu(m);
     recentDocumentsItem->setIcon(symbolIcon(QStringLiteral("clock.arrow.circlepath")));
     recentDocumentsItem->setMenu(recentMenu_);
     m->addAction(recentDocumentsItem);
-    add(exportAudioItem, "square.and.arrow.down", &MenuBarController::onExportAudio);
-    add(libraryItem, "books.vertical", &MenuBarController::onOpenLibrary);
+    add(exportAudioItem, "square.and.arrow.down", &TrayController::onExportAudio);
+    add(libraryItem, "books.vertical", &TrayController::onOpenLibrary);
     m->addSeparator();
     m->addSection(localizedString(QStringLiteral("Playback")));
-    add(pauseItem, "pause", &MenuBarController::onTogglePause)->setEnabled(false);
-    add(stopItem, "stop", &MenuBarController::onStop)->setEnabled(false);
+    add(pauseItem, "pause", &TrayController::onTogglePause)->setEnabled(false);
+    add(stopItem, "stop", &TrayController::onStop)->setEnabled(false);
     m->addSeparator();
     QAction* settings =
-        plain(QStringLiteral("Settings…"), "gearshape", &MenuBarController::onOpenSettings);
+        plain(QStringLiteral("Settings…"), "gearshape", &TrayController::onOpenSettings);
     // Kept as the item's equivalent but not shown: no grab makes Super+, or Super+Q work.
     settings->setProperty("keyEquivalent", QStringLiteral(","));
     settings->setProperty("keyEquivalentModifierMask", 0x100000u);
-    add(updatesItem, "arrow.down.circle", &MenuBarController::onCheckForUpdates)->setVisible(false);
+    add(updatesItem, "arrow.down.circle", &TrayController::onCheckForUpdates)->setVisible(false);
     m->addSeparator();
-    QAction* quit = plain(QStringLiteral("Quit ZetoReader"), "power", &MenuBarController::onQuit);
+    QAction* quit = plain(QStringLiteral("Quit ZetoReader"), "power", &TrayController::onQuit);
     quit->setProperty("keyEquivalent", QStringLiteral("q"));
     quit->setProperty("keyEquivalentModifierMask", 0x100000u);
     setRecentDocuments({});
-    connect(m, &QMenu::aboutToShow, this, &MenuBarController::menuNeedsUpdate);
-    if (statusItem_)
-        statusItem_->setContextMenu(m);
+    connect(m, &QMenu::aboutToShow, this, &TrayController::menuNeedsUpdate);
+    if (trayIcon_)
+        trayIcon_->setContextMenu(m);
 }
 
-void MenuBarController::setRecentDocuments(const QList<RecentDocumentItem>& items) {
+void TrayController::setRecentDocuments(const QList<RecentDocumentItem>& items) {
     if (!recentMenu_)
         return;
     clearMenu(recentMenu_);
@@ -307,35 +307,35 @@ void MenuBarController::setRecentDocuments(const QList<RecentDocumentItem>& item
     });
 }
 
-void MenuBarController::setPaused() {
+void TrayController::setPaused() {
     pauseItem->setProperty(
         "title", localizedString(isPaused ? QStringLiteral("Resume") : QStringLiteral("Pause")));
     pauseItem->setIcon(symbolIcon(isPaused ? QStringLiteral("play") : QStringLiteral("pause")));
     refreshItemText(pauseItem);
 }
 
-void MenuBarController::refreshItemText(QAction* item) {
+void TrayController::refreshItemText(QAction* item) {
     composeItemText(item);
 }
 
-void MenuBarController::setStatusIcon(StatusIcon icon, const QString& toolTip) {
-    if (!statusItem_)
+void TrayController::setStatusIcon(StatusIcon icon, const QString& toolTip) {
+    if (!trayIcon_)
         return;
     toolTip_ = toolTip;
     // The panel lays the tooltip out by its first letter: "ZetoReader: מקריא" needs the mark.
-    statusItem_->setToolTip(withDirectionMark(toolTip));
+    trayIcon_->setToolTip(withDirectionMark(toolTip));
     if (const auto image = StatusIcons::image(icon)) {
         image_ = icon;
         title_.clear();
-        statusItem_->setIcon(*image);
+        trayIcon_->setIcon(*image);
     } else {
         image_.reset();
         title_ = QStringLiteral("ZR");
-        statusItem_->setIcon(textIcon(title_));
+        trayIcon_->setIcon(textIcon(title_));
     }
 }
 
-void MenuBarController::setKeypadBadges(bool present) {
+void TrayController::setKeypadBadges(bool present) {
     QAction* items[] = {fullScreenItem, regionItem, translateItem, readSelectionItem};
     int number = 1;
     for (QAction* item : items) {
@@ -345,7 +345,7 @@ void MenuBarController::setKeypadBadges(bool present) {
     }
 }
 
-void MenuBarController::menuNeedsUpdate() {
+void TrayController::menuNeedsUpdate() {
     if (onMenuWillOpen)
         onMenuWillOpen();
     bool found = false;
@@ -358,15 +358,15 @@ void MenuBarController::menuNeedsUpdate() {
     setKeypadBadges(found);
 }
 
-void MenuBarController::setUsbDeviceRoot(const QString& root) {
+void TrayController::setUsbDeviceRoot(const QString& root) {
     usbDeviceRoot() = root;
 }
 
-bool MenuBarController::hasTrayHost() {
+bool TrayController::hasTrayHost() {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void MenuBarController::tellIfNoTray(StatusHUD& hud) {
+void TrayController::tellIfNoTray(StatusHUD& hud) {
     if (toldNoTray_ || hasTrayHost())
         return;
     toldNoTray_ = true;

@@ -1,4 +1,4 @@
-#include "recognition/ScreenCaptureKitCapturer.h"
+#include "recognition/X11ScreenCapturer.h"
 
 #include <cmath>
 
@@ -68,8 +68,8 @@ CaptureResult resultOf(const QImage& image, const QRectF& rect, std::uint32_t di
 
 }  // namespace
 
-CaptureResult ScreenCaptureKitCapturer::captureArea(const screen::ScreenLayout& layout,
-                                                    const QRectF& rect, std::uint32_t displayID) {
+CaptureResult X11ScreenCapturer::captureArea(const screen::ScreenLayout& layout, const QRectF& rect,
+                                             std::uint32_t displayID) {
     const LocalCaptureRect local = displayLocalCaptureRect(layout, displayID, rect);
     const QList<screen::Screen> screens = layout.screens();
     if (screens.isEmpty())
@@ -97,8 +97,7 @@ CaptureResult ScreenCaptureKitCapturer::captureArea(const screen::ScreenLayout& 
     return resultOf(image, rect, id);
 }
 
-QImage ScreenCaptureKitCapturer::grabUncovered(const QRectF& desktopArea,
-                                               const QRect& devicePixels) {
+QImage X11ScreenCapturer::grabUncovered(const QRectF& desktopArea, const QRect& devicePixels) {
     if (!hideOwnWindows_)
         return grabbed(*grabber_, devicePixels);
     WindowsSetAside aside;
@@ -118,14 +117,14 @@ QImage ScreenCaptureKitCapturer::grabUncovered(const QRectF& desktopArea,
     return grabbed(*grabber_, devicePixels);  // `aside` puts the windows back after this
 }
 
-CaptureResult ScreenCaptureKitCapturer::capture(const QRectF& rect,
-                                                std::optional<std::uint32_t> displayID) {
+CaptureResult X11ScreenCapturer::capture(const QRectF& rect,
+                                         std::optional<std::uint32_t> displayID) {
     checkRegion(rect);
     const screen::ScreenLayout layout = layoutOf(*grabber_);
     return captureArea(layout, rect, displayLocalCaptureRect(layout, displayID, rect).displayID);
 }
 
-CaptureResult ScreenCaptureKitCapturer::captureDisplay(std::optional<std::uint32_t> displayID) {
+CaptureResult X11ScreenCapturer::captureDisplay(std::optional<std::uint32_t> displayID) {
     const screen::ScreenLayout layout = layoutOf(*grabber_);
     const screen::Screen s = wholeDisplay(*grabber_, layout, displayID);
     CaptureResult result = captureArea(layout, s.frame, s.displayID.value_or(0));
@@ -151,8 +150,8 @@ CaptureResult ScreenCaptureKitCapturer::captureDisplay(std::optional<std::uint32
     return result;
 }
 
-CaptureResult CGDisplayCapturer::capture(const QRectF& rect,
-                                         std::optional<std::uint32_t> displayID) {
+CaptureResult WholeDisplayCapturer::capture(const QRectF& rect,
+                                            std::optional<std::uint32_t> displayID) {
     checkRegion(rect);
     const screen::ScreenLayout layout = layoutOf(*grabber_);
     const LocalCaptureRect local = displayLocalCaptureRect(layout, displayID, rect);
@@ -172,7 +171,7 @@ CaptureResult CGDisplayCapturer::capture(const QRectF& rect,
     return resultOf(whole.copy(crop), rect, local.displayID);
 }
 
-CaptureResult CGDisplayCapturer::captureDisplay(std::optional<std::uint32_t> displayID) {
+CaptureResult WholeDisplayCapturer::captureDisplay(std::optional<std::uint32_t> displayID) {
     const screen::ScreenLayout layout = layoutOf(*grabber_);
     const screen::Screen s = wholeDisplay(*grabber_, layout, displayID);
     const std::uint32_t id = s.displayID.value_or(0);

@@ -1,4 +1,4 @@
-#include "recognition/VisionTextRecognizer.h"
+#include "recognition/InProcessTextRecognizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,19 +9,19 @@
 
 namespace zeto {
 
-VisionTextRecognizer::VisionTextRecognizer(BackendFactory makeBackend)
+InProcessTextRecognizer::InProcessTextRecognizer(BackendFactory makeBackend)
     : makeBackend_(std::move(makeBackend)), queue_(QStringLiteral("com.zetoreader.ocr.vision")) {}
 
-VisionTextRecognizer::~VisionTextRecognizer() {
+InProcessTextRecognizer::~InProcessTextRecognizer() {
     // The engine ends on the thread it worked on.
     queue_.sync([this] { backend_.reset(); });
 }
 
-QString VisionTextRecognizer::engineName() const {
+QString InProcessTextRecognizer::engineName() const {
     return QStringLiteral("libtesseract (on-device)");
 }
 
-RecognizedText VisionTextRecognizer::recognize(const CaptureResult& capture) {
+RecognizedText InProcessTextRecognizer::recognize(const CaptureResult& capture) {
     RecognizedText text;
     std::exception_ptr error;
     queue_.sync([&] {
@@ -36,7 +36,7 @@ RecognizedText VisionTextRecognizer::recognize(const CaptureResult& capture) {
     return text;
 }
 
-QStringList VisionTextRecognizer::recognitionLanguages(TextRecognizerBackend& backend) {
+QStringList InProcessTextRecognizer::recognitionLanguages(TextRecognizerBackend& backend) {
     QStringList supported;
     try {
         supported = backend.supportedRecognitionLanguages();
@@ -50,7 +50,7 @@ QStringList VisionTextRecognizer::recognitionLanguages(TextRecognizerBackend& ba
     return languages.isEmpty() ? QStringList{QStringLiteral("en-US")} : languages;
 }
 
-RecognizedText VisionTextRecognizer::performRecognition(const CaptureResult& capture) {
+RecognizedText InProcessTextRecognizer::performRecognition(const CaptureResult& capture) {
     if (!backend_)
         backend_ = makeBackend_();
     // An engine's languages stay what they are while it lives: asked once, not on every read.
@@ -64,13 +64,13 @@ RecognizedText VisionTextRecognizer::performRecognition(const CaptureResult& cap
     }
     if (observations.isEmpty())
         throw OCRError::noText();
-    Assembled assembled = assembleText(orderVisionObservations(observations), capture);
+    Assembled assembled = assembleText(orderRecognizedObservations(observations), capture);
     if (assembled.string.isEmpty())
         throw OCRError::noText();
     return {assembled.string, assembled.words};
 }
 
-QList<TextObservation> orderVisionObservations(QList<TextObservation> observations) {
+QList<TextObservation> orderRecognizedObservations(QList<TextObservation> observations) {
     if (observations.size() < 2)
         return observations;
     QList<double> heights;
@@ -102,7 +102,7 @@ QList<TextObservation> orderVisionObservations(QList<TextObservation> observatio
     return ordered;
 }
 
-VisionTextRecognizer::Assembled VisionTextRecognizer::assembleText(
+InProcessTextRecognizer::Assembled InProcessTextRecognizer::assembleText(
     const QList<TextObservation>& ordered, const CaptureResult& capture) {
     Assembled out;
     for (qsizetype i = 0; i < ordered.size(); ++i) {
@@ -130,8 +130,8 @@ VisionTextRecognizer::Assembled VisionTextRecognizer::assembleText(
     return out;
 }
 
-QRectF VisionTextRecognizer::wordBounds(const TextCandidate& candidate, qsizetype location,
-                                        qsizetype length, const CaptureResult& capture) {
+QRectF InProcessTextRecognizer::wordBounds(const TextCandidate& candidate, qsizetype location,
+                                           qsizetype length, const CaptureResult& capture) {
     const std::optional<QRectF> box = candidate.boundingBox(location, length);
     return box ? mapNormalizedBox(*box, capture.rect) : QRectF();
 }

@@ -63,8 +63,8 @@ void SelectionCapture::read(std::function<void(std::optional<CapturedSelection>)
         const std::optional<QString> primary = clipboard_->primaryText();
         if (primary && !primary->trimmed().isEmpty()) {
             qCInfo(log::highlight(), "Selection via PRIMARY, text-only");
-            completion(
-                CapturedSelection{SelectionSource::primary, AccessibleSelection{primary, {}, {}}});
+            completion(CapturedSelection{SelectionSource::primary,
+                                         AccessibleSelection{primary, {}, {}, {}}});
             return;
         }
     }
@@ -78,7 +78,7 @@ void SelectionCapture::read(std::function<void(std::optional<CapturedSelection>)
             completion(std::nullopt);
             return;
         }
-        completion(CapturedSelection{SelectionSource::copy, AccessibleSelection{text, {}, {}}});
+        completion(CapturedSelection{SelectionSource::copy, AccessibleSelection{text, {}, {}, {}}});
     });
 }
 

@@ -122,11 +122,6 @@ SetupDoneView::SetupDoneView(SetupDoneModel* model, QWidget* parent)
     doneLine_ = new ZRText(
         withDirectionMark(ui(QStringLiteral("That's it. It works the same in any app."))),
         ZRTextStyle::callout, ZRColor::success);
-    // Its room is kept while it is hidden: the window does not grow under the pointer when the
-    // line shows after the demonstration.
-    QSizePolicy keepRoom = doneLine_->sizePolicy();
-    keepRoom.setRetainSizeWhenHidden(true);
-    doneLine_->setSizePolicy(keepRoom);
     tryColumn->addWidget(doneLine_);
     column->addWidget(new ZRCard(16, tryIt));
 
@@ -145,7 +140,13 @@ SetupDoneView::SetupDoneView(SetupDoneModel* model, QWidget* parent)
 void SetupDoneView::refresh() {
     if (!model_)
         return;
-    warning_->setVisible(!model_->screenRecordingGranted());
+    const bool warned = !model_->screenRecordingGranted();
+    warning_->setVisible(warned);
+    // The line's room is kept while it is hidden, so the window does not grow under the pointer
+    // when it shows after the demonstration; beside the warning the page has no room to spare.
+    QSizePolicy keepRoom = doneLine_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(!warned);
+    doneLine_->setSizePolicy(keepRoom);
     doneLine_->setVisible(model_->hasDemonstrated() && !model_->isDemonstrating());
     const QString text = SetupDoneModel::tryItSentence();
     const QString ink = zrcolor::color(ZRColor::ink).name();

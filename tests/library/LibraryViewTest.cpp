@@ -440,6 +440,9 @@ TEST(LibraryBookCard, CornerRowLiftAndRingMoveAlongTheKitsCurves) {
     EXPECT_TRUE(test::waitUntil([&] { return folder->paintedOpacity() == 1.0; }, 3000));
 
     LibraryCoverButton* cover = card.coverButton();
+    // From rest, whatever a hover on the test desktop did to the card meanwhile.
+    cover->setLifted(false);
+    ASSERT_TRUE(test::waitUntil([&] { return !cover->liftAnimation().isRunning(); }, 3000));
     cover->setLifted(true);
     EXPECT_TRUE(cover->liftAnimation().isRunning());
     EXPECT_EQ(cover->liftAnimation().lastDurationMs(), 120);

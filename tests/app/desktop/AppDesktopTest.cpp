@@ -298,6 +298,8 @@ TEST(AppDesktop, ASecondHotKeyMidReadStartsTheReadAgainWithOneVoice) {
     const qsizetype stopBefore = log.lastIndexOf(QStringLiteral("stop (apple)"), secondSpeak);
     const qsizetype firstSpeak = log.indexOf(QStringLiteral("speak runs="));
     EXPECT_GT(stopBefore, firstSpeak) << "the first read was stopped before the second spoke";
+    // Each read's words are boxed while it speaks, so the second one's line may come after it.
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("Selection via AX:"), 5000, 2));
     EXPECT_EQ(app.count(QStringLiteral("Selection via AX:")), 2);
     EXPECT_TRUE(monitor.waitForSound(monitor.frames(), 3000)) << "the new read speaks";
     EXPECT_EQ(app.stop(SIGTERM), 0);

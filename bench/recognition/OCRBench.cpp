@@ -2,14 +2,16 @@
 // side in one run, on three 1920x1080 screens:
 //   dense   two columns of English (left) and Hebrew (right) at about 15 px, top to bottom;
 //   third   English and Hebrew paragraphs filling a third of the screen;
-//   window  a shot of a real GTK text window with Hebrew and English paragraphs (window/).
+//   window  a shot of a real GTK text window with Hebrew and English paragraphs (window/);
+//   mixed   ten Hebrew lines with English names and numbers among their words, at 15 px
+//           ("mixedN": at N px), the recogniser tests' page; its numbers count as English.
 // For each: the times per round, the medians, their ratio against its target, and the recall of
 // each script's words for both. The plain program is also timed with one thread
 // (OMP_THREAD_LIMIT=1): on a busy machine the library threads of a plain run wait on each other
 // and it slows far more than the work it does, so the one-thread figure says what a plain run
 // costs when the machine is not shared. The machine's load is printed with the figures.
 //
-//   zeto_bench_ocr [rounds] [dense|third|window ...]
+//   zeto_bench_ocr [rounds] [dense|third|window|mixed|mixedN ...]
 //   zeto_bench_ocr memory [reads] [dense|third|window]
 // The memory mode reads one screen (the window by default) that many times in a row (20) in this
 // process, from its real resident set before the first read: the resident set after each read,
@@ -143,6 +145,17 @@ Screen thirdScreen(int pixelSize) {
     }
     screen.image = test::renderPage(QSize(1920, 1080), pixelSize, lines).image;
     return screen;
+}
+
+// The recogniser tests' page of Hebrew lines with English words and numbers among them.
+Screen mixedScreen(int pixelSize) {
+    const test::MixedPage mixed = test::mixedPage(QSize(900, pixelSize * 2 * 11), pixelSize);
+    return {QStringLiteral("mixed%1").arg(pixelSize),
+            QStringLiteral("Hebrew lines with English words and numbers, %1 px").arg(pixelSize),
+            1.0,
+            mixed.page.image,
+            mixed.english + mixed.numbers,
+            mixed.hebrew};
 }
 
 // The shot of window/gtk_text_window.py showing window/window-text.txt.
@@ -393,7 +406,7 @@ int main(int argc, char** argv) {
     if (wanted.isEmpty())
         wanted = memoryMode ? QStringList{QStringLiteral("window")}
                             : QStringList{QStringLiteral("dense"), QStringLiteral("third"),
-                                          QStringLiteral("window")};
+                                          QStringLiteral("window"), QStringLiteral("mixed")};
 
     const std::shared_ptr<TesseractTextRecognizer> ours =
         TesseractTextRecognizer::makeIfAvailable();
@@ -420,6 +433,10 @@ int main(int argc, char** argv) {
             screen = thirdScreen(15);
         else if (name == QLatin1String("window"))
             screen = windowScreen();
+        else if (name == QLatin1String("mixed"))
+            screen = mixedScreen(15);
+        else if (name.startsWith(QLatin1String("mixed")) && name.mid(5).toInt() >= 8)
+            screen = mixedScreen(name.mid(5).toInt());
         if (!screen) {
             std::fprintf(stderr, "no screen \"%s\"\n", name.toUtf8().constData());
             return 1;

@@ -1,12 +1,15 @@
 #include "recognition/TesseractTextRecognizer.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <QStringDecoder>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numeric>
 #include <thread>
 
 #include "platform/log/Log.h"
@@ -196,6 +199,8 @@ std::shared_ptr<TesseractTextRecognizer> TesseractTextRecognizer::makeIfAvailabl
         found->binaryPath, QStringLiteral("heb+eng"), found->tessdataDir);
     // The engines read the data the program would read.
     recognizer->setEngines(makeTesseractEngines(recognizer->engineSetup(langs.dataFolder)));
+    recognizer->setHebrewWordEngines(
+        makeTesseractEngines(recognizer->hebrewWordSetup(langs.dataFolder)));
     return recognizer;
 }
 
@@ -213,6 +218,19 @@ TesseractEngines::Setup TesseractTextRecognizer::engineSetup(
 void TesseractTextRecognizer::setEngines(std::shared_ptr<TesseractEngines> engines) {
     engines_ = std::move(engines);
     enginesUnavailable_ = false;
+}
+
+TesseractEngines::Setup TesseractTextRecognizer::hebrewWordSetup(
+    std::optional<QString> dataFolder) const {
+    TesseractEngines::Setup setup;
+    setup.dataFolder = std::move(dataFolder);
+    setup.languages = QStringLiteral("heb");
+    setup.pageSegmentationMode = 7;
+    return setup;
+}
+
+void TesseractTextRecognizer::setHebrewWordEngines(std::shared_ptr<TesseractEngines> engines) {
+    hebrewWordEngines_ = std::move(engines);
 }
 
 std::shared_ptr<TesseractEngines> TesseractTextRecognizer::usableEngines() const {
@@ -374,6 +392,7 @@ TesseractTextRecognizer::Read TesseractTextRecognizer::read(const CaptureResult&
         page = readTwoPass(capture, image);
         run.path = forceLegacy ? TesseractOCRRun::Path::legacy : TesseractOCRRun::Path::small;
     }
+    page.tsv = rereadHebrewWords(capture, page.tsv, page.width);
     RecognizedText text = assembleRecognizedText(page.tsv, page.width, page.height, capture.rect);
     if (text.string.isEmpty())
         throw OCRError::noText();
@@ -389,6 +408,161 @@ TesseractTextRecognizer::Read TesseractTextRecognizer::read(const CaptureResult&
     if (run.path != TesseractOCRRun::Path::small)
         qCInfo(log::ocr()).noquote() << QStringLiteral("Tesseract read: ") + run.summary();
     return {std::move(text), run};
+}
+
+namespace {
+
+bool hasHebrewLetter(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x05D0 && c.unicode() <= 0x05EA; });
+}
+
+// Hebrew letters and the marks around them, with no Latin letter or digit.
+bool isHebrewWord(const QString& text) {
+    return hasHebrewLetter(text) && std::none_of(text.begin(), text.end(), [](QChar c) {
+               return c.isDigit() || (c.isLetter() && c.unicode() < 0x0590);
+           });
+}
+
+struct TSVWord {
+    int row = 0;  // in the output's rows
+    QString line;
+    QRect box;
+    double confidence = 0;
+    QString text;
+};
+
+constexpr int kTSVFields = 12;
+
+QList<TSVWord> wordsOf(const QStringList& rows) {
+    QList<TSVWord> words;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList f = rows[i].split(QLatin1Char('\t'));
+        if (f.size() < kTSVFields || f[0] != QLatin1String("5"))
+            continue;
+        bool ok = false;
+        const double confidence = f[10].toDouble(&ok);
+        const QString text = stripBidiControls(f[11]).trimmed();
+        if (!ok || confidence < 0 || text.isEmpty())
+            continue;
+        words.append({i, f[2] + QLatin1Char('.') + f[3] + QLatin1Char('.') + f[4],
+                      QRect(f[6].toInt(), f[7].toInt(), f[8].toInt(), f[9].toInt()), confidence,
+                      text});
+    }
+    return words;
+}
+
+// A Hebrew word that the two languages together took for digits or Latin letters comes back
+// less sure than this, and read with Hebrew alone about as sure as that reading or surer; an
+// English name or a number read with Hebrew alone comes back as other digits, as marks, or
+// Hebrew letters less sure than these.
+constexpr double kSureOtherScript = 95.0;
+constexpr double kSureHebrew = 85.0;
+constexpr double kHebrewMargin = 1.0;
+
+}  // namespace
+
+QString TesseractTextRecognizer::rereadHebrewWords(const CaptureResult& capture, const QString& tsv,
+                                                   double pageWidth) const {
+    QStringList rows = tsv.split(QLatin1Char('\n'));
+    const QList<TSVWord> words = wordsOf(rows);
+    QSet<QString> hebrewLines;
+    for (const TSVWord& w : words)
+        if (hasHebrewLetter(w.text))
+            hebrewLines.insert(w.line);
+    const double scale = capture.image.width() > 0 ? pageWidth / capture.image.width() : 1.0;
+    QHash<int, QStringList> replaced;
+    for (const TSVWord& w : words) {
+        if (!hebrewLines.contains(w.line) || hasHebrewLetter(w.text) ||
+            w.confidence >= kSureOtherScript || w.box.isEmpty())
+            continue;
+        // The word's box in the capture, with a little paper, read as the page was.
+        const int h = std::max(1, int(std::lround(w.box.height() / scale)));
+        const QRect inCapture =
+            QRect(int(std::floor(w.box.x() / scale)), int(std::floor(w.box.y() / scale)),
+                  int(std::ceil(w.box.width() / scale)) + 1, h + 1)
+                .adjusted(-1, -h / 3, 1, h / 3)
+                .intersected(capture.image.rect());
+        if (inCapture.isEmpty())
+            continue;
+        const QImage crop = capture.image.copy(inCapture);
+        const int pad = std::max(8, w.box.height() / 2);
+        const QPoint origin =
+            QPoint(scaledLength(inCapture.x(), scale), scaledLength(inCapture.y(), scale)) -
+            QPoint(pad, pad);
+        QString reread;
+        try {
+            reread = runHebrewWord(onPaper(
+                scale > 1.01
+                    ? preprocessor_.upscale(crop, scale, OCRImagePreprocessor::Threads::caller)
+                    : crop,
+                pad));
+        } catch (...) {
+            qCWarning(log::ocr()).noquote()
+                << QStringLiteral("Re-reading a word in Hebrew failed: ") +
+                       describe(std::current_exception());
+            continue;
+        }
+        const QStringList readRows = reread.split(QLatin1Char('\n'));
+        const QList<TSVWord> hebrew = wordsOf(readRows);
+        if (hebrew.isEmpty() || !std::all_of(hebrew.begin(), hebrew.end(), [&](const TSVWord& r) {
+                return isHebrewWord(r.text) && r.confidence >= kSureHebrew &&
+                       r.confidence >= w.confidence - kHebrewMargin;
+            }))
+            continue;
+        // The word's row as it was, with the Hebrew reading's text and boxes on the page.
+        const QStringList f = rows[w.row].split(QLatin1Char('\t'));
+        QStringList instead;
+        for (const TSVWord& r : hebrew) {
+            QStringList g = f;
+            const QRect box = r.box.translated(origin);
+            g[6] = QString::number(box.x());
+            g[7] = QString::number(box.y());
+            g[8] = QString::number(box.width());
+            g[9] = QString::number(box.height());
+            g[10] = QString::number(r.confidence);
+            g[11] = r.text;
+            instead << g.join(QLatin1Char('\t'));
+        }
+        qCDebug(log::ocr()).noquote()
+            << QStringLiteral("Read \"%1\" again in Hebrew: \"%2\"")
+                   .arg(w.text, std::accumulate(hebrew.begin(), hebrew.end(), QString(),
+                                                [](const QString& a, const TSVWord& r) {
+                                                    return a.isEmpty() ? r.text : a + u' ' + r.text;
+                                                }));
+        replaced.insert(w.row, instead);
+    }
+    if (replaced.isEmpty())
+        return tsv;
+    QStringList out;
+    for (int i = 0; i < rows.size(); ++i) out << replaced.value(i, {rows[i]});
+    return out.join(QLatin1Char('\n'));
+}
+
+QString TesseractTextRecognizer::runHebrewWord(const QImage& image) const {
+    if (hebrewWordEngines_) {
+        try {
+            return hebrewWordEngines_->readTSV(image);
+        } catch (const TesseractEnginesUnavailable&) {
+        } catch (const TesseractEngineError& e) {
+            throw OCRError::requestFailed(QStringLiteral("tesseract: ") +
+                                          QString::fromStdString(e.what()));
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG", 90))
+        throw OCRError::requestFailed(QStringLiteral("could not encode image"));
+    QStringList args{QStringLiteral("stdin"), QStringLiteral("stdout")};
+    if (tessdataDir_)
+        args << QStringLiteral("--tessdata-dir") << *tessdataDir_;
+    args << QStringLiteral("-l") << QStringLiteral("heb") << QStringLiteral("--psm")
+         << QStringLiteral("7") << QStringLiteral("tsv");
+    const Subprocess::Result result = runner_(binaryPath_, args, png, processTimeoutSeconds_, {});
+    const std::optional<QString> output = utf8(result.standardOutput);
+    if (result.status != 0 || !output)
+        throw OCRError::requestFailed(QStringLiteral("tesseract could not read a word in Hebrew"));
+    return *output;
 }
 
 TesseractTextRecognizer::Page TesseractTextRecognizer::readTwoPass(const CaptureResult& capture,

@@ -63,6 +63,9 @@ public:
     // Images are read by these engines instead of the program; none: by the program. When the
     // engines turn out to be unavailable, the program reads from then on.
     void setEngines(std::shared_ptr<TesseractEngines> engines);
+    // Engines that read one word's box with Hebrew alone; none: the program does.
+    TesseractEngines::Setup hebrewWordSetup(std::optional<QString> dataFolder) const;
+    void setHebrewWordEngines(std::shared_ptr<TesseractEngines> engines);
 
     QString runTesseract(const QImage& image, bool inParallel = false) const;
     // The outputs in the images' order; the failure of the lowest index wins. Each image is made
@@ -108,6 +111,10 @@ private:
     QString rereadAfterStripFailure(const CaptureResult& capture, const QImage& image, double scale,
                                     TesseractOCRRun& run, const std::exception_ptr& error) const;
     std::shared_ptr<TesseractEngines> usableEngines() const;
+    // Words of Hebrew lines read as digits or Latin letters, read again with Hebrew alone.
+    QString rereadHebrewWords(const CaptureResult& capture, const QString& tsv,
+                              double pageWidth) const;
+    QString runHebrewWord(const QImage& image) const;
 
     QString engineName_;
     QString binaryPath_;
@@ -120,6 +127,7 @@ private:
     std::function<int()> processorCount_;
     std::unique_ptr<QTemporaryFile> settings_;
     std::shared_ptr<TesseractEngines> engines_;
+    std::shared_ptr<TesseractEngines> hebrewWordEngines_;
     mutable std::atomic<bool> enginesUnavailable_ = false;
 };
 

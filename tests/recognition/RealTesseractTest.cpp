@@ -39,8 +39,9 @@ std::unique_ptr<TesseractTextRecognizer> realProgram(const QString& binary) {
 // Warm engines on the program's data, as the application reads.
 std::unique_ptr<TesseractTextRecognizer> realTesseract() {
     auto r = realProgram(kTesseract);
-    r->setEngines(makeTesseractEngines(
-        r->engineSetup(listTesseractLanguages(kTesseract, std::nullopt).dataFolder)));
+    const std::optional<QString> data = listTesseractLanguages(kTesseract, std::nullopt).dataFolder;
+    r->setEngines(makeTesseractEngines(r->engineSetup(data)));
+    r->setHebrewWordEngines(makeTesseractEngines(r->hebrewWordSetup(data)));
     return r;
 }
 
@@ -509,3 +510,27 @@ TEST(OnDeviceRecognizer, ReadsLinesTopToBottomWithWordBoxes) {
 }
 
 }  // namespace
+
+TEST(RealTesseract, HebrewWordsBesideEnglishOnALineComeBackAsHebrew) {
+    // Sizes where Hebrew words of such lines came back as digits or Latin letters.
+    for (int pixelSize : {14, 15, 16, 18}) {
+        const test::MixedPage mixed = test::mixedPage(QSize(900, pixelSize * 2 * 11), pixelSize);
+        auto tesseract = realTesseract();
+        const TesseractTextRecognizer::Read read =
+            tesseract->read(captureAt(mixed.page.image, {0, 0}), false);
+        QHash<QString, int> readCount;
+        for (const Word& w : read.text.words) ++readCount[w.text];
+        for (const auto& [script, drawn] :
+             {std::pair{"English", mixed.english}, std::pair{"Hebrew", mixed.hebrew},
+              std::pair{"numbers", mixed.numbers}}) {
+            QHash<QString, int> drawnCount;
+            for (const QString& w : drawn) ++drawnCount[w];
+            int found = 0;
+            for (auto it = drawnCount.cbegin(); it != drawnCount.cend(); ++it)
+                found += std::min(readCount.value(it.key()), it.value());
+            EXPECT_GE(found * 100, drawn.size() * 99)
+                << pixelSize << " px, " << script << ": " << found << " of " << drawn.size() << "\n"
+                << read.text.string.toStdString();
+        }
+    }
+}

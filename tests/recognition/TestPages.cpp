@@ -52,4 +52,35 @@ QStringList hebrewVocabulary() {
         .split(QLatin1Char(' '));
 }
 
+MixedPage mixedPage(const QSize& size, int pixelSize) {
+    // Words as a Hebrew screen shows them beside English names and terms.
+    const QStringList lines = QString::fromUtf16(
+                                  u"בכל פעם שפותחים את Firefox מופיעה הודעה חדשה\n"
+                                  u"רחל שלחה את הקובץ ב Gmail לפני הישיבה\n"
+                                  u"ולחץ על Settings כדי לשנות את השפה\n"
+                                  u"הגרסה 2026 של Windows עובדת היטב\n"
+                                  u"שמור את המסמך כ PDF ושלח אותו לכל הכיתה\n"
+                                  u"המורה ביקשה לפתוח את Zoom בשעה 3.5 בדיוק\n"
+                                  u"אפשר לקרוא כל מילה בקול עם Linux וגם בבית\n"
+                                  u"התלמידים כתבו את העבודה ב Word ושמרו אותה\n"
+                                  u"כל הכבוד לדני ששלח את הקישור ב WhatsApp\n"
+                                  u"פתח את Chrome ולחץ על הכפתור הכחול למעלה")
+                                  .split(QLatin1Char('\n'));
+    MixedPage mixed;
+    QList<PageLine> page;
+    const int pitch = pixelSize * 2;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList words = lines[i].split(QLatin1Char(' '));
+        page << PageLine{words, pitch * (i + 1), size.width() - 20, true};
+        for (const QString& word : words) {
+            if (word.front().isDigit())
+                mixed.numbers << word;
+            else
+                (word.front().unicode() < 0x0590 ? mixed.english : mixed.hebrew) << word;
+        }
+    }
+    mixed.page = renderPage(size, pixelSize, page);
+    return mixed;
+}
+
 }  // namespace zeto::test

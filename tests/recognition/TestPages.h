@@ -33,4 +33,13 @@ QStringList wordsFrom(const QStringList& vocabulary, int first, int count);
 QStringList englishVocabulary();
 QStringList hebrewVocabulary();
 
+// Hebrew lines, each with English words or a number among its words, down a page `size` wide.
+struct MixedPage {
+    TestPage page;
+    QStringList english;
+    QStringList hebrew;
+    QStringList numbers;
+};
+MixedPage mixedPage(const QSize& size, int pixelSize);
+
 }  // namespace zeto::test

@@ -1,5 +1,6 @@
-// The real `zetoreader` on a machine that misbehaves under it: its X server killed mid-read, and a
-// selection of one endless word. Each test makes the fault itself and looks from outside.
+// The real `zetoreader` on a machine that misbehaves under it: its X server killed mid-read, its
+// sound server killed and started again, and a selection of one endless word. Each test makes
+// the fault itself (an X server and a sound server of its own) and looks from outside.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <csignal>
 
 #include "support/DesktopDriver.h"
+#include "support/PrivateSoundServer.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -111,6 +113,40 @@ TEST(MachineFaults, TheXServerKilledMidReadLeavesThePlaceAndTheReadSaved) {
                                    .toArray();
     ASSERT_EQ(entries.size(), 1) << "the read in progress was not kept";
     EXPECT_GE(entries[0][QStringLiteral("wordsHeard")].toInt(), 1);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+TEST(MachineFaults, TheSoundServerStartedAgainIsHeardOnTheNextRead) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    PrivateSoundServer server;
+    ZETO_NEEDS(server.waitUntilUp(), "pulseaudio");
+    TrayHost tray;
+    App app([](AppSettings& s) { s.continuousReadingEnabled = false; });
+    app.setEnvironmentValue(QStringLiteral("PULSE_SERVER"), server.address());
+    app.setEnvironmentValue(QStringLiteral("PULSE_SINK"), PrivateSoundServer::sinkName());
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QString folder = app.home() + QStringLiteral("/Documents");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(kBook, folder + QStringLiteral("/first.epub")));
+    ASSERT_TRUE(QFile::copy(kBook, folder + QStringLiteral("/second.epub")));
+    {
+        MonitorRecording monitor(server.address(), PrivateSoundServer::sinkName());
+        EXPECT_EQ(launchAgain(app, {QStringLiteral("first.epub")}, folder).exitCode, 0);
+        ASSERT_TRUE(monitor.waitForSound(0, 20000)) << app.log().toStdString();
+    }
+
+    // The server dies mid-read and comes back on the same socket, as after an update; the next
+    // read comes at once, while the first still runs silently and well before a timed retry.
+    server.takeAway();
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("Audio output lost"), 10000))
+        << app.log().toStdString();
+    ASSERT_TRUE(server.bringBack()) << "pulseaudio did not come back";
+    MonitorRecording monitor(server.address(), PrivateSoundServer::sinkName());
+    ASSERT_TRUE(monitor.isRecording());
+    EXPECT_EQ(launchAgain(app, {QStringLiteral("second.epub")}, folder).exitCode, 0);
+    EXPECT_TRUE(monitor.waitForSound(0, 15000)) << "the next read is silent\n"
+                                                << app.log().toStdString();
+    EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
 }
 

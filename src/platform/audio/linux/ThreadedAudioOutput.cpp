@@ -80,10 +80,13 @@ void ThreadedAudioOutput::run() {
     int quietBlocks = quietBlocksBeforeSound;
     while (running_) {
         if (render_(block.data(), frames)) {
-            if (deviceLost_)
+            if (deviceLost_) {
+                // A new read may be too short to outlast the retry interval: try the device now.
                 restartClock();
-            else
+                nextReopen_ = std::chrono::steady_clock::now();
+            } else {
                 drop();
+            }
             heard = written_;
         }
         if (deviceLost_ && std::chrono::steady_clock::now() >= nextReopen_ && running_) {

@@ -1,6 +1,6 @@
 #pragma once
-#include "foundation/AppSettings.h"
 #include "audiobooks/AudiobookChapter.h"
+#include "foundation/AppSettings.h"
 #include "platform/http/CancelFlag.h"
 #include "speech/OfflineAudioRendering.h"
 
@@ -44,5 +44,8 @@ void renderTextToMP3(const QString& text, const AppSettings& settings, const QSt
 QString temporaryAudioPath(const QString& purpose, const QString& extension);
 // Removes a file, ignoring any error.
 void removeTemporaryFile(const QString& path);
+
+// How many chapters are encoded at the same time while the next one is spoken.
+int audiobookEncoderCount();
 
 }  // namespace zeto

@@ -13,10 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QTemporaryDir>
-
-#include <atomic>
 
 namespace zeto {
 namespace {
@@ -89,9 +86,9 @@ TEST_F(AudiobookConversion, ChapterStartSectionsChooseTheChapters) {
 }
 
 TEST_F(AudiobookConversion, ManySectionsStayInTheirOrder) {
-    // Many sections of growing length: the starts must grow too.
+    // More sections than encoders run at once, of growing length: the starts must grow too.
     QStringList sections;
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < 3 * audiobookEncoderCount() + 2; ++i)
         sections << QStringLiteral("One sentence. ").repeated(i % 3 + 1);
     const QList<AudiobookChapter> chapters = convert(sections);
     ASSERT_EQ(chapters.size(), sections.size());
@@ -102,29 +99,6 @@ TEST_F(AudiobookConversion, ManySectionsStayInTheirOrder) {
         EXPECT_GE(length, spoken) << "chapter " << i;
         EXPECT_LT(length, spoken + 0.15) << "chapter " << i;
     }
-}
-
-// A slow encoder, so that a WAV kept while the next section is spoken would be seen: the
-// temporary folder never holds more than the one WAV being made.
-TEST_F(AudiobookConversion, OneWAVAtATimeInTheTemporaryFolder) {
-    const std::optional<AudioEncoderLocator::Encoder> real = AudioEncoderLocator::find();
-    ASSERT_TRUE(real);
-    QTemporaryDir programs;
-    const QString slow = programs.filePath(QStringLiteral("lame"));
-    ASSERT_TRUE(test::writeFile(
-        slow, QStringLiteral("#!/bin/sh\nsleep 0.4\nexec '%1' \"$@\"\n").arg(real->path).toUtf8()));
-    QFile::setPermissions(slow, QFile::ReadOwner | QFile::ExeOwner);
-    AudioEncoderLocator::searchPlaces() = {};
-    AudioEncoderLocator::searchPlaces().lamePaths = {slow};
-    std::atomic<int> most = 0;
-    onSynthesizer = [&most](int) {
-        const int wavs = int(QDir(paths::temporaryFolder())
-                                 .entryList({QStringLiteral("zetoreader-*.wav")}, QDir::Files)
-                                 .size());
-        most = std::max(most.load(), wavs);
-    };
-    EXPECT_EQ(convert(QStringList(4, QStringLiteral("A section."))).size(), 4);
-    EXPECT_LE(most.load(), 1);
 }
 
 TEST_F(AudiobookConversion, NothingToSpeakOrNoEncoderCreatesNoFile) {

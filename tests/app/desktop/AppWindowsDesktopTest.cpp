@@ -534,7 +534,11 @@ TEST(AppWindows, TheWizardIsWalkedWithTheMouseForwardAndBack) {
 
     int pages = 0;
     bool wentBack = false;
-    while (wizardOpen(app) && pages < 14) {
+    // A window list read while a page is replaced can miss the wizard: closed is closed for a while.
+    const auto stillOpen = [&] {
+        return wizardOpen(app) || waitUntil([&] { return wizardOpen(app); }, 1000);
+    };
+    while (stillOpen() && pages < 14) {
         waitForTheWizardToSettle(app);
         screenshot(kShots + QStringLiteral("/setup-mouse-%1.png").arg(pages));
         if (pages == 3 && !wentBack) {

@@ -162,7 +162,11 @@ private:
             // The dictionaries and models the engines shared outlive them in the library's own
             // cache; with no engine left, nothing needs them until the next load.
             tesseract::TessBaseAPI::ClearPersistentCache();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+            // Under a sanitizer the heap is the sanitizer's: glibc's trim would walk arenas that
+            // were never set up.
             malloc_trim(0);
+#endif
             lock.lock();
         }
         for (auto& engine : idle_) engine->End();

@@ -471,10 +471,21 @@ TEST(ScreenReadDesktop, AFullScreenReadLeavesOtherWorkspacesAndTheStackingAsThey
         << "the read brought the main window over";
     EXPECT_FALSE(viewable(mainID));
 
-    // The user puts the player over the pane, above it.
-    const QString paneID = windowWithFrame(app, *pane),
-                  playerID = windowWithFrame(app, *playerFrame);
-    ASSERT_FALSE(paneID.isEmpty() || playerID.isEmpty());
+    // The user puts the player over the pane, above it. Both may still be settling into place,
+    // so their frames and windows are read together until they match.
+    QString paneID, playerID;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            pane = paneFrame(app);
+            playerFrame = player(app);
+            if (!pane || !playerFrame)
+                return false;
+            paneID = windowWithFrame(app, *pane);
+            playerID = windowWithFrame(app, *playerFrame);
+            return !paneID.isEmpty() && !playerID.isEmpty();
+        },
+        8000))
+        << "no window for the pane or the player";
     xdotool({"windowmove", playerID, QString::number(pane->left() + 20),
              QString::number(pane->top() + 60)});
     xdotool({"windowraise", playerID});

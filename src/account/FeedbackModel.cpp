@@ -56,7 +56,7 @@ QString FeedbackModel::kindTitle(Kind kind) {
 }
 
 QString FeedbackModel::defaultOSVersion() {
-    // The kernel's major and minor version, as the platform's own report names its system.
+    // The kernel's major and minor version, as a crash report names the system it ran on.
     const QStringList parts = QSysInfo::kernelVersion().split(QLatin1Char('.'));
     QString version = parts.value(0);
     if (parts.size() > 1)

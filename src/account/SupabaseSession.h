@@ -8,8 +8,8 @@
 namespace zeto {
 
 // The signed-in account's tokens, as stored in the keychain. Its JSON form keeps the field names
-// as keys, with `expiresAt` as seconds since 2001-01-01 (the platform's default date encoding);
-// `email` is left out when there is none.
+// as keys, with `expiresAt` as seconds since 2001-01-01 (the macOS app's default date encoding,
+// which stored sessions keep); `email` is left out when there is none.
 struct SupabaseSession {
     static constexpr const char* secretKey = "ZetoReader.SupabaseSession";
 

@@ -10,7 +10,7 @@ namespace zeto {
 class ZRFocusRing;
 
 // A kit button: tracks hover, press, keyboard focus and enabled state, shows the kit's focus ring
-// and never the platform's. Subclasses draw from controlState(). A handler of its signals may
+// and never the Qt style's. Subclasses draw from controlState(). A handler of its signals may
 // free it: after the base class has emitted, it touches itself only if it still exists.
 // Gives every control its accessible interface. A factory installed later is asked first, so a
 // kind of control with an interface of its own installs its factory after calling this.

@@ -109,7 +109,7 @@ std::shared_ptr<Defaults> makeScratchDefaults(const QString& prefix) {
 }
 
 bool mentionsDataLeavesOnlyOnUse(const QString& text) {
-    // The platform's words adapted: the copy says "this computer".
+    // The macOS wording adapted: the copy says "this computer".
     return text.contains(QStringLiteral("send data off this computer, and only when you use them"));
 }
 

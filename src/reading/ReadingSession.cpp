@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "foundation/Localization.h"
+#include "foundation/PostToMain.h"
 #include "platform/log/Log.h"
 #include "reading/TextWords.h"
 #include "reading/TranslateError.h"
@@ -25,17 +26,6 @@ struct ReadingSession::Task {
 namespace {
 // How soon a second press of Previous Sentence still counts as going on from the first.
 constexpr qint64 kRepeatedBackPressMs = 3000;
-
-// Runs `work` on the main thread when the session still exists then.
-void onMain(QPointer<ReadingSession> self, std::function<void(ReadingSession&)> work) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, work = std::move(work)] {
-            if (self)
-                work(*self);
-        },
-        Qt::QueuedConnection);
-}
 
 // What the user is told: our own errors' fixed message in the interface language.
 QString describe(const std::exception& e) {
@@ -204,7 +194,7 @@ void ReadingSession::readTextWithNikud(const QString& text) {
         const QString vocalized = service->vocalize(text);
         if (task->cancelled)
             return;
-        onMain(self, [task, vocalized](ReadingSession& s) {
+        postToMain(self, [task, vocalized](ReadingSession& s) {
             if (task->cancelled)
                 return;  // a later read or stop got here first
             s.beginSpeaking(vocalized, {}, std::nullopt);
@@ -651,7 +641,7 @@ void ReadingSession::runAcquisition(
             return;
         // Only the newest read may fail: an older one's late failure is dropped, also when the
         // read that replaced it (a text read) raised no generation.
-        onMain(self, [task, generation, permission, translation, message](ReadingSession& s) {
+        postToMain(self, [task, generation, permission, translation, message](ReadingSession& s) {
             if (task->cancelled || generation != s.readGeneration_)
                 return;
             if (permission)
@@ -674,14 +664,14 @@ void ReadingSession::readRegion(CaptureOperation capture) {
         if (task->cancelled)
             return;
         if (service && service->applies(recognized.string)) {
-            onMain(self, [task](ReadingSession& s) {
+            postToMain(self, [task](ReadingSession& s) {
                 if (!task->cancelled)
                     s.status(localizedString(QStringLiteral(u"Adding nikud…")));
             });
             const QString vocalized = service->vocalize(recognized.string);
             if (task->cancelled)
                 return;
-            onMain(self, [task, recognized, vocalized, captured](ReadingSession& s) {
+            postToMain(self, [task, recognized, vocalized, captured](ReadingSession& s) {
                 if (task->cancelled)
                     return;
                 if (vocalized == recognized.string) {
@@ -696,7 +686,7 @@ void ReadingSession::readRegion(CaptureOperation capture) {
             });
             return;
         }
-        onMain(self, [task, recognized, captured](ReadingSession& s) {
+        postToMain(self, [task, recognized, captured](ReadingSession& s) {
             if (!task->cancelled)
                 s.startSpeaking(recognized, captured.displayID);
         });
@@ -719,7 +709,7 @@ void ReadingSession::translateRegion(const QRectF& rect,
         const RecognizedText recognized = recognizer->recognize(captured);
         if (task->cancelled)
             return;
-        onMain(self, [task](ReadingSession& s) {
+        postToMain(self, [task](ReadingSession& s) {
             if (!task->cancelled)
                 s.status(localizedString(QStringLiteral(u"Translating…")));
         });
@@ -727,7 +717,7 @@ void ReadingSession::translateRegion(const QRectF& rect,
         if (task->cancelled)
             return;
         if (service && service->applies(text)) {
-            onMain(self, [task](ReadingSession& s) {
+            postToMain(self, [task](ReadingSession& s) {
                 if (!task->cancelled)
                     s.status(localizedString(QStringLiteral(u"Adding nikud…")));
             });
@@ -735,7 +725,7 @@ void ReadingSession::translateRegion(const QRectF& rect,
             if (task->cancelled)
                 return;
         }
-        onMain(self, [task, text](ReadingSession& s) {
+        postToMain(self, [task, text](ReadingSession& s) {
             if (!task->cancelled)
                 s.speakTranslation(text);
         });

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "foundation/PostToMain.h"
 #include "platform/log/Log.h"
 
 namespace zeto {
@@ -61,17 +62,6 @@ struct WebSelectionHighlighter::Job {
 };
 
 namespace {
-void onMain(QPointer<WebSelectionHighlighter> self,
-            std::function<void(WebSelectionHighlighter&)> f) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, f = std::move(f)] {
-            if (self)
-                f(*self);
-        },
-        Qt::QueuedConnection);
-}
-
 bool nonEmpty(const QRectF& r) {
     return r.width() > 0 && r.height() > 0;
 }
@@ -111,7 +101,7 @@ void WebSelectionHighlighter::begin(const QString& text,
     QPointer<WebSelectionHighlighter> self(this);
     queue_.start([self, factory, g, target] {
         std::shared_ptr<TextMarkerProvider> provider = factory ? factory() : nullptr;
-        onMain(self, [provider, g, target](WebSelectionHighlighter& h) {
+        postToMain(self, [provider, g, target](WebSelectionHighlighter& h) {
             if (h.generation_ != g)
                 return;
             if (!provider) {
@@ -147,7 +137,7 @@ void WebSelectionHighlighter::runFirstSlice(std::shared_ptr<Job> job, int target
             }
         slice.shift = QPointF();
         slice.outcome = state->walk->outcome();
-        onMain(self, [job, slice](WebSelectionHighlighter& h) { h.deliver(job, slice); });
+        postToMain(self, [job, slice](WebSelectionHighlighter& h) { h.deliver(job, slice); });
     });
 }
 
@@ -173,7 +163,7 @@ void WebSelectionHighlighter::runLaterSlice(std::shared_ptr<Job> job) {
             }
         }
         slice.outcome = state->walk->outcome();
-        onMain(self, [job, slice](WebSelectionHighlighter& h) { h.deliver(job, slice); });
+        postToMain(self, [job, slice](WebSelectionHighlighter& h) { h.deliver(job, slice); });
     });
 }
 
@@ -354,7 +344,7 @@ void WebSelectionHighlighter::wordDidChange(TextRange spoken) {
     queue_.start([self, job, provider, word, s] {
         const std::optional<QRectF> bounds = provider->bounds(word.range);
         const std::optional<QRectF> frame = provider->visibleFrame();
-        onMain(self, [job, bounds, frame, word, s](WebSelectionHighlighter& h) {
+        postToMain(self, [job, bounds, frame, word, s](WebSelectionHighlighter& h) {
             if (!h.isCurrent(job))
                 return;
             job->verifying = false;

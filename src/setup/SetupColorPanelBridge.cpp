@@ -16,7 +16,7 @@ QColorDialog& SetupColorPanelBridge::sharedPanel() {
 
 void SetupColorPanelBridge::attach(const QColor& color) {
     QColorDialog& panel = sharedPanel();
-    // One target at a time, as the platform's panel has.
+    // One target at a time, as the one shared colour panel has.
     panel.disconnect(SIGNAL(currentColorChanged(QColor)));
     panel.setCurrentColor(color);
     original_ = color;

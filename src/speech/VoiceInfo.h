@@ -28,7 +28,7 @@ struct VoiceInfo {
     static QString strippedName(const QString& name);
     static bool isHiddenVoice(const QString& identifier, bool isNovelty);
 
-    // The platform's voices, sorted by language, then quality (best first), then name.
+    // espeak-ng's voices, sorted by language, then quality (best first), then name.
     static QList<VoiceInfo> installedVoices();
     static QList<VoiceInfo> installedVoices(const QList<SpeechVoice>& platformVoices);
     static QList<VoiceInfo> voices(const QString& languagePrefix);

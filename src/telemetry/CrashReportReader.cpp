@@ -25,7 +25,7 @@ bool isIdentifierCharacter(QChar c) {
            c == u'$' || c == u'<' || c == u'>' || c == u'-';
 }
 
-// A JSON number that is a whole number, as the platform's integer reading would take it.
+// A JSON number that is a whole number, as a JSON decoder's integer reading would take it.
 std::optional<qint64> integerOf(const QJsonValue& value) {
     if (!value.isDouble())
         return std::nullopt;

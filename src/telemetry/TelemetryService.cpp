@@ -10,6 +10,7 @@
 
 #include "BuildSettings.h"
 #include "account/SubjectMirror.h"
+#include "foundation/PostToMain.h"
 #include "platform/crash/LoginName.h"
 #include "platform/log/Log.h"
 #include "telemetry/CrashReportReader.h"
@@ -17,17 +18,6 @@
 namespace zeto {
 
 namespace {
-
-// Runs `work` on the main thread when the service still exists then.
-void onMain(std::weak_ptr<TelemetryService*> anchor, std::function<void(TelemetryService&)> work) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [anchor = std::move(anchor), work = std::move(work)] {
-            if (const std::shared_ptr<TelemetryService*> service = anchor.lock())
-                work(**service);
-        },
-        Qt::QueuedConnection);
-}
 
 bool isPermanentRefusal(const TelemetryUploader::UploadError& error) {
     const int status = error.status();
@@ -160,11 +150,11 @@ void TelemetryService::runUpload(Anchor anchor, TelemetryUploader uploader,
     }
     if (token.isEmpty()) {
         qCDebug(log::app(), "Telemetry upload deferred: no access token; the spool stays queued.");
-        onMain(anchor, [](TelemetryService& service) { service.isUploading_ = false; });
+        postToMain(anchor, [](TelemetryService& service) { service.isUploading_ = false; });
         return;
     }
     const std::optional<QString> owner = subject ? subject(token) : std::nullopt;
-    onMain(anchor, [anchor, uploader, token, owner](TelemetryService& service) {
+    postToMain(anchor, [anchor, uploader, token, owner](TelemetryService& service) {
         const std::optional<TelemetryBatch> batch = service.nextBatch(owner);
         if (!batch) {
             service.isUploading_ = false;
@@ -186,7 +176,7 @@ void TelemetryService::runUpload(Anchor anchor, TelemetryUploader uploader,
             } catch (...) {
                 qCDebug(log::app(), "Telemetry upload deferred; the batch stays queued.");
             }
-            onMain(anchor, [batch, remove](TelemetryService& service) {
+            postToMain(anchor, [batch, remove](TelemetryService& service) {
                 service.uploadFinished(batch, remove);
             });
         });
@@ -301,7 +291,7 @@ void TelemetryService::collectCrashes(double mark, Anchor anchor,
             rows.append(TelemetryCrash(*crash, owner));
     }
     // The switch and the mark belong to the main thread.
-    onMain(anchor, [queue, rows, newest](TelemetryService& service) {
+    postToMain(anchor, [queue, rows, newest](TelemetryService& service) {
         if (!service.mayCollect())
             return;
         if (!rows.isEmpty())

@@ -72,11 +72,10 @@ TEST(InterfaceLanguage, OnlyExactEnGivesEnglish) {
         if (c.stored)
             defaults.setValue(QStringLiteral("uiLanguage"), *c.stored);
         EXPECT_EQ(applyInterfaceLanguage(defaults), c.expected);
-        const bool hebrew = c.expected == AppLanguage::hebrew;
-        EXPECT_EQ(defaults.stringList(QStringLiteral("AppleLanguages")),
-                  QStringList{hebrew ? QStringLiteral("he") : QStringLiteral("en")});
-        EXPECT_EQ(defaults.boolean(QStringLiteral("AppleTextDirection")), hebrew);
-        EXPECT_EQ(defaults.boolean(QStringLiteral("NSForceRightToLeftWritingDirection")), hebrew);
+        EXPECT_EQ(Localization::shared().language, c.expected);
+        // Nothing here reads another desktop's language keys, so none is written.
+        EXPECT_EQ(defaults.keys(),
+                  c.stored ? QStringList{QStringLiteral("uiLanguage")} : QStringList{});
     }
     Localization::shared().language = AppLanguage::hebrew;
 }

@@ -148,7 +148,7 @@ TEST_F(EncoderSearch, WithoutAnEncoderNothingIsTouched) {
         ADD_FAILURE() << "encoded without an encoder";
     } catch (const MP3Encoder::EncodeError& error) {
         EXPECT_EQ(error.kind(), MP3Encoder::EncodeError::Kind::noEncoder);
-        // The platform's package manager, not another platform's.
+        // Debian's package manager, not Homebrew.
         EXPECT_TRUE(error.description().contains(QStringLiteral("apt install lame")));
     }
     EXPECT_EQ(test::readFile(output), "keep");

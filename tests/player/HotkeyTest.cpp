@@ -192,7 +192,7 @@ TEST(HotkeyManager, PressesReachTheirActionOnALaterTurnByIdAlone) {
     ManagerRig rig;
     rig.registerDefaults();
     for (const std::uint32_t id : {102u, 100u, 106u, 0u, 3u, 5u}) rig.platform->press(id);
-    EXPECT_TRUE(rig.fired.isEmpty()) << "never inside the platform's dispatch";
+    EXPECT_TRUE(rig.fired.isEmpty()) << "never inside the X event dispatch";
     ASSERT_TRUE(test::waitUntil([&] { return rig.fired.size() == 3; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(rig.fired, (QStringList{"region", "translate", "pause"}));

@@ -251,7 +251,7 @@ TEST(ReadingSession, StaleTranslationChangesNothing) {
     current.translator->gate.release();
     ASSERT_TRUE(test::waitUntil([&] { return current.session.isTranslatedRead(); }, 5000));
     EXPECT_EQ(current.engine->lastText(), "translated bonjour");
-    // The default target is Hebrew: with no Hebrew voice chosen, the platform's Hebrew voice.
+    // The default target is Hebrew: with no Hebrew voice chosen, espeak-ng's Hebrew voice.
     EXPECT_EQ(current.engine->spoken.last().first().voice,
               VoiceID{*VoiceInfo::defaultVoiceID("he")});
 }

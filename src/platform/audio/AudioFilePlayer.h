@@ -8,8 +8,8 @@
 
 namespace zeto {
 
-// Plays one decoded sound, once or looped, at a rate with pitch kept: the platform's audio-file
-// player. Main thread.
+// Plays one decoded sound, once or looped, at a rate with pitch kept, as macOS's
+// audio-file player does. Main thread.
 class AudioFilePlayer {
 public:
     explicit AudioFilePlayer(PcmBufferPtr audio,

@@ -15,7 +15,7 @@
 namespace zeto {
 
 // A schedule of PCM buffers played through a time-pitch stage into one audio output: the engine,
-// player node and time-pitch unit of the platform's audio graph in one object. Positions count
+// player node and time-pitch unit of a macOS audio graph in one object, over PulseAudio here. Positions count
 // source frames that have really been heard. Thread-safe; completions run on the audio thread.
 class AudioPlayerNode {
 public:

@@ -7,8 +7,8 @@
 
 namespace zeto {
 
-// The user-defaults store: one key per setting, typed reads with the platform's conversions
-// (a value of another kind reads as empty, 0 or false).
+// The user-defaults store: one key per setting, typed reads that convert as
+// macOS's user defaults do (a value of another kind reads as empty, 0 or false).
 class Defaults {
 public:
     virtual ~Defaults() = default;

@@ -9,7 +9,7 @@
 namespace zeto {
 
 // Plays one MP3 file from disk, decoding as it goes, seekable to the sample, at a rate with the
-// pitch kept: the platform's audio player. Use it from the main thread; `onFinished` runs there
+// pitch kept: what macOS's audio-file player gives, over mpg123 and PulseAudio here. Use it from the main thread; `onFinished` runs there
 // once the last frame has been heard (the position then returns to the start).
 class Mp3FilePlayer {
 public:

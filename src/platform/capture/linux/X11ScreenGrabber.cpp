@@ -16,21 +16,18 @@
 #include <string>
 
 #include "platform/capture/ScreenGrabber.h"
+#include "platform/x11/linux/XcbConnection.h"
 
 namespace zeto {
 namespace {
+
+using x11::own;
+using x11::XcbReply;
 
 constexpr std::uint8_t kBadAccess = 10;
 // How long the screen under windows just taken away must stay unchanged before it counts as
 // drawn again: the windows beneath answer their exposure within a frame or two.
 constexpr qint64 kRepaintedQuietMs = 100;
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <typename T>
-Reply<T> own(T* reply) {
-    return Reply<T>(reply, &std::free);
-}
 
 // The device pixel ratio Qt gives each of its screens, copied on the main thread whenever the
 // screens change, so that a capture thread reads the ratio the application's windows are drawn
@@ -294,12 +291,9 @@ private:
         }
         if (!connection_) {
             int number = 0;
-            connection_ = xcb_connect(nullptr, &number);
-            if (xcb_connection_has_error(connection_)) {
-                xcb_disconnect(connection_);
-                connection_ = nullptr;
+            connection_ = x11::openXcbConnection(&number);
+            if (!connection_)
                 throw ScreenGrabError(false, "cannot connect to the X display");
-            }
             const xcb_setup_t* setup = xcb_get_setup(connection_);
             xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
             for (int i = 0; i < number && it.rem; ++i) xcb_screen_next(&it);

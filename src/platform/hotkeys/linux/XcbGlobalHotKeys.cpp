@@ -13,6 +13,7 @@
 #include "platform/hotkeys/GlobalHotKeys.h"
 #include "platform/hotkeys/KeyTable.h"
 #include "platform/log/Log.h"
+#include "platform/x11/linux/XcbConnection.h"
 
 namespace zeto::hotkeys {
 
@@ -63,10 +64,8 @@ struct Registration {
 class XcbGlobalHotKeys final : public GlobalHotKeys {
 public:
     XcbGlobalHotKeys() {
-        c_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c_)) {
-            xcb_disconnect(c_);
-            c_ = nullptr;
+        c_ = x11::openXcbConnection();
+        if (!c_) {
             qCInfo(log::hotkey(), "No X display: global hot keys unavailable");
             return;
         }
@@ -275,14 +274,7 @@ std::optional<std::uint32_t> keyCodeForScanCode(std::uint32_t scanCode) {
     if (scanCode == 0 || scanCode > 255)
         return std::nullopt;
     // One connection for the process's lookups; the keyboard map is read afresh each time.
-    static xcb_connection_t* c = [] {
-        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            return static_cast<xcb_connection_t*>(nullptr);
-        }
-        return connection;
-    }();
+    static xcb_connection_t* const c = x11::openXcbConnection();
     if (!c)
         return std::nullopt;
     xcb_key_symbols_t* syms = xcb_key_symbols_alloc(c);

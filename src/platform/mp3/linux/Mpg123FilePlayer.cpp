@@ -101,7 +101,8 @@ void Mp3FilePlayer::Shared::reachedEnd(int forGeneration) {
             }
             s->playing = false;
             s->node.pause();
-            // Like the platform's player, a finished file starts again from the beginning.
+            // Like macOS's file player, which the stored positions were made with, a finished file
+            // starts again from the beginning.
             {
                 std::lock_guard lock(s->mutex);
                 s->restartAt(0);

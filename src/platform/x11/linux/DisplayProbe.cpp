@@ -1,8 +1,8 @@
 #include "platform/x11/DisplayProbe.h"
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
+
+#include "platform/x11/linux/XcbConnection.h"
 
 namespace zeto::x11 {
 
@@ -10,10 +10,10 @@ bool canOpenDisplay() {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool ok = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return ok;
+    xcb_connection_t* connection = openXcbConnection();
+    if (connection)
+        xcb_disconnect(connection);
+    return connection != nullptr;
 }
 
 }  // namespace zeto::x11

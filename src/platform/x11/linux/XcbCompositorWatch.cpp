@@ -7,6 +7,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/x11/CompositorWatch.h"
+#include "platform/x11/linux/XcbConnection.h"
 
 namespace zeto::x11 {
 namespace {
@@ -15,17 +16,10 @@ class XcbCompositorWatch final : public CompositorWatch {
 public:
     XcbCompositorWatch() {
         int screen = 0;
-        c_ = xcb_connect(nullptr, &screen);
-        if (xcb_connection_has_error(c_)) {
-            xcb_disconnect(c_);
-            c_ = nullptr;
+        c_ = openXcbConnection(&screen);
+        if (!c_)
             return;
-        }
-        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-        xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, uint16_t(name.size()), name.constData()), nullptr);
-        selection_ = a ? a->atom : XCB_NONE;
-        std::free(a);
+        selection_ = internAtom(c_, ("_NET_WM_CM_S" + QByteArray::number(screen)).constData());
         const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c_, &xcb_xfixes_id);
         if (fixes && fixes->present) {
             fixesEvent_ = fixes->first_event;

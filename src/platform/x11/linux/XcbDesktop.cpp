@@ -19,19 +19,11 @@
 #include <cstring>
 
 #include "platform/log/Log.h"
+#include "platform/x11/linux/XcbConnection.h"
 
 namespace zeto::x11 {
 
 namespace {
-template <class T>
-struct Freed {
-    T* p;
-    explicit Freed(T* p) : p(p) {}
-    ~Freed() { std::free(p); }
-    T* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
-
 // An increment we still owe a requestor: each deletion of its property asks for the next one.
 struct Outgoing {
     xcb_window_t requestor = 0;
@@ -70,7 +62,7 @@ struct XcbDesktop::State {
     bool fixes = false;
     quint64 changes = 0;
     qint64 incrAbove = 0;  // items larger than this are served in increments of this size
-    QHash<QByteArray, xcb_atom_t> atoms;
+    XcbAtoms atoms;
     // What we serve while we own CLIPBOARD (after a restore): target atom -> data.
     QHash<xcb_atom_t, QByteArray> owned;
     QList<Outgoing> outgoing;
@@ -84,12 +76,9 @@ struct XcbDesktop::State {
     std::function<void()> postActivation;
 
     bool open() {
-        c = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c)) {
-            xcb_disconnect(c);
-            c = nullptr;
+        c = openXcbConnection();
+        if (!c)
             return false;
-        }
         hadConnection = true;
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         root = screen->root;
@@ -101,7 +90,7 @@ struct XcbDesktop::State {
         // A quarter of the largest request the server takes (BIG-REQUESTS included), in bytes.
         const qint64 maxRequestBytes = qint64(xcb_get_maximum_request_length(c)) * 4;
         incrAbove = maxRequestBytes / 4;
-        Freed v(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+        auto v = own(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
         if (v) {
             fixes = true;
             fixesEvent = xcb_get_extension_data(c, &xcb_xfixes_id)->first_event;
@@ -130,7 +119,7 @@ struct XcbDesktop::State {
         if (c)
             xcb_disconnect(c);
         c = nullptr;
-        atoms.clear();
+        atoms = {};
         owned.clear();
         outgoing.clear();
     }
@@ -146,21 +135,14 @@ struct XcbDesktop::State {
             ++changes;  // whatever was on the clipboard, we no longer know it
     }
 
-    xcb_atom_t atom(const char* name) {
-        auto it = atoms.find(name);
-        if (it != atoms.end())
-            return *it;
-        Freed r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr));
-        xcb_atom_t a = r ? r->atom : XCB_NONE;
-        atoms.insert(name, a);
-        return a;
-    }
+    xcb_atom_t atom(const char* name) { return atoms.get(c, name); }
 
     QString atomName(xcb_atom_t a) {
-        Freed r(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr));
+        auto r = own(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr));
         if (!r)
             return {};
-        return QString::fromLatin1(xcb_get_atom_name_name(r.p), xcb_get_atom_name_name_length(r.p));
+        return QString::fromLatin1(xcb_get_atom_name_name(r.get()),
+                                   xcb_get_atom_name_name_length(r.get()));
     }
 
     // At most `maxBytes` of a property (its length is asked first, so a larger one costs nothing
@@ -169,7 +151,7 @@ struct XcbDesktop::State {
                                        xcb_atom_t* gotType = nullptr, bool remove = false,
                                        qint64 maxBytes = qint64(1) << 26, bool* whole = nullptr) {
         const uint32_t units = uint32_t(std::min<qint64>((maxBytes + 3) / 4, qint64(1) << 24));
-        Freed r(
+        auto r = own(
             xcb_get_property_reply(c, xcb_get_property(c, remove, w, p, type, 0, units), nullptr));
         if (!r)
             return std::nullopt;
@@ -178,8 +160,8 @@ struct XcbDesktop::State {
         if (whole)
             *whole = r->bytes_after == 0;
         const int unit = r->format / 8;
-        QByteArray out(static_cast<const char*>(xcb_get_property_value(r.p)),
-                       xcb_get_property_value_length(r.p) * (unit > 0 ? 1 : 0));
+        QByteArray out(static_cast<const char*>(xcb_get_property_value(r.get())),
+                       xcb_get_property_value_length(r.get()) * (unit > 0 ? 1 : 0));
         if (out.size() > maxBytes) {
             out.truncate(maxBytes);
             if (whole)
@@ -408,7 +390,8 @@ struct XcbDesktop::State {
     bool ownsSelection(xcb_atom_t selection) {
         if (selection != atom("CLIPBOARD") || owned.isEmpty())
             return false;
-        Freed o(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+        auto o =
+            own(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
         return o && o->owner == window;
     }
 
@@ -421,10 +404,11 @@ struct XcbDesktop::State {
                 return v;
         }
         xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        Freed r(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+        auto r =
+            own(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
         if (!r)
             return 0;
-        for (auto it = xcb_res_query_client_ids_ids_iterator(r.p); it.rem;
+        for (auto it = xcb_res_query_client_ids_ids_iterator(r.get()); it.rem;
              xcb_res_client_id_value_next(&it))
             if (it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
                 return *xcb_res_client_id_value_value(it.data);
@@ -461,7 +445,7 @@ QRectF XcbDesktop::rootGeometry() const {
     d->ensureConnected();
     if (!d->c)
         return {};
-    Freed g(xcb_get_geometry_reply(d->c, xcb_get_geometry(d->c, d->root), nullptr));
+    auto g = own(xcb_get_geometry_reply(d->c, xcb_get_geometry(d->c, d->root), nullptr));
     d->drain();
     return g ? QRectF(0, 0, g->width, g->height) : QRectF();
 }
@@ -496,7 +480,8 @@ std::optional<ClipboardSnapshot> XcbDesktop::snapshot() {
     if (!d->c)
         return out;
     const xcb_atom_t clip = d->atom("CLIPBOARD");
-    Freed owner(xcb_get_selection_owner_reply(d->c, xcb_get_selection_owner(d->c, clip), nullptr));
+    auto owner =
+        own(xcb_get_selection_owner_reply(d->c, xcb_get_selection_owner(d->c, clip), nullptr));
     if (!owner)
         return std::nullopt;
     if (owner->owner == XCB_NONE)
@@ -604,7 +589,7 @@ FrontWindow XcbDesktop::State::frontWindow() {
         memcpy(&w, active.constData(), 4);
     if (!w || !exists(w)) {
         w = 0;
-        Freed f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        auto f = own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         if (f && f->focus > XCB_INPUT_FOCUS_POINTER_ROOT)
             w = f->focus;
     }
@@ -616,7 +601,7 @@ FrontWindow XcbDesktop::State::frontWindow() {
         cls = plainProperty(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
         if (!cls.isEmpty())
             break;
-        Freed t(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+        auto t = own(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
         if (!t)
             break;
         w = t->parent;
@@ -689,7 +674,7 @@ bool XcbDesktop::isViewable(quint32 window) {
     d->ensureConnected();
     if (!d->c || !window)
         return false;
-    Freed a(
+    auto a = own(
         xcb_get_window_attributes_reply(d->c, xcb_get_window_attributes(d->c, window), nullptr));
     const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
     d->drain();
@@ -711,7 +696,7 @@ bool XcbDesktop::anyKeyHeld() {
     d->ensureConnected();
     if (!d->c)
         return false;
-    Freed r(xcb_query_keymap_reply(d->c, xcb_query_keymap(d->c), nullptr));
+    auto r = own(xcb_query_keymap_reply(d->c, xcb_query_keymap(d->c), nullptr));
     d->drain();
     if (!r)
         return false;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/x11/Stacking.h"
+#include "platform/x11/linux/XcbConnection.h"
 
 namespace zeto::x11 {
 namespace {
@@ -13,11 +14,6 @@ namespace {
 constexpr std::uint32_t kSourcePager = 2;  // a pager's requests are honoured, not second-guessed
 constexpr std::uint32_t kStackAbove = 0;
 constexpr std::uint32_t kStackBelow = 1;
-
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> own(T* reply) {
-    return {reply, &std::free};
-}
 
 xcb_connection_t* qtConnection() {
     auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -29,9 +25,7 @@ xcb_window_t rootOf(xcb_connection_t* c) {
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    auto reply = own(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, std::uint16_t(qstrlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return internAtom(c, name);
 }
 
 QList<std::uint32_t> windowsOf(xcb_connection_t* c, const char* property) {

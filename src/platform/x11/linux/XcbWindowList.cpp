@@ -7,32 +7,20 @@
 
 #include "platform/x11/DesktopEntries.h"
 #include "platform/x11/WindowList.h"
+#include "platform/x11/linux/XcbConnection.h"
 
 namespace zeto::x11 {
 namespace {
-
-template <class T>
-struct Reply {
-    T* p;
-    explicit Reply(T* p) : p(p) {}
-    ~Reply() { std::free(p); }
-    T* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
 
 class XcbWindowList final : public WindowList {
 public:
     XcbWindowList() {
         int screenNumber = 0;
-        c_ = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(c_)) {
-            xcb_disconnect(c_);
-            c_ = nullptr;
+        c_ = openXcbConnection(&screenNumber);
+        if (!c_)
             return;
-        }
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-        for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
-        root_ = it.data ? it.data->root : 0;
+        const xcb_screen_t* screen = xcbScreen(c_, screenNumber);
+        root_ = screen ? screen->root : 0;
     }
     ~XcbWindowList() override {
         if (c_)
@@ -56,25 +44,17 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const char* name) {
-        auto found = atoms_.constFind(name);
-        if (found != atoms_.constEnd())
-            return *found;
-        Reply r(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, strlen(name), name), nullptr));
-        const xcb_atom_t a = r ? r->atom : XCB_NONE;
-        atoms_.insert(name, a);
-        return a;
-    }
+    xcb_atom_t atom(const char* name) { return atoms_.get(c_, name); }
 
     QByteArray property(xcb_window_t w, xcb_atom_t p, xcb_atom_t type) {
         if (p == XCB_NONE)
             return {};
-        Reply r(
+        auto r = own(
             xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, p, type, 0, 1 << 16), nullptr));
         if (!r || r->format == 0)
             return {};
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(r.p)),
-                          xcb_get_property_value_length(r.p));
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
+                          xcb_get_property_value_length(r.get()));
     }
 
     QList<quint32> cardinals(xcb_window_t w, xcb_atom_t p, xcb_atom_t type) {
@@ -93,13 +73,13 @@ private:
 
     QList<xcb_window_t> rootChildren() {
         QList<xcb_window_t> out;
-        Reply t(xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
+        auto t = own(xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
         if (!t)
             return out;
-        const xcb_window_t* children = xcb_query_tree_children(t.p);
-        for (int i = 0; i < xcb_query_tree_children_length(t.p); ++i) {
-            Reply a(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]),
-                                                    nullptr));
+        const xcb_window_t* children = xcb_query_tree_children(t.get());
+        for (int i = 0; i < xcb_query_tree_children_length(t.get()); ++i) {
+            auto a = own(xcb_get_window_attributes_reply(
+                c_, xcb_get_window_attributes(c_, children[i]), nullptr));
             if (a && !a->override_redirect)
                 out.append(children[i]);
         }
@@ -132,17 +112,17 @@ private:
     }
 
     std::optional<QVariantMap> describe(xcb_window_t w) {
-        Reply attributes(
-            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
+        auto attributes =
+            own(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             return std::nullopt;
         for (quint32 state : cardinals(w, atom("_NET_WM_STATE"), XCB_ATOM_ATOM))
             if (state == atom("_NET_WM_STATE_HIDDEN"))
                 return std::nullopt;
-        Reply geometry(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
+        auto geometry = own(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
         if (!geometry)
             return std::nullopt;
-        Reply origin(xcb_translate_coordinates_reply(
+        auto origin = own(xcb_translate_coordinates_reply(
             c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr));
         if (!origin)
             return std::nullopt;
@@ -191,7 +171,7 @@ private:
 
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
-    QHash<QByteArray, xcb_atom_t> atoms_;
+    XcbAtoms atoms_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/x11/Workspaces.h"
+#include "platform/x11/linux/XcbConnection.h"
 
 namespace zeto::x11 {
 namespace {
@@ -19,17 +20,6 @@ namespace {
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 constexpr quint32 kStateAdd = 1;
 constexpr quint32 kSourceApplication = 1;
-
-template <class T>
-struct Reply {
-    T* p;
-    explicit Reply(T* p) : p(p) {}
-    ~Reply() { std::free(p); }
-    Reply(const Reply&) = delete;
-    Reply& operator=(const Reply&) = delete;
-    T* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
 
 xcb_connection_t* qtConnection() {
     auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -43,8 +33,8 @@ public:
     explicit WorkspaceKeeper(xcb_connection_t* c) : QObject(qGuiApp), c_(c) {
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         // Qt already follows the root's properties; make sure, keeping its own event mask.
-        Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr));
+        auto attributes =
+            own(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr));
         if (attributes && !(attributes->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
             const quint32 mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
             xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
@@ -128,32 +118,23 @@ private:
     }
 
     QList<xcb_atom_t> states(xcb_window_t w) {
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        auto reply = own(xcb_get_property_reply(
             c_, xcb_get_property(c_, 0, w, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr));
         QList<xcb_atom_t> out;
         if (reply && reply->format == 32) {
-            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.p));
-            for (int i = 0; i < xcb_get_property_value_length(reply.p) / 4; ++i)
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+            for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
                 out.append(atoms[i]);
         }
         return out;
     }
 
-    xcb_atom_t atom(const char* name) {
-        const auto found = atoms_.constFind(QByteArray(name));
-        if (found != atoms_.constEnd())
-            return *found;
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, uint16_t(qstrlen(name)), name), nullptr));
-        const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
-        atoms_.insert(QByteArray(name), a);
-        return a;
-    }
+    xcb_atom_t atom(const char* name) { return atoms_.get(c_, name); }
 
     xcb_connection_t* c_;
     xcb_window_t root_ = 0;
     QList<QPointer<QWindow>> windows_;
-    QHash<QByteArray, xcb_atom_t> atoms_;
+    XcbAtoms atoms_;
 };
 
 // One for the application's life, gone with it.

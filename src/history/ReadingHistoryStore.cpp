@@ -153,6 +153,10 @@ ReadingHistoryStore::ReadingHistoryStore(std::optional<QString> fileURL, const Q
             entries_ = std::move(file->entries);
             days_ = std::move(file->days);
         }
+        // The copy holds the rows left out: the file is written without them, so the next start
+        // neither copies it again nor tells the user twice.
+        if (loadReport_.kind == LoadReport::Kind::rowsLeftOut)
+            scheduleWrite();
     }
 }
 

@@ -308,6 +308,11 @@ TEST(ReadingHistoryStore, ADamagedRowCostsThatRowAndTheWholeFileIsKeptInACopy) {
     };
     EXPECT_EQ(bytesOf(copy), damaged);
 
+    // Quitting at once leaves a file the next start reads whole, with no second copy.
+    store->flushAndWait();
+    EXPECT_EQ(fileStore(folder.file())->loadReport().kind, Kind::read);
+    EXPECT_EQ(ReadingHistoryStore::setAsideCopies(folder.file()), QStringList{copy});
+
     // The next save holds the good rows and the new read; the copy still holds the damaged one.
     const ReadingHistoryEntry next = entryAt(T.addSecs(60));
     store->record(next, true);

@@ -59,6 +59,15 @@ std::optional<QString> decodeUtf8(const QByteArray& bytes) {
         return std::nullopt;
     return text;
 }
+// Our handler names the application in the header line's "bundleID"; the identifier met anywhere
+// else (a path, a symbol) is no sign of whose report it is.
+bool isOurCrashReport(const QString& text, const QString& bundleIdentifier) {
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    if (lineEnd < 0)
+        return false;
+    const std::optional<QJsonObject> header = objectOf(text.left(lineEnd).toUtf8());
+    return header && header->value(QStringLiteral("bundleID")).toString() == bundleIdentifier;
+}
 }  // namespace
 
 QString diagnosticReportsFolder() {
@@ -86,7 +95,7 @@ QList<CrashReportFile> readCrashReports(const QString& folder, const QString& na
     QList<CrashReportFile> kept;
     for (const CrashReportFile& file : found) {
         const std::optional<QString> text = readCrashReportText(file.path);
-        if (text && text->contains(bundleIdentifier))
+        if (text && isOurCrashReport(*text, bundleIdentifier))
             kept.append(file);
     }
     return kept;

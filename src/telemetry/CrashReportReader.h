@@ -23,7 +23,8 @@ struct CrashReportFile {
 };
 
 // The application's reports in `folder` changed after `since`, oldest first: regular files named
-// `name` + "-" ... + ".ips" that mention `bundleIdentifier`, none over 4 MiB, no link followed.
+// `name` + "-" ... + ".ips" whose header line names `bundleIdentifier` as its "bundleID", none
+// over 4 MiB, no link followed.
 QList<CrashReportFile> readCrashReports(const QString& folder, const QString& name,
                                         const QString& bundleIdentifier, double since);
 // The text of one report, read once more within the size limit; nothing when it is not UTF-8.

@@ -239,6 +239,10 @@ TEST_F(CrashFolder, OnlyTheApplicationsOwnNewRegularReportsAreListed) {
     write("ZetoReader-caps.IPS", ours, mark + 10);
     write("ZetoReader-at-mark.ips", ours, mark);
     write("ZetoReader-someone-else.ips", report(segvBody()).toUtf8(), mark + 10);
+    // The identifier in a path or a symbol of another program's report does not make it ours.
+    QJsonObject mentions = segvBody();
+    mentions["procPath"] = "/opt/" + kBundle + "/helper";
+    write("ZetoReader-mentions.ips", report(mentions, {{"name", kBundle}}).toUtf8(), mark + 10);
     write(".ZetoReader-hidden.ips", ours, mark + 10);
     write("ZetoReader-huge.ips", ours + QByteArray(maxCrashReportBytes, ' '), mark + 10);
     ASSERT_TRUE(QFile::link(path("ZetoReader-2026-01-01-000000.ips"), path("ZetoReader-link.ips")));

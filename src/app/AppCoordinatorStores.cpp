@@ -54,6 +54,9 @@ constexpr StoredFileTexts historyTexts{
     u"history until ZetoReader can read it.",
     u"Couldn't Save Your Reading History",
     u"Your reading history couldn't be saved: %@. ZetoReader keeps trying.",
+    u"Part of Your Reading History Couldn't Be Read",
+    u"%d entries of the saved reading history couldn't be read and were left out; the rest of "
+    u"your history is kept. The whole old file was kept as “%@”.",
 };
 
 QString text(const char16_t* english) {

@@ -55,8 +55,14 @@ void runCrashReportChecks() {
     check(QStringLiteral("a real .ips parses into a crash report"), row.has_value());
     if (!row)
         return;
+    // The report's own frame, by image and offset: a symbol is another program's text, which
+    // our handler never writes, and stays on the machine.
     check(QStringLiteral("the faulting frame becomes the signature"),
-          row->signature.contains(QStringLiteral("ReadingSession.advance")));
+          row->signature == u"ZetoReader+0x9008");
+    check(QStringLiteral("a symbol our handler never writes is not sent"),
+          std::none_of(row->frames.cbegin(), row->frames.cend(), [](const QString& f) {
+              return f.contains(QStringLiteral("ReadingSession"));
+          }));
     check(QStringLiteral("the signature carries no path separator"),
           !row->signature.contains(u'/'));
     check(QStringLiteral("the signature carries no user name"),
@@ -74,10 +80,12 @@ void runCrashReportChecks() {
           }));
     check(QStringLiteral("the context is token-valued and snake_cased"),
           allTelemetryPropertiesAllowed(row->context));
-    check(QStringLiteral("the context keeps the exception, the signal and the OS build"),
-          row->context.value(QStringLiteral("exception_type")) == u"EXC_BAD_ACCESS" &&
-              row->context.value(QStringLiteral("signal")) == u"SIGSEGV" &&
+    check(QStringLiteral("the context keeps the signal and the OS build"),
+          row->context.value(QStringLiteral("signal")) == u"SIGSEGV" &&
               row->context.value(QStringLiteral("os_build")) == u"24F74");
+    check(QStringLiteral("an exception name our handler never writes is not sent"),
+          !row->context.contains(QStringLiteral("exception_type")) &&
+              !row->context.contains(QStringLiteral("translated")));
     const QString uploaded = QString::fromUtf8(QJsonDocument(telemetryCrashPayload(*row)).toJson());
     check(QStringLiteral("the uploaded crash contains no raw report text"),
           !uploaded.isEmpty() && !uploaded.contains(QStringLiteral("procPath")) &&

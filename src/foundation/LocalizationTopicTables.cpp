@@ -371,6 +371,8 @@ const QList<LocalizationTopicTable>& localizationTopicTables() {
             {QStringLiteral(u"ZetoReader couldn't create “%@”, so your library and reading history are kept in “%@”, which is emptied when you log out."), QStringLiteral(u"ZetoReader לא הצליח ליצור את „%@”, ולכן הספרייה והיסטוריית הקריאה שלכם נשמרות ב‑„%@”, שמתרוקן ביציאה מהמערכת.")},
             {QStringLiteral(u"Part of Your Library Couldn't Be Read"), QStringLiteral(u"חלק מהספרייה שלכם לא נקרא")},
             {QStringLiteral(u"%d documents of the saved list couldn't be read and were left out; the others are in your library. The whole old file was kept as “%@”."), QStringLiteral(u"%d מסמכים מהרשימה השמורה לא נקראו והושמטו; השאר נמצאים בספרייה שלכם. הקובץ הישן כולו נשמר בשם „%@”.")},
+            {QStringLiteral(u"Part of Your Reading History Couldn't Be Read"), QStringLiteral(u"חלק מהיסטוריית הקריאה שלכם לא נקרא")},
+            {QStringLiteral(u"%d entries of the saved reading history couldn't be read and were left out; the rest of your history is kept. The whole old file was kept as “%@”."), QStringLiteral(u"%d רשומות מהיסטוריית הקריאה השמורה לא נקראו והושמטו; שאר ההיסטוריה שלכם נשמרה. הקובץ הישן כולו נשמר בשם „%@”.")},
             {QStringLiteral(u"Couldn't Save Your Settings"), QStringLiteral(u"לא ניתן לשמור את ההגדרות שלכם")},
             {QStringLiteral(u"Your settings couldn't be written to “%@”. Your changes hold until ZetoReader quits, and it keeps trying at each change."), QStringLiteral(u"לא ניתן היה לכתוב את ההגדרות שלכם אל „%@”. השינויים שלכם נשמרים עד ש‑ZetoReader ייסגר, והוא ינסה שוב בכל שינוי.")},
             {QStringLiteral(u"Couldn't Clear Your Reading History"), QStringLiteral(u"לא ניתן למחוק את היסטוריית הקריאה שלכם")},

@@ -83,7 +83,8 @@ QByteArray ReadingHistoryStore::File::toJson() const {
 }
 
 std::optional<ReadingHistoryStore::File> ReadingHistoryStore::File::fromJson(const QByteArray& data,
-                                                                             QString* error) {
+                                                                             QString* error,
+                                                                             int* leftOut) {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -115,17 +116,23 @@ std::optional<ReadingHistoryStore::File> ReadingHistoryStore::File::fromJson(con
     for (qsizetype i = 0; i < entries.size(); ++i) {
         QString why;
         auto entry = ReadingHistoryEntry::fromJson(entries[i], &why);
-        if (!entry)
+        if (entry)
+            file.entries.append(*entry);
+        else if (leftOut)
+            ++*leftOut;
+        else
             return fail(QStringLiteral("entries[%1]: %2").arg(i).arg(why));
-        file.entries.append(*entry);
     }
     const QJsonArray days = root.value(QLatin1String("days")).toArray();
     for (qsizetype i = 0; i < days.size(); ++i) {
         QString why;
         auto day = ReadingDayStats::fromJson(days[i], &why);
-        if (!day)
+        if (day)
+            file.days.append(*day);
+        else if (leftOut)
+            ++*leftOut;
+        else
             return fail(QStringLiteral("days[%1]: %2").arg(i).arg(why));
-        file.days.append(*day);
     }
     return file;
 }
@@ -146,6 +153,10 @@ ReadingHistoryStore::ReadingHistoryStore(std::optional<QString> fileURL, const Q
             entries_ = std::move(file->entries);
             days_ = std::move(file->days);
         }
+        // The copy holds the rows left out: the file is written without them, so the next start
+        // neither copies it again nor tells the user twice.
+        if (loadReport_.kind == LoadReport::Kind::rowsLeftOut)
+            scheduleWrite();
     }
 }
 
@@ -436,9 +447,30 @@ std::optional<ReadingHistoryStore::File> ReadingHistoryStore::load(const QString
         return give(std::nullopt);
     }
     QString error = QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes);
-    if (in.outcome == Outcome::read)
-        if (std::optional<File> file = File::fromJson(in.bytes, &error))
-            return give(std::move(file));
+    int leftOut = 0;
+    std::optional<File> file =
+        in.outcome == Outcome::read ? File::fromJson(in.bytes, &error, &leftOut) : std::nullopt;
+    if (file && leftOut == 0)
+        return give(std::move(file));
+    if (file) {
+        // The file stays for the next write to replace; the copy keeps the rows left out, so
+        // that write cannot lose them unseen.
+        const QString copy = setAsideURL(url, QDateTime::currentDateTime());
+        if (!QFile::copy(url, copy)) {
+            QFile::remove(copy);
+            qCCritical(log::app(),
+                       "Reading history: %d rows unreadable and no copy kept, left alone", leftOut);
+            found = {
+                LoadReport::Kind::unopenable, {}, QStringLiteral("no copy of it could be kept")};
+            return give(std::nullopt);
+        }
+        QFile::setPermissions(copy, kPrivateFile);
+        qCCritical(log::app(),
+                   "Reading history: %d rows unreadable, left out; the file is copied aside",
+                   leftOut);
+        found = {LoadReport::Kind::rowsLeftOut, copy, {}, leftOut};
+        return give(std::move(file));
+    }
     const QString aside = setAsideURL(url, QDateTime::currentDateTime());
     const bool moved = QFile::rename(url, aside);
     if (moved)

@@ -41,7 +41,10 @@ public:
         QList<ReadingDayStats> days;
         bool operator==(const File&) const = default;
         QByteArray toJson() const;
-        static std::optional<File> fromJson(const QByteArray& data, QString* error = nullptr);
+        // With `leftOut`, a row that does not decode is counted there and skipped; without it,
+        // the file does not decode.
+        static std::optional<File> fromJson(const QByteArray& data, QString* error = nullptr,
+                                            int* leftOut = nullptr);
     };
 
     // Without a file the store keeps everything in memory and never touches the disk. `calendar`
@@ -90,7 +93,9 @@ public:
     // Creates the folder (0700), writes the file atomically (0600, synced before the rename).
     static bool write(const File& file, const QString& url, QString* error = nullptr);
     // Reads the file; an undecodable or oversized one is set aside beside it and gives nothing,
-    // as does one that is there but cannot be read. `report` says which.
+    // as does one that is there but cannot be read. Rows that do not decode are left out, and a
+    // copy of the whole file is kept beside it (without one, the file is left alone and gives
+    // nothing). `report` says which.
     static std::optional<File> load(const QString& url, LoadReport* report = nullptr);
     // Where an unreadable file goes: "reading-history.unreadable.json", or a dated name beside
     // it when that one is taken, so that no earlier copy is lost.

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 
+#include "platform/crash/FatalSignalHandler.h"
 #include "platform/crash/RegularFile.h"
 #include "platform/paths/AppPaths.h"
 #include "telemetry/TelemetryEvent.h"
@@ -58,6 +59,15 @@ std::optional<QString> decodeUtf8(const QByteArray& bytes) {
         return std::nullopt;
     return text;
 }
+// Our handler names the application in the header line's "bundleID"; the identifier met anywhere
+// else (a path, a symbol) is no sign of whose report it is.
+bool isOurCrashReport(const QString& text, const QString& bundleIdentifier) {
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    if (lineEnd < 0)
+        return false;
+    const std::optional<QJsonObject> header = objectOf(text.left(lineEnd).toUtf8());
+    return header && header->value(QStringLiteral("bundleID")).toString() == bundleIdentifier;
+}
 }  // namespace
 
 QString diagnosticReportsFolder() {
@@ -85,7 +95,7 @@ QList<CrashReportFile> readCrashReports(const QString& folder, const QString& na
     QList<CrashReportFile> kept;
     for (const CrashReportFile& file : found) {
         const std::optional<QString> text = readCrashReportText(file.path);
-        if (text && text->contains(bundleIdentifier))
+        if (text && isOurCrashReport(*text, bundleIdentifier))
             kept.append(file);
     }
     return kept;
@@ -143,19 +153,24 @@ std::optional<TelemetryCrash> crashSignature(const QString& text, double date, c
         if (value.isString())
             context.insert(key, value.toString());
     };
-    putString(QStringLiteral("exception_type"), exception.value(QStringLiteral("type")));
-    putString(QStringLiteral("signal"), exception.value(QStringLiteral("signal")));
-    putString(QStringLiteral("cpu_type"), body->value(QStringLiteral("cpuType")));
+    // A member that holds a name is sent only with a name our handler writes there.
+    auto putName = [&context](const QString& key, const QJsonValue& value,
+                              FatalSignalReportMember member) {
+        if (value.isString() && fatalSignalReportNames(member).contains(value.toString()))
+            context.insert(key, value.toString());
+    };
+    putName(QStringLiteral("exception_type"), exception.value(QStringLiteral("type")),
+            FatalSignalReportMember::exceptionType);
+    putName(QStringLiteral("signal"), exception.value(QStringLiteral("signal")),
+            FatalSignalReportMember::signal);
+    putName(QStringLiteral("cpu_type"), body->value(QStringLiteral("cpuType")),
+            FatalSignalReportMember::cpuType);
     putString(QStringLiteral("os_build"),
               body->value(QStringLiteral("osVersion")).toObject().value(QStringLiteral("build")));
     if (faulting)
         context.insert(QStringLiteral("faulting_thread"), QString::number(*faulting));
     if (const std::optional<qint64> uptime = integerOf(body->value(QStringLiteral("uptime"))))
         context.insert(QStringLiteral("uptime_seconds"), QString::number(*uptime));
-    const QJsonValue translated = body->value(QStringLiteral("translated"));
-    if (translated.isBool())
-        context.insert(QStringLiteral("translated"),
-                       translated.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
 
     return TelemetryCrash(id, crashKind(header, *body), frames.first(), wholeTelemetrySeconds(date),
                           frames, sanitizeTelemetryProperties(context));
@@ -170,19 +185,10 @@ std::optional<QString> describeCrashFrame(const QJsonObject& frame, const QJsonA
         if (name.isString())
             image = name.toString().section(QLatin1Char('/'), -1);
     }
-    QString text;
-    const QJsonValue symbol = frame.value(QStringLiteral("symbol"));
-    if (symbol.isString() && !symbol.toString().isEmpty()) {
-        if (!image.isEmpty())
-            text = image + QLatin1Char('.');
-        const qint64 location =
-            integerOf(frame.value(QStringLiteral("symbolLocation"))).value_or(0);
-        text += symbol.toString() + QLatin1Char('+') + QString::number(location);
-    } else {
-        const qint64 offset = integerOf(frame.value(QStringLiteral("imageOffset"))).value_or(0);
-        const QString hex = QStringLiteral("0x") + QString::number(offset, 16);
-        text = image.isEmpty() ? hex : image + QLatin1Char('+') + hex;
-    }
+    // Our handler names no symbol: a "symbol" is another program's text, and is not read.
+    const qint64 offset = integerOf(frame.value(QStringLiteral("imageOffset"))).value_or(0);
+    const QString hex = QStringLiteral("0x") + QString::number(offset, 16);
+    const QString text = image.isEmpty() ? hex : image + QLatin1Char('+') + hex;
     return sanitizeTelemetryIdentifier(scrubCrashText(text, home, userName));
 }
 

@@ -23,16 +23,19 @@ struct CrashReportFile {
 };
 
 // The application's reports in `folder` changed after `since`, oldest first: regular files named
-// `name` + "-" ... + ".ips" that mention `bundleIdentifier`, none over 4 MiB, no link followed.
+// `name` + "-" ... + ".ips" whose header line names `bundleIdentifier` as its "bundleID", none
+// over 4 MiB, no link followed.
 QList<CrashReportFile> readCrashReports(const QString& folder, const QString& name,
                                         const QString& bundleIdentifier, double since);
 // The text of one report, read once more within the size limit; nothing when it is not UTF-8.
 std::optional<QString> readCrashReportText(const QString& path);
 
-// The crash row of a report text, without owner; nothing when it is no usable report.
+// The crash row of a report text, without owner; nothing when it is no usable report. The
+// exception's type and signal and the processor are kept only with the names our handler writes.
 std::optional<TelemetryCrash> crashSignature(const QString& text, double date, const QString& home,
                                              const QString& userName, const QString& id);
-// One frame as "image.symbol+location", "image+0xoffset" or "0xoffset", cleaned; or nothing.
+// One frame as "image+0xoffset" or "0xoffset", cleaned; or nothing. Only the members our handler
+// writes are read: a frame's "symbol" is not.
 std::optional<QString> describeCrashFrame(const QJsonObject& frame, const QJsonArray& images,
                                           const QString& home, const QString& userName);
 // The home folder (plain and JSON-escaped) becomes "~" and a user name of 3 or more characters

@@ -99,6 +99,38 @@ TEST_F(CoordinatorStores, OneDamagedRowCostsThatRowAndTheUserIsToldWhereTheFileW
     closeNotices();
 }
 
+TEST_F(CoordinatorStores, OneDamagedHistoryRowCostsThatRowAndTheUserIsToldWhereTheFileWent) {
+    closeNotices();
+    Launch launch;
+    launch.historyFile = [](const QString& path) {
+        QJsonArray entries;
+        for (int i = 0; i < 3; ++i) {
+            ReadingHistoryEntry entry;
+            entry.id = QUuid::createUuid();
+            entry.startedAt = QDateTime::fromSecsSinceEpoch(1790000000 - 60 * i, Qt::UTC);
+            entry.snippet = QStringLiteral("Read %1").arg(i);
+            entries.append(QJsonDocument::fromJson(entry.toJson()).object());
+        }
+        entries[1] = QJsonObject{{"id", "x"}};
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QJsonDocument(QJsonObject{{"version", 1}, {"entries", entries}, {"days", QJsonArray()}})
+                .toJson(QJsonDocument::Compact));
+    };
+    Rig rig({}, launch);
+    EXPECT_EQ(rig.app->historyStore().entries().size(), 2);
+    const QStringList notices = storedFileNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(
+        notices[0].startsWith(QStringLiteral("Part of Your Reading History Couldn't Be Read|1 ")))
+        << notices[0].toStdString();
+    const QString copy = rig.app->historyStore().loadReport().copyPath;
+    EXPECT_FALSE(copy.isEmpty());
+    EXPECT_TRUE(notices[0].contains(copy)) << notices[0].toStdString();
+    closeNotices();
+}
+
 TEST_F(CoordinatorStores, ASetAsideSettingsFileIsToldWithWhereItWent) {
     closeNotices();
     Launch launch;

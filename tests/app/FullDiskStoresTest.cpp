@@ -222,4 +222,33 @@ TEST(StoresOnAFullDisk, TheLibraryTellsTheDiskIsFullOnce) {
     EXPECT_EQ(told, QStringList{QString::fromLocal8Bit(std::strerror(ENOSPC))});
 }
 
+// Without room for the copy that keeps a damaged row, the history is not written over at all: the
+// next write would have dropped that row for good.
+TEST(StoresOnAFullDisk, AHistoryRowThatCannotBeReadNorCopiedIsNeverSavedOver) {
+    const SmallDisk disk;
+    ASSERT_TRUE(disk.error().isEmpty()) << "mount: " << disk.error().toStdString();
+    const QString path = disk.file(QStringLiteral("reading-history.json"));
+    ReadingHistoryStore::File file = historyFile(6000);
+    file.entries.append(historyFile(6000).entries);
+    ASSERT_TRUE(ReadingHistoryStore::write(file, path));
+    QByteArray damaged = contents(path);
+    const qsizetype at = damaged.indexOf("\"wordCount\":8");
+    ASSERT_GE(at, 0);
+    damaged.replace(at, 13, "\"wordCount\":\"8\"");
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(damaged), damaged.size());
+    }
+    disk.fill();
+
+    ReadingHistoryStore store(path, QTimeZone::systemTimeZone(), 0.01);
+    EXPECT_EQ(store.loadReport().kind, ReadingHistoryStore::LoadReport::Kind::unopenable);
+    EXPECT_TRUE(ReadingHistoryStore::setAsideCopies(path).isEmpty());
+    ASSERT_TRUE(QFile::remove(disk.file(QStringLiteral("filler"))));
+    store.record(historyFile(10).entries.first(), true);
+    store.flushAndWait();
+    EXPECT_EQ(contents(path), damaged);
+}
+
 }  // namespace

@@ -50,7 +50,7 @@ TEST(RuzTelemetrySections, TheTelemetrySectionFailsOnlyWhatThisProcessIsNot) {
     ScopedOutputCapture out;
     RuzSelfTest::runTelemetrySection();
     EXPECT_EQ(out.lines().value(1), QStringLiteral(u"• Telemetry (#21)"));
-    EXPECT_EQ(linesOf(out, "PASS").size() + linesOf(out, "FAIL").size(), 97);
+    EXPECT_EQ(linesOf(out, "PASS").size() + linesOf(out, "FAIL").size(), 99);
     EXPECT_EQ(
         linesOf(out, "FAIL"),
         (QStringList{QStringLiteral("  [FAIL] the running self-test is itself a diagnostic mode"),

@@ -237,7 +237,8 @@ TEST(ReadingHistoryStore, UnreadableFilesAreSetAsideWithTheirBytesAndNoneIsLost)
         store->flushAndWait();
         EXPECT_EQ(fileStore(folder.file())->entries().size(), 1);
     }
-    // A second unreadable file (its entries lack "rereadText") keeps the first copy.
+    // A second file, its one entry damaged (no "rereadText"), gets a copy of its own beside the
+    // first.
     QJsonObject doc = QJsonDocument::fromJson(folder.read()).object();
     QJsonArray entries = doc.value(QStringLiteral("entries")).toArray();
     QJsonObject e = entries[0].toObject();
@@ -259,6 +260,88 @@ TEST(ReadingHistoryStore, UnreadableFilesAreSetAsideWithTheirBytesAndNoneIsLost)
         EXPECT_TRUE(isPrivateFile(copy));
     }
     EXPECT_TRUE(contents.contains(second));
+}
+
+// A history file with `entries` and `days`, each row as written but for the damaged ones.
+QByteArray historyWithDamagedRows(const QList<ReadingHistoryEntry>& entries,
+                                  const QList<ReadingDayStats>& days, const QList<int>& badEntries,
+                                  const QList<int>& badDays) {
+    const QJsonObject good =
+        QJsonDocument::fromJson(ReadingHistoryStore::File{1, entries, days}.toJson()).object();
+    QJsonArray entryRows = good.value(QStringLiteral("entries")).toArray();
+    for (int i : badEntries) {
+        QJsonObject row = entryRows[i].toObject();
+        row.insert(QStringLiteral("wordsHeard"), QStringLiteral("many"));
+        entryRows[i] = row;
+    }
+    QJsonArray dayRows = good.value(QStringLiteral("days")).toArray();
+    for (int i : badDays) dayRows[i] = QStringLiteral("a day");
+    return QJsonDocument(QJsonObject{{"version", 1}, {"entries", entryRows}, {"days", dayRows}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// A damaged row costs that row: the others are read, the whole old file is kept in a copy of its
+// own (a later damaged file never replaces it), and the saves that follow cannot lose the row the
+// copy holds. Clearing the history takes the copies away too.
+TEST(ReadingHistoryStore, ADamagedRowCostsThatRowAndTheWholeFileIsKeptInACopy) {
+    using Kind = ReadingHistoryStore::LoadReport::Kind;
+    Folder folder;
+    const QList<ReadingHistoryEntry> entries{entryAt(T), entryAt(T.addSecs(-60)),
+                                             entryAt(T.addSecs(-120))};
+    const QList<ReadingDayStats> days{{QStringLiteral("2026-09-20"), 60, 100, 1, 1},
+                                      {QStringLiteral("2026-09-21"), 120, 200, 2, 2}};
+    const QByteArray damaged = historyWithDamagedRows(entries, days, {1}, {0});
+    folder.write(QStringLiteral("reading-history.json"), damaged);
+
+    auto store = fileStore(folder.file());
+    EXPECT_EQ(store->loadReport().kind, Kind::rowsLeftOut);
+    EXPECT_EQ(store->loadReport().rowsLeftOut, 2);
+    EXPECT_EQ(idsOf(*store), (QList<QUuid>{entries[0].id, entries[2].id}));
+    EXPECT_EQ(store->days(), QList<ReadingDayStats>{days[1]});
+    const QString copy = store->loadReport().copyPath;
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(ReadingHistoryStore::setAsideCopies(folder.file()), QStringList{copy});
+    EXPECT_TRUE(isPrivateFile(copy));
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytesOf(copy), damaged);
+
+    // Quitting at once leaves a file the next start reads whole, with no second copy.
+    store->flushAndWait();
+    EXPECT_EQ(fileStore(folder.file())->loadReport().kind, Kind::read);
+    EXPECT_EQ(ReadingHistoryStore::setAsideCopies(folder.file()), QStringList{copy});
+
+    // The next save holds the good rows and the new read; the copy still holds the damaged one.
+    const ReadingHistoryEntry next = entryAt(T.addSecs(60));
+    store->record(next, true);
+    store->flushAndWait();
+    auto again = fileStore(folder.file());
+    EXPECT_EQ(again->loadReport().kind, Kind::read);
+    EXPECT_EQ(idsOf(*again), (QList<QUuid>{next.id, entries[0].id, entries[2].id}));
+    EXPECT_EQ(bytesOf(copy), damaged);
+
+    // A file damaged again gets a copy of its own beside the first.
+    const QByteArray damagedAgain = historyWithDamagedRows(entries, {}, {0}, {});
+    folder.write(QStringLiteral("reading-history.json"), damagedAgain);
+    auto third = fileStore(folder.file());
+    EXPECT_EQ(third->loadReport().kind, Kind::rowsLeftOut);
+    EXPECT_EQ(third->entries().size(), 2);
+    EXPECT_NE(third->loadReport().copyPath, copy);
+    EXPECT_EQ(ReadingHistoryStore::setAsideCopies(folder.file()).size(), 2);
+    EXPECT_EQ(bytesOf(copy), damaged);
+    EXPECT_EQ(bytesOf(third->loadReport().copyPath), damagedAgain);
+
+    std::optional<bool> saved;
+    third->clear([&](bool ok) { saved = ok; });
+    ASSERT_TRUE(test::waitUntil([&] { return saved.has_value(); }, 5000));
+    EXPECT_TRUE(*saved);
+    EXPECT_TRUE(ReadingHistoryStore::setAsideCopies(folder.file()).isEmpty());
+    auto cleared = fileStore(folder.file());
+    EXPECT_EQ(cleared->loadReport().kind, Kind::read);
+    EXPECT_TRUE(cleared->entries().isEmpty());
+    EXPECT_TRUE(cleared->days().isEmpty());
 }
 
 TEST(ReadingHistoryStore, OnlyAMissingFileIsAnEmptyHistoryAndNothingElseIsWrittenOver) {

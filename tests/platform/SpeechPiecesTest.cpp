@@ -164,5 +164,52 @@ TEST(EspeakSpeechSynthesizer, ALongTextLeavesTheWorkerFreeAndStopsAtOnce) {
     synthesizer.setDelegate(nullptr);
 }
 
+// The silence espeak-ng puts before a read's first word is cut; each word's mark stays on its own
+// sound, so the first word is marked when it is heard, not the length of the cut later.
+TEST(EspeakSpeechSynthesizer, TheWordsMarksFollowTheCutOpeningSilence) {
+    struct Case {
+        const char* what;
+        int silent;  // inaudible samples at the head of the buffer
+        bool beforeFirstSound;
+        std::vector<qint64> words;  // samples within the job
+        int skipped;
+        std::vector<int> marks;
+        bool stillBeforeFirstSound;
+    };
+    // The buffer holds the job's samples 1000 to 1999.
+    const Case cases[] = {
+        {"the first sound: the cut moves every mark",
+         300,
+         true,
+         {1350, 1800},
+         300,
+         {50, 500},
+         false},
+        {"a word inside the cut marks the first sound",
+         300,
+         true,
+         {1100, 1300},
+         300,
+         {0, 0},
+         false},
+        {"a later buffer keeps its silence", 300, false, {1350}, 0, {350}, false},
+        {"nothing but silence waits for the next buffer", 1000, true, {1200}, 1000, {0}, true},
+        {"a word past the buffer goes at its end", 0, true, {2500}, 0, {1000}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<short> samples(1000, 2000);
+        for (int i = 0; i < c.silent; ++i) samples[i] = i % 2 ? 64 : -64;
+        std::vector<EspeakWord> words;
+        for (qint64 sample : c.words) words.push_back({sample, 0, 1});
+        bool before = c.beforeFirstSound;
+        const EspeakSpeechSynthesizer::BufferCut cut = EspeakSpeechSynthesizer::cutOpeningSilence(
+            samples.data(), int(samples.size()), 1000, words, &before);
+        EXPECT_EQ(cut.skipped, c.skipped);
+        EXPECT_EQ(cut.marks, c.marks);
+        EXPECT_EQ(before, c.stillBeforeFirstSound);
+    }
+}
+
 }  // namespace
 }  // namespace zeto

@@ -9,12 +9,14 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 
 #include <sys/stat.h>
 
 #include "BuildSettings.h"
 #include "support/TestEnvironment.h"
 #include "telemetry/CrashReportReader.h"
+#include "telemetry/TelemetryBatch.h"
 
 namespace zeto {
 namespace {
@@ -65,20 +67,94 @@ TEST(CrashReportReader, ARealShapedReportBecomesAPathFreeRow) {
     EXPECT_EQ(crash->id, "id-1");
     EXPECT_EQ(crash->kind, TelemetryCrash::Kind::crash);
     EXPECT_EQ(crash->timestamp, 1700000000);
-    EXPECT_EQ(crash->signature, "ZetoReader.ZetoReader.ReadingSession.advance.->.+8");
+    // The faulting frame by its image and offset; the symbol beside them is not read.
+    EXPECT_EQ(crash->signature, "ZetoReader+0x9008");
     // The out-of-range image loses its name; the offset of 12 stays.
     EXPECT_EQ(crash->frames,
               (QStringList{crash->signature, "libsystem_kernel.dylib+0xe00c", "0xc"}));
+    // Neither "EXC_BAD_ACCESS" nor "translated" is anything our handler writes.
     EXPECT_EQ(crash->context, (TelemetryPropertyMap{{"frame_count", "3"},
                                                     {"thread_count", "2"},
-                                                    {"exception_type", "EXC_BAD_ACCESS"},
                                                     {"signal", "SIGSEGV"},
                                                     {"cpu_type", "X86-64"},
                                                     {"os_build", "6.1.0-18-amd64"},
                                                     {"faulting_thread", "1"},
-                                                    {"uptime_seconds", "903"},
-                                                    {"translated", "false"}}));
+                                                    {"uptime_seconds", "903"}}));
     EXPECT_FALSE(crash->owner);
+}
+
+// Any program of the user can leave a report in the folder. What the row carries comes only from
+// the members our handler writes, with the values it can write: a symbol, or a name of its own in
+// the exception, the signal or the processor, never reaches the spool.
+TEST(CrashReportReader, WhatOurHandlerNeverWritesIsLeftOut) {
+    const QString secret = "user@example.com password=hunter2";
+    struct Case {
+        const char* what;
+        std::function<void(QJsonObject&)> change;
+        QString signature;
+        QStringList gone;  // context keys left out
+    };
+    const auto triggered = [](QJsonObject& body, const QJsonObject& top) {
+        body["faultingThread"] = 0;
+        body["threads"] = QJsonArray{
+            QJsonObject{{"triggered", true}, {"frames", QJsonArray{top, frame(1, 57356)}}}};
+    };
+    const Case cases[] = {
+        {"a symbol",
+         [&](QJsonObject& body) { triggered(body, frame(1, 36872, secret, 1)); },
+         "libsystem_kernel.dylib+0x9008",
+         {}},
+        {"a symbol without an image",
+         [&](QJsonObject& body) { triggered(body, frame(9, 36872, secret)); },
+         "0x9008",
+         {}},
+        {"an exception of its own",
+         [&](QJsonObject& body) {
+             body["exception"] = QJsonObject{{"type", "hunter2"}, {"signal", "SIGSEGV"}};
+         },
+         "",
+         {"exception_type"}},
+        {"a signal of its own",
+         [&](QJsonObject& body) {
+             body["exception"] = QJsonObject{{"type", "SEGV_MAPERR"}, {"signal", "hunter2"}};
+         },
+         "",
+         {"signal"}},
+        {"a processor of its own",
+         [&](QJsonObject& body) { body["cpuType"] = "hunter2"; },
+         "",
+         {"cpu_type"}},
+        {"a translation mark",
+         [&](QJsonObject& body) { body["translated"] = true; },
+         "",
+         {"translated"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject body = segvBody();
+        body["exception"] = QJsonObject{{"type", "SEGV_MAPERR"}, {"signal", "SIGSEGV"}};
+        body.remove("translated");
+        c.change(body);
+        const std::optional<TelemetryCrash> crash =
+            crashSignature(report(body, {{"bundleID", kBundle}}), 0, "", "", "x");
+        ASSERT_TRUE(crash);
+        if (!c.signature.isEmpty())
+            EXPECT_EQ(crash->signature, c.signature);
+        const QString sent =
+            QString::fromUtf8(QJsonDocument(telemetryCrashPayload(*crash)).toJson());
+        for (const char* word : {"hunter2", "password", "example"})
+            EXPECT_FALSE(sent.contains(QLatin1String(word))) << sent.toStdString();
+        for (const QString& key : c.gone) EXPECT_FALSE(crash->context.contains(key));
+        // The rest of the report is still sent.
+        EXPECT_EQ(crash->context.value("os_build"), "6.1.0-18-amd64");
+        EXPECT_EQ(crash->context.value("uptime_seconds"), "903");
+        if (!c.gone.contains("signal"))
+            EXPECT_EQ(crash->context.value("signal"), "SIGSEGV");
+        if (!c.gone.contains("exception_type"))
+            EXPECT_EQ(crash->context.value("exception_type"), "SEGV_MAPERR");
+        if (!c.gone.contains("cpu_type"))
+            EXPECT_EQ(crash->context.value("cpu_type"), "X86-64");
+    }
 }
 
 TEST(CrashReportReader, TheThreadKindAndDroppedReports) {
@@ -86,7 +162,7 @@ TEST(CrashReportReader, TheThreadKindAndDroppedReports) {
     body["faultingThread"] = 5;  // out of range: the triggered thread, index still reported
     std::optional<TelemetryCrash> crash = crashSignature(report(body), 0, "", "", "x");
     ASSERT_TRUE(crash);
-    EXPECT_TRUE(crash->signature.contains("ReadingSession.advance"));
+    EXPECT_EQ(crash->signature, "ZetoReader+0x9008");
     EXPECT_EQ(crash->context.value("faulting_thread"), "5");
 
     QJsonArray many;
@@ -163,6 +239,10 @@ TEST_F(CrashFolder, OnlyTheApplicationsOwnNewRegularReportsAreListed) {
     write("ZetoReader-caps.IPS", ours, mark + 10);
     write("ZetoReader-at-mark.ips", ours, mark);
     write("ZetoReader-someone-else.ips", report(segvBody()).toUtf8(), mark + 10);
+    // The identifier in a path or a symbol of another program's report does not make it ours.
+    QJsonObject mentions = segvBody();
+    mentions["procPath"] = "/opt/" + kBundle + "/helper";
+    write("ZetoReader-mentions.ips", report(mentions, {{"name", kBundle}}).toUtf8(), mark + 10);
     write(".ZetoReader-hidden.ips", ours, mark + 10);
     write("ZetoReader-huge.ips", ours + QByteArray(maxCrashReportBytes, ' '), mark + 10);
     ASSERT_TRUE(QFile::link(path("ZetoReader-2026-01-01-000000.ips"), path("ZetoReader-link.ips")));

@@ -458,6 +458,32 @@ TEST_F(CrashHarvestTest, ACrashedChildBecomesOneRowAtTheNextLaunch) {
     EXPECT_EQ(harvestedSignatures(*next), QStringList{row.signature});
 }
 
+// Any program of the user can leave a report in the folder: what it writes beyond what our
+// handler writes stays on the machine, the spool on disk included.
+TEST_F(CrashHarvestTest, AnotherProgramsTextInAReportIsNotSpooled) {
+    QDir().mkpath(dir.path() + "/CrashReports");
+    QFile file(dir.path() + "/CrashReports/ZetoReader-2026-01-01-000000.ips");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(R"({"bundleID":")") + build::bundleIdentifier + "\"}\n");
+    file.write(R"({"exception":{"type":"password=hunter2","signal":"SIGSEGV"},)"
+               R"("cpuType":"user@example.com","translated":true,"threads":[{"triggered":true,)"
+               R"("frames":[{"imageIndex":0,"imageOffset":1,)"
+               R"("symbol":"user@example.com password=hunter2","symbolLocation":1}]}],)"
+               R"("usedImages":[{"name":"/usr/lib/libc.so.6"}]})");
+    file.close();
+    account->signIn("a");
+    auto service = makeService();
+    EXPECT_EQ(harvestedSignatures(*service), QStringList{"libc.so.6+0x1"});
+    EXPECT_EQ(queue->storage().crashes.first().context.value("signal"), "SIGSEGV");
+    queue->writes().sync();
+    QFile spool(spoolPath());
+    ASSERT_TRUE(spool.open(QIODevice::ReadOnly));
+    const QByteArray spooled = spool.readAll();
+    EXPECT_TRUE(spooled.contains("libc.so.6+0x1"));
+    for (const char* word : {"hunter2", "password", "example", "translated"})
+        EXPECT_FALSE(spooled.contains(word)) << spooled.toStdString();
+}
+
 TEST(TelemetryOSVersion, TheDistributionsNameAndMajorMinorVersion) {
     EXPECT_EQ(telemetryOSVersion("NAME=\"Ubuntu\"\nVERSION_ID=\"24.04\"\n", "6.8.0"),
               "Ubuntu 24.04");

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace zeto {
 
@@ -12,6 +13,11 @@ namespace zeto {
 // early, from the main thread; later calls only change the folder.
 bool installFatalSignalHandler(const QString& folder, const QByteArray& appName,
                                const QByteArray& bundleIdentifier);
+
+// The names a report of this handler gives the members that hold a name: any other value there
+// comes from another program's report.
+enum class FatalSignalReportMember { exceptionType, signal, cpuType };
+QStringList fatalSignalReportNames(FatalSignalReportMember member);
 
 // The session's tokens live in this process's memory: it leaves no core file, whatever limit the
 // user set, and no other process of the user can read its memory. True when both held.

@@ -448,6 +448,32 @@ void* startWithStack(void* value) {
 
 }  // namespace
 
+QStringList fatalSignalReportNames(FatalSignalReportMember member) {
+    QStringList names;
+    const auto add = [&names](const char* name) {
+        if (!names.contains(QLatin1String(name)))
+            names.append(QLatin1String(name));
+    };
+    switch (member) {
+        case FatalSignalReportMember::exceptionType:
+            // Past the shared codes, each signal's codes are small numbers; 99 is any other.
+            for (int signal : {0, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+                for (int code :
+                     {int(SI_USER), int(SI_TKILL), int(SI_QUEUE), int(SI_KERNEL), 1, 2, 3, 99})
+                    add(reasonName(signal, code));
+            break;
+        case FatalSignalReportMember::signal:
+            for (int signal : {0, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+                add(signalName(signal));
+            break;
+        case FatalSignalReportMember::cpuType:
+            // A report may come from a run of another build on a shared home.
+            for (const char* name : {"X86-64", "ARM-64", "X86", "unknown"}) add(name);
+            break;
+    }
+    return names;
+}
+
 bool installFatalSignalHandler(const QString& folder, const QByteArray& name,
                                const QByteArray& bundle) {
     if (folder.isEmpty() || !QDir().mkpath(folder))

@@ -307,6 +307,25 @@ void EspeakSpeechSynthesizer::synthesizeNext() {
     synthesizePiece(shared, generation);
 }
 
+EspeakSpeechSynthesizer::BufferCut EspeakSpeechSynthesizer::cutOpeningSilence(
+    const short* samples, int count, qint64 first, const std::vector<EspeakWord>& words,
+    bool* beforeFirstSound) {
+    BufferCut cut;
+    if (*beforeFirstSound) {
+        const short* sound = std::find_if(samples, samples + count, [](short sample) {
+            return std::abs(sample) > kInaudibleSample;
+        });
+        *beforeFirstSound = sound == samples + count;
+        cut.skipped = int(sound - samples);
+        first += cut.skipped;
+    }
+    const int left = count - cut.skipped;
+    cut.marks.reserve(words.size());
+    for (const EspeakWord& word : words)
+        cut.marks.push_back(int(std::clamp<qint64>(word.sample - first, 0, left)));
+    return cut;
+}
+
 void EspeakSpeechSynthesizer::synthesizePiece(const std::shared_ptr<Shared>& shared,
                                               quint64 generation) {
     SpeechUtterancePtr utterance;
@@ -340,15 +359,9 @@ void EspeakSpeechSynthesizer::synthesizePiece(const std::shared_ptr<Shared>& sha
         std::lock_guard lock(s->mutex);
         if (s->generation != generation)
             return;
-        if (s->beforeFirstSound) {
-            const short* sound = std::find_if(samples, samples + count, [](short sample) {
-                return std::abs(sample) > kInaudibleSample;
-            });
-            s->beforeFirstSound = sound == samples + count;
-            first += sound - samples;
-            count -= int(sound - samples);
-            samples = sound;
-        }
+        const BufferCut cut = cutOpeningSilence(samples, count, first, words, &s->beforeFirstSound);
+        samples += cut.skipped;
+        count -= cut.skipped;
         if (!s->firstSoundTimed && count > 0) {
             s->firstSoundTimed = true;
             qCDebug(log::tts(), "hop first audio synthesized at %lld us",
@@ -368,8 +381,9 @@ void EspeakSpeechSynthesizer::synthesizePiece(const std::shared_ptr<Shared>& sha
             }
             done = std::max(done, upTo);
         };
-        for (const EspeakWord& word : words) {
-            flush(int(std::clamp<qint64>(word.sample - first, 0, count)));
+        for (size_t i = 0; i < words.size(); ++i) {
+            const EspeakWord& word = words[i];
+            flush(cut.marks[i]);
             const int location = base + word.location;
             s->node.scheduleMark(s->mark(generation,
                                          [utterance, location, length = word.length](auto* d) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/audio/AudioPlayerNode.h"
 #include "platform/speech/SpeechSynthesizer.h"
+#include "platform/speech/linux/EspeakWorker.h"
 
 #include <QList>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace zeto {
 
@@ -29,6 +31,17 @@ public:
     // pairs that cover it in order: at sentence ends, else at the last word boundary that fits,
     // else at `maxLength` (never inside a surrogate pair). An empty text is one empty piece.
     static QList<QPair<int, int>> pieces(const QString& text, int maxLength = kPieceLength);
+
+    // One buffer of a job's audio (`first` being the index of its first sample in the job): while
+    // `beforeFirstSound`, the silence before its first audible sample is cut (`skipped` samples);
+    // `marks` holds, for each word, the sample of what is left where its mark goes.
+    struct BufferCut {
+        int skipped = 0;
+        std::vector<int> marks;
+    };
+    static BufferCut cutOpeningSilence(const short* samples, int count, qint64 first,
+                                       const std::vector<EspeakWord>& words,
+                                       bool* beforeFirstSound);
 
     explicit EspeakSpeechSynthesizer(AudioOutputKind output);
     ~EspeakSpeechSynthesizer() override;

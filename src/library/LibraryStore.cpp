@@ -78,6 +78,10 @@ bool isOther(const LibraryEntry& e) {
 LibraryStore::LibraryStore(QString fileURL) : fileURL_(std::move(fileURL)) {
     entries = load(fileURL_, &loadReport_);
     trimToCap();
+    // The copy holds the rows left out: the file is written without them, so the next start
+    // neither copies it again nor tells the user twice.
+    if (loadReport_.kind == LoadReport::Kind::rowsLeftOut)
+        save();
 }
 
 QString LibraryStore::defaultFileURL() {

@@ -145,6 +145,33 @@ TEST_F(LibraryStoreFile, EachFileWithRowsLeftOutKeepsACopyOfItsOwn) {
     EXPECT_EQ(contents(copies[0]), QByteArray("[{\"id\":1}]")) << "the second replaced the first";
 }
 
+TEST_F(LibraryStoreFile, AFileWithARowLeftOutIsCopiedAndToldOnceNotAtEveryStart) {
+    const QByteArray bytes =
+        QStringLiteral(
+            "[{\"id\":\"%1\",\"title\":\"T\",\"path\":\"/p\",\"fingerprint\":{\"sectionCount\":1,"
+            "\"textHash\":\"h\"},\"sectionIndex\":0,\"lastOpened\":0,\"isStarred\":true},{\"id\":1}"
+            "]")
+            .arg(uuidText(QUuid::createUuid()))
+            .toUtf8();
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QString copy;
+    {
+        LibraryStore first(file);
+        ASSERT_EQ(first.loadReport().kind, LibraryStore::LoadReport::Kind::rowsLeftOut);
+        copy = first.loadReport().copyPath;
+    }
+    const QStringList folderAfterFirst = QDir(QFileInfo(file).path()).entryList(QDir::Files);
+    LibraryStore second(file);
+    EXPECT_EQ(second.loadReport().kind, LibraryStore::LoadReport::Kind::read);
+    EXPECT_EQ(second.entries.size(), 1);
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files), folderAfterFirst);
+    EXPECT_EQ(contents(copy), bytes);
+}
+
 TEST_F(LibraryStoreFile, AFileItsUserMayNotReadIsNeitherEmptiedNorReplaced) {
     // The probe runs as an ordinary user: root reads every file whatever its mode.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zeto-mode-XXXXXX"));

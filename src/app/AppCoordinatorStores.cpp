@@ -31,6 +31,7 @@ struct StoredFileTexts {
     const char16_t* saveFailed;
     const char16_t* rowsLeftOutTitle = nullptr;
     const char16_t* rowsLeftOut = nullptr;
+    const char16_t* oneRowLeftOut = nullptr;
 };
 
 constexpr StoredFileTexts libraryTexts{
@@ -43,6 +44,8 @@ constexpr StoredFileTexts libraryTexts{
     u"The list of documents couldn't be saved: %@.",
     u"Part of Your Library Couldn't Be Read",
     u"%d documents of the saved list couldn't be read and were left out; the others are in your "
+    u"library. The whole old file was kept as “%@”.",
+    u"One document of the saved list couldn't be read and was left out; the others are in your "
     u"library. The whole old file was kept as “%@”.",
 };
 
@@ -57,6 +60,8 @@ constexpr StoredFileTexts historyTexts{
     u"Part of Your Reading History Couldn't Be Read",
     u"%d entries of the saved reading history couldn't be read and were left out; the rest of "
     u"your history is kept. The whole old file was kept as “%@”.",
+    u"One entry of the saved reading history couldn't be read and was left out; the rest of your "
+    u"history is kept. The whole old file was kept as “%@”.",
 };
 
 QString text(const char16_t* english) {
@@ -81,6 +86,9 @@ std::optional<std::pair<QString, QString>> loadNotice(const StoredFileLoad& repo
         case Kind::rowsLeftOut:
             if (!texts.rowsLeftOut)
                 return std::nullopt;
+            if (report.rowsLeftOut == 1)
+                return std::pair{text(texts.rowsLeftOutTitle),
+                                 formatted(text(texts.oneRowLeftOut), {isolated(report.copyPath)})};
             return std::pair{text(texts.rowsLeftOutTitle),
                              formatted(text(texts.rowsLeftOut),
                                        {report.rowsLeftOut, isolated(report.copyPath)})};

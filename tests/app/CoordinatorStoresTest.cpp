@@ -93,7 +93,8 @@ TEST_F(CoordinatorStores, OneDamagedRowCostsThatRowAndTheUserIsToldWhereTheFileW
     EXPECT_EQ(rig.app->libraryStore().entries.size(), 29);
     const QStringList notices = storedFileNotices();
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Part of Your Library Couldn't Be Read|1 ")))
+    EXPECT_TRUE(notices[0].startsWith(
+        QStringLiteral("Part of Your Library Couldn't Be Read|One document of the saved list")))
         << notices[0].toStdString();
     EXPECT_TRUE(notices[0].contains(rig.app->libraryStore().loadReport().copyPath));
     closeNotices();
@@ -123,7 +124,8 @@ TEST_F(CoordinatorStores, OneDamagedHistoryRowCostsThatRowAndTheUserIsToldWhereT
     const QStringList notices = storedFileNotices();
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(
-        notices[0].startsWith(QStringLiteral("Part of Your Reading History Couldn't Be Read|1 ")))
+        notices[0].startsWith(QStringLiteral("Part of Your Reading History Couldn't Be Read|One "
+                                             "entry of the saved reading history")))
         << notices[0].toStdString();
     const QString copy = rig.app->historyStore().loadReport().copyPath;
     EXPECT_FALSE(copy.isEmpty());

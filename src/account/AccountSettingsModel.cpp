@@ -6,7 +6,7 @@
 #include <QtConcurrent>
 
 #include "foundation/Format.h"
-#include "foundation/IrreversibleConfirmation.h"
+#include "designkit/IrreversibleConfirmation.h"
 #include "foundation/Localization.h"
 #include "foundation/OnFinished.h"
 #include "foundation/ServiceEndpoints.h"

@@ -11,7 +11,7 @@
 #include "app/AppCoordinator.h"
 #include "app/FilePanelText.h"
 #include "foundation/Format.h"
-#include "foundation/IrreversibleConfirmation.h"
+#include "designkit/IrreversibleConfirmation.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
 #include "library/LibraryStore.h"

@@ -3,7 +3,7 @@
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
-#include "foundation/WindowHosting.h"
+#include "designkit/WindowHosting.h"
 #include "audiobooks/AudiobookButtons.h"
 #include "audiobooks/AudiobookChapterList.h"
 #include "audiobooks/AudiobookScrubber.h"

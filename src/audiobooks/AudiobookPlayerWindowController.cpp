@@ -4,7 +4,7 @@
 #include "audiobooks/AudiobookPlayerView.h"
 #include "audiobooks/MP3StreamWriter.h"
 #include "foundation/OnFinished.h"
-#include "foundation/WindowHosting.h"
+#include "designkit/WindowHosting.h"
 #include "platform/log/Log.h"
 
 #include <QCloseEvent>

@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "designkit/ZRInterfaceDirection.h"
-#include "foundation/IrreversibleConfirmation.h"
-#include "foundation/WindowHosting.h"
+#include "designkit/IrreversibleConfirmation.h"
+#include "designkit/WindowHosting.h"
 
 namespace zeto {
 

@@ -10,7 +10,7 @@
 #include "designkit/ZRTextStyle.h"
 #include "foundation/Localization.h"
 #include "foundation/SettingsStore.h"
-#include "foundation/WindowHosting.h"
+#include "designkit/WindowHosting.h"
 #include "highlight/HighlightPolicy.h"
 #include "mainwindow/SettingsModel.h"
 

@@ -10,7 +10,7 @@
 
 #include "account/AccountSettingsModel.h"
 #include "account/FeedbackModel.h"
-#include "foundation/WindowHosting.h"
+#include "designkit/WindowHosting.h"
 #include "history/HomeModel.h"
 #include "mainwindow/ActivationPolicy.h"
 #include "mainwindow/SettingsModel.h"

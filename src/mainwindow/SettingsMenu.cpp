@@ -10,7 +10,7 @@
 #include "designkit/ZRPaint.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRTextStyle.h"
-#include "foundation/WindowHosting.h"
+#include "designkit/WindowHosting.h"
 
 namespace zeto {
 namespace {

@@ -18,7 +18,7 @@
 #include "designkit/ZRText.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
-#include "foundation/WindowHosting.h"
+#include "designkit/WindowHosting.h"
 #include "mainwindow/NavigationRow.h"
 #include "mainwindow/PageScrollArea.h"
 #include "mainwindow/SettingsModel.h"

@@ -14,7 +14,7 @@
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
-#include "foundation/WindowHosting.h"
+#include "designkit/WindowHosting.h"
 #include "platform/process/ApplicationTermination.h"
 #include "player/PlayerPlacement.h"
 

@@ -8,7 +8,7 @@
 
 #include "designkit/ZRMotion.h"
 #include "designkit/ZRWindowShape.h"
-#include "foundation/WindowHosting.h"
+#include "designkit/WindowHosting.h"
 #include "platform/x11/Workspaces.h"
 
 namespace zeto {

@@ -8,7 +8,7 @@
 
 #include "designkit/ZRMotion.h"
 #include "foundation/Localization.h"
-#include "foundation/WindowHosting.h"
+#include "designkit/WindowHosting.h"
 #include "platform/process/ApplicationTermination.h"
 #include "setup/AppVersion.h"
 #include "setup/SetupDoneModel.h"

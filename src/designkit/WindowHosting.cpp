@@ -1,4 +1,4 @@
-#include "foundation/WindowHosting.h"
+#include "designkit/WindowHosting.h"
 
 #include <QGuiApplication>
 #include <QLocale>

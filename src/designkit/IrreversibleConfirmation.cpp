@@ -1,4 +1,4 @@
-#include "foundation/IrreversibleConfirmation.h"
+#include "designkit/IrreversibleConfirmation.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/Localization.h"
-#include "foundation/WindowHosting.h"
+#include "designkit/WindowHosting.h"
 
 using namespace zeto;
 

@@ -11,6 +11,7 @@
 
 #include "designkit/ZRButton.h"
 #include "designkit/ZRFeedback.h"
+#include "designkit/ZRIconTile.h"
 #include "designkit/ZRLayout.h"
 #include "designkit/ZRPaint.h"
 #include "designkit/ZRSurface.h"
@@ -43,33 +44,6 @@ public:
 };
 
 // The accent circle with the row's action symbol, shown while the row is hovered.
-class ActionIcon : public QWidget {
-public:
-    ActionIcon(const QString& symbol, const ZRAnimatedValue* opacity, QWidget* parent)
-        : QWidget(parent), symbol_(symbol), opacity_(opacity) {
-        setFixedSize(24, 24);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const double opacity = opacity_->real();
-        if (opacity <= 0)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(opacity);
-        zrpaint::fill(painter, QRectF(rect()), ZRShape::circle(), zrcolor::color(ZRColor::accent));
-        const qreal side = zrsymbol::sideForFont(textstyle::pixelSize(ZRTextStyle::callout));
-        zrsymbol::paint(painter, QRectF((24 - side) / 2, (24 - side) / 2, side, side), symbol_,
-                        zrcolor::color(ZRColor::onAccent));
-    }
-
-private:
-    QString symbol_;
-    const ZRAnimatedValue* opacity_;
-};
-
 void copyToClipboard(const QString& text) {
     QGuiApplication::clipboard()->clear();
     QGuiApplication::clipboard()->setText(text);
@@ -170,10 +144,12 @@ HomeHistoryRow::HomeHistoryRow(ReadingHistoryEntry entry, bool isLast, std::func
     main->addWidget(snippet);
     row->addLayout(main, 1);
 
-    actionIcon_ = new ActionIcon(
+    auto* actionIcon = new ZRIconTile(
         QString::fromLatin1(entry_.kind == ReadingHistoryKind::document ? sym::arrow_up_forward_app
                                                                         : sym::play_fill),
-        iconOpacity_, this);
+        {24, ZRShape::circle(), ZRColor::accent, ZRColor::onAccent, ZRTextStyle::callout}, this);
+    actionIcon->followOpacity(iconOpacity_);
+    actionIcon_ = actionIcon;
     actionIcon_->setContentsMargins(0, 2, 0, 0);
     row->addWidget(actionIcon_, 0, Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

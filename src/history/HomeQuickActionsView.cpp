@@ -3,13 +3,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
+#include "designkit/ZRIconTile.h"
 #include "designkit/ZRKeycap.h"
 #include "designkit/ZRPaint.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRText.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "history/HomeAdaptiveGrid.h"
 
 namespace zeto {
@@ -17,28 +18,6 @@ namespace zeto {
 namespace {
 
 // The action's symbol in link colour on a soft accent tile.
-class ActionIcon : public QWidget {
-public:
-    ActionIcon(const QString& symbol, QWidget* parent) : QWidget(parent), symbol_(symbol) {
-        setFixedSize(32, 32);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        zrpaint::fill(painter, QRectF(rect()), ZRShape::rounded(7),
-                      zrcolor::color(ZRColor::accentSoft));
-        const qreal side = zrsymbol::sideForFont(textstyle::pixelSize(ZRTextStyle::headline));
-        const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-        zrsymbol::paint(painter, box, symbol_, zrcolor::color(ZRColor::link));
-    }
-
-private:
-    QString symbol_;
-};
-
 }  // namespace
 
 HomeQuickActionCard::HomeQuickActionCard(HomeQuickAction action, std::optional<QString> shortcut,
@@ -52,8 +31,11 @@ HomeQuickActionCard::HomeQuickActionCard(HomeQuickAction action, std::optional<Q
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(16, 16, 16, 16);
     stack->setSpacing(12);
-    stack->addWidget(new ActionIcon(homequickaction::symbol(action_), this), 0,
-                     Qt::AlignLeading | Qt::AlignTop);
+    stack->addWidget(new ZRIconTile(homequickaction::symbol(action_),
+                                    {32, ZRShape::rounded(7), ZRColor::accentSoft, ZRColor::link,
+                                     ZRTextStyle::headline},
+                                    this),
+                     0, Qt::AlignLeading | Qt::AlignTop);
     auto* title =
         new ZRText(homequickaction::title(action_), ZRTextStyle::headline, ZRColor::ink, this);
     title->setWraps(true);

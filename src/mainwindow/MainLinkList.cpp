@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "designkit/ZRColor.h"
+#include "designkit/ZRIconTile.h"
 #include "designkit/ZRMotion.h"
 #include "designkit/ZRPaint.h"
 #include "designkit/ZRSymbol.h"
@@ -14,28 +15,6 @@
 
 namespace zeto {
 namespace {
-
-class IconTile : public QWidget {
-public:
-    IconTile(const QString& symbol, QWidget* parent) : QWidget(parent), symbol_(symbol) {
-        setFixedSize(30, 30);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        zrpaint::fill(painter, QRectF(rect()), ZRShape::rounded(7),
-                      zrcolor::color(ZRColor::surfaceSunk));
-        const qreal side = zrsymbol::sideForFont(textstyle::pixelSize(ZRTextStyle::body));
-        zrsymbol::paint(painter, QRectF((30 - side) / 2, (30 - side) / 2, side, side), symbol_,
-                        zrcolor::color(ZRColor::ink));
-    }
-
-private:
-    QString symbol_;
-};
 
 class Glyph : public QWidget {
 public:
@@ -65,7 +44,11 @@ MainLinkRowView::MainLinkRowView(MainLinkRow row, bool isLast, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);
-    layout->addWidget(new IconTile(row_.symbol, this), 0, Qt::AlignVCenter);
+    layout->addWidget(
+        new ZRIconTile(
+            row_.symbol,
+            {30, ZRShape::rounded(7), ZRColor::surfaceSunk, ZRColor::ink, ZRTextStyle::body}, this),
+        0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     auto* title = new ZRText(row_.title, ZRTextStyle::body, ZRColor::ink, this);

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "foundation/TextDirection.h"
 #include "designkit/ZRText.h"
+#include "foundation/TextDirection.h"
 #include "setup/SetupIconBadge.h"
 
 namespace zeto {
@@ -15,7 +15,7 @@ SetupIconRow::SetupIconRow(const QString& symbol, const QString& title, const QS
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
-    row->addWidget(new SetupIconBadge(symbol, ZRBadgeTone::accent), 0, Qt::AlignTop);
+    row->addWidget(makeSetupIconBadge(symbol, ZRBadgeTone::accent), 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     auto* titleText = new ZRText(withDirectionMark(title), ZRTextStyle::headline, ZRColor::ink);

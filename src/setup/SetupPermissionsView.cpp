@@ -78,7 +78,7 @@ SetupPermissionsView::Row SetupPermissionsView::makeRow(PermissionKind kind) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
     layout->addWidget(
-        new SetupIconBadge(screen ? QStringLiteral("macwindow") : QStringLiteral("accessibility"),
+        makeSetupIconBadge(screen ? QStringLiteral("macwindow") : QStringLiteral("accessibility"),
                            ZRBadgeTone::accent),
         0, Qt::AlignTop);
     auto* text = new QVBoxLayout;

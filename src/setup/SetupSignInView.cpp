@@ -123,7 +123,7 @@ SetupSignInView::SetupSignInView(SetupSignInModel* model, QWidget* parent)
     auto* signedInRow = new QHBoxLayout(signedIn);
     signedInRow->setContentsMargins(0, 0, 0, 0);
     signedInRow->setSpacing(12);
-    signedInRow->addWidget(new SetupIconBadge(QStringLiteral("person.crop.circle.badge.checkmark"),
+    signedInRow->addWidget(makeSetupIconBadge(QStringLiteral("person.crop.circle.badge.checkmark"),
                                               ZRBadgeTone::success));
     signedInText_ = new ZRText(QString(), ZRTextStyle::headline, ZRColor::ink);
     signedInText_->setWraps(true);

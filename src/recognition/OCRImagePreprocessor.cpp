@@ -1,11 +1,12 @@
 #include "recognition/OCRImagePreprocessor.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
 #include <thread>
+
+#include "platform/textrecognition/TextRecognizerBackend.h"
 
 namespace zeto {
 namespace {
@@ -33,20 +34,6 @@ void inSlices(Threads where, int count, Body body) {
         threads.emplace_back([=] { body(first, last); });
     }
     for (auto& t : threads) t.join();
-}
-
-// Opaque on white, so a transparent area reads as paper.
-// Pixel for pixel, whatever device pixel ratio the capture carries.
-QImage onWhite(const QImage& image) {
-    if (!image.hasAlphaChannel())
-        return image;
-    QImage source = image;
-    source.setDevicePixelRatio(1.0);
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, source);
-    return flat;
 }
 
 // Luminance with the saturation taken out, then the contrast raised about mid-grey.

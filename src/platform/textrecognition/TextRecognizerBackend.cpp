@@ -1,5 +1,7 @@
 #include "platform/textrecognition/TextRecognizerBackend.h"
 
+#include <QPainter>
+
 namespace zeto {
 
 std::optional<QRectF> TextCandidate::boundingBox(qsizetype location, qsizetype length) const {
@@ -12,6 +14,17 @@ std::optional<QRectF> TextCandidate::boundingBox(qsizetype location, qsizetype l
         box = box ? box->united(p.box) : p.box;
     }
     return box;
+}
+
+QImage onWhite(const QImage& image) {
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage source = image;
+    source.setDevicePixelRatio(1.0);
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, source);
+    return flat;
 }
 
 }  // namespace zeto

@@ -25,6 +25,10 @@ struct TextCandidate {
     std::optional<QRectF> boundingBox(qsizetype location, qsizetype length) const;
 };
 
+// The image opaque on white, pixel for pixel whatever device pixel ratio it carries: a
+// transparent area is paper, not ink.
+QImage onWhite(const QImage& image);
+
 struct TextObservation {
     QRectF boundingBox;
     QList<TextCandidate> candidates;  // best first

@@ -3,7 +3,6 @@
 #include <tesseract/resultiterator.h>
 
 #include <QHash>
-#include <QPainter>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,18 +22,6 @@ const QHash<QString, QString>& tagToCode() {
 QString utf8Text(tesseract::ResultIterator* it, tesseract::PageIteratorLevel level) {
     std::unique_ptr<char[]> text(it->GetUTF8Text(level));
     return text ? QString::fromUtf8(text.get()).trimmed() : QString();
-}
-
-// Pixel for pixel on white: a transparent area is paper, not ink.
-QImage opaque(const QImage& image) {
-    if (!image.hasAlphaChannel())
-        return image;
-    QImage source = image;
-    source.setDevicePixelRatio(1.0);
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter(&flat).drawImage(0, 0, source);
-    return flat;
 }
 
 class TesseractLibraryBackend final : public TextRecognizerBackend {
@@ -69,7 +56,7 @@ public:
             throw TextRecognizerBackendError("no supported recognition language");
         open(codes.join(QLatin1Char('+')));
 
-        const QImage grey = opaque(image).convertToFormat(QImage::Format_Grayscale8);
+        const QImage grey = onWhite(image).convertToFormat(QImage::Format_Grayscale8);
         if (grey.isNull() || grey.width() < 1 || grey.height() < 1)
             throw TextRecognizerBackendError("the image has no pixels");
         api_->SetPageSegMode(tesseract::PSM_AUTO);

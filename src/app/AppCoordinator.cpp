@@ -1,6 +1,7 @@
 // Construction, start-up and the read-state refresh. Each subsystem's wiring lives in a file of
 // its own beside this one.
 #include "app/AppCoordinator.h"
+#include "audiobooks/AudiobookConversion.h"
 #include "audiobooks/AudiobookPlayerWindowController.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,10 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
         std::make_unique<PlaybackController>(*environment_.defaults, announcerOf(environment_));
     statusHUD_ = std::make_unique<StatusHUD>(announcerOf(environment_));
     libraryStore_ = makeLibraryStore();
+    conversion_ = std::make_unique<AudiobookConversion>(
+        *libraryStore_, [this]() -> LibraryShelf& { return libraryShelf(); },
+        supportFolder() + QStringLiteral("/Covers"));
+    wireAudiobookConversion();
     readingPane_ = std::make_unique<ReadingPaneController>(environment_.defaults);
     webSelectionHighlighter_ = std::make_unique<WebSelectionHighlighter>();
     historyStore_ = makeHistoryStore();
@@ -234,6 +239,7 @@ void AppCoordinator::prepareForTermination() {
     if (environment_.abandonRunningWork)
         environment_.abandonRunningWork();
     audioWorkCancel_.cancel();
+    conversion_->cancel();
     if (readingSession_ && readingSession_->document() && readingSession_->onDocumentProgress)
         readingSession_->onDocumentProgress(readingSession_->document()->index,
                                             readingSession_->currentLocation());

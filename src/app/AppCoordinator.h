@@ -36,6 +36,7 @@
 namespace zeto {
 
 class AudioWarmup;
+class AudiobookConversion;
 class AudiobookPlayerWindowController;
 class CloudAccount;
 class CloudAccountState;
@@ -219,7 +220,8 @@ public:
     std::optional<QString> chooseExportDestination(const QString& name);
     void exportDidFinish(const QList<TTSEngineKind>& kinds, const QString& destination);
     void exportDidFail(const QString& message);
-    bool isExportingAudio() const { return isExportingAudio_; }
+    // What was heard, or a document into an audiobook: one at a time.
+    bool isExportingAudio() const;
 
     // Audiobooks: the library's players, covers and conversions.
     void openAudiobook(const QUuid& id);
@@ -230,8 +232,8 @@ public:
     void readGreeting();
     void showHistorySettings();
     void ensureCover(const QUuid& id);
-    std::optional<QString> saveCoverImage(const QImage& image, const QUuid& id) const;
     void beginAudiobookConversion(const std::optional<QUrl>& url);
+    // The voice and its confirmations, then the conversion.
     void convertToAudiobook(const QString& title, const QStringList& sections,
                             const std::optional<QList<int>>& chapterStartSections,
                             const QUrl& source);
@@ -336,6 +338,7 @@ private:
     // A warning alert whose `action` button destroys something; Escape and Return cancel.
     bool confirmDestructive(const QString& question, const QString& detail, const QString& action);
     void showNoEncoderAlert();
+    void wireAudiobookConversion();
 
     CoordinatorEnvironment environment_;
     std::shared_ptr<CloudAccountState> cloudState_;
@@ -350,6 +353,7 @@ private:
     std::unique_ptr<PlaybackController> playbackController_;
     std::unique_ptr<StatusHUD> statusHUD_;
     std::unique_ptr<LibraryStore> libraryStore_;
+    std::unique_ptr<AudiobookConversion> conversion_;
     std::unique_ptr<ReadingPaneController> readingPane_;
     std::unique_ptr<WebSelectionHighlighter> webSelectionHighlighter_;
     std::unique_ptr<ReadingHistoryStore> historyStore_;
@@ -395,8 +399,9 @@ private:
     bool pendingPaneForce_ = false;
     std::optional<ImportedDocument> currentDocument_;
     std::optional<QString> pendingResumeNotice_;
+    // Saving what was heard; a conversion is `conversion_`'s.
     bool isExportingAudio_ = false;
-    // Raised at quit: a conversion or export still running gives up and takes its file away.
+    // Raised at quit: an export still running gives up and takes its file away.
     CancelFlag audioWorkCancel_;
     std::optional<ReadingSourceApp> historyRereadSource_;
     std::unique_ptr<ObservationToken> settingsObservation_;

@@ -16,6 +16,7 @@
 #include "app/FilePanelText.h"
 #include "audiobooks/AudioEncoderLocator.h"
 #include "audiobooks/AudiobookChapter.h"
+#include "audiobooks/AudiobookConversion.h"
 #include "audiobooks/AudiobookPlayerWindowController.h"
 #include "audiobooks/SpokenAudioExport.h"
 #include "foundation/Format.h"
@@ -71,8 +72,12 @@ std::optional<QString> AppCoordinator::chooseExportDestination(const QString& na
     return panel.selectedFiles().first();
 }
 
+bool AppCoordinator::isExportingAudio() const {
+    return isExportingAudio_ || conversion_->isRunning();
+}
+
 void AppCoordinator::exportSpokenAudio() {
-    if (isExportingAudio_) {
+    if (isExportingAudio()) {
         statusHUD_->show(localizedString(QStringLiteral("An audio export is already in progress.")),
                          ZRStatusKind::idle, 2.0);
         return;
@@ -300,11 +305,6 @@ void AppCoordinator::ensureCover(const QUuid& id) {
         return writeCoverFile(documentCoverImage(path, title), folder + QStringLiteral("/Covers"),
                               id.toString(QUuid::WithoutBraces).toUpper());
     }));
-}
-
-std::optional<QString> AppCoordinator::saveCoverImage(const QImage& image, const QUuid& id) const {
-    return writeCoverFile(image, supportFolder() + QStringLiteral("/Covers"),
-                          id.toString(QUuid::WithoutBraces).toUpper());
 }
 
 }  // namespace zeto

@@ -155,7 +155,7 @@ void AppCoordinator::openDocumentURL(const QUrl& url) {
 }
 
 void AppCoordinator::beginAudiobookConversion(const std::optional<QUrl>& file) {
-    if (isExportingAudio_) {
+    if (isExportingAudio()) {
         statusHUD_->show(localizedString(QStringLiteral("An audio export is already in progress.")),
                          ZRStatusKind::idle, 2.0);
         return;

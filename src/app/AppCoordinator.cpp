@@ -38,6 +38,7 @@
 #include "reading/CopySelectionFallback.h"
 #include "reading/ReadingSession.h"
 #include "reading/SelectionCapture.h"
+#include "reading/SelectionReadGate.h"
 #include "reading/SelectionWordBoxer.h"
 #include "reading/WebSelectionHighlighter.h"
 #include "recognition/RegionSelector.h"
@@ -91,6 +92,10 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
         environment_.clipboard, environment_.keys, environment_.frontApplication);
     selectionCapture_ =
         std::make_unique<SelectionCapture>(reader, environment_.clipboard, copyFallback_.get());
+    selectionGate_ = std::make_unique<SelectionReadGate>(
+        environment_.selectionReadLimit.value_or(SelectionReadGate::kDefaultLimit));
+    // A capture that never answered: told as one that found nothing.
+    selectionGate_->onGaveUp = [this] { readCopiedSelection(std::nullopt, {}); };
     selectionWordBoxer_ = std::make_unique<SelectionWordBoxer>(reader);
     // Before anything saves a setting, or every fresh install would count as set up before.
     setup_ = makeSetupLauncher();

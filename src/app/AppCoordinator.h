@@ -1,5 +1,4 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -69,6 +68,7 @@ class ReadingPaneController;
 class ReadingSession;
 class RoutingTTSEngine;
 class SelectionCapture;
+class SelectionReadGate;
 class SelectionWordBoxer;
 class StatusHUD;
 class TextTranslating;
@@ -362,6 +362,7 @@ private:
     std::unique_ptr<RegionSelector> regionSelector_;
     std::unique_ptr<CopySelectionFallback> copyFallback_;
     std::unique_ptr<SelectionCapture> selectionCapture_;
+    std::unique_ptr<SelectionReadGate> selectionGate_;
     std::unique_ptr<SelectionWordBoxer> selectionWordBoxer_;
 
     // Lazy.
@@ -407,11 +408,6 @@ private:
     std::unique_ptr<ObservationToken> settingsObservation_;
     std::optional<RegisteredHotkeys> registeredHotkeys_;
     bool didNudgeAccessibility_ = false;
-    // A selection read is being prepared (since when); presses meanwhile ask for one more read,
-    // not one each.
-    bool selectionReadBusy_ = false;
-    bool selectionReadAgain_ = false;
-    QElapsedTimer selectionReadSince_;
     bool started_ = false;
     bool preparedForTermination_ = false;
     struct OpenAudiobook {

@@ -164,6 +164,34 @@ TEST_F(Coordinator, ASelectionIsSpokenBeforeItsWordsAreBoxed) {
     EXPECT_FALSE(rig.app->paneForcedForThisRead());
 }
 
+TEST_F(Coordinator, ASelectionCaptureStillUnansweredAtTheLimitIsGivenUpAndTheUserTold) {
+    Launch launch;
+    launch.selectionReadLimit = std::chrono::milliseconds(100);
+    Rig rig({}, launch);
+    // The chord stays down for 300 looks (at least 0.6 s): the Copy keystroke, and with it the
+    // capture's answer, comes long after the limit.
+    rig.keys->heldPolls = 300;
+    rig.keys->onCopy = [&] { rig.clipboard->copy(QStringLiteral("Copied words to read.")); };
+    rig.app->readSelection();
+    rig.app->readSelection();
+    const QString nothing = QStringLiteral("Nothing selected. Select text with the mouse first.");
+    ASSERT_TRUE(test::waitUntil([&] { return rig.toast() == nothing; }, 5000))
+        << "the wait for the capture did not end at the limit";
+    EXPECT_EQ(rig.keys->copies, 0) << "the user is told at the limit, not when the capture answers";
+    EXPECT_EQ(rig.app->readGeneration(), 0);
+
+    // Past the limit a press starts a capture of its own; with the chord up it answers at once.
+    rig.keys->heldPolls = 0;
+    rig.app->readSelection();
+    EXPECT_EQ(rig.keys->copies, 1) << "the press after the limit started no capture";
+    EXPECT_EQ(rig.app->readGeneration(), 1);
+    EXPECT_EQ(rig.spokenText(), QStringLiteral("Copied words to read."));
+    // The given-up capture answers too, and late: what it found is not read.
+    ASSERT_TRUE(test::waitUntil([&] { return rig.clipboard->restores == 2; }, 10000));
+    EXPECT_EQ(rig.keys->copies, 2);
+    EXPECT_EQ(rig.app->readGeneration(), 1);
+}
+
 TEST_F(Coordinator, NothingSelectedShowsTheToastAndStartsNoRead) {
     Rig rig;
     rig.clipboard->onPoll = [](x11::FakeClipboard& c) {

@@ -29,6 +29,7 @@
 #include "player/StatusHUD.h"
 #include "reading/ReadingSession.h"
 #include "speech/RoutingTTSEngine.h"
+#include "telemetry/TelemetryEventProperties.h"
 
 namespace zeto {
 
@@ -148,10 +149,7 @@ void AppCoordinator::exportDidFinish(const QList<TTSEngineKind>& kinds,
                                      const QString& destination) {
     isExportingAudio_ = false;
     showSessionStatus(std::nullopt);
-    recordTelemetry(QStringLiteral("audio_exported"),
-                    {{QStringLiteral("engine"),
-                      kinds.size() == 1 ? rawValue(kinds.first()) : QStringLiteral("mixed")},
-                     {QStringLiteral("source"), QStringLiteral("reading")}});
+    recordTelemetry(QStringLiteral("audio_exported"), heardAudioExportedProperties(kinds));
     statusHUD_->show(formatted(localizedString(QStringLiteral("Saved audio to “%@”")),
                                {isolated(QFileInfo(destination).fileName())}),
                      ZRStatusKind::idle, 2.6);

@@ -23,7 +23,7 @@
 #include "player/StatusHUD.h"
 #include "player/TrayController.h"
 #include "reading/ReadingSession.h"
-#include "telemetry/TelemetryProperties.h"
+#include "telemetry/TelemetryEventProperties.h"
 
 namespace zeto {
 
@@ -199,13 +199,9 @@ void AppCoordinator::documentDidImport(int generation, const QUrl& url,
         LibraryStore::resumePoint(libraryStore_->entry(path), document.sections());
     const LibraryEntry entry = libraryStore_->recordOpen(document, path, resume);
     refreshRecentDocuments();
-    const QString extension = QFileInfo(path).suffix().toLower();
     recordTelemetry(
         QStringLiteral("document_imported"),
-        {{QStringLiteral("format"),
-          documentExtensions().contains(extension) ? extension : QStringLiteral("other")},
-         {QStringLiteral("sections"),
-          telemetryBucket(document.sections().size(), {1, 2, 4, 8, 16, 32, 64, 128, 256})}});
+        documentImportedProperties(QFileInfo(path).suffix(), document.sections().size()));
     const std::optional<bool> continuous = confirmContinuousReading(document.sections());
     if (!continuous || readGeneration_ != generation)
         return;

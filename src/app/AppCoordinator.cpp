@@ -19,6 +19,7 @@
 #include "history/HomeRecentBooks.h"
 #include "history/ReadingHistoryRecorder.h"
 #include "history/ReadingHistoryStore.h"
+#include "library/DocumentReadFlow.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryShelf.h"
 #include "library/LibraryStore.h"
@@ -78,6 +79,7 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
         *libraryStore_, [this]() -> LibraryShelf& { return libraryShelf(); },
         supportFolder() + QStringLiteral("/Covers"));
     wireAudiobookConversion();
+    documentRead_ = std::make_unique<DocumentReadFlow>(*libraryStore_);
     readingPane_ = std::make_unique<ReadingPaneController>(environment_.defaults);
     webSelectionHighlighter_ = std::make_unique<WebSelectionHighlighter>();
     historyStore_ = makeHistoryStore();

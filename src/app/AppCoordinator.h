@@ -35,6 +35,8 @@
 namespace zeto {
 
 class AudioWarmup;
+class DocumentReadFlow;
+struct DocumentReadRequest;
 class AudiobookConversion;
 class AudiobookPlayerWindowController;
 class CloudAccount;
@@ -210,8 +212,7 @@ public:
     void clearRecentDocuments();
     void toggleStar(const QUuid& id);
     std::optional<bool> confirmContinuousReading(const QStringList& sections);
-    void startDocumentRead(const QString& title, const QStringList& sections, const QUuid& id,
-                           int section, int offset, bool changed, bool continuous);
+    void startDocumentRead(const DocumentReadRequest& request);
     void documentSectionStarted(int number, int count, const QString& title);
     void documentProgressChanged(int section, int offset);
     void documentFinished();
@@ -354,6 +355,7 @@ private:
     std::unique_ptr<StatusHUD> statusHUD_;
     std::unique_ptr<LibraryStore> libraryStore_;
     std::unique_ptr<AudiobookConversion> conversion_;
+    std::unique_ptr<DocumentReadFlow> documentRead_;
     std::unique_ptr<ReadingPaneController> readingPane_;
     std::unique_ptr<WebSelectionHighlighter> webSelectionHighlighter_;
     std::unique_ptr<ReadingHistoryStore> historyStore_;
@@ -391,15 +393,10 @@ private:
     bool playbackControlsDismissed_ = false;
     bool wasReading_ = false;
     std::unique_ptr<QTimer> playbackControlsAutoHideTimer_;
-    std::optional<QUuid> currentLibraryEntryID_;
     int readGeneration_ = 0;
     std::optional<TelemetryReadKind> pendingReadKind_;
-    int continuousAdvances_ = 0;
-    std::optional<int> lastDocumentSection_;
     bool paneForcedForThisRead_ = false;
     bool pendingPaneForce_ = false;
-    std::optional<ImportedDocument> currentDocument_;
-    std::optional<QString> pendingResumeNotice_;
     // Saving what was heard; a conversion is `conversion_`'s.
     bool isExportingAudio_ = false;
     // Raised at quit: an export still running gives up and takes its file away.

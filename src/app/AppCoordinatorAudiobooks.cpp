@@ -23,6 +23,7 @@
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
 #include "library/DocumentCovers.h"
+#include "library/DocumentReadFlow.h"
 #include "library/LibraryStore.h"
 #include "platform/filereveal/FileRevealer.h"
 #include "platform/paths/AppPaths.h"
@@ -93,8 +94,9 @@ void AppCoordinator::exportSpokenAudio() {
         showNoEncoderAlert();
         return;
     }
-    const QString name = currentDocument_ ? suggestedAudioFileName(currentDocument_->title())
-                                          : localizedString(QStringLiteral("ZetoReader Reading"));
+    const std::optional<QString>& document = documentRead_->documentTitle();
+    const QString name = document ? suggestedAudioFileName(*document)
+                                  : localizedString(QStringLiteral("ZetoReader Reading"));
     const std::optional<QString> destination = chooseExportDestination(name);
     if (!destination)
         return;
@@ -182,7 +184,7 @@ void AppCoordinator::revealInFileManager(const QString& path) {
 
 void AppCoordinator::readGreeting() {
     ++readGeneration_;
-    currentDocument_.reset();
+    documentRead_->forgetDocument();
     endContinuousRead();
     readingSession().readText(
         localizedString(QStringLiteral("Hi, I'm ZetoReader. Select text in any app, or press a "

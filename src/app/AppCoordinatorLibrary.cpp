@@ -14,6 +14,7 @@
 #include "foundation/IrreversibleConfirmation.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
+#include "library/DocumentReadFlow.h"
 #include "library/LibraryStore.h"
 #include "library/import/DocumentImportError.h"
 #include "library/import/DocumentImporter.h"
@@ -206,9 +207,8 @@ void AppCoordinator::documentDidImport(int generation, const QUrl& url,
     if (!continuous || readGeneration_ != generation)
         return;
     ++readGeneration_;
-    currentDocument_ = document;
-    startDocumentRead(document.title(), document.sections(), entry.id, resume.sectionIndex,
-                      resume.characterOffset, resume.restarted, *continuous);
+    startDocumentRead({document.title(), document.sections(), entry.id, resume.sectionIndex,
+                       resume.characterOffset, resume.restarted, *continuous});
 }
 
 void AppCoordinator::openRecentDocument(const QUuid& id) {
@@ -306,58 +306,34 @@ std::optional<bool> AppCoordinator::confirmContinuousReading(const QStringList& 
     return std::nullopt;
 }
 
-void AppCoordinator::startDocumentRead(const QString& title, const QStringList& sections,
-                                       const QUuid& id, int section, int offset, bool changed,
-                                       bool continuous) {
+void AppCoordinator::startDocumentRead(const DocumentReadRequest& request) {
     ReadingSession& session = readingSession();
     if (session.document() && session.onDocumentProgress)
         session.onDocumentProgress(session.document()->index, session.currentLocation());
     endContinuousRead();
     pendingReadKind_ = TelemetryReadKind::document;
-    currentLibraryEntryID_ = id;
+    documentRead_->begin(request);
     const bool onDevice = settingsStore_->settings().ttsEngine == TTSEngineKind::onDevice;
-    if (changed)
-        pendingResumeNotice_ =
-            formatted(localizedString(QStringLiteral(
-                          "“%@” has changed since you last read it. Starting from the beginning.")),
-                      {isolated(title)});
-    else if (section >= 1)
-        pendingResumeNotice_ =
-            formatted(localizedString(QStringLiteral("“%@”, resuming at section %d of %d")),
-                      {isolated(title), section + 1, int(sections.size())});
-    else
-        pendingResumeNotice_.reset();
-    session.readDocument(title, sections, section, onDevice ? offset : 0, continuous);
+    session.readDocument(request.title, request.sections, request.section,
+                         onDevice ? request.offset : 0, request.continuous);
 }
 
 void AppCoordinator::documentSectionStarted(int number, int count, const QString& title) {
-    if (lastDocumentSection_ && *lastDocumentSection_ < number)
-        ++continuousAdvances_;
-    lastDocumentSection_ = number;
-    if (pendingResumeNotice_) {
-        statusHUD_->show(*std::exchange(pendingResumeNotice_, std::nullopt), ZRStatusKind::idle,
-                         3.0);
-    } else if (count >= 2) {
-        statusHUD_->show(formatted(localizedString(QStringLiteral("“%@”, section %d of %d")),
-                                   {title, number, count}),
-                         ZRStatusKind::idle, 2.0);
-    }
+    if (const std::optional<DocumentReadFlow::Notice> notice =
+            documentRead_->sectionStarted(number, count, title))
+        statusHUD_->show(notice->text, ZRStatusKind::idle, notice->seconds);
 }
 
 void AppCoordinator::documentProgressChanged(int section, int offset) {
-    if (!currentLibraryEntryID_)
-        return;
-    libraryStore_->updatePosition(*currentLibraryEntryID_, section, offset);
-    refreshRecentDocuments();
+    if (documentRead_->progressed(section, offset))
+        refreshRecentDocuments();
 }
 
 void AppCoordinator::documentFinished() {
     // The continuous read has ended: its completion is recorded now, not at the next read.
     endContinuousRead();
-    if (!currentLibraryEntryID_)
-        return;
-    libraryStore_->markFinished(*currentLibraryEntryID_);
-    refreshRecentDocuments();
+    if (documentRead_->finished())
+        refreshRecentDocuments();
 }
 
 void AppCoordinator::installDocumentMenuHandlers() {

@@ -11,6 +11,7 @@
 #include "highlight/ReadingPaneController.h"
 #include "highlight/SessionScreenHighlight.h"
 #include "history/ReadingHistoryRecorder.h"
+#include "library/DocumentReadFlow.h"
 #include "mainwindow/MainSidebar.h"
 #include "mainwindow/MainWindowController.h"
 #include "mainwindow/SettingsWindowController.h"
@@ -154,7 +155,7 @@ void AppCoordinator::installSessionHandlers() {
 
 void AppCoordinator::beginRead(TelemetryReadKind kind) {
     ++readGeneration_;
-    currentDocument_.reset();
+    documentRead_->forgetDocument();
     endContinuousRead();
     pendingReadKind_ = kind;
 }

@@ -7,6 +7,7 @@
 #include "app/LaunchMode.h"
 #include "foundation/Localization.h"
 #include "foundation/ServiceEndpoints.h"
+#include "library/DocumentReadFlow.h"
 #include "mainwindow/GeneralSettingsSection.h"
 #include "telemetry/CloudFallbackRecorder.h"
 #include "telemetry/TelemetryEventProperties.h"
@@ -44,11 +45,8 @@ void AppCoordinator::recordReadStarted(int characters) {
 }
 
 void AppCoordinator::endContinuousRead() {
-    if (continuousAdvances_ > 0)
-        recordTelemetry(QStringLiteral("read_completed"),
-                        readCompletedProperties(continuousAdvances_));
-    continuousAdvances_ = 0;
-    lastDocumentSection_.reset();
+    if (const int advances = documentRead_->end(); advances > 0)
+        recordTelemetry(QStringLiteral("read_completed"), readCompletedProperties(advances));
 }
 
 TelemetryService& AppCoordinator::telemetry() {

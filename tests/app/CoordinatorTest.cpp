@@ -22,6 +22,7 @@
 #include "highlight/HighlightOverlay.h"
 #include "highlight/ReadingPaneController.h"
 #include "history/ReadingHistoryStore.h"
+#include "library/DocumentReadFlow.h"
 #include "library/LibraryStore.h"
 #include "mainwindow/MainNavigation.h"
 #include "mainwindow/MainWindowController.h"
@@ -278,8 +279,8 @@ TEST_F(Coordinator, AContinuousReadRecordsItsCompletionWhenItEnds) {
     Rig rig;
     const QStringList sections{QStringLiteral("The first part."), QStringLiteral("The second."),
                                QStringLiteral("The third and last.")};
-    rig.app->startDocumentRead(QStringLiteral("Three parts"), sections, QUuid::createUuid(), 0, 0,
-                               false, true);
+    rig.app->startDocumentRead(
+        {QStringLiteral("Three parts"), sections, QUuid::createUuid(), 0, 0, false, true});
     for (int spoken = 1; spoken <= sections.size(); ++spoken) {
         ASSERT_TRUE(test::waitUntil([&] { return rig.voice->spoken.size() == spoken; }, 10000));
         EXPECT_TRUE(rig.eventsNamed(QStringLiteral("read_completed")).isEmpty());

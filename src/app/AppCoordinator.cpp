@@ -1,6 +1,7 @@
 // Construction, start-up and the read-state refresh. Each subsystem's wiring lives in a file of
 // its own beside this one.
 #include "app/AppCoordinator.h"
+#include "audiobooks/AudiobookConversion.h"
 #include "audiobooks/AudiobookPlayerWindowController.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include "history/HomeRecentBooks.h"
 #include "history/ReadingHistoryRecorder.h"
 #include "history/ReadingHistoryStore.h"
+#include "library/DocumentReadFlow.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryShelf.h"
 #include "library/LibraryStore.h"
@@ -37,6 +39,7 @@
 #include "reading/CopySelectionFallback.h"
 #include "reading/ReadingSession.h"
 #include "reading/SelectionCapture.h"
+#include "reading/SelectionReadGate.h"
 #include "reading/SelectionWordBoxer.h"
 #include "reading/WebSelectionHighlighter.h"
 #include "recognition/RegionSelector.h"
@@ -72,6 +75,11 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
         std::make_unique<PlaybackController>(*environment_.defaults, announcerOf(environment_));
     statusHUD_ = std::make_unique<StatusHUD>(announcerOf(environment_));
     libraryStore_ = makeLibraryStore();
+    conversion_ = std::make_unique<AudiobookConversion>(
+        *libraryStore_, [this]() -> LibraryShelf& { return libraryShelf(); },
+        supportFolder() + QStringLiteral("/Covers"));
+    wireAudiobookConversion();
+    documentRead_ = std::make_unique<DocumentReadFlow>(*libraryStore_);
     readingPane_ = std::make_unique<ReadingPaneController>(environment_.defaults);
     webSelectionHighlighter_ = std::make_unique<WebSelectionHighlighter>();
     historyStore_ = makeHistoryStore();
@@ -86,6 +94,10 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
         environment_.clipboard, environment_.keys, environment_.frontApplication);
     selectionCapture_ =
         std::make_unique<SelectionCapture>(reader, environment_.clipboard, copyFallback_.get());
+    selectionGate_ = std::make_unique<SelectionReadGate>(
+        environment_.selectionReadLimit.value_or(SelectionReadGate::kDefaultLimit));
+    // A capture that never answered: told as one that found nothing.
+    selectionGate_->onGaveUp = [this] { readCopiedSelection(std::nullopt, {}); };
     selectionWordBoxer_ = std::make_unique<SelectionWordBoxer>(reader);
     // Before anything saves a setting, or every fresh install would count as set up before.
     setup_ = makeSetupLauncher();
@@ -234,6 +246,7 @@ void AppCoordinator::prepareForTermination() {
     if (environment_.abandonRunningWork)
         environment_.abandonRunningWork();
     audioWorkCancel_.cancel();
+    conversion_->cancel();
     if (readingSession_ && readingSession_->document() && readingSession_->onDocumentProgress)
         readingSession_->onDocumentProgress(readingSession_->document()->index,
                                             readingSession_->currentLocation());

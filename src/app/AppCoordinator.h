@@ -1,5 +1,4 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -36,6 +35,9 @@
 namespace zeto {
 
 class AudioWarmup;
+class DocumentReadFlow;
+struct DocumentReadRequest;
+class AudiobookConversion;
 class AudiobookPlayerWindowController;
 class CloudAccount;
 class CloudAccountState;
@@ -68,6 +70,7 @@ class ReadingPaneController;
 class ReadingSession;
 class RoutingTTSEngine;
 class SelectionCapture;
+class SelectionReadGate;
 class SelectionWordBoxer;
 class StatusHUD;
 class TextTranslating;
@@ -209,8 +212,7 @@ public:
     void clearRecentDocuments();
     void toggleStar(const QUuid& id);
     std::optional<bool> confirmContinuousReading(const QStringList& sections);
-    void startDocumentRead(const QString& title, const QStringList& sections, const QUuid& id,
-                           int section, int offset, bool changed, bool continuous);
+    void startDocumentRead(const DocumentReadRequest& request);
     void documentSectionStarted(int number, int count, const QString& title);
     void documentProgressChanged(int section, int offset);
     void documentFinished();
@@ -219,7 +221,8 @@ public:
     std::optional<QString> chooseExportDestination(const QString& name);
     void exportDidFinish(const QList<TTSEngineKind>& kinds, const QString& destination);
     void exportDidFail(const QString& message);
-    bool isExportingAudio() const { return isExportingAudio_; }
+    // What was heard, or a document into an audiobook: one at a time.
+    bool isExportingAudio() const;
 
     // Audiobooks: the library's players, covers and conversions.
     void openAudiobook(const QUuid& id);
@@ -230,8 +233,8 @@ public:
     void readGreeting();
     void showHistorySettings();
     void ensureCover(const QUuid& id);
-    std::optional<QString> saveCoverImage(const QImage& image, const QUuid& id) const;
     void beginAudiobookConversion(const std::optional<QUrl>& url);
+    // The voice and its confirmations, then the conversion.
     void convertToAudiobook(const QString& title, const QStringList& sections,
                             const std::optional<QList<int>>& chapterStartSections,
                             const QUrl& source);
@@ -336,6 +339,7 @@ private:
     // A warning alert whose `action` button destroys something; Escape and Return cancel.
     bool confirmDestructive(const QString& question, const QString& detail, const QString& action);
     void showNoEncoderAlert();
+    void wireAudiobookConversion();
 
     CoordinatorEnvironment environment_;
     std::shared_ptr<CloudAccountState> cloudState_;
@@ -350,6 +354,8 @@ private:
     std::unique_ptr<PlaybackController> playbackController_;
     std::unique_ptr<StatusHUD> statusHUD_;
     std::unique_ptr<LibraryStore> libraryStore_;
+    std::unique_ptr<AudiobookConversion> conversion_;
+    std::unique_ptr<DocumentReadFlow> documentRead_;
     std::unique_ptr<ReadingPaneController> readingPane_;
     std::unique_ptr<WebSelectionHighlighter> webSelectionHighlighter_;
     std::unique_ptr<ReadingHistoryStore> historyStore_;
@@ -358,6 +364,7 @@ private:
     std::unique_ptr<RegionSelector> regionSelector_;
     std::unique_ptr<CopySelectionFallback> copyFallback_;
     std::unique_ptr<SelectionCapture> selectionCapture_;
+    std::unique_ptr<SelectionReadGate> selectionGate_;
     std::unique_ptr<SelectionWordBoxer> selectionWordBoxer_;
 
     // Lazy.
@@ -386,27 +393,18 @@ private:
     bool playbackControlsDismissed_ = false;
     bool wasReading_ = false;
     std::unique_ptr<QTimer> playbackControlsAutoHideTimer_;
-    std::optional<QUuid> currentLibraryEntryID_;
     int readGeneration_ = 0;
     std::optional<TelemetryReadKind> pendingReadKind_;
-    int continuousAdvances_ = 0;
-    std::optional<int> lastDocumentSection_;
     bool paneForcedForThisRead_ = false;
     bool pendingPaneForce_ = false;
-    std::optional<ImportedDocument> currentDocument_;
-    std::optional<QString> pendingResumeNotice_;
+    // Saving what was heard; a conversion is `conversion_`'s.
     bool isExportingAudio_ = false;
-    // Raised at quit: a conversion or export still running gives up and takes its file away.
+    // Raised at quit: an export still running gives up and takes its file away.
     CancelFlag audioWorkCancel_;
     std::optional<ReadingSourceApp> historyRereadSource_;
     std::unique_ptr<ObservationToken> settingsObservation_;
     std::optional<RegisteredHotkeys> registeredHotkeys_;
     bool didNudgeAccessibility_ = false;
-    // A selection read is being prepared (since when); presses meanwhile ask for one more read,
-    // not one each.
-    bool selectionReadBusy_ = false;
-    bool selectionReadAgain_ = false;
-    QElapsedTimer selectionReadSince_;
     bool started_ = false;
     bool preparedForTermination_ = false;
     struct OpenAudiobook {

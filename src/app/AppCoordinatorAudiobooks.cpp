@@ -16,18 +16,21 @@
 #include "app/FilePanelText.h"
 #include "audiobooks/AudioEncoderLocator.h"
 #include "audiobooks/AudiobookChapter.h"
+#include "audiobooks/AudiobookConversion.h"
 #include "audiobooks/AudiobookPlayerWindowController.h"
 #include "audiobooks/SpokenAudioExport.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
 #include "library/DocumentCovers.h"
+#include "library/DocumentReadFlow.h"
 #include "library/LibraryStore.h"
 #include "platform/filereveal/FileRevealer.h"
 #include "platform/paths/AppPaths.h"
 #include "player/StatusHUD.h"
 #include "reading/ReadingSession.h"
 #include "speech/RoutingTTSEngine.h"
+#include "telemetry/TelemetryEventProperties.h"
 
 namespace zeto {
 
@@ -71,8 +74,12 @@ std::optional<QString> AppCoordinator::chooseExportDestination(const QString& na
     return panel.selectedFiles().first();
 }
 
+bool AppCoordinator::isExportingAudio() const {
+    return isExportingAudio_ || conversion_->isRunning();
+}
+
 void AppCoordinator::exportSpokenAudio() {
-    if (isExportingAudio_) {
+    if (isExportingAudio()) {
         statusHUD_->show(localizedString(QStringLiteral("An audio export is already in progress.")),
                          ZRStatusKind::idle, 2.0);
         return;
@@ -87,8 +94,9 @@ void AppCoordinator::exportSpokenAudio() {
         showNoEncoderAlert();
         return;
     }
-    const QString name = currentDocument_ ? suggestedAudioFileName(currentDocument_->title())
-                                          : localizedString(QStringLiteral("ZetoReader Reading"));
+    const std::optional<QString>& document = documentRead_->documentTitle();
+    const QString name = document ? suggestedAudioFileName(*document)
+                                  : localizedString(QStringLiteral("ZetoReader Reading"));
     const std::optional<QString> destination = chooseExportDestination(name);
     if (!destination)
         return;
@@ -143,10 +151,7 @@ void AppCoordinator::exportDidFinish(const QList<TTSEngineKind>& kinds,
                                      const QString& destination) {
     isExportingAudio_ = false;
     showSessionStatus(std::nullopt);
-    recordTelemetry(QStringLiteral("audio_exported"),
-                    {{QStringLiteral("engine"),
-                      kinds.size() == 1 ? rawValue(kinds.first()) : QStringLiteral("mixed")},
-                     {QStringLiteral("source"), QStringLiteral("reading")}});
+    recordTelemetry(QStringLiteral("audio_exported"), heardAudioExportedProperties(kinds));
     statusHUD_->show(formatted(localizedString(QStringLiteral("Saved audio to “%@”")),
                                {isolated(QFileInfo(destination).fileName())}),
                      ZRStatusKind::idle, 2.6);
@@ -179,7 +184,7 @@ void AppCoordinator::revealInFileManager(const QString& path) {
 
 void AppCoordinator::readGreeting() {
     ++readGeneration_;
-    currentDocument_.reset();
+    documentRead_->forgetDocument();
     endContinuousRead();
     readingSession().readText(
         localizedString(QStringLiteral("Hi, I'm ZetoReader. Select text in any app, or press a "
@@ -300,11 +305,6 @@ void AppCoordinator::ensureCover(const QUuid& id) {
         return writeCoverFile(documentCoverImage(path, title), folder + QStringLiteral("/Covers"),
                               id.toString(QUuid::WithoutBraces).toUpper());
     }));
-}
-
-std::optional<QString> AppCoordinator::saveCoverImage(const QImage& image, const QUuid& id) const {
-    return writeCoverFile(image, supportFolder() + QStringLiteral("/Covers"),
-                          id.toString(QUuid::WithoutBraces).toUpper());
 }
 
 }  // namespace zeto

@@ -1,35 +1,26 @@
 // Turning a library document into one MP3 audiobook with chapters: the voice, the cost
-// confirmation of a cloud voice, the file in the application's audiobook folder, the pending book
-// on the library shelf and the entry the audiobook is attached to.
+// confirmation of a cloud voice and the file in the application's audiobook folder. The
+// conversion itself runs in AudiobookConversion; how it ended is told from here.
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QtConcurrent>
-#include <cmath>
 
 #include "app/AppCoordinator.h"
 #include "audiobooks/AudioEncoderLocator.h"
-#include "audiobooks/AudiobookChapter.h"
-#include "audiobooks/AudiobookRendering.h"
-#include "audiobooks/SpokenAudioExport.h"
+#include "audiobooks/AudiobookConversion.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
-#include "library/DocumentCovers.h"
-#include "library/LibraryShelf.h"
-#include "library/LibraryStore.h"
 #include "library/import/TextSectioning.h"
-#include "platform/log/Log.h"
 #include "player/PlayerInfo.h"
 #include "player/StatusHUD.h"
 #include "speech/ProxyTTSEngine.h"
 #include "speech/TTSEngineFactory.h"
-#include "telemetry/TelemetryProperties.h"
+#include "telemetry/TelemetryEventProperties.h"
 
 namespace zeto {
 
@@ -42,13 +33,6 @@ QString formattedCharacterCount(qint64 count) {
     locale.setNumberOptions(QLocale::DefaultNumberOptions);
     return locale.toString(count);
 }
-
-// What the rendering task hands back: the chapters, or the message of its failure.
-struct RenderOutcome {
-    QImage cover;
-    std::optional<QList<AudiobookChapter>> chapters;
-    QString error;
-};
 
 }  // namespace
 
@@ -161,100 +145,27 @@ void AppCoordinator::convertToAudiobook(const QString& title, const QStringList&
         showNoEncoderAlert();
         return;
     }
-    const QString output = audiobookOutputURL(title);
-    const std::shared_ptr<ProxyTTSEngine> renderer =
-        makeCloudVoiceEngine(*kind, settingsProvider(), cloudDependencies());
-    isExportingAudio_ = true;
+    conversion_->start({title, sections, chapterStartSections, source.toLocalFile(),
+                        audiobookOutputURL(title), settings, *kind,
+                        makeCloudVoiceEngine(*kind, settingsProvider(), cloudDependencies())});
+}
 
-    QPointer<AppCoordinator> self(this);
-    const QString path = source.toLocalFile();
-    // The shelf's pending book appears once its cover is drawn; progress that comes first waits
-    // for its id.
-    auto pending = std::make_shared<QUuid>();
-    auto shown = std::make_shared<int>(-1);
-    const AudioProgress progress = [self, pending, shown](double fraction) {
-        if (!std::isfinite(fraction))
-            return;
-        const int percent = int(std::lround(fraction * 100));
-        if (percent == *shown)
-            return;
-        *shown = percent;
-        QMetaObject::invokeMethod(qApp, [self, pending, fraction] {
-            if (self && !pending->isNull())
-                self->libraryShelf().setConversionProgress(*pending, fraction);
-        });
-    };
-    const auto coverDrawn = [self, pending, title](const QImage& cover) {
-        QMetaObject::invokeMethod(qApp, [self, pending, title, cover] {
-            if (self)
-                *pending = self->libraryShelf().beginConversion(title, cover);
-        });
-    };
-    auto* watcher = new QFutureWatcher<RenderOutcome>(this);
+void AppCoordinator::wireAudiobookConversion() {
     connect(
-        watcher, &QFutureWatcherBase::finished, this,
-        [self, watcher, pending, title, sections, chapterStartSections, path, output, kind,
-         wholeText] {
-            watcher->deleteLater();
-            if (!self)
-                return;
-            RenderOutcome outcome = watcher->result();
-            self->isExportingAudio_ = false;
-            if (self->preparedForTermination_)
-                return;
-            if (outcome.chapters) {
-                try {
-                    writeChapterSidecar(*outcome.chapters, output);
-                } catch (...) {
-                    // The book is whole without its small chapter file: the player then shows
-                    // no chapters. Hours of speech are not thrown away for it.
-                    qCWarning(log::app(), "Audiobook kept without its chapter file: %s",
-                              qUtf8Printable(audioErrorDescription(std::current_exception())));
-                }
-            }
-            LibraryShelf& shelf = self->libraryShelf();
-            if (!pending->isNull())
-                shelf.endConversion(*pending);
-            if (!outcome.chapters) {
-                self->reloadShelves();
-                self->showAlert(localizedString(QStringLiteral("Couldn't Save Audio")),
-                                outcome.error);
-                return;
-            }
-            LibraryStore& store = *self->libraryStore_;
-            const LibraryStore::ResumePoint resume =
-                LibraryStore::resumePoint(store.entry(path), sections);
-            const LibraryEntry entry = store.recordOpen(
-                ImportedDocument(title, sections, chapterStartSections), path, resume);
-            store.setAudiobook(entry.id, output);
-            if (const std::optional<QString> cover = self->saveCoverImage(outcome.cover, entry.id))
-                store.setCoverPath(entry.id, *cover);
-            self->refreshRecentDocuments();
-            self->reloadShelves();
-            self->recordTelemetry(
-                QStringLiteral("audio_exported"),
-                {{QStringLiteral("engine"), rawValue(*kind)},
-                 {QStringLiteral("characters"),
-                  telemetryBucket(wholeText.size(), {1, 100, 500, 1000, 5000, 20000, 100000})}});
-            self->statusHUD_->show(
-                formatted(localizedString(QStringLiteral("Saved audiobook “%@”")),
-                          {isolated(QFileInfo(output).fileName())}),
-                ZRStatusKind::idle, 2.6);
+        conversion_.get(), &AudiobookConversion::finished, this,
+        [this](const QUuid&, const QString& destination, TTSEngineKind kind, qint64 characters) {
+            refreshRecentDocuments();
+            reloadShelves();
+            recordTelemetry(QStringLiteral("audio_exported"),
+                            audiobookExportedProperties(kind, characters));
+            statusHUD_->show(formatted(localizedString(QStringLiteral("Saved audiobook “%@”")),
+                                       {isolated(QFileInfo(destination).fileName())}),
+                             ZRStatusKind::idle, 2.6);
         });
-    watcher->setFuture(
-        QtConcurrent::run([sections, chapterStartSections, settings, renderer, output, path, title,
-                           progress, coverDrawn, cancel = audioWorkCancel_] {
-            RenderOutcome outcome;
-            outcome.cover = documentCoverImage(path, title);
-            coverDrawn(outcome.cover);
-            try {
-                outcome.chapters = renderAudiobook(sections, chapterStartSections, settings,
-                                                   renderer.get(), output, progress, cancel);
-            } catch (...) {
-                outcome.error = audioErrorDescription(std::current_exception());
-            }
-            return outcome;
-        }));
+    connect(conversion_.get(), &AudiobookConversion::failed, this, [this](const QString& message) {
+        reloadShelves();
+        showAlert(localizedString(QStringLiteral("Couldn't Save Audio")), message);
+    });
 }
 
 }  // namespace zeto

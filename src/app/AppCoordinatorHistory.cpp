@@ -12,6 +12,7 @@
 #include "history/ReadingHistoryEntry.h"
 #include "history/ReadingHistoryRecorder.h"
 #include "history/ReadingHistoryStore.h"
+#include "library/DocumentReadFlow.h"
 #include "library/LibraryStore.h"
 #include "reading/ReadingSession.h"
 
@@ -66,9 +67,8 @@ void AppCoordinator::beginHistoryReading() {
     std::optional<QString> title;
     std::optional<QUuid> entry;
     if (pendingReadKind_ == TelemetryReadKind::document) {
-        if (currentDocument_)
-            title = currentDocument_->title();
-        entry = currentLibraryEntryID_;
+        title = documentRead_->documentTitle();
+        entry = documentRead_->entry();
     }
     historyRecorder().begin(kind, source, rawValue(settingsStore_->settings().ttsEngine), title,
                             entry);
@@ -102,7 +102,7 @@ void AppCoordinator::rereadHistoryEntry(const ReadingHistoryEntry& entry) {
     if (entry.rereadText.isEmpty())
         return;
     ++readGeneration_;
-    currentDocument_.reset();
+    documentRead_->forgetDocument();
     endContinuousRead();
     historyRereadSource_.reset();
     if (entry.sourceAppName)

@@ -14,6 +14,7 @@
 #include "designkit/IrreversibleConfirmation.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
+#include "library/DocumentReadFlow.h"
 #include "library/LibraryStore.h"
 #include "library/import/DocumentImportError.h"
 #include "library/import/DocumentImporter.h"
@@ -23,7 +24,7 @@
 #include "player/StatusHUD.h"
 #include "player/TrayController.h"
 #include "reading/ReadingSession.h"
-#include "telemetry/TelemetryProperties.h"
+#include "telemetry/TelemetryEventProperties.h"
 
 namespace zeto {
 
@@ -155,7 +156,7 @@ void AppCoordinator::openDocumentURL(const QUrl& url) {
 }
 
 void AppCoordinator::beginAudiobookConversion(const std::optional<QUrl>& file) {
-    if (isExportingAudio_) {
+    if (isExportingAudio()) {
         statusHUD_->show(localizedString(QStringLiteral("An audio export is already in progress.")),
                          ZRStatusKind::idle, 2.0);
         return;
@@ -199,20 +200,15 @@ void AppCoordinator::documentDidImport(int generation, const QUrl& url,
         LibraryStore::resumePoint(libraryStore_->entry(path), document.sections());
     const LibraryEntry entry = libraryStore_->recordOpen(document, path, resume);
     refreshRecentDocuments();
-    const QString extension = QFileInfo(path).suffix().toLower();
     recordTelemetry(
         QStringLiteral("document_imported"),
-        {{QStringLiteral("format"),
-          documentExtensions().contains(extension) ? extension : QStringLiteral("other")},
-         {QStringLiteral("sections"),
-          telemetryBucket(document.sections().size(), {1, 2, 4, 8, 16, 32, 64, 128, 256})}});
+        documentImportedProperties(QFileInfo(path).suffix(), document.sections().size()));
     const std::optional<bool> continuous = confirmContinuousReading(document.sections());
     if (!continuous || readGeneration_ != generation)
         return;
     ++readGeneration_;
-    currentDocument_ = document;
-    startDocumentRead(document.title(), document.sections(), entry.id, resume.sectionIndex,
-                      resume.characterOffset, resume.restarted, *continuous);
+    startDocumentRead({document.title(), document.sections(), entry.id, resume.sectionIndex,
+                       resume.characterOffset, resume.restarted, *continuous});
 }
 
 void AppCoordinator::openRecentDocument(const QUuid& id) {
@@ -310,58 +306,34 @@ std::optional<bool> AppCoordinator::confirmContinuousReading(const QStringList& 
     return std::nullopt;
 }
 
-void AppCoordinator::startDocumentRead(const QString& title, const QStringList& sections,
-                                       const QUuid& id, int section, int offset, bool changed,
-                                       bool continuous) {
+void AppCoordinator::startDocumentRead(const DocumentReadRequest& request) {
     ReadingSession& session = readingSession();
     if (session.document() && session.onDocumentProgress)
         session.onDocumentProgress(session.document()->index, session.currentLocation());
     endContinuousRead();
     pendingReadKind_ = TelemetryReadKind::document;
-    currentLibraryEntryID_ = id;
+    documentRead_->begin(request);
     const bool onDevice = settingsStore_->settings().ttsEngine == TTSEngineKind::onDevice;
-    if (changed)
-        pendingResumeNotice_ =
-            formatted(localizedString(QStringLiteral(
-                          "“%@” has changed since you last read it. Starting from the beginning.")),
-                      {isolated(title)});
-    else if (section >= 1)
-        pendingResumeNotice_ =
-            formatted(localizedString(QStringLiteral("“%@”, resuming at section %d of %d")),
-                      {isolated(title), section + 1, int(sections.size())});
-    else
-        pendingResumeNotice_.reset();
-    session.readDocument(title, sections, section, onDevice ? offset : 0, continuous);
+    session.readDocument(request.title, request.sections, request.section,
+                         onDevice ? request.offset : 0, request.continuous);
 }
 
 void AppCoordinator::documentSectionStarted(int number, int count, const QString& title) {
-    if (lastDocumentSection_ && *lastDocumentSection_ < number)
-        ++continuousAdvances_;
-    lastDocumentSection_ = number;
-    if (pendingResumeNotice_) {
-        statusHUD_->show(*std::exchange(pendingResumeNotice_, std::nullopt), ZRStatusKind::idle,
-                         3.0);
-    } else if (count >= 2) {
-        statusHUD_->show(formatted(localizedString(QStringLiteral("“%@”, section %d of %d")),
-                                   {title, number, count}),
-                         ZRStatusKind::idle, 2.0);
-    }
+    if (const std::optional<DocumentReadFlow::Notice> notice =
+            documentRead_->sectionStarted(number, count, title))
+        statusHUD_->show(notice->text, ZRStatusKind::idle, notice->seconds);
 }
 
 void AppCoordinator::documentProgressChanged(int section, int offset) {
-    if (!currentLibraryEntryID_)
-        return;
-    libraryStore_->updatePosition(*currentLibraryEntryID_, section, offset);
-    refreshRecentDocuments();
+    if (documentRead_->progressed(section, offset))
+        refreshRecentDocuments();
 }
 
 void AppCoordinator::documentFinished() {
     // The continuous read has ended: its completion is recorded now, not at the next read.
     endContinuousRead();
-    if (!currentLibraryEntryID_)
-        return;
-    libraryStore_->markFinished(*currentLibraryEntryID_);
-    refreshRecentDocuments();
+    if (documentRead_->finished())
+        refreshRecentDocuments();
 }
 
 void AppCoordinator::installDocumentMenuHandlers() {

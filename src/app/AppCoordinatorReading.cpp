@@ -11,6 +11,7 @@
 #include "highlight/ReadingPaneController.h"
 #include "highlight/SessionScreenHighlight.h"
 #include "history/ReadingHistoryRecorder.h"
+#include "library/DocumentReadFlow.h"
 #include "mainwindow/MainSidebar.h"
 #include "mainwindow/MainWindowController.h"
 #include "mainwindow/SettingsWindowController.h"
@@ -26,6 +27,7 @@
 #include "reading/NikudService.h"
 #include "reading/ReadingSession.h"
 #include "reading/SelectionCapture.h"
+#include "reading/SelectionReadGate.h"
 #include "reading/SelectionWordBoxer.h"
 #include "reading/WebSelectionHighlighter.h"
 #include "recognition/CaptureGeometry.h"
@@ -41,8 +43,6 @@ constexpr int kKeyReleaseWaitMs = 1000;
 // A poll is one round trip to the X server; the first sound waits for the first one that finds
 // the keys up.
 constexpr int kKeyReleasePollMs = 2;
-// Past this a selection read still being prepared no longer holds later presses back.
-constexpr int kSelectionPreparationMs = 10000;
 
 std::function<std::shared_ptr<TextMarkerProvider>()> markerProviderFactory(
     std::shared_ptr<accessibility::AccessibilityBus> bus, accessibility::ElementRef element,
@@ -155,7 +155,7 @@ void AppCoordinator::installSessionHandlers() {
 
 void AppCoordinator::beginRead(TelemetryReadKind kind) {
     ++readGeneration_;
-    currentDocument_.reset();
+    documentRead_->forgetDocument();
     endContinuousRead();
     pendingReadKind_ = kind;
 }
@@ -172,39 +172,28 @@ void AppCoordinator::readSelection() {
         }
         return;
     }
-    // Presses that come while a read is being prepared (the chord still held, the Copy keystroke
-    // answering, a large selection holding the main thread) make one more read once it has
-    // begun: of the selection as it is then. A capture that never answered holds nothing for long.
-    if (selectionReadBusy_ && selectionReadSince_.isValid() &&
-        !selectionReadSince_.hasExpired(kSelectionPreparationMs)) {
-        selectionReadAgain_ = true;
+    const std::optional<int> preparation = selectionGate_->press();
+    if (!preparation)
         return;
-    }
-    selectionReadBusy_ = true;
-    selectionReadSince_.start();
     QPointer<AppCoordinator> self(this);
-    const auto prepared = [self] {
-        QTimer::singleShot(0, self, [self] {
-            if (!self)
-                return;
-            self->selectionReadBusy_ = false;
-            if (std::exchange(self->selectionReadAgain_, false))
-                self->readSelection();
-        });
-    };
+    const int number = *preparation;
     // While the hot key's chord is held our grab has the keyboard, and a GTK application then
     // reports no focused text. The accessibility reader answers at once; the PRIMARY selection and
     // the Copy keystroke stand in when it has no text (the keystroke answers later).
-    whenKeysReleased([self, prepared] {
+    whenKeysReleased([self, number] {
         if (!self)
             return;
         qCDebug(log::app(), "hop keys released at %lld us", log::monotonicMicroseconds());
-        self->selectionCapture_->read([self, prepared](std::optional<CapturedSelection> result) {
+        self->selectionCapture_->read([self, number](std::optional<CapturedSelection> result) {
             qCDebug(log::highlight(), "hop selection read at %lld us",
                     log::monotonicMicroseconds());
-            if (self)
-                self->readCapturedSelection(result);
-            prepared();
+            if (!self || !self->selectionGate_->answered(number))
+                return;
+            self->readCapturedSelection(result);
+            QTimer::singleShot(0, self, [self, number] {
+                if (self && self->selectionGate_->prepared(number))
+                    self->readSelection();
+            });
         });
     });
 }

@@ -7,22 +7,16 @@
 #include "app/LaunchMode.h"
 #include "foundation/Localization.h"
 #include "foundation/ServiceEndpoints.h"
+#include "library/DocumentReadFlow.h"
 #include "mainwindow/GeneralSettingsSection.h"
 #include "telemetry/CloudFallbackRecorder.h"
+#include "telemetry/TelemetryEventProperties.h"
 #include "telemetry/TelemetryProperties.h"
 #include "telemetry/TelemetryQueue.h"
 #include "telemetry/TelemetryService.h"
 #include "telemetry/TelemetryUploader.h"
 
 namespace zeto {
-
-namespace {
-
-QString flag(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-}  // namespace
 
 void AppCoordinator::recordTelemetry(const QString& name, const TelemetryPropertyMap& properties) {
     if (onTelemetryEvent) {
@@ -35,15 +29,8 @@ void AppCoordinator::recordTelemetry(const QString& name, const TelemetryPropert
 }
 
 void AppCoordinator::recordAppLaunched() {
-    const AppSettings& s = settingsStore_->settings();
     recordTelemetry(QStringLiteral("app_launched"),
-                    {{QStringLiteral("ui_language"), rawValue(s.uiLanguage)},
-                     {QStringLiteral("engine"), rawValue(s.ttsEngine)},
-                     {QStringLiteral("ocr_engine"), rawValue(s.ocrEngine)},
-                     {QStringLiteral("nikud"), flag(s.nikudEnabled)},
-                     {QStringLiteral("dyslexia_mode"), flag(s.dyslexiaModeEnabled)},
-                     {QStringLiteral("reading_pane"), flag(s.readingPaneEnabled)},
-                     {QStringLiteral("continuous_reading"), flag(s.continuousReadingEnabled)}});
+                    appLaunchedProperties(settingsStore_->settings()));
 }
 
 void AppCoordinator::recordReadStarted(int characters) {
@@ -54,21 +41,12 @@ void AppCoordinator::recordReadStarted(int characters) {
     CloudFallbackRecorder& recorder = fallbackRecorder();
     recorder.beginRead();
     recorder.capture(QStringLiteral("read_started"),
-                     {{QStringLiteral("kind"), rawValue(kind)},
-                      {QStringLiteral("engine"), rawValue(settingsStore_->settings().ttsEngine)},
-                      {QStringLiteral("characters"),
-                       telemetryBucket(characters, {1, 100, 500, 1000, 5000, 20000, 100000})}});
+                     readStartedProperties(kind, settingsStore_->settings().ttsEngine, characters));
 }
 
 void AppCoordinator::endContinuousRead() {
-    if (continuousAdvances_ > 0)
-        recordTelemetry(
-            QStringLiteral("read_completed"),
-            {{QStringLiteral("kind"), QStringLiteral("document")},
-             {QStringLiteral("advances"),
-              telemetryBucket(continuousAdvances_, {1, 2, 4, 8, 16, 32, 64, 128, 256})}});
-    continuousAdvances_ = 0;
-    lastDocumentSection_.reset();
+    if (const int advances = documentRead_->end(); advances > 0)
+        recordTelemetry(QStringLiteral("read_completed"), readCompletedProperties(advances));
 }
 
 TelemetryService& AppCoordinator::telemetry() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +87,8 @@ struct CoordinatorEnvironment {
     std::shared_ptr<FileRevealer> fileRevealer;
     // "library.json" (the history file lies beside it); the standard place when empty.
     QString libraryFileURL;
+    // How long a selection read waits for its capture; the gate's own limit when empty.
+    std::optional<std::chrono::milliseconds> selectionReadLimit;
     // Where an oversized settings file was moved at start, for the user to be told; "" when not.
     QString settingsSetAsideCopy;
 };

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <chrono>
 
 #include "app/AppCoordinator.h"
 #include "diagnostics/ReadingSessionRig.h"
@@ -95,6 +96,8 @@ struct Launch {
     std::shared_ptr<HttpTransport> network = nullptr;
     // The screens, as desktop rectangles; the first is the primary.
     QList<QRectF> screens = {kDesktop};
+    // How long a selection read waits for its capture; the application's own when absent.
+    std::optional<std::chrono::milliseconds> selectionReadLimit = std::nullopt;
 };
 
 struct Rig {
@@ -188,6 +191,7 @@ struct Rig {
         }
         environment.abandonRunningWork = [this] { ++abandons; };
         environment.settingsSetAsideCopy = launch.settingsSetAsideCopy.value_or(QString());
+        environment.selectionReadLimit = launch.selectionReadLimit;
         app = std::make_unique<AppCoordinator>(std::move(environment));
         app->onTelemetryEvent = [this](const QString& name, const QHash<QString, QString>& p) {
             events.append({name, p});

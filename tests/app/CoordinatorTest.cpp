@@ -22,6 +22,7 @@
 #include "highlight/HighlightOverlay.h"
 #include "highlight/ReadingPaneController.h"
 #include "history/ReadingHistoryStore.h"
+#include "library/DocumentReadFlow.h"
 #include "library/LibraryStore.h"
 #include "mainwindow/MainNavigation.h"
 #include "mainwindow/MainWindowController.h"
@@ -164,6 +165,34 @@ TEST_F(Coordinator, ASelectionIsSpokenBeforeItsWordsAreBoxed) {
     EXPECT_FALSE(rig.app->paneForcedForThisRead());
 }
 
+TEST_F(Coordinator, ASelectionCaptureStillUnansweredAtTheLimitIsGivenUpAndTheUserTold) {
+    Launch launch;
+    launch.selectionReadLimit = std::chrono::milliseconds(100);
+    Rig rig({}, launch);
+    // The chord stays down for 300 looks (at least 0.6 s): the Copy keystroke, and with it the
+    // capture's answer, comes long after the limit.
+    rig.keys->heldPolls = 300;
+    rig.keys->onCopy = [&] { rig.clipboard->copy(QStringLiteral("Copied words to read.")); };
+    rig.app->readSelection();
+    rig.app->readSelection();
+    const QString nothing = QStringLiteral("Nothing selected. Select text with the mouse first.");
+    ASSERT_TRUE(test::waitUntil([&] { return rig.toast() == nothing; }, 5000))
+        << "the wait for the capture did not end at the limit";
+    EXPECT_EQ(rig.keys->copies, 0) << "the user is told at the limit, not when the capture answers";
+    EXPECT_EQ(rig.app->readGeneration(), 0);
+
+    // Past the limit a press starts a capture of its own; with the chord up it answers at once.
+    rig.keys->heldPolls = 0;
+    rig.app->readSelection();
+    EXPECT_EQ(rig.keys->copies, 1) << "the press after the limit started no capture";
+    EXPECT_EQ(rig.app->readGeneration(), 1);
+    EXPECT_EQ(rig.spokenText(), QStringLiteral("Copied words to read."));
+    // The given-up capture answers too, and late: what it found is not read.
+    ASSERT_TRUE(test::waitUntil([&] { return rig.clipboard->restores == 2; }, 10000));
+    EXPECT_EQ(rig.keys->copies, 2);
+    EXPECT_EQ(rig.app->readGeneration(), 1);
+}
+
 TEST_F(Coordinator, NothingSelectedShowsTheToastAndStartsNoRead) {
     Rig rig;
     rig.clipboard->onPoll = [](x11::FakeClipboard& c) {
@@ -250,8 +279,8 @@ TEST_F(Coordinator, AContinuousReadRecordsItsCompletionWhenItEnds) {
     Rig rig;
     const QStringList sections{QStringLiteral("The first part."), QStringLiteral("The second."),
                                QStringLiteral("The third and last.")};
-    rig.app->startDocumentRead(QStringLiteral("Three parts"), sections, QUuid::createUuid(), 0, 0,
-                               false, true);
+    rig.app->startDocumentRead(
+        {QStringLiteral("Three parts"), sections, QUuid::createUuid(), 0, 0, false, true});
     for (int spoken = 1; spoken <= sections.size(); ++spoken) {
         ASSERT_TRUE(test::waitUntil([&] { return rig.voice->spoken.size() == spoken; }, 10000));
         EXPECT_TRUE(rig.eventsNamed(QStringLiteral("read_completed")).isEmpty());

@@ -88,7 +88,7 @@ void AppCoordinator::clearReadingHistory() {
             formatted(localizedString(QStringLiteral(
                           "Your reading history couldn't be deleted from this computer: %@. "
                           "ZetoReader keeps trying.")),
-                      {isolated(self->historyStore_->lastWriteError())}));
+                      {localizedString(self->historyStore_->lastWriteError())}));
     });
 }
 

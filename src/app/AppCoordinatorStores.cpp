@@ -82,7 +82,7 @@ std::optional<std::pair<QString, QString>> loadNotice(const StoredFileLoad& repo
         case Kind::unopenable:
             return std::pair{
                 text(texts.unreadableTitle),
-                formatted(text(texts.unopenable), {isolated(file), isolated(report.error)})};
+                formatted(text(texts.unopenable), {isolated(file), localizedString(report.error)})};
         case Kind::rowsLeftOut:
             if (!texts.rowsLeftOut)
                 return std::nullopt;
@@ -133,8 +133,9 @@ void AppCoordinator::tellAboutStoredFiles() {
     QPointer<AppCoordinator> self(this);
     libraryStore_->onSaveFailed = [self](const QString& error) {
         if (self)
-            self->showStoredFileNotice(text(libraryTexts.saveFailedTitle),
-                                       formatted(text(libraryTexts.saveFailed), {isolated(error)}));
+            self->showStoredFileNotice(
+                text(libraryTexts.saveFailedTitle),
+                formatted(text(libraryTexts.saveFailed), {localizedString(error)}));
     };
     settingsStore_->onSaveFailed = [self] {
         if (self)
@@ -161,8 +162,9 @@ void AppCoordinator::tellAboutStoredFiles() {
     });
     historyStore_->onWriteFailed = [self](const QString& error) {
         if (self)
-            self->showStoredFileNotice(text(historyTexts.saveFailedTitle),
-                                       formatted(text(historyTexts.saveFailed), {isolated(error)}));
+            self->showStoredFileNotice(
+                text(historyTexts.saveFailedTitle),
+                formatted(text(historyTexts.saveFailed), {localizedString(error)}));
     };
 }
 

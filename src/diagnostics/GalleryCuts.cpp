@@ -98,6 +98,26 @@ std::optional<QString> squeezed(const QWidget* view) {
     return std::nullopt;
 }
 
+// Where the view's layout last placed what it holds, when that was at another size: a view that
+// grew from inside its own resize event before it was shown (Qt forgets that second resize)
+// keeps its content at the size it had.
+std::optional<QString> staleLayout(const QWidget* view) {
+    const QLayout* layout = view->layout();
+    if (!layout || !view->isVisible())
+        return std::nullopt;
+    const QRect laidOut = layout->geometry();
+    if (!laidOut.isValid())
+        return std::nullopt;  // to be laid out again, which a posted request does
+    const QRect room =
+        view->testAttribute(Qt::WA_LayoutOnEntireRect) ? view->rect() : view->contentsRect();
+    // A menu bar takes the top of a window's room.
+    if (laidOut.left() == room.left() && laidOut.right() == room.right() &&
+        laidOut.bottom() == room.bottom())
+        return std::nullopt;
+    return QStringLiteral("its content was laid out at ") + size(laidOut.size()) +
+           QStringLiteral(" and is shown at ") + size(room.size());
+}
+
 // Widgets that a view shows: visible, not windows of their own, and somewhere inside it.
 QList<QWidget*> shownChildren(const QWidget* view) {
     QList<QWidget*> shown;
@@ -165,6 +185,8 @@ void walk(QWidget* view, QStringList& cuts) {
                         QStringLiteral(" of its width, with no scroll bar");
         return;
     }
+    if (std::optional<QString> stale = staleLayout(view))
+        cuts << describe(view) + QStringLiteral(": ") + *stale;
     const QList<QWidget*> children = shownChildren(view);
     const QRect inside = view->rect().adjusted(-kSlack, -kSlack, kSlack, kSlack);
     for (QWidget* child : children) {

@@ -33,6 +33,8 @@ struct SetupVariant {
     bool signedIn, hasAccount, screenRecording, accessibility;
     TTSEngineKind engine;
     std::function<void(SetupStepModel*)> prepare;
+    // The reading pane's text size the page opens with, when not the user's.
+    std::optional<double> textSize = std::nullopt;
 };
 
 void signInError(SetupStepModel* model) {
@@ -75,6 +77,7 @@ QList<SetupVariant> setupVariants() {
         {"setup-voices-premium", S::voicesPremium, true, true, false, false, apple, {}},
         {"setup-engine", S::engine, true, true, false, false, TTSEngineKind::cloudBest, {}},
         {"setup-reading", S::reading, true, true, false, false, apple, {}},
+        {"setup-reading-44pt", S::reading, true, true, false, false, apple, {}, 44.0},
         {"setup-player", S::player, true, true, false, false, apple, {}},
         {"setup-done", S::done, true, true, false, false, apple, {}},
         {"setup-done-tried", S::done, true, true, true, true, apple, doneTried},
@@ -107,12 +110,16 @@ Report renderSetupVariant(const SetupVariant& variant, SettingsStore& shared, co
     SettingsStore* store = &shared;
     std::unique_ptr<Defaults> ownSettings;
     std::unique_ptr<SettingsStore> ownStore;
-    if (variant.engine != shared.settings().ttsEngine) {
+    if (variant.engine != shared.settings().ttsEngine || variant.textSize) {
         ownSettings = freshDefaults(name);
         if (!ownSettings)
             return failedRow(name, QStringLiteral("no private store"));
         ownStore = std::make_unique<SettingsStore>(*ownSettings);
-        ownStore->update([&](AppSettings& s) { s.ttsEngine = variant.engine; });
+        ownStore->update([&](AppSettings& s) {
+            s.ttsEngine = variant.engine;
+            if (variant.textSize)
+                s.readingPaneFontSize = *variant.textSize;
+        });
         store = ownStore.get();
     }
     // The setup state lives in a suite of its own, so it never meets the settings' keys.
@@ -158,7 +165,10 @@ Report renderSetupVariant(const SetupVariant& variant, SettingsStore& shared, co
     prepareViewForSnapshot(window);
     Report row;
     row.name = name;
-    row.heightBudget = kWizardBudget;
+    // The largest text sizes grow the reading page's sample past the budget: the wizard
+    // scrolls then on a short screen, as it is made to.
+    if (!variant.textSize)
+        row.heightBudget = kWizardBudget;
     row.given = window->size();
     const QSize fitting = fittingSize(window, window->width());
     row.wanted = QSizeF(

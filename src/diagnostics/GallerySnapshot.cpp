@@ -23,7 +23,14 @@ void prepareViewForSnapshot(QWidget* view) {
     for (QAbstractAnimation* animation : view->findChildren<QAbstractAnimation*>())
         if (animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
             animation->setCurrentTime(animation->totalDuration());
-    // Layout requests are posted events: deliver them (and nothing that waits on a timer).
+    // A shown window lays itself out as it does on screen: its layout requests and the showing
+    // of views added to it are posted events, delivered here in their order, and a view shown
+    // hears of a size it took while hidden as Qt tells it, faults and all. Nothing that waits on
+    // a timer runs.
+    if (view->window()->isVisible()) {
+        for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents();
+        return;
+    }
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents();
         if (QLayout* layout = view->layout())
@@ -32,11 +39,12 @@ void prepareViewForSnapshot(QWidget* view) {
             if (QLayout* layout = child->layout())
                 layout->activate();
             // A view resized while hidden hears of it only when shown, which a window that
-            // never reaches the screen may never be: tell it now, as showing would.
+            // never reaches the screen never is: tell it now, in the order showing would (the
+            // event first, then the mark that it was told).
             if (child->testAttribute(Qt::WA_PendingResizeEvent)) {
-                child->setAttribute(Qt::WA_PendingResizeEvent, false);
                 QResizeEvent resized(child->size(), QSize());
                 QCoreApplication::sendEvent(child, &resized);
+                child->setAttribute(Qt::WA_PendingResizeEvent, false);
             }
         }
     }

@@ -132,10 +132,13 @@ HomeHistoryRow::HomeHistoryRow(ReadingHistoryEntry entry, bool isLast, std::func
         line->addWidget(duration, 0, Qt::AlignVCenter);
     }
     main->addLayout(line);
-    auto* snippet =
-        new WordBoundaryText(historyPreviewParagraphs(entry_.snippet, entry_.rereadText,
-                                                      ReadingHistoryRecorder::kSnippetLimit),
-                             textstyle::font(ZRTextStyle::body), 2, this);
+    auto* snippet = new WordBoundaryText(
+        historyPreviewParagraphs(entry_.snippet,
+                                 entry_.rereadText.isEmpty()
+                                     ? entry_.documentOpening.value_or(QString())
+                                     : entry_.rereadText,
+                                 ReadingHistoryRecorder::kSnippetLimit),
+        textstyle::font(ZRTextStyle::body), 2, this);
     snippet->setColorToken(ZRColor::ink);
     snippet->setLayoutDirection(textdirection::detect(entry_.snippet) == TextDirection::rtl
                                     ? Qt::RightToLeft

@@ -26,6 +26,8 @@ QByteArray ReadingHistoryEntry::toJson() const {
         w.member("documentTitle", *documentTitle);
     if (libraryEntryID)
         w.member("libraryEntryID", *libraryEntryID);
+    if (documentOpening)
+        w.member("documentOpening", *documentOpening);
     return w.finish();
 }
 
@@ -58,6 +60,7 @@ std::optional<ReadingHistoryEntry> ReadingHistoryEntry::fromJson(const QJsonValu
     const auto rereadText = r.string("rereadText");
     e.documentTitle = r.optionalString("documentTitle");
     e.libraryEntryID = r.optionalUuid("libraryEntryID");
+    e.documentOpening = r.optionalString("documentOpening");
     if (!r.ok()) {
         if (error)
             *error = r.error();

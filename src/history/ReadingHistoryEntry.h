@@ -27,6 +27,9 @@ struct ReadingHistoryEntry {
     QString rereadText;
     std::optional<QString> documentTitle;
     std::optional<QUuid> libraryEntryID;
+    // A document's opening paragraphs, one a line, for its preview: a document is read again
+    // from its file, so it keeps no re-read text.
+    std::optional<QString> documentOpening;
 
     bool operator==(const ReadingHistoryEntry&) const = default;
 

@@ -114,6 +114,11 @@ void ReadingHistoryRecorder::finish() {
                            : rereadableText(*a.firstText, kRereadLimit);
     entry.documentTitle = a.documentTitle;
     entry.libraryEntryID = a.libraryEntryID;
+    // Enough to fill the preview's paragraphs, each cut with an ellipsis where it is cut.
+    if (a.kind == ReadingHistoryKind::document)
+        if (const QString opening = rereadableText(*a.firstText, 2 * kSnippetLimit);
+            opening.contains(QLatin1Char('\n')))
+            entry.documentOpening = opening;
     store_.record(entry, keepsEntries_ ? keepsEntries_() : true);
 }
 

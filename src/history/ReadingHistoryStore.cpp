@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <algorithm>
+#include <cerrno>
 
 #include "history/HistoryJson.h"
 #include "platform/files/StoredFile.h"
@@ -33,14 +34,17 @@ bool makeFolders(const QString& folder, QString* error) {
     }
     for (const QString& path : missing) {
         if (!QDir().mkdir(path, kPrivateFolder) && !QFileInfo(path).isDir()) {
+            const int code = errno;
+            qCWarning(log::app(), "Cannot create the folder %s", qUtf8Printable(path));
             if (error)
-                *error = QStringLiteral("cannot create the folder %1").arg(path);
+                *error = storedFileError(code);
             return false;
         }
     }
     if (!QFileInfo(folder).isDir()) {
+        qCWarning(log::app(), "%s is not a folder", qUtf8Printable(folder));
         if (error)
-            *error = QStringLiteral("%1 is not a folder").arg(folder);
+            *error = storedFileError(ENOTDIR);
         return false;
     }
     return true;
@@ -308,7 +312,8 @@ void ReadingHistoryStore::flush() {
             const bool folder = there.isDir() && !there.isSymLink();
             if (!folder && (there.exists() || there.isSymLink()) && !QFile::remove(url)) {
                 ok = false;
-                error = QStringLiteral("cannot remove %1").arg(there.fileName());
+                error = storedFileError(errno);
+                qCWarning(log::app(), "Cannot remove %s", qUtf8Printable(there.fileName()));
             } else if (!folder) {
                 log->unopenableRemoved = true;
                 qCInfo(log::app(), "Reading history that couldn't be read removed by a clear");
@@ -319,7 +324,9 @@ void ReadingHistoryStore::flush() {
             for (const QString& copy : setAsideCopies(url)) {
                 if (!QFile::remove(copy)) {
                     ok = false;
-                    error = QStringLiteral("cannot remove %1").arg(QFileInfo(copy).fileName());
+                    error = storedFileError(errno);
+                    qCWarning(log::app(), "Cannot remove %s",
+                              qUtf8Printable(QFileInfo(copy).fileName()));
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cerrno>
 #include <cmath>
 
 #include "platform/files/StoredFile.h"
@@ -147,17 +148,18 @@ void LibraryStore::save() {
     const QString folder = QFileInfo(fileURL_).absolutePath();
     QString failure;
     if (!QDir().mkpath(folder)) {
-        failure = QStringLiteral("cannot create %1").arg(folder);
+        failure = storedFileError(errno);
     } else {
         QFile::setPermissions(
             folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QString error;
         if (!writeStoredFile(fileURL_, bytes, &error))
-            failure = error.isEmpty() ? QStringLiteral("unknown error") : error;
+            failure = error.isEmpty() ? storedFileError(0) : error;
     }
     if (failure.isEmpty())
         return;
-    qCWarning(log::app).noquote() << "Library: couldn't save the document list:" << failure;
+    qCWarning(log::app).noquote() << "Library: couldn't save the document list to" << fileURL_
+                                  << "-" << failure;
     if (!saveFailureTold_ && onSaveFailed) {
         saveFailureTold_ = true;
         onSaveFailed(failure);

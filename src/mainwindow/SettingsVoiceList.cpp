@@ -85,7 +85,10 @@ void SettingsVoiceList::rebuild() {
          visibleVoices(voices_, selectedID_, collapsedCount_, expanded_)) {
         ZRVoiceRow::Fields fields;
         fields.name = item.name;
-        fields.descriptor = item.descriptor;
+        // Under a Hebrew title, the engine's English name of the language says nothing new.
+        if (!item.descriptorNamesLanguage ||
+            Localization::shared().language == AppLanguage::english)
+            fields.descriptor = item.descriptor;
         fields.badges = item.badges;
         fields.isSelected = selectedID_ == item.id;
         fields.isPreviewing = previewingID_ == item.id;

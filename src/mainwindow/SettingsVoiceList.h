@@ -19,6 +19,8 @@ struct SettingsVoiceItem {
     QString id;
     QString name;
     std::optional<QString> descriptor;
+    // The descriptor is the engine's English name of the voice's language and region.
+    bool descriptorNamesLanguage = false;
     QList<ZRVoiceBadge> badges;
     bool operator==(const SettingsVoiceItem&) const = default;
 };

@@ -44,6 +44,7 @@ SettingsVoiceItem VoicesSettingsSection::item(const VoiceInfo& voice) {
     row.name = name;
     if (!detail.isEmpty())
         row.descriptor = detail;
+    row.descriptorNamesLanguage = detail == voice.name && voice.isNamedForItsLanguage();
     if (voice.qualityRank > 1)
         row.badges = {ZRVoiceBadge::enhanced};
     return row;

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "platform/pdf/PdfLineOrder.h"
 #include "recognition/WordBoxMapping.h"
 
 namespace zeto {
@@ -50,6 +51,39 @@ bool isConfident(const QStringList& f) {
 
 QStringList rows(const QString& tsv) {
     return tsv.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// One assembled line: its paragraph, its box in the image and where it ends in the text.
+struct AssembledLine {
+    QString paragraph;
+    QRectF box;
+    double firstWord = 0;
+    qsizetype end = 0;
+};
+
+// A line feed between two lines of one paragraph that its layout wrapped becomes a space, so a
+// sentence broken at the line's end is one sentence; a line ending in a hyphen keeps its break.
+void joinWrappedLines(RecognizedText& text, const QList<AssembledLine>& lines) {
+    for (qsizetype first = 0; first < lines.size();) {
+        qsizetype last = first;
+        while (last + 1 < lines.size() && lines[last + 1].paragraph == lines[first].paragraph &&
+               pdfline::inOneBlock(lines[last].box, lines[last + 1].box))
+            ++last;
+        double left = lines[first].box.left(), right = lines[first].box.right();
+        for (qsizetype i = first; i <= last; ++i) {
+            left = std::min(left, lines[i].box.left());
+            right = std::max(right, lines[i].box.right());
+        }
+        for (qsizetype i = first; i < last; ++i) {
+            const QChar end = text.string[lines[i].end - 1];
+            if (end == QLatin1Char('-') || end == QChar(0x2010) || end == QChar(0x05BE))
+                continue;
+            if (pdfline::wrapsIntoNext(right - left - lines[i].box.width(), lines[i + 1].firstWord,
+                                       lines[i + 1].box.height()))
+                text.string[lines[i].end] = QLatin1Char(' ');
+        }
+        first = last + 1;
+    }
 }
 
 }  // namespace
@@ -110,6 +144,7 @@ RecognizedText assembleRecognizedText(const QString& tsv, double imageWidth, dou
                                       const QRectF& captureRect) {
     RecognizedText result;
     std::optional<QString> previousKey;
+    QList<AssembledLine> lines;
     for (const QString& row : rows(tsv)) {
         const QStringList f = row.split(QLatin1Char('\t'));
         if (f.size() < kFields || f[0] != QLatin1String("5"))
@@ -122,16 +157,23 @@ RecognizedText assembleRecognizedText(const QString& tsv, double imageWidth, dou
         if (!left || !top || !width || !height)
             continue;
         const QString key = f[2] + QLatin1Char('.') + f[3] + QLatin1Char('.') + f[4];
-        if (previousKey)
-            result.string += key == *previousKey ? QLatin1Char(' ') : QLatin1Char('\n');
+        const QRectF pixels{double(*left), double(*top), double(*width), double(*height)};
+        if (previousKey && key == *previousKey) {
+            result.string += QLatin1Char(' ');
+            lines.back().box |= pixels;
+        } else {
+            if (previousKey)
+                result.string += QLatin1Char('\n');
+            lines.append({f[2] + QLatin1Char('.') + f[3], pixels, pixels.width(), 0});
+        }
         const int location = int(result.string.size());
         result.string += word;
-        const QRectF box =
-            mapPixelBox(QRectF(double(*left), double(*top), double(*width), double(*height)),
-                        imageWidth, imageHeight, captureRect);
+        lines.back().end = result.string.size();
+        const QRectF box = mapPixelBox(pixels, imageWidth, imageHeight, captureRect);
         result.words.append(Word{word, TextRange{location, int(word.size())}, box});
         previousKey = key;
     }
+    joinWrappedLines(result, lines);
     return result;
 }
 

@@ -32,6 +32,8 @@ QString mergePieceTSV(const QList<PieceTSV>& parts);
 
 // The confident words in output order, a space between words of one line and a line feed
 // between lines, each with its box in the capture's rectangle (none when the image has no size).
+// Lines of one paragraph that its layout wrapped (the next line's first word would not have
+// fitted at the line's end) run on with a space, as the PDF's do.
 RecognizedText assembleRecognizedText(const QString& tsv, double imageWidth, double imageHeight,
                                       const QRectF& captureRect);
 

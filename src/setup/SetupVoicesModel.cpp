@@ -30,6 +30,7 @@ SetupVoicesModel::Voice rowOf(const VoiceInfo& info) {
     voice.name = name;
     if (!descriptor.isEmpty())
         voice.descriptor = descriptor;
+    voice.descriptorNamesLanguage = descriptor == info.name && info.isNamedForItsLanguage();
     if (info.qualityRank > 1)
         voice.badges = {ZRVoiceBadge::enhanced};
     return voice;

@@ -30,6 +30,8 @@ public:
         QString id;
         QString name;
         std::optional<QString> descriptor;
+        // The descriptor is the engine's English name of the voice's language and region.
+        bool descriptorNamesLanguage = false;
         QList<ZRVoiceBadge> badges;
         bool operator==(const Voice&) const = default;
     };

@@ -197,7 +197,10 @@ QWidget* SetupVoicesView::makeList(Group group, const QString& emptyMessage) {
     for (const SetupVoicesModel::Voice& voice : shown) {
         ZRVoiceRow::Fields fields;
         fields.name = voice.name;
-        fields.descriptor = voice.descriptor;
+        // Under a Hebrew title, the engine's English name of the language says nothing new.
+        if (!voice.descriptorNamesLanguage ||
+            Localization::shared().language == AppLanguage::english)
+            fields.descriptor = voice.descriptor;
         fields.badges = voice.badges;
         const QString id = voice.id;
         fields.onSelect = [m, id, group] {

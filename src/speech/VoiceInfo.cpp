@@ -113,6 +113,20 @@ VoiceInfo VoiceInfo::fromVoice(const SpeechVoice& voice) {
     return info;
 }
 
+bool VoiceInfo::isNamedForItsLanguage() const {
+    const QLocale locale(QString(language).replace(QLatin1Char('-'), QLatin1Char('_')));
+    if (locale.language() == QLocale::C)
+        return false;
+    QString base = QString(name).replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (const qsizetype open = base.indexOf(QLatin1Char('(')); open >= 0) {
+        if (!base.endsWith(QLatin1Char(')')))
+            return false;
+        base.truncate(open);
+    }
+    return base.trimmed().compare(QLocale::languageToString(locale.language()),
+                                  Qt::CaseInsensitive) == 0;
+}
+
 QString VoiceInfo::strippedName(const QString& name) {
     if (!name.endsWith(QLatin1Char(')')))
         return name;

@@ -25,6 +25,9 @@ struct VoiceInfo {
     bool operator==(const VoiceInfo&) const = default;
 
     static VoiceInfo fromVoice(const SpeechVoice& voice);
+    // Whether the engine's name for the voice is only its language's English name, with the
+    // region or accent in parentheses ("Hebrew", "English (Caribbean)").
+    bool isNamedForItsLanguage() const;
     static QString strippedName(const QString& name);
     static bool isHiddenVoice(const QString& identifier, bool isNovelty);
 

@@ -9,19 +9,25 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUuid>
 
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 #include "CoordinatorRig.h"
 #include "app/CoordinatorEnvironment.h"
+#include "foundation/Localization.h"
 #include "foundation/Subprocess.h"
 #include "history/ReadingHistoryStore.h"
 #include "library/LibraryStore.h"
 #include "library/import/ImportBudget.h"
 #include "platform/announce/Announcer.h"
+#include "platform/files/StoredFile.h"
 #include "platform/paths/AppPaths.h"
+#include "support/InterfaceLanguage.h"
 #include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 
@@ -223,7 +229,7 @@ TEST_F(CoordinatorStores, ClearingTheHistoryTakesAwayTheFileTheStartCouldNotRead
             ASSERT_EQ(notices.size(), 1);
             EXPECT_TRUE(notices[0].startsWith(QStringLiteral(
                 "Couldn't Clear Your Reading History|Your reading history couldn't be deleted "
-                "from this computer: ")))
+                "from this computer: it is a folder, not a file. ZetoReader keeps trying.")))
                 << notices[0].toStdString();
             EXPECT_TRUE(QFileInfo(path).isDir());
         } else {
@@ -233,6 +239,58 @@ TEST_F(CoordinatorStores, ClearingTheHistoryTakesAwayTheFileTheStartCouldNotRead
             EXPECT_TRUE(storedFileNotices().isEmpty());
             EXPECT_TRUE(ReadingHistoryStore::load(path).has_value());
         }
+        closeNotices();
+        QDir(path).removeRecursively();
+    }
+}
+
+// Each errno a user meets with a stored file has our own short words, in both languages.
+TEST(StoredFileErrors, EachCauseHasOurOwnWordsInBothLanguages) {
+    const QList<std::pair<int, const char*>> causes = {
+        {ENOSPC, "the disk is full"},
+        {EDQUOT, "the disk is full"},
+        {EACCES, "permission was denied"},
+        {EPERM, "permission was denied"},
+        {EROFS, "the disk is read-only"},
+        {ENOENT, "a folder on its path is missing"},
+        {ENOTDIR, "a folder on its path is missing"},
+        {EIO, "the disk could not be read or written"},
+        {EISDIR, "it is a folder, not a file"},
+        {ELOOP, "the system reported an error"},
+        {0, "the system reported an error"},
+    };
+    for (const auto& [code, english] : causes) {
+        const QString said = storedFileError(code);
+        EXPECT_EQ(said, QString::fromLatin1(english)) << code;
+        const QString hebrew = localizedStringForLanguage(said, AppLanguage::hebrew);
+        EXPECT_NE(hebrew, said) << english << ": not in the string table";
+        EXPECT_FALSE(hebrew.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            << hebrew.toStdString();
+    }
+}
+
+// Why a stored file could not be opened is said in the interface's own words, never in the
+// system's English.
+TEST_F(CoordinatorStores, WhyAFileCouldNotBeOpenedIsSaidInTheInterfacesLanguage) {
+    struct Case {
+        AppLanguage language;
+        QString why;
+    };
+    const QList<Case> cases = {{AppLanguage::english, QStringLiteral("it is a folder, not a file")},
+                               {AppLanguage::hebrew, QStringLiteral(u"זו תיקייה ולא קובץ")}};
+    for (const Case& c : cases) {
+        test::InterfaceLanguage language(c.language);
+        closeNotices();
+        Launch launch;
+        launch.historyFile = [](const QString& path) { QDir().mkpath(path); };
+        Rig rig({}, launch);
+        const QString path = *rig.app->historyStore().fileURL();
+        const QStringList notices = storedFileNotices();
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].contains(QStringLiteral(": ") + c.why + QLatin1Char('.')))
+            << notices[0].toStdString();
+        EXPECT_FALSE(notices[0].contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
+            << notices[0].toStdString();
         closeNotices();
         QDir(path).removeRecursively();
     }

@@ -219,7 +219,7 @@ TEST(StoresOnAFullDisk, TheLibraryTellsTheDiskIsFullOnce) {
         store.entries.append(libraryRow(100));
         store.save();
     }
-    EXPECT_EQ(told, QStringList{QString::fromLocal8Bit(std::strerror(ENOSPC))});
+    EXPECT_EQ(told, QStringList{QStringLiteral("the disk is full")});
 }
 
 // Without room for the copy that keeps a damaged row, the history is not written over at all: the

@@ -162,7 +162,65 @@ ZRText* wrapped(const QString& text, QWidget* parent) {
 const QString kParagraph = QStringLiteral(
     "The on-device voices work on this computer only. Cloud voices go through our servers.");
 
+// A frame around a page that, once told its size, asks for a taller one, as a preview does whose
+// text wraps at the width it is given.
+class GrowsWhenTold : public QWidget {
+public:
+    GrowsWhenTold() : page(new QWidget) {
+        auto* frame = new QVBoxLayout(this);
+        frame->setContentsMargins(1, 1, 1, 1);
+        frame->addWidget(page);
+    }
+    QWidget* page;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (height() < 120)
+            setMinimumHeight(120);
+    }
+};
+
+// A shown window, with the frame added before it was shown or after.
+QWidget* windowWithFrame(bool addedOnceShown, GrowsWhenTold** frame) {
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(0, 0, 0, 0);
+    *frame = new GrowsWhenTold;
+    if (!addedOnceShown)
+        column->addWidget(*frame);
+    column->addStretch(1);
+    window->resize(200, 300);
+    window->show();
+    if (addedOnceShown)
+        column->insertWidget(0, *frame);
+    return window;
+}
+
 }  // namespace
+
+// The gallery lays a shown window out as Qt does on screen, so a view grown from inside its own
+// resize event before it was shown, whose page Qt leaves at the size it had, is cut there too.
+TEST(GalleryCuts, AViewGrownBeforeItWasShownIsCutAsOnScreen) {
+    for (const bool addedOnceShown : {false, true}) {
+        GrowsWhenTold* frame = nullptr;
+        std::unique_ptr<QWidget> window(windowWithFrame(addedOnceShown, &frame));
+        UIGallery::prepareViewForSnapshot(window.get());
+        ASSERT_TRUE(frame->isVisible());
+        ASSERT_EQ(frame->height(), 120) << addedOnceShown;
+        EXPECT_LT(frame->page->height(), frame->height() - 2) << addedOnceShown;
+        const QString cuts = UIGallery::findCuts(window.get()).join(" | ");
+        EXPECT_TRUE(cuts.contains("its content was laid out at 200×")) << cuts.toStdString();
+    }
+    // Laid out again at the size it took, it is whole.
+    GrowsWhenTold* frame = nullptr;
+    std::unique_ptr<QWidget> window(windowWithFrame(true, &frame));
+    UIGallery::prepareViewForSnapshot(window.get());
+    frame->layout()->setGeometry(frame->rect());
+    EXPECT_EQ(frame->page->height(), frame->height() - 2);
+    EXPECT_EQ(UIGallery::findCuts(window.get()), QStringList());
+}
 
 // Each way a user sees a text cut, which a view's size as a whole does not show.
 TEST(GalleryCuts, FindsWhatAUserWouldSeeCut) {
@@ -346,7 +404,8 @@ TEST(GalleryProcess, DrawsEverySurfaceAndLeavesTheUsersFilesAlone) {
                 "main-help"});
     expectBoth({"ready-hud", "ready-hud-notice", "onboarding", "setup-signIn-error",
                 "setup-returning", "setup-permissions-restart", "setup-voices-nocloud",
-                "setup-engine", "setup-done-tried", "assistant-unbundled", "assistant-granted"});
+                "setup-engine", "setup-reading-44pt", "setup-done-tried", "assistant-unbundled",
+                "assistant-granted"});
 
     // The report's order, in the light pass: the settings panes, the setup screens, the HUDs,
     // and the main window last.
@@ -374,7 +433,7 @@ TEST(GalleryProcess, OnlyTheSetupScreensWhenAsked) {
     EXPECT_FALSE(run.output.contains("FAILED")) << run.output.toStdString();
     // The onboarding window, every wizard page and every assistant panel, in both appearances.
     const QStringList files = QDir(out.path()).entryList(QDir::Files);
-    EXPECT_EQ(files.size(), 2 * 25) << files.join(' ').toStdString();
+    EXPECT_EQ(files.size(), 2 * 26) << files.join(' ').toStdString();
     for (const QString& file : files) {
         EXPECT_TRUE(file.startsWith("setup-") || file.startsWith("assistant-") ||
                     file.startsWith("onboarding-"))

@@ -11,6 +11,7 @@
 #include "designkit/ZRButton.h"
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRKeycap.h"
+#include "designkit/ZRLayout.h"
 #include "foundation/Localization.h"
 #include "foundation/SettingsStore.h"
 #include "history/HistoryFixture.h"
@@ -338,6 +339,23 @@ TEST_F(Home, ADayStraddlingTheLimitContinuesUnderItsHeading) {
               QStringLiteral("Today"));
     EXPECT_EQ(historyDayTitle(groups[1].day, model.now().toLocalTime().date()),
               QStringLiteral("Yesterday"));
+}
+
+// A document's preview keeps its heading and each paragraph apart, each in its own direction.
+TEST_F(Home, ADocumentsPreviewKeepsItsHeadingAndParagraphsApart) {
+    ReadingHistoryEntry entry = test::historyFixture().first();
+    entry.kind = ReadingHistoryKind::document;
+    entry.rereadText.clear();
+    entry.snippet = QStringLiteral(u"מדריך קצר זטו מקריא בקול. ZetoReader reads aloud.");
+    entry.documentOpening = QStringLiteral(u"מדריך קצר\nזטו מקריא בקול.\nZetoReader reads aloud.");
+    HomeHistoryRow row(
+        entry, true, [] {}, [] {});
+    row.resize(600, row.heightForWidth(600) > 0 ? row.heightForWidth(600) : 80);
+    QStringList shown;
+    for (const WordBoundaryText* text : row.findChildren<WordBoundaryText*>())
+        shown << text->shownText();
+    EXPECT_TRUE(shown.filter(QStringLiteral(u"מדריך קצר\nזטו מקריא")).size() == 1)
+        << shown.join(" | ").toStdString();
 }
 
 TEST_F(Home, RowsReadAgainCopyAndDeleteKeepingTheWeek) {

@@ -1,6 +1,9 @@
 // The recorder over a store without a file, on a clock the test moves.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "history/ReadingHistoryRecorder.h"
 #include "history/ReadingHistoryStore.h"
 
@@ -88,6 +91,30 @@ TEST(ReadingHistoryRecorder, ContinuousDocumentCountsEarlierSectionsAsHeard) {
         EXPECT_EQ(e.libraryEntryID, book);
         EXPECT_EQ(e.engine, QStringLiteral("cloudBest"));
         EXPECT_EQ(e.snippet, QStringLiteral("section one"));
+    }
+}
+
+// A document keeps its opening paragraphs, one a line, for its preview; a one-paragraph
+// opening is its snippet already.
+TEST(ReadingHistoryRecorder, ADocumentKeepsItsOpeningParagraphsForItsPreview) {
+    const QString opening = QStringLiteral(u"מדריך קצר\nזטו מקריא בקול.\nZetoReader reads aloud.");
+    for (const QString& text : {opening, QStringLiteral("one paragraph only")}) {
+        Rig rig;
+        rig.recorder.begin(ReadingHistoryKind::document, std::nullopt, QStringLiteral("cloudBest"),
+                           QStringLiteral("Guide"), QUuid::createUuid());
+        rig.recorder.beginSection(text);
+        rig.wait(1);
+        rig.recorder.finish();
+        const ReadingHistoryEntry& e = rig.only();
+        EXPECT_TRUE(e.rereadText.isEmpty());
+        if (text == opening)
+            EXPECT_EQ(e.documentOpening, opening);
+        else
+            EXPECT_FALSE(e.documentOpening);
+        const auto back =
+            ReadingHistoryEntry::fromJson(QJsonDocument::fromJson(e.toJson()).object());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, e);
     }
 }
 

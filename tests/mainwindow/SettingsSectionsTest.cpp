@@ -18,6 +18,7 @@
 #include "designkit/ZRStatus.h"
 #include "designkit/ZRText.h"
 #include "designkit/ZRToggle.h"
+#include "designkit/ZRVoiceRow.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
@@ -347,6 +348,46 @@ TEST(VoicesSection, VoiceRowsComeFromPersonasOrTheLanguageAndQuality) {
     const SettingsVoiceItem hidden = VoicesSettingsSection::item(voices[3]);
     EXPECT_EQ(hidden.descriptor, QStringLiteral("Effects voice, Whisper"));
     EXPECT_EQ(VoicesSettingsSection::rateReadout(1.0), QStringLiteral(u"\u20661×\u2069"));
+}
+
+// An on-device voice without a persona is titled by its language; under a Hebrew title the
+// engine's English name of that language is no subtitle, while any other name stays one.
+TEST(VoicesSection, AHebrewRowShowsNoEnglishNameOfItsLanguage) {
+    struct Case {
+        AppLanguage language;
+        int voice;             // in the fixture
+        const char* subtitle;  // shown under the title, empty: none
+    };
+    const QList<Case> cases = {
+        {AppLanguage::hebrew, 5, ""},         // "Hebrew"
+        {AppLanguage::hebrew, 1, ""},         // "English (Great Britain)"
+        {AppLanguage::hebrew, 3, "Whisper"},  // an effects voice keeps its name
+        {AppLanguage::english, 5, "Hebrew"}, {AppLanguage::english, 1, "English (Great Britain)"},
+    };
+    for (const Case& c : cases) {
+        test::InterfaceLanguage language(c.language);
+        const VoiceInfo voice = test::fixtureVoices()[c.voice];
+        SettingsVoiceList list(QStringLiteral("Voice"), QStringLiteral("None"), 4, {}, {});
+        list.setVoices({VoicesSettingsSection::item(voice)}, voice.id.identifier, std::nullopt);
+        ASSERT_EQ(list.rows().size(), 1);
+        const QString title = VoicePersona::forVoice(voice).first;
+        const QString label = list.rows().front()->accessibilityLabel();
+        EXPECT_TRUE(label.startsWith(title)) << label.toStdString();
+        if (QByteArray(c.subtitle).isEmpty())
+            EXPECT_FALSE(label.contains(voice.name)) << label.toStdString();
+        else
+            EXPECT_TRUE(label.contains(QString::fromLatin1(c.subtitle))) << label.toStdString();
+    }
+    // A name that is more than its language is the only way to tell two voices apart.
+    VoiceInfo named = test::fixtureVoices()[0];
+    named.name = QStringLiteral("Amy");
+    EXPECT_FALSE(named.isNamedForItsLanguage());
+    named.name = QStringLiteral("English_(Caribbean)");
+    EXPECT_TRUE(named.isNamedForItsLanguage());
+    named.name = QStringLiteral("english (America, New York City)");
+    EXPECT_TRUE(named.isNamedForItsLanguage());
+    named.name = QStringLiteral("Hebrew");
+    EXPECT_FALSE(named.isNamedForItsLanguage()) << "the name of another language";
 }
 
 TEST(ReadingSection, ThePaneSwitchGatesItsFontAndSizeAndDimsTheSample) {

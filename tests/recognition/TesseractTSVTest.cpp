@@ -54,6 +54,56 @@ TEST(TesseractTSV, AssemblyKeepsConfidentWordsWithLinesAndSpaces) {
     EXPECT_EQ(text.words[0].bounds, QRectF(0, 90, 10, 10));
 }
 
+// A screen's lines, 20 px high at 26 px apart, words 50 px wide and 10 apart: a line of `words`
+// of paragraph `par`, its first word at the left (or, right to left, at the right) edge of a
+// 290-px column.
+QStringList screenLine(int par, int line, const QStringList& words, bool rightToLeft = false) {
+    QStringList out;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const int x = rightToLeft ? 240 - 60 * int(i) : 60 * int(i);
+        out << row(1, par, line, QStringLiteral("%1\t%2\t50\t20").arg(x).arg(26 * line), "90",
+                   words[i]);
+    }
+    return out;
+}
+
+// The recognised lines its layout wrapped run on into one paragraph; a line with room left for
+// the next one's first word, a new paragraph, another block or a hyphen keep their breaks.
+TEST(TesseractTSV, WrappedLinesOfAParagraphRunOn) {
+    const QStringList full = {"aaaa", "bbbb", "cccc", "dddd", "eeee"};
+    const QStringList hebrew = {u"אחת"_qs, u"שתיים"_qs, u"שלוש"_qs, u"ארבע"_qs, u"חמש"_qs};
+    struct Case {
+        const char* name;
+        QStringList rows;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"a paragraph of three lines, then another",
+         screenLine(1, 1, full) + screenLine(1, 2, full) + screenLine(1, 3, {"end."}) +
+             screenLine(2, 4, {"next"}),
+         "aaaa bbbb cccc dddd eeee aaaa bbbb cccc dddd eeee end.\nnext"},
+        {"a short line in one paragraph breaks",
+         screenLine(1, 1, full) + screenLine(1, 2, {"aaaa", "bbbb", "cccc"}) +
+             screenLine(1, 3, full),
+         "aaaa bbbb cccc dddd eeee aaaa bbbb cccc\naaaa bbbb cccc dddd eeee"},
+        {"right to left", screenLine(1, 1, hebrew, true) + screenLine(1, 2, {u"סוף."_qs}, true),
+         u"אחת שתיים שלוש ארבע חמש סוף."_qs},
+        {"a hyphen at the line's end",
+         screenLine(1, 1, {"aaaa", "bbbb", "cccc", "dddd", "hyph-"}) + screenLine(1, 2, {"ated"}),
+         "aaaa bbbb cccc dddd hyph-\nated"},
+        {"a line far below is another block", screenLine(1, 1, full) + screenLine(1, 3, {"apart"}),
+         "aaaa bbbb cccc dddd eeee\napart"},
+    };
+    for (const Case& c : cases) {
+        const RecognizedText text =
+            assembleRecognizedText(page(c.rows), 400, 200, QRectF(0, 0, 400, 200));
+        EXPECT_EQ(text.string, c.text) << c.name;
+        // Each word keeps its place in the text.
+        for (const Word& word : text.words)
+            EXPECT_EQ(text.string.mid(word.range.location, word.range.length), word.text) << c.name;
+    }
+}
+
 TEST(TesseractTSV, EdgesOfAssembly) {
     EXPECT_EQ(assembleRecognizedText(page({}), 100, 100, QRectF(0, 0, 100, 100)),
               RecognizedText::empty());

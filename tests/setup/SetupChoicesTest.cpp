@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SetupRig.h"
+#include "designkit/ZRVoiceRow.h"
 #include "player/PlayerPillModel.h"
 #include "setup/PlayerSizePreview.h"
 #include "setup/SetupColorPanelBridge.h"
@@ -10,6 +11,7 @@
 #include "setup/SetupDoneView.h"
 #include "setup/SetupReadingModel.h"
 #include "setup/SetupVoicesModel.h"
+#include "setup/SetupVoicesView.h"
 #include "speech/SpeedFormat.h"
 #include "speech/VoiceInfo.h"
 #include "speech/VoicePersona.h"
@@ -157,6 +159,39 @@ TEST(SetupChoices, AChosenSpeedIsStoredAsTheSpeedShown) {
 }
 
 }  // namespace
+
+// The on-device rows of a Hebrew interface carry no English subtitle that only names the
+// voice's language; in English the engine's name stays under the title.
+TEST(SetupChoices, OnDeviceRowsShowNoEnglishNameOfTheirLanguageUnderAHebrewTitle) {
+    for (const AppLanguage language : {AppLanguage::hebrew, AppLanguage::english}) {
+        test::InterfaceLanguage scope(language);
+        SetupRig rig;
+        Voices model(rig.environment(true), Voices::Page::onDevice);
+        std::unique_ptr<QWidget> page(model.makeView());
+        auto* view = qobject_cast<SetupVoicesView*>(page.get());
+        ASSERT_NE(view, nullptr);
+        QList<Voices::Voice> rows;
+        QList<ZRVoiceRow*> shown;
+        for (const Voices::Group group :
+             {Voices::Group::hebrew, Voices::Group::english, Voices::Group::single}) {
+            rows += model.visibleVoices(group);
+            shown += view->rows(group);
+        }
+        ASSERT_FALSE(shown.isEmpty()) << "no voice is installed";
+        int namedForLanguage = 0;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            ASSERT_LT(i, rows.size());
+            const Voices::Voice& row = rows[i];
+            namedForLanguage += row.descriptorNamesLanguage;
+            const QString label = shown[i]->accessibilityLabel();
+            if (row.descriptorNamesLanguage && language == AppLanguage::hebrew)
+                EXPECT_EQ(label, row.name);
+            else if (row.descriptor)
+                EXPECT_TRUE(label.contains(*row.descriptor)) << label.toStdString();
+        }
+        EXPECT_GT(namedForLanguage, 0) << "espeak-ng names its voices after their languages";
+    }
+}
 
 // The player page's picture names a voice this computer has, the one the player would show, in
 // either interface language.

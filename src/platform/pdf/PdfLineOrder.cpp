@@ -231,6 +231,16 @@ QString joinLines(const QStringList& lines) {
     return text;
 }
 
+bool inOneBlock(const QRectF& above, const QRectF& here) {
+    return std::abs(here.height() - above.height()) <= 0.2 * above.height() &&
+           here.top() >= above.top() && here.top() - above.bottom() <= 0.4 * here.height() &&
+           here.left() < above.right() && above.left() < here.right();
+}
+
+bool wrapsIntoNext(qreal room, qreal nextFirstWord, qreal nextHeight) {
+    return room < nextFirstWord + 0.25 * nextHeight;
+}
+
 QString pageText(const QList<PageLine>& pageLines, qreal pageWidth) {
     const qsizetype n = pageLines.size();
     QStringList visual;
@@ -250,11 +260,7 @@ QString pageText(const QList<PageLine>& pageLines, qreal pageWidth) {
     for (qsizetype i = 1; i < n; ++i) {
         const QRectF& above = geometry[i - 1].box;
         const QRectF& here = geometry[i].box;
-        const bool sameBlock = placed(i - 1) && placed(i) &&
-                               std::abs(here.height() - above.height()) <= 0.2 * above.height() &&
-                               here.top() >= above.top() &&
-                               here.top() - above.bottom() <= 0.4 * here.height() &&
-                               here.left() < above.right() && above.left() < here.right();
+        const bool sameBlock = placed(i - 1) && placed(i) && inOneBlock(above, here);
         blockOf[i] = blockOf[i - 1] + (sameBlock ? 0 : 1);
     }
     const QList<bool> rightToLeft = directions(visual, blockOf);
@@ -285,7 +291,7 @@ QString pageText(const QList<PageLine>& pageLines, qreal pageWidth) {
         // What the line leaves free of the column, wherever the page aligned it.
         const qreal room = (right - left) - here.box.width();
         const qreal firstWord = rightToLeft[i + 1] ? next.firstWordRight : next.firstWordLeft;
-        return room < firstWord + 0.25 * next.box.height();
+        return wrapsIntoNext(room, firstWord, next.box.height());
     };
 
     const QString page = lines.join(QLatin1Char('\n'));

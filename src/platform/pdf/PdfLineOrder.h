@@ -29,6 +29,12 @@ QStringList logicalLines(const QStringList& visualLines);
 // The lines joined by line breaks, except where a line ends in a hyphen that breaks a word (see
 // joinsAcrossTheLineEnd).
 QString joinLines(const QStringList& lines);
+// Whether a line right below another is of its block: of one height, at a normal line spacing,
+// and under it.
+bool inOneBlock(const QRectF& above, const QRectF& below);
+// Whether the layout wrapped a line: the next line's first word (its width) would not have
+// fitted in what the line leaves free of its column (`room`).
+bool wrapsIntoNext(qreal room, qreal nextFirstWord, qreal nextHeight);
 // A page's text in reading order, one paragraph a line: the page's blocks (lines of one size and
 // spacing) give mixed lines their direction, and a line the layout wrapped (the next line's first
 // word would not have fitted after its last) runs on into the next.

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,22 +18,40 @@ StoredFileRead failed(int error) {
     const bool missing = error == ENOENT || error == ENOTDIR;
     read.outcome = missing ? StoredFileRead::Outcome::missing : StoredFileRead::Outcome::unreadable;
     if (!missing)
-        read.error = QString::fromLocal8Bit(std::strerror(error));
+        read.error = storedFileError(error);
     return read;
-}
-
-QString describe(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool fail(QString* error, int code) {
     if (error)
-        *error = describe(code);
+        *error = storedFileError(code);
     errno = code;
     return false;
 }
 
 }  // namespace
+
+QString storedFileError(int code) {
+    switch (code) {
+        case ENOSPC:
+        case EDQUOT:
+            return QStringLiteral("the disk is full");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("permission was denied");
+        case EROFS:
+            return QStringLiteral("the disk is read-only");
+        case ENOENT:
+        case ENOTDIR:
+            return QStringLiteral("a folder on its path is missing");
+        case EIO:
+            return QStringLiteral("the disk could not be read or written");
+        case EISDIR:
+            return QStringLiteral("it is a folder, not a file");
+        default:
+            return QStringLiteral("the system reported an error");
+    }
+}
 
 bool writeStoredFile(const QString& path, const QByteArray& bytes, QString* error, mode_t mode) {
     const QByteArray target = QFile::encodeName(path);

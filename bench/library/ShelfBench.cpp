@@ -4,7 +4,8 @@
 // (built and painted in a 1200 x 800 window), then frames scrolled a screen at a time to the end
 // and a search (the starred filter and back), each the time from the change to its frame painted
 // (target: every frame under 50 ms), with the resident memory over the process before the page and
-// the processor time. Covers drawn later on the cover cache's threads count once they are in.
+// the processor time, and the most card widgets the page held at once. Covers drawn later on the
+// cover cache's threads count once they are in.
 #include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <cstdio>
 
 #include "library/CoverCache.h"
+#include "library/LibraryBookCard.h"
 #include "library/LibraryShelf.h"
 #include "library/LibraryView.h"
 
@@ -103,26 +105,37 @@ int main(int argc, char** argv) {
         });
         settleCovers();
         QScrollArea* scroll = view->findChild<QScrollArea*>();
+        qsizetype mostCards = 0;
+        const auto countCards = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            mostCards = std::max(mostCards, view->findChildren<LibraryBookCard*>().size());
+        };
+        countCards();
         QList<double> scrolled;
         if (scroll)
             while (scroll->verticalScrollBar()->value() < scroll->verticalScrollBar()->maximum()) {
                 QScrollBar* bar = scroll->verticalScrollBar();
                 scrolled << frame(window, [&] { bar->setValue(bar->value() + bar->pageStep()); });
                 settleCovers();
+                countCards();
             }
         const double filtered = frame(window, [&] { model.setFilter(LibraryFilter::starred); });
         const double unfiltered = frame(window, [&] { model.setFilter(LibraryFilter::all); });
         settleCovers();
-        const double worstScroll =
-            scrolled.isEmpty() ? 0 : *std::max_element(scrolled.begin(), scrolled.end());
+        countCards();
+        QList<double> sorted = scrolled;
+        std::sort(sorted.begin(), sorted.end());
+        const double worstScroll = sorted.isEmpty() ? 0 : sorted.last();
+        const double medianScroll = sorted.isEmpty() ? 0 : sorted[sorted.size() / 2];
         const double worst = std::max({first, worstScroll, filtered, unfiltered});
         worstAll = std::max(worstAll, worst);
         std::printf(
-            "  round %d: reload %.1f ms; first frame %.1f ms; %lld scrolled frames, worst "
-            "%.1f ms; filter %.1f ms, back %.1f ms; resident %+.1f MB, cover cache "
-            "%.1f MB; processor %.0f ms\n",
-            round, reload, first, static_cast<long long>(scrolled.size()), worstScroll, filtered,
-            unfiltered, residentMB() - before, CoverCache::shared().bytes() / 1048576.0,
+            "  round %d: reload %.1f ms; first frame %.1f ms; %lld scrolled frames, median "
+            "%.1f ms, worst %.1f ms; filter %.1f ms, back %.1f ms; at most %lld cards; resident "
+            "%+.1f MB, cover cache %.1f MB; processor %.0f ms\n",
+            round, reload, first, static_cast<long long>(scrolled.size()), medianScroll,
+            worstScroll, filtered, unfiltered, static_cast<long long>(mostCards),
+            residentMB() - before, CoverCache::shared().bytes() / 1048576.0,
             processorMs() - cpuBefore);
         std::fflush(stdout);
     }

@@ -1,12 +1,13 @@
 #include "designkit/ZRLayout.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <limits>
 
 #include "designkit/WordBoundary.h"
 #include "designkit/ZRInterfaceDirection.h"
-#include "foundation/TextDirection.h"
 #include "designkit/ZRParagraph.h"
+#include "foundation/TextDirection.h"
 
 namespace zeto {
 
@@ -81,8 +82,10 @@ Qt::Orientations FirstFittingLayout::expandingDirections() const {
 void FirstFittingLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     const int chosen = choice(rect.width());
+    // The candidates not chosen wait out of sight at the chosen one's height: laying each out
+    // at the width only to hide it costs a text layout per word boundary.
+    const int height = chosen < 0 ? 0 : heightOf(chosen, rect.width());
     for (int i = 0; i < count(); ++i) {
-        const int height = heightOf(i, rect.width());
         if (i == chosen) {
             const int width =
                 hugsWidth_ ? std::min(rect.width(), items_[i]->sizeHint().width()) : rect.width();
@@ -158,6 +161,7 @@ ZRClampedText::ZRClampedText(const QString& text, const QFont& font, int maxLine
 
 void ZRClampedText::setParagraphsInOwnDirection(bool own) {
     ownDirection_ = own;
+    forgetMeasures();
     updateGeometry();
     update();
 }
@@ -171,21 +175,43 @@ QList<ZRParagraph> ZRClampedText::paragraphs() const {
     return all;
 }
 
+void ZRClampedText::forgetMeasures() {
+    heights_.clear();
+    naturalWidth_ = -1;
+}
+
+void ZRClampedText::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+        forgetMeasures();
+    QWidget::changeEvent(event);
+}
+
 int ZRClampedText::heightForWidth(int width) const {
+    if (const auto known = heights_.constFind(width); known != heights_.cend())
+        return *known;
+    if (heights_.size() > 32)
+        heights_.clear();
     int height = 0, left = maxLines_;
-    for (const ZRParagraph& p : paragraphs()) {
+    const QList<ZRParagraph> all = paragraphs();
+    for (qsizetype i = 0; i < all.size(); ++i) {
         if (maxLines_ > 0 && left <= 0)
             break;
-        height += p.height(width, maxLines_ > 0 ? left : 0);
-        left -= p.lineCount(width);
+        height += all[i].height(width, maxLines_ > 0 ? left : 0);
+        // The lines left matter only to a paragraph after this one.
+        if (maxLines_ > 0 && i + 1 < all.size())
+            left -= all[i].lineCount(width);
     }
+    heights_.insert(width, height);
     return height;
 }
 
 QSize ZRClampedText::sizeHint() const {
-    int width = 0;
-    for (const ZRParagraph& p : paragraphs()) width = std::max(width, p.naturalWidth());
-    return {width, heightForWidth(-1)};
+    if (naturalWidth_ < 0) {
+        naturalWidth_ = 0;
+        for (const ZRParagraph& p : paragraphs())
+            naturalWidth_ = std::max(naturalWidth_, p.naturalWidth());
+    }
+    return {naturalWidth_, heightForWidth(-1)};
 }
 
 QSize ZRClampedText::minimumSizeHint() const {

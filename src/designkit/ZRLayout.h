@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QLayout>
 #include <QList>
 #include <QWidget>
@@ -75,14 +76,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // One paragraph in the widget's direction, or each paragraph in its own.
     QList<ZRParagraph> paragraphs() const;
+    void forgetMeasures();
     QString text_;
     int maxLines_;
     bool ownDirection_ = false;
     ZRColor color_ = ZRColor::ink;
+    // Layouts ask the same widths again and again (a word-boundary text asks each of its
+    // candidates): each is laid out once until the font or the direction changes.
+    mutable QHash<int, int> heights_;
+    mutable int naturalWidth_ = -1;
 };
 
 // A text in at most `lines` lines; when it does not fit, the longest run of leading words that

@@ -13,7 +13,6 @@
 #include "history/HomeRecentBooks.h"
 #include "history/ReadingHistoryStore.h"
 #include "library/DocumentCovers.h"
-#include "library/LibraryBookCard.h"
 #include "library/LibraryView.h"
 #include "mainwindow/MainNavigation.h"
 #include "mainwindow/MainRootView.h"
@@ -211,7 +210,7 @@ QList<Report> renderLibrary(const QString& folder, const QString& label) {
     for (const Row& r : table) {
         LibraryModel model(r.books, r.filter);
         auto* view = new LibraryView(&model, inertLibraryActions());
-        for (LibraryBookCard* card : view->cards()) card->setRevealedBook(r.revealed);
+        view->setRevealedBook(r.revealed);
         rows.append(renderWindow(view, QSize(780, 620),
                                  QStringLiteral("library-") + QString::fromLatin1(r.name), folder,
                                  label));

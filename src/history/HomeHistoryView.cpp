@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -94,6 +95,7 @@ HomeHistoryRow::HomeHistoryRow(ReadingHistoryEntry entry, bool isLast, std::func
     : ZRControl(parent),
       entry_(std::move(entry)),
       isLast_(isLast),
+      language_(Localization::shared().language),
       reread_(std::move(reread)),
       remove_(std::move(remove)),
       tint_(new ZRAnimatedValue(this, ZRMotion::Curve::quick, 0.0)),
@@ -157,6 +159,15 @@ HomeHistoryRow::HomeHistoryRow(ReadingHistoryEntry entry, bool isLast, std::func
     row->addWidget(actionIcon_, 0, Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(this, &QAbstractButton::clicked, this, [this] { composedDefaultAction(); });
+}
+
+void HomeHistoryRow::setActions(std::function<void()> reread, std::function<void()> remove) {
+    reread_ = std::move(reread);
+    remove_ = std::move(remove);
+}
+
+bool HomeHistoryRow::shows(const ReadingHistoryEntry& entry, bool isLast) const {
+    return entry_ == entry && isLast_ == isLast && language_ == Localization::shared().language;
 }
 
 double HomeHistoryRow::actionIconOpacity() const {
@@ -293,6 +304,10 @@ QList<HomeHistoryView::DayGroup> HomeHistoryView::dayGroups(
 }
 
 void HomeHistoryView::rebuild() {
+    // Rows whose entries are still shown move to the new list as they are: making a row lays
+    // its snippet out at every word boundary, and a read recorded or deleted changes one row.
+    QHash<QUuid, HomeHistoryRow*> made;
+    for (HomeHistoryRow* row : rows()) made.insert(row->entry().id, row);
     // The old rows go later: one of them may be running the click that led here.
     if (body_) {
         stack_->removeWidget(body_);
@@ -359,17 +374,22 @@ void HomeHistoryView::rebuild() {
             rows->setSpacing(0);
             for (qsizetype i = 0; i < group.entries.size(); ++i) {
                 const ReadingHistoryEntry& entry = group.entries[i];
-                rows->addWidget(new HomeHistoryRow(
-                    entry, i == group.entries.size() - 1,
-                    [actions, entry] {
-                        if (actions.reread)
-                            actions.reread(entry);
-                    },
-                    [actions, id = entry.id] {
-                        if (actions.deleteEntry)
-                            actions.deleteEntry(id);
-                    },
-                    card));
+                const bool isLast = i == group.entries.size() - 1;
+                auto reread = [actions, entry] {
+                    if (actions.reread)
+                        actions.reread(entry);
+                };
+                auto remove = [actions, id = entry.id] {
+                    if (actions.deleteEntry)
+                        actions.deleteEntry(id);
+                };
+                HomeHistoryRow* row = made.take(entry.id);
+                if (row && row->shows(entry, isLast))
+                    row->setActions(std::move(reread), std::move(remove));
+                else
+                    row = new HomeHistoryRow(entry, isLast, std::move(reread), std::move(remove),
+                                             card);
+                rows->addWidget(row);
             }
             block->addWidget(card);
             days->addLayout(block);

@@ -6,6 +6,7 @@
 
 #include "designkit/ZRControl.h"
 #include "designkit/ZRMotion.h"
+#include "foundation/Localization.h"
 #include "history/HomeAccessibility.h"
 #include "history/HomeActions.h"
 #include "history/ReadingHistoryEntry.h"
@@ -42,6 +43,10 @@ public:
                    std::function<void()> remove, QWidget* parent = nullptr);
     const ReadingHistoryEntry& entry() const { return entry_; }
     bool isLast() const { return isLast_; }
+    // A row kept for the same entry when the list is made again takes the list's new actions.
+    void setActions(std::function<void()> reread, std::function<void()> remove);
+    // Whether this row shows the entry as a new one would, in the interface's language now.
+    bool shows(const ReadingHistoryEntry& entry, bool isLast) const;
     // The circular action icon's opacity: 1 while hovered.
     double actionIconOpacity() const;
     // What "Copy Text" puts on the clipboard: the re-read text, else the snippet.
@@ -64,6 +69,7 @@ protected:
 private:
     ReadingHistoryEntry entry_;
     bool isLast_;
+    AppLanguage language_;
     std::function<void()> reread_;
     std::function<void()> remove_;
     ZRAnimatedValue* tint_;

@@ -87,6 +87,20 @@ bool reducesMotion() {
     return ZRAppearance::shared().reduceMotion();
 }
 
+QWidget* headphonesIcon(QWidget* parent) {
+    auto* headphones = new QWidget(parent);
+    const qreal side = zrsymbol::sideForFont(textstyle::pixelSize(ZRTextStyle::caption));
+    headphones->setFixedSize(int(side), int(side));
+    headphones->setObjectName(QStringLiteral("headphones"));
+    return headphones;
+}
+
+ZRText* metaText(const QString& text, QWidget* parent) {
+    auto* meta = new ZRText(text, ZRTextStyle::caption, ZRColor::inkSecondary, parent);
+    meta->setWraps(false);
+    return meta;
+}
+
 QImage blurredCopy(const QImage& image) {
     if (image.isNull())
         return image;
@@ -159,6 +173,10 @@ double LibraryCoverButton::shownFraction() const {
 }
 
 int LibraryCoverButton::heightForWidth(int width) const {
+    return coverHeight(width);
+}
+
+int LibraryCoverButton::coverHeight(int width) {
     return int(std::round(width / coverAspect));
 }
 
@@ -286,16 +304,11 @@ LibraryBookCard::LibraryBookCard(LibraryBook book, LibraryActions actions, QWidg
     detailsRow->setContentsMargins(0, 0, 0, 0);
     detailsRow->setSpacing(4);
     if (book_.hasAudiobook) {
-        auto* headphones = new QWidget(details_);
-        const qreal side = zrsymbol::sideForFont(textstyle::pixelSize(ZRTextStyle::caption));
-        headphones->setFixedSize(int(side), int(side));
+        auto* headphones = headphonesIcon(details_);
         headphones->installEventFilter(this);
-        headphones->setObjectName(QStringLiteral("headphones"));
         detailsRow->addWidget(headphones);
     }
-    auto* meta = new ZRText(book_.meta, ZRTextStyle::caption, ZRColor::inkSecondary, details_);
-    meta->setWraps(false);
-    detailsRow->addWidget(meta, 1);
+    detailsRow->addWidget(metaText(book_.meta, details_), 1);
     info->addWidget(details_);
     if (book_.progress && ready) {
         info->addSpacing(2);
@@ -459,6 +472,37 @@ QString LibraryBookCard::accessibilityValue() const {
 QString LibraryBookCard::accessibilityHint() const {
     return localizedString(book_.hasAudiobook ? QStringLiteral("Plays the audiobook")
                                               : QStringLiteral("Reads the document aloud"));
+}
+
+LibraryCardMeasure::LibraryCardMeasure(QWidget* parent)
+    : title_(LibraryWrappedTitle(QString(), ZRTextStyle::headline, 2, Qt::AlignLeading, true)
+                 .boxHeight()),
+      details_(new QWidget(parent)) {
+    details_->hide();
+    auto* row = new QHBoxLayout(details_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    headphones_ = headphonesIcon(details_);
+    meta_ = metaText(QString(), details_);
+    row->addWidget(headphones_);
+    row->addWidget(meta_, 1);
+}
+
+int LibraryCardMeasure::detailsHeight(const LibraryBook& book) {
+    QHash<QString, int>& known = book.hasAudiobook ? withHeadphones_ : withoutHeadphones_;
+    if (const auto found = known.constFind(book.meta); found != known.cend())
+        return *found;
+    headphones_->setVisible(book.hasAudiobook);
+    meta_->setText(book.meta);
+    return *known.insert(book.meta, details_->sizeHint().height());
+}
+
+int LibraryCardMeasure::height(const LibraryBook& book, int width) {
+    // As LibraryBookCard::heightForWidth adds up its parts.
+    int height = LibraryCoverButton::coverHeight(width) + 8 + title_ + 4 + detailsHeight(book);
+    if (book.progress && book.status.isReady())
+        height += 4 + 2 + 4;
+    return height;
 }
 
 }  // namespace zeto

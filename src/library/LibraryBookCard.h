@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -56,6 +57,7 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override { return {180, heightForWidth(180)}; }
+    static int coverHeight(int width);
 
 protected:
     ZRShape focusShape() const override { return ZRShape::rounded(11); }
@@ -137,6 +139,23 @@ private:
     LibraryWrappedTitle* title_;
     QWidget* details_;
     LibraryProgressBar* progress_ = nullptr;
+};
+
+// The height a book's card takes at a width, found without making the card: a grid that makes
+// only the cards in view still lays out every row. Main thread.
+class LibraryCardMeasure {
+public:
+    explicit LibraryCardMeasure(QWidget* parent);
+    int height(const LibraryBook& book, int width);
+
+private:
+    int detailsHeight(const LibraryBook& book);
+    int title_;
+    // A hidden copy of a card's details line, measured with each book's text.
+    QWidget* details_;
+    QWidget* headphones_;
+    ZRText* meta_;
+    QHash<QString, int> withHeadphones_, withoutHeadphones_;
 };
 
 }  // namespace zeto

@@ -8,8 +8,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "designkit/ZRButton.h"
@@ -65,6 +67,33 @@ protected:
             withDirectionMark(localizedString(QStringLiteral("Drop to convert to an audiobook"))));
     }
 };
+
+// The grid's surface: Tab and Shift+Tab between its cards go through the view, which knows the
+// books' order, not the order the cards happened to be made in.
+class LibraryGrid : public QWidget {
+public:
+    std::function<bool(bool)> moveFocus;
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        return (moveFocus && moveFocus(next)) || QWidget::focusNextPrevChild(next);
+    }
+};
+
+bool takesTabFocus(const QWidget* widget) {
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() &&
+           widget->isEnabled() && widget->isVisibleTo(widget->window());
+}
+
+// The parts of a card that Tab stops on, in the focus chain's order.
+QList<QWidget*> focusStops(QWidget* card) {
+    QList<QWidget*> stops;
+    for (QWidget* w = card->nextInFocusChain(); w != card && card->isAncestorOf(w);
+         w = w->nextInFocusChain())
+        if (takesTabFocus(w))
+            stops.append(w);
+    return stops;
+}
 
 }  // namespace
 
@@ -150,7 +179,9 @@ LibraryView::LibraryView(LibraryModel* model, LibraryActions actions, QWidget* p
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->viewport()->installEventFilter(this);
-    grid_ = new QWidget();
+    auto* grid = new LibraryGrid();
+    grid->moveFocus = [this](bool next) { return moveFocus(next); };
+    grid_ = grid;
     scroll_->setWidget(grid_);
     // setWidget turns the fill on, which would paint the shelf in the palette's light colour.
     grid_->setAutoFillBackground(false);
@@ -162,9 +193,20 @@ LibraryView::LibraryView(LibraryModel* model, LibraryActions actions, QWidget* p
     overlay_->setAttribute(Qt::WA_TransparentForMouseEvents);
     overlay_->hide();
 
+    measure_ = std::make_unique<LibraryCardMeasure>(this);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &LibraryView::placeCards);
+    connect(qApp, &QApplication::focusChanged, this, &LibraryView::focusChanged);
     connect(model_, &LibraryModel::booksChanged, this, &LibraryView::rebuild);
     connect(model_, &LibraryModel::filterChanged, this, &LibraryView::rebuild);
     rebuild();
+}
+
+LibraryView::~LibraryView() = default;
+
+void LibraryView::setRevealedBook(std::optional<QUuid> id) {
+    revealed_ = id;
+    for (LibraryBookCard* card : std::as_const(cards_)) card->setRevealedBook(id);
 }
 
 void LibraryView::setDropTargeted(bool targeted) {
@@ -198,15 +240,17 @@ void LibraryView::rebuild() {
 
     // The cards go on a later turn: a card's own button or menu may have asked for this. A new
     // card's conversion ring moves on from where the old one stood.
-    QHash<QUuid, double> rings;
+    rings_.clear();
     for (LibraryBookCard* card : std::exchange(cards_, {})) {
         if (!card->book().status.isReady())
-            rings.insert(card->book().id, card->coverButton()->shownFraction());
+            rings_.insert(card->book().id, card->coverButton()->shownFraction());
         retireWidget(card);
     }
     retireWidget(std::exchange(empty_, nullptr));
-    const QList<LibraryBook> visible = model_->visibleBooks();
-    if (!hasBooks || visible.isEmpty()) {
+    shown_ = model_->visibleBooks();
+    if (!hasBooks || shown_.isEmpty()) {
+        rowTops_.clear();
+        rowHeights_.clear();
         if (!hasBooks) {
             empty_ = new ZREmptyState(
                 QStringLiteral("books.vertical"),
@@ -233,39 +277,147 @@ void LibraryView::rebuild() {
         content_->setCurrentWidget(emptyHolder_);
         return;
     }
-    for (const LibraryBook& book : visible) {
-        auto* card = new LibraryBookCard(book, actions_, grid_);
-        card->show();
-        if (!book.status.isReady() && rings.contains(book.id))
-            card->coverButton()->setShownFraction(rings.value(book.id));
-        cards_.append(card);
-    }
     content_->setCurrentWidget(scroll_);
     layoutGrid();
+    rings_.clear();
 }
 
 void LibraryView::layoutGrid() {
-    if (cards_.isEmpty())
+    if (shown_.isEmpty())
         return;
-    const int available = std::max(minimumColumn, scroll_->viewport()->width() - 2 * gridInset);
-    const int columns = std::max(1, (available + columnSpacing) / (minimumColumn + columnSpacing));
-    const int width =
-        std::min(maximumColumn, (available - columnSpacing * (columns - 1)) / columns);
-    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const int viewport = scroll_->viewport()->width();
+    const int available = std::max(minimumColumn, viewport - 2 * gridInset);
+    columns_ = std::max(1, (available + columnSpacing) / (minimumColumn + columnSpacing));
+    columnWidth_ = std::min(maximumColumn, (available - columnSpacing * (columns_ - 1)) / columns_);
+    // Every row's height, from the books alone; cards are made only for the rows in view.
+    rowTops_.clear();
+    rowHeights_.clear();
     int y = gridInset;
-    for (int start = 0; start < cards_.size(); start += columns) {
+    for (int start = 0; start < shown_.size(); start += columns_) {
         int rowHeight = 0;
-        for (int c = 0; c < columns && start + c < cards_.size(); ++c)
-            rowHeight = std::max(rowHeight, cards_[start + c]->heightForWidth(width));
-        for (int c = 0; c < columns && start + c < cards_.size(); ++c) {
-            const int offset = gridInset + c * (width + columnSpacing);
-            const int x = rightToLeft ? scroll_->viewport()->width() - offset - width : offset;
-            // Top-aligned within the row.
-            cards_[start + c]->setGeometry(x, y, width, cards_[start + c]->heightForWidth(width));
-        }
+        for (int c = 0; c < columns_ && start + c < shown_.size(); ++c)
+            rowHeight = std::max(rowHeight, measure_->height(shown_[start + c], columnWidth_));
+        rowTops_.append(y);
+        rowHeights_.append(rowHeight);
         y += rowHeight + rowSpacing;
     }
-    grid_->resize(scroll_->viewport()->width(), y - rowSpacing + gridInset);
+    for (auto it = cards_.cbegin(); it != cards_.cend(); ++it)
+        it.value()->setGeometry(cardRect(it.key()));
+    grid_->resize(viewport, y - rowSpacing + gridInset);
+    placeCards();
+}
+
+QRect LibraryView::cardRect(int index) {
+    const int row = index / columns_, column = index % columns_;
+    const int offset = gridInset + column * (columnWidth_ + columnSpacing);
+    const int x = layoutDirection() == Qt::RightToLeft
+                      ? scroll_->viewport()->width() - offset - columnWidth_
+                      : offset;
+    // Top-aligned within the row.
+    return {x, rowTops_.value(row), columnWidth_, measure_->height(shown_[index], columnWidth_)};
+}
+
+void LibraryView::placeCards() {
+    if (rowTops_.isEmpty())
+        return;
+    // Half a screen above and below, so a scroll of a few lines shows cards already made.
+    const int top = scroll_->verticalScrollBar()->value();
+    const int height = scroll_->viewport()->height();
+    const int margin = std::max(height / 2, 200);
+    const int rows = int(rowTops_.size());
+    int first = 0;
+    while (first < rows - 1 && rowTops_[first] + rowHeights_[first] < top - margin) ++first;
+    int last = first;
+    while (last < rows - 1 && rowTops_[last + 1] <= top + height + margin) ++last;
+    const int from = first * columns_;
+    const int to = std::min(int(shown_.size()), (last + 1) * columns_);
+
+    QWidget* focused = QApplication::focusWidget();
+    for (auto it = cards_.begin(); it != cards_.end();) {
+        const bool holdsFocus = focused && it.value()->isAncestorOf(focused);
+        if ((it.key() < from || it.key() >= to) && !holdsFocus) {
+            retireWidget(it.value());
+            it = cards_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int index = from; index < to; ++index) card(index);
+}
+
+LibraryBookCard* LibraryView::card(int index) {
+    if (LibraryBookCard* made = cards_.value(index))
+        return made;
+    const LibraryBook& book = shown_[index];
+    auto* made = new LibraryBookCard(book, actions_, grid_);
+    if (revealed_)
+        made->setRevealedBook(revealed_);
+    if (!book.status.isReady() && rings_.contains(book.id))
+        made->coverButton()->setShownFraction(rings_.value(book.id));
+    made->setGeometry(cardRect(index));
+    made->show();
+    for (QWidget* stop : focusStops(made)) stop->installEventFilter(this);
+    cards_.insert(index, made);
+    return made;
+}
+
+bool LibraryView::moveFocus(bool next) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !grid_->isAncestorOf(focused))
+        return false;
+    int index = -1;
+    for (auto it = cards_.cbegin(); it != cards_.cend() && index < 0; ++it)
+        if (it.value()->isAncestorOf(focused))
+            index = it.key();
+    if (index < 0)
+        return false;
+    const QList<QWidget*> stops = focusStops(cards_.value(index));
+    if (stops.contains(focused) && focused != (next ? stops.last() : stops.first()))
+        return false;  // within the card, its own order
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    for (int i = index + (next ? 1 : -1); i >= 0 && i < shown_.size(); i += next ? 1 : -1) {
+        const QList<QWidget*> parts = focusStops(card(i));
+        if (!parts.isEmpty()) {
+            focusOnCard(next ? parts.first() : parts.last(), reason);
+            return true;
+        }
+    }
+    // Past the first or the last book: on to what comes before or after the grid.
+    for (QWidget* w = next ? focused->nextInFocusChain() : focused->previousInFocusChain();
+         w && w != focused; w = next ? w->nextInFocusChain() : w->previousInFocusChain())
+        if (!grid_->isAncestorOf(w) && takesTabFocus(w)) {
+            w->setFocus(reason);
+            return true;
+        }
+    return false;
+}
+
+void LibraryView::focusOnCard(QWidget* part, Qt::FocusReason reason) {
+    movingFocus_ = true;
+    part->setFocus(reason);
+    movingFocus_ = false;
+    for (QWidget* w = part; w && w != grid_; w = w->parentWidget())
+        if (qobject_cast<LibraryBookCard*>(w)) {
+            scroll_->ensureWidgetVisible(w, 0, gridInset);
+            break;
+        }
+}
+
+void LibraryView::focusChanged(QWidget* old, QWidget* now) {
+    const QPointer<QWidget> tabbed = std::exchange(tabbedInto_, nullptr);
+    if (!now || now != tabbed || shown_.isEmpty() || (old && grid_->isAncestorOf(old)))
+        return;
+    // Tabbing into the grid from outside lands on the first book (Shift+Tab: the last), as if
+    // every card were in the focus chain in the books' order.
+    const bool forward = tabbedReason_ == Qt::TabFocusReason;
+    for (int i = forward ? 0 : int(shown_.size()) - 1; i >= 0 && i < shown_.size();
+         i += forward ? 1 : -1) {
+        const QList<QWidget*> parts = focusStops(card(i));
+        if (!parts.isEmpty()) {
+            focusOnCard(forward ? parts.first() : parts.last(), tabbedReason_);
+            return;
+        }
+    }
 }
 
 void LibraryView::resizeEvent(QResizeEvent* event) {
@@ -278,6 +430,13 @@ bool LibraryView::eventFilter(QObject* watched, QEvent* event) {
     // The grid's columns follow the width the scroll area actually gives it.
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
         layoutGrid();
+    if (event->type() == QEvent::FocusIn && !movingFocus_) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            tabbedInto_ = qobject_cast<QWidget*>(watched);
+            tabbedReason_ = reason;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

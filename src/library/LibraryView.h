@@ -1,6 +1,11 @@
 #pragma once
+#include <QHash>
+#include <QMap>
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 #include "library/LibraryDropDelegate.h"
 #include "library/LibraryModel.h"
@@ -11,17 +16,21 @@ class QStackedWidget;
 namespace zeto {
 
 class LibraryBookCard;
+class LibraryCardMeasure;
 class ZRButton;
 class ZRChip;
 class ZREmptyState;
 class ZRText;
 
 // The library page: a header with the count, the filter and the convert button, a grid of book
-// cards or an empty state, and a drop target that converts a dropped document.
+// cards or an empty state, and a drop target that converts a dropped document. The grid makes
+// cards only for the rows in view and a margin around them, and for the card holding the focus;
+// Tab and Shift+Tab still go from book to book in order, making and scrolling to the next.
 class LibraryView : public QWidget {
     Q_OBJECT
 public:
     LibraryView(LibraryModel* model, LibraryActions actions, QWidget* parent = nullptr);
+    ~LibraryView() override;
 
     bool isDropTargeted() const { return isDropTargeted_; }
     void setDropTargeted(bool targeted);
@@ -29,7 +38,12 @@ public:
 
     // "One book", "%d books" · "Most recent first"; empty when there are no books.
     QString countLine() const;
-    QList<LibraryBookCard*> cards() const { return cards_; }
+    // The cards made now, in the books' order.
+    QList<LibraryBookCard*> cards() const { return cards_.values(); }
+    // The books the grid shows, under the filter.
+    const QList<LibraryBook>& shownBooks() const { return shown_; }
+    // The gallery's way to show a book's card with its actions (none in the application).
+    void setRevealedBook(std::optional<QUuid> id);
     ZREmptyState* emptyState() const { return empty_; }
     QList<ZRChip*> chips() const { return chips_; }
     ZRButton* convertButton() const { return convert_; }
@@ -47,6 +61,14 @@ protected:
 private:
     void rebuild();
     void layoutGrid();
+    // Makes the cards of the rows in view and retires those out of it.
+    void placeCards();
+    LibraryBookCard* card(int index);
+    QRect cardRect(int index);
+    // Tab on a card's last focusable part (Shift+Tab on its first) goes to the next book's card.
+    bool moveFocus(bool next);
+    void focusOnCard(QWidget* part, Qt::FocusReason reason);
+    void focusChanged(QWidget* old, QWidget* now);
     LibraryModel* model_;
     LibraryActions actions_;
     bool isDropTargeted_ = false;
@@ -59,7 +81,16 @@ private:
     QStackedWidget* content_;
     QScrollArea* scroll_;
     QWidget* grid_;
-    QList<LibraryBookCard*> cards_;
+    QList<LibraryBook> shown_;
+    QMap<int, LibraryBookCard*> cards_;  // by index in shown_
+    std::unique_ptr<LibraryCardMeasure> measure_;
+    QList<int> rowTops_, rowHeights_;
+    int columns_ = 1, columnWidth_ = 0;
+    QHash<QUuid, double> rings_;
+    std::optional<QUuid> revealed_;
+    QPointer<QWidget> tabbedInto_;
+    Qt::FocusReason tabbedReason_ = Qt::OtherFocusReason;
+    bool movingFocus_ = false;
     ZREmptyState* empty_ = nullptr;
     QWidget* emptyHolder_;
     QWidget* overlay_;

@@ -302,6 +302,41 @@ TEST(ZRLayoutHelpers, wrappingWidthAndFirstFitting) {
     EXPECT_EQ(fits.toolTip(), QStringLiteral("Short text"));
 }
 
+// A clamped text is measured again after its font changes, and its lines run out across its
+// paragraphs: a second paragraph gets only what the first left.
+TEST(ZRClampedText, measuresAgainAfterAFontChangeAndSharesItsLinesAcrossParagraphs) {
+    const QFont body = textstyle::font(ZRTextStyle::body);
+    ZRClampedText text(QStringLiteral("Some words to measure here"), body, 0);
+    const int height = text.heightForWidth(400);
+    const QSize hint = text.sizeHint();
+    EXPECT_EQ(text.heightForWidth(400), height);
+    QFont larger = body;
+    if (larger.pointSizeF() > 0)
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+    else
+        larger.setPixelSize(larger.pixelSize() * 2);
+    text.setFont(larger);
+    EXPECT_GT(text.heightForWidth(400), height);
+    EXPECT_GT(text.sizeHint().width(), hint.width());
+    EXPECT_GT(text.sizeHint().height(), hint.height());
+
+    const QString longFirst = QStringLiteral("A first paragraph long enough to need some lines");
+    const QString shortFirst = QStringLiteral("Short");
+    const QString second = QStringLiteral("and a second one after it, long as well");
+    const int width = 120;
+    const auto clamped = [&](const QString& first) {
+        ZRClampedText two(first + QLatin1Char('\n') + second, body, 2);
+        two.setParagraphsInOwnDirection(true);
+        return two.heightForWidth(width);
+    };
+    const ZRParagraph a(longFirst, body, Qt::LeftToRight), b(shortFirst, body, Qt::LeftToRight),
+        c(second, body, Qt::LeftToRight);
+    ASSERT_GE(a.lineCount(width), 2);
+    ASSERT_EQ(b.lineCount(width), 1);
+    EXPECT_EQ(clamped(longFirst), a.height(width, 2));
+    EXPECT_EQ(clamped(shortFirst), b.height(width, 2) + c.height(width, 1));
+}
+
 TEST(ZRClampedText, aRightToLeftTextStartsAtTheRightEdge) {
     // Every line of the wrapped text, not only an elided last one.
     for (const auto& [direction, inkOnRight] :

@@ -26,6 +26,7 @@
 #include "history/ReadingHistoryStore.h"
 #include "library/LibraryProgressBar.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
+#include "support/InterfaceLanguage.h"
 #include "support/TestEnvironment.h"
 
 namespace zeto {
@@ -315,6 +316,60 @@ TEST_F(Home, FortyRowsThenShowMore) {
     EXPECT_EQ(list->rows().size(), 41);
     EXPECT_FALSE(list->showMoreButton());
     EXPECT_EQ(list->limit(), 80);
+}
+
+// A read recorded or deleted changes its own row: the others stay the rows they were (making a
+// row lays its snippet out at every word boundary), each showing and acting on its own entry in
+// the list's order; in another interface language every row is made again.
+TEST_F(Home, ARecordedOrDeletedReadLeavesTheOtherRowsAsTheyWere) {
+    const QList<ReadingHistoryEntry> all = test::historyFixture();
+    for (int i = 10; i >= 1; --i) store.record(all[i], true);
+    HomeHistoryView* list = make().history();
+    const auto inStoreOrder = [&] {
+        QList<QUuid> shown, stored;
+        for (HomeHistoryRow* row : list->rows()) shown << row->entry().id;
+        for (const ReadingHistoryEntry& e : store.entries().mid(0, list->limit())) stored << e.id;
+        return shown == stored;
+    };
+    QHash<QUuid, QPointer<HomeHistoryRow>> made;
+    const auto remember = [&] {
+        made.clear();
+        for (HomeHistoryRow* row : list->rows()) made.insert(row->entry().id, row);
+    };
+    const auto kept = [&] {
+        int count = 0;
+        for (HomeHistoryRow* row : list->rows()) count += made.value(row->entry().id) == row;
+        return count;
+    };
+    remember();
+    ASSERT_EQ(made.size(), 10);
+
+    store.record(all[0], true);
+    settle();
+    EXPECT_TRUE(inStoreOrder());
+    EXPECT_EQ(list->rows().size(), 11);
+    EXPECT_EQ(kept(), 10) << "the rows already shown were made again";
+
+    remember();
+    const QUuid gone = list->rows()[4]->entry().id;
+    model.actions().deleteEntry(gone);
+    settle();
+    EXPECT_TRUE(inStoreOrder());
+    EXPECT_EQ(list->rows().size(), 10);
+    EXPECT_GE(kept(), 9);
+
+    HomeHistoryRow* again = list->rows()[6];
+    ASSERT_EQ(made.value(again->entry().id), again);
+    calls.clear();
+    again->click();
+    EXPECT_EQ(calls, QList<QString>{QStringLiteral("reread ") + again->entry().snippet});
+
+    remember();
+    test::InterfaceLanguage hebrew(AppLanguage::hebrew);
+    store.record(all[11], true);
+    settle();
+    EXPECT_TRUE(inStoreOrder());
+    EXPECT_EQ(kept(), 0) << "a row kept the words of the language before";
 }
 
 TEST_F(Home, ADayStraddlingTheLimitContinuesUnderItsHeading) {

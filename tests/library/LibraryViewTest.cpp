@@ -8,7 +8,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRButton.h"
@@ -141,7 +145,8 @@ TEST(LibraryView, ItsTitleIsAHeading) {
         if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child);
             a && a->role() == QAccessible::Heading)
             headings << a->text(QAccessible::Name);
-    EXPECT_TRUE(headings.contains(localizedString(QStringLiteral("Library")))) << headings.join(',').toStdString();
+    EXPECT_TRUE(headings.contains(localizedString(QStringLiteral("Library"))))
+        << headings.join(',').toStdString();
 }
 
 TEST(LibraryDrop, OnlyTheFirstDocumentOfADropIsConverted) {
@@ -339,6 +344,225 @@ TEST(LibraryBookCard, TheCoverOffersTheCardsActionsByName) {
     EXPECT_EQ(
         cover()->actionInterface()->actionNames(),
         (QStringList{QAccessibleActionInterface::pressAction(), QStringLiteral("Remove Star")}));
+}
+
+// A large shelf without covers; each book is named by its place, every third one starred.
+QList<LibraryBook> numberedBooks(int count) {
+    QList<LibraryBook> books;
+    for (int i = 0; i < count; ++i) {
+        LibraryBook b;
+        b.id = QUuid::createUuid();
+        b.title = QStringLiteral("Book %1").arg(i);
+        b.meta = QStringLiteral("Section 2 of 9");
+        b.isStarred = i % 3 == 0;
+        b.isOpenable = true;
+        books.append(b);
+    }
+    return books;
+}
+
+QScrollArea* gridScroll(LibraryView& view) {
+    return view.findChild<QScrollArea*>();
+}
+
+// The cards a user sees in the grid, in reading order: rows down, and along each row from where
+// the interface's language starts.
+QList<LibraryBookCard*> cardsInView(LibraryView& view) {
+    QScrollArea* scroll = gridScroll(view);
+    const QRect seen(QPoint(0, scroll->verticalScrollBar()->value()), scroll->viewport()->size());
+    QList<LibraryBookCard*> cards;
+    for (LibraryBookCard* card : view.findChildren<LibraryBookCard*>())
+        if (card->isVisible() && card->geometry().intersects(seen))
+            cards.append(card);
+    const bool rightToLeft = view.layoutDirection() == Qt::RightToLeft;
+    std::sort(cards.begin(), cards.end(), [&](LibraryBookCard* a, LibraryBookCard* b) {
+        if (a->y() != b->y())
+            return a->y() < b->y();
+        return rightToLeft ? a->x() > b->x() : a->x() < b->x();
+    });
+    return cards;
+}
+
+int indexOfBook(const QList<LibraryBook>& books, const QUuid& id) {
+    for (int i = 0; i < books.size(); ++i)
+        if (books[i].id == id)
+            return i;
+    return -1;
+}
+
+// A page of a thousand books makes cards only around what is in view, wherever it is scrolled
+// and whatever the filter, and those cards show the books that belong in their places, in both
+// reading directions, each cover still the book's element for a screen reader.
+TEST(LibraryView, AThousandBooksMakeCardsOnlyAroundTheRowsInView) {
+    test::InterfaceLanguage english(AppLanguage::english);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QGuiApplication::setLayoutDirection(direction);
+        LibraryModel model(numberedBooks(1000));
+        LibraryView view(&model, {});
+        view.resize(1200, 800);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QScrollBar* bar = gridScroll(view)->verticalScrollBar();
+        const auto check = [&](const char* where) {
+            SCOPED_TRACE(where);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_LE(view.findChildren<LibraryBookCard*>().size(), 80) << "cards for every book";
+            const QList<LibraryBook> shown = model.visibleBooks();
+            const QList<LibraryBookCard*> seen = cardsInView(view);
+            ASSERT_FALSE(seen.isEmpty()) << "an empty view at " << bar->value();
+            const int first = indexOfBook(shown, seen.first()->book().id);
+            ASSERT_GE(first, 0) << "a card of a book the filter hides";
+            QMap<int, int> perRow;
+            for (int i = 0; i < seen.size(); ++i) {
+                EXPECT_EQ(seen[i]->book().id, shown.value(first + i).id)
+                    << "place " << i << " shows " << seen[i]->book().title.toStdString();
+                ++perRow[seen[i]->y()];
+            }
+            // Full rows: a gap would be a book with no card in a place the user sees.
+            const int columns = *std::max_element(perRow.cbegin(), perRow.cend());
+            EXPECT_EQ(first % columns, 0);
+            for (auto row = perRow.cbegin(); row != std::prev(perRow.cend()); ++row)
+                EXPECT_EQ(row.value(), columns) << "row at " << row.key();
+            if (first + seen.size() < shown.size())
+                EXPECT_EQ(perRow.last(), columns);
+            QAccessibleInterface* cover =
+                QAccessible::queryAccessibleInterface(seen.last()->coverButton());
+            ASSERT_TRUE(cover);
+            EXPECT_EQ(cover->text(QAccessible::Name), seen.last()->book().title);
+            EXPECT_EQ(cover->role(), QAccessible::Button);
+        };
+        check("at the top");
+        bar->setValue(bar->maximum() / 2);
+        check("halfway down");
+        model.setFilter(LibraryFilter::starred);
+        check("starred, as scrolled");
+        bar->setValue(bar->maximum() / 3);
+        check("starred, a third down");
+        bar->setValue(bar->maximum());
+        check("starred, at the end");
+        model.setFilter(LibraryFilter::all);
+        bar->setValue(bar->maximum() * 2 / 3);
+        check("all again, two thirds down");
+        bar->setValue(bar->value() + bar->singleStep());
+        check("a step further");
+        view.resize(700, 900);
+        check("narrower and taller");
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// Tab goes through the books in their order, cover then star, onto cards not made yet, and brings
+// each into view; a focused card scrolled out of view keeps the focus, and Tab and Shift+Tab go
+// on from it; at either end the focus leaves the grid as it came in.
+TEST(LibraryView, TabGoesFromBookToBookPastTheCardsInView) {
+    test::InterfaceLanguage english(AppLanguage::english);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    LibraryModel model(numberedBooks(70));
+    auto* view = new LibraryView(&model, {}, &window);
+    column->addWidget(view);
+    window.resize(900, 620);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QScrollArea* scroll = gridScroll(*view);
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused) << "nothing has the focus";
+        QTest::keyClick(focused, key, modifiers);
+    };
+    const auto focusedCard = [&]() -> LibraryBookCard* {
+        QWidget* focused = QApplication::focusWidget();
+        for (QWidget* w = focused; w; w = w->parentWidget())
+            if (auto* card = qobject_cast<LibraryBookCard*>(w))
+                return card;
+        return nullptr;
+    };
+    const auto focusedBook = [&] {
+        LibraryBookCard* card = focusedCard();
+        return card ? indexOfBook(model.books(), card->book().id) : -1;
+    };
+    const auto focusedCardIsInView = [&] {
+        LibraryBookCard* card = focusedCard();
+        const QRect seen(QPoint(0, scroll->verticalScrollBar()->value()),
+                         scroll->viewport()->size());
+        return card && seen.contains(card->geometry());
+    };
+
+    // The scroll area takes the focus first, for the arrow keys to scroll it.
+    view->convertButton()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), scroll);
+    // Every book here has two stops: its cover and its star.
+    for (int step = 0; step < 2 * 45; ++step) {
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focusedBook(), step / 2) << "step " << step;
+        EXPECT_EQ(focusedCard()->coverButton()->hasFocus(), step % 2 == 0) << "step " << step;
+        EXPECT_TRUE(focusedCardIsInView()) << "step " << step;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LT(view->findChildren<LibraryBookCard*>().size(), 45);
+
+    // Scrolled away, the focus stays on book 44's star.
+    scroll->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    ASSERT_EQ(focusedBook(), 44);
+    EXPECT_FALSE(focusedCardIsInView());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedBook(), 45);
+    EXPECT_TRUE(focusedCardIsInView());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focusedBook(), 44);
+    EXPECT_FALSE(focusedCard()->coverButton()->hasFocus()) << "Shift+Tab lands on the star";
+    EXPECT_TRUE(focusedCardIsInView());
+
+    // Shift+Tab from the first book leaves the grid; back in, Tab lands on the first book again,
+    // from wherever the page was scrolled.
+    for (int step = 0; step < 2 * 44 + 1; ++step) press(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(focusedBook(), 0);
+    ASSERT_TRUE(focusedCard()->coverButton()->hasFocus());
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedBook(), 0);
+    EXPECT_TRUE(focusedCardIsInView());
+
+    // Into the grid from behind lands on the last book's star; on from there leaves it.
+    view->chips().first()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focusedBook(), 69);
+    EXPECT_FALSE(focusedCard()->coverButton()->hasFocus());
+    EXPECT_TRUE(focusedCardIsInView());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedCard(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), view->chips().first());
+}
+
+// The grid lays out every row from the books alone: each card is as tall as the grid measured it.
+TEST(LibraryCardMeasure, MeasuresACardAsTallAsTheCardIs) {
+    LibraryBook withProgress = book(QStringLiteral("Read"), false, 0.4);
+    LibraryBook audiobook = book(QStringLiteral("Heard"), true, 0.2, true);
+    LibraryBook converting = book(QStringLiteral("Converting"), false, 0.3);
+    converting.status = LibraryBook::Status::converting(0.5);
+    LibraryBook hebrew = book(QStringLiteral(u"הנסיך הקטן"), false, std::nullopt, true);
+    hebrew.meta = QStringLiteral(u"ספר שמע · שעה ו־2 דק׳");
+    LibraryBook bare = book(QStringLiteral("Bare"));
+    bare.meta.clear();
+    QWidget page;
+    LibraryCardMeasure measure(&page);
+    for (const LibraryBook& b : {book(QStringLiteral("Plain")), withProgress, audiobook, converting,
+                                 hebrew, bare, hebrew, bare})
+        for (int width : {150, 174, 200}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(b.title).arg(width).toStdString());
+            LibraryBookCard card(b, {}, &page);
+            EXPECT_EQ(measure.height(b, width), card.heightForWidth(width));
+        }
 }
 
 // An English title in the Hebrew interface breaks into lines as it is painted, right to left:

@@ -1,0 +1,211 @@
+// A long reading history, in this process on the offscreen platform:
+//   zeto_bench_history [entries] [rounds] [pages]
+// For a history file of N entries (10,000 by default; the store keeps 500 once it records, but a
+// file of more loads whole): the store's load, the home page's first frame over it (built and
+// painted in a 1000 x 800 window, in a scroll area as the main window shows it), "Show More"
+// pressed `pages` times (10 by default), every frame scrolled a screen at a time to the end, one
+// entry deleted, one more read recorded and its write to disk, each the time from the change to
+// its frame painted (target: every frame under 50 ms), with the rows made, the resident memory
+// over the process before the round and the processor time.
+#include <sys/resource.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+
+#include "foundation/SettingsStore.h"
+#include "history/HomeHistoryView.h"
+#include "history/HomeModel.h"
+#include "history/HomeRecentBooks.h"
+#include "history/HomeView.h"
+#include "history/ReadingHistoryStore.h"
+#include "mainwindow/PageScrollArea.h"
+#include "platform/defaults/fake/MemoryDefaults.h"
+
+using namespace zeto;
+
+namespace {
+
+double residentMB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+double processorMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+double since(const QElapsedTimer& clock) {
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The time from `change` to the window's next frame painted, in milliseconds.
+double frame(QWidget& window, const std::function<void()>& change) {
+    QElapsedTimer clock;
+    clock.start();
+    change();
+    QApplication::processEvents();
+    window.repaint();
+    return since(clock);
+}
+
+struct Frames {
+    QList<double> times;
+    double median() const {
+        QList<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.isEmpty() ? 0 : sorted[sorted.size() / 2];
+    }
+    double worst() const {
+        return times.isEmpty() ? 0 : *std::max_element(times.begin(), times.end());
+    }
+};
+
+// Reads of every kind over the last months, newest first, a few an hour, with snippets and
+// re-read texts of the lengths the recorder keeps.
+QList<ReadingHistoryEntry> longHistory(int count) {
+    static const QString texts[] = {
+        QStringLiteral(u"השמש שקעה מאחורי ההרים, והעיר כולה התמלאה באור כתום ורך. ילדים רצו "
+                       u"ברחובות בדרכם הביתה, וריח של לחם טרי עלה מהמאפייה שבפינת הרחוב."),
+        QStringLiteral("The museum opens at nine and the guided tour starts at ten. Tickets are "
+                       "sold at the door; members enter free of charge on weekdays."),
+        QStringLiteral("Quarterly report: revenue grew 12% over the previous quarter, led by the "
+                       "subscriptions, while costs stayed flat."),
+    };
+    static const ReadingHistoryKind kinds[] = {
+        ReadingHistoryKind::selection, ReadingHistoryKind::screen, ReadingHistoryKind::document,
+        ReadingHistoryKind::translation};
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<ReadingHistoryEntry> entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        ReadingHistoryEntry e;
+        e.id = QUuid::createUuid();
+        e.startedAt = now.addSecs(-qint64(i) * 1200);
+        e.kind = kinds[i % 4];
+        const QString& text = texts[i % 3];
+        e.characterCount = text.size();
+        e.wordCount = e.wordsHeard = text.count(QLatin1Char(' ')) + 1;
+        e.duration = 5 + i % 40;
+        e.engine = QStringLiteral("espeak");
+        e.snippet = text.left(80);
+        e.rereadText = text;
+        if (e.kind == ReadingHistoryKind::document) {
+            e.documentTitle = QStringLiteral("The Long Road Home: A Novel in Three Parts");
+            e.libraryEntryID = QUuid::createUuid();
+        } else {
+            e.sourceAppName = QStringLiteral("Text Editor");
+            e.sourceBundleID = QStringLiteral("org.gnome.TextEditor");
+        }
+        entries.append(e);
+    }
+    return entries;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int pages = argc > 3 ? std::max(0, atoi(argv[3])) : 10;
+    QTemporaryDir folder;
+    const QString url = folder.filePath(QStringLiteral("reading-history.json"));
+    ReadingHistoryStore::File file;
+    file.entries = longHistory(count);
+    QString error;
+    if (!ReadingHistoryStore::write(file, url, &error)) {
+        std::fprintf(stderr, "cannot write the history: %s\n", qPrintable(error));
+        return 1;
+    }
+    QFile loadFile(QStringLiteral("/proc/loadavg"));
+    const QByteArray load =
+        loadFile.open(QIODevice::ReadOnly) ? loadFile.readLine().trimmed() : QByteArray("unknown");
+    std::printf("Reading history, %d entries (%.1f MB file), %d rounds, %d pages more, load %s\n",
+                count, QFileInfo(url).size() / 1048576.0, rounds, pages, load.constData());
+    double worstAll = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        // Every round starts from the same file.
+        if (round > 1 && !ReadingHistoryStore::write(file, url, &error))
+            return 1;
+        const double before = residentMB(), cpuBefore = processorMs();
+        QElapsedTimer clock;
+        clock.start();
+        ReadingHistoryStore store(url, QTimeZone::systemTimeZone(), 0.5);
+        const double loaded = since(clock);
+        const qsizetype loadedEntries = store.entries().size();
+
+        MemoryDefaults defaults;
+        SettingsStore settings(defaults);
+        HomeModel model;
+        HomeActions actions;
+        actions.deleteEntry = [&](const QUuid& id) { store.deleteEntry(id); };
+        model.setActions(actions);
+        HomeRecentBooks recent;
+        QWidget window;
+        window.resize(1000, 800);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        HomeView* home = nullptr;
+        QScrollArea* scroll = nullptr;
+        const double first = frame(window, [&] {
+            home = new HomeView(model, settings, store, recent,
+                                [](const Hotkey&) { return QStringLiteral("Ctrl+Alt+S"); });
+            scroll = makePageScrollArea(home);
+            column->addWidget(scroll);
+            window.show();
+        });
+        Frames more;
+        for (int page = 0; page < pages; ++page)
+            more.times << frame(window, [&] {
+                if (home->history()->showMoreButton())
+                    home->history()->showMore();
+            });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qsizetype rows = home->history()->rows().size();
+        Frames scrolled;
+        QScrollBar* bar = scroll->verticalScrollBar();
+        while (bar->value() < bar->maximum())
+            scrolled.times << frame(window, [&] { bar->setValue(bar->value() + bar->pageStep()); });
+        const double deleted =
+            frame(window, [&] { store.deleteEntry(store.entries().value(3).id); });
+        ReadingHistoryEntry next = longHistory(1).first();
+        next.startedAt = QDateTime::currentDateTimeUtc();
+        const double recorded = frame(window, [&] { store.record(next, true); });
+        clock.restart();
+        store.flushAndWait();
+        const double written = since(clock);
+        const double worst = std::max({first, more.worst(), scrolled.worst(), deleted, recorded});
+        worstAll = std::max(worstAll, worst);
+        std::printf(
+            "  round %d: load %.1f ms (%lld entries); first frame %.1f ms; %lld x Show More, "
+            "median %.1f ms, worst %.1f ms (%lld rows); %lld scrolled frames, median %.1f ms, "
+            "worst %.1f ms; delete %.1f ms; record %.1f ms (%lld entries kept), written in "
+            "%.1f ms; resident %+.1f MB; processor %.0f ms\n",
+            round, loaded, static_cast<long long>(loadedEntries), first,
+            static_cast<long long>(more.times.size()), more.median(), more.worst(),
+            static_cast<long long>(rows), static_cast<long long>(scrolled.times.size()),
+            scrolled.median(), scrolled.worst(), deleted, recorded,
+            static_cast<long long>(store.entries().size()), written, residentMB() - before,
+            processorMs() - cpuBefore);
+        std::fflush(stdout);
+    }
+    std::printf("worst frame %.1f ms (target: under 50 ms)\n", worstAll);
+    return 0;
+}

@@ -15,7 +15,10 @@
 #include <QSet>
 #include <QThreadPool>
 #include <QUuid>
-#include <QtConcurrent>
+
+#include <exception>
+#include <future>
+#include <memory>
 
 namespace zeto {
 
@@ -51,16 +54,20 @@ void renderSpeechToWAV(const QString& text, const AppSettings& settings, const Q
         throw RenderError(RenderError::Kind::producedNoAudio);
 }
 
-// Encodes on `pool`'s thread and returns once the MP3 is written; the encoder's errors are
-// rethrown here.
+// Encodes on `pool`'s thread, never on the caller's (a QFuture's wait runs a task not yet taken
+// on the waiting thread), and returns once the MP3 is written; the encoder's errors are rethrown.
 void encodeOn(QThreadPool& pool, const QString& wav, const QString& mp3) {
-    QtConcurrent::run(&pool, [wav, mp3](QPromise<void>& promise) {
+    const auto encoded = std::make_shared<std::promise<void>>();
+    std::future<void> done = encoded->get_future();
+    pool.start([encoded, wav, mp3] {
         try {
             MP3Encoder::encode(wav, mp3);
+            encoded->set_value();
         } catch (...) {
-            promise.setException(std::current_exception());
+            encoded->set_exception(std::current_exception());
         }
-    }).waitForFinished();
+    });
+    done.get();
 }
 
 }  // namespace

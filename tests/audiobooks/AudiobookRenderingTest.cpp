@@ -211,6 +211,22 @@ TEST_F(AudiobookConversion, ChapterFilesWithoutFramesStillMarkChaptersButMakeNoB
     EXPECT_FALSE(QFile::exists(destination));
 }
 
+TEST_F(AudiobookConversion, AnEncoderThatFailsStopsTheConversionWithItsWords) {
+    QTemporaryDir programs;
+    const QString failing = programs.filePath(QStringLiteral("lame"));
+    ASSERT_TRUE(test::writeFile(failing, "#!/bin/sh\necho 'the disk is full' >&2\nexit 1\n"));
+    QFile::setPermissions(failing, QFile::ReadOwner | QFile::ExeOwner);
+    AudioEncoderLocator::searchPlaces() = {};
+    AudioEncoderLocator::searchPlaces().lamePaths = {failing};
+
+    const auto error = conversionError<MP3Encoder::EncodeError>(fourSections);
+    EXPECT_EQ(error.kind(), MP3Encoder::EncodeError::Kind::failed);
+    EXPECT_TRUE(error.description().contains(QStringLiteral("the disk is full")))
+        << error.description().toStdString();
+    EXPECT_EQ(synthesizersMade.load(), 1) << "the conversion went on after the failure";
+    EXPECT_FALSE(QFile::exists(destination));
+}
+
 TEST_F(AudiobookConversion, AnUncreatableDestinationNamesTheFile) {
     destination = folder.filePath(QStringLiteral("missing/Book.mp3"));
     const auto error = conversionError<MP3StreamWriter::WriteError>(fourSections);

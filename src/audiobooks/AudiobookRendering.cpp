@@ -13,12 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QThread>
 #include <QThreadPool>
 #include <QUuid>
-#include <QtConcurrent>
 
-#include <deque>
+#include <exception>
+#include <future>
+#include <memory>
 
 namespace zeto {
 
@@ -32,10 +32,6 @@ QString temporaryAudioPath(const QString& purpose, const QString& extension) {
 void removeTemporaryFile(const QString& path) {
     if (!path.isEmpty())
         QFile::remove(path);
-}
-
-int audiobookEncoderCount() {
-    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
 }
 
 namespace {
@@ -58,24 +54,20 @@ void renderSpeechToWAV(const QString& text, const AppSettings& settings, const Q
         throw RenderError(RenderError::Kind::producedNoAudio);
 }
 
-// A section whose speech is spoken and now being encoded.
-struct PendingChapter {
-    int position = 0;
-    int sectionIndex = 0;
-    QString wav;
-    QString mp3;
-    QFuture<void> encoding;
-};
-
-QFuture<void> startEncoding(QThreadPool& pool, const QString& wav, const QString& mp3) {
-    return QtConcurrent::run(&pool, [wav, mp3](QPromise<void>& promise) {
+// Encodes on `pool`'s thread, never on the caller's (a QFuture's wait runs a task not yet taken
+// on the waiting thread), and returns once the MP3 is written; the encoder's errors are rethrown.
+void encodeOn(QThreadPool& pool, const QString& wav, const QString& mp3) {
+    const auto encoded = std::make_shared<std::promise<void>>();
+    std::future<void> done = encoded->get_future();
+    pool.start([encoded, wav, mp3] {
         try {
             MP3Encoder::encode(wav, mp3);
+            encoded->set_value();
         } catch (...) {
-            promise.setException(std::current_exception());
+            encoded->set_exception(std::current_exception());
         }
-        removeTemporaryFile(wav);
     });
+    done.get();
 }
 
 }  // namespace
@@ -126,19 +118,15 @@ QList<AudiobookChapter> renderAudiobook(const QStringList& sections,
         removeTemporaryFile(mp3);
     };
 
-    QThreadPool encoders;
-    const int encoderCount = audiobookEncoderCount();
-    encoders.setMaxThreadCount(encoderCount);
-    std::deque<PendingChapter> pending;
+    // One section at a time: its WAV is encoded and gone before the next one is spoken, so the
+    // temporary folder holds one WAV and one chapter MP3 at most. The encoder is started from a
+    // thread of its own: Qt starts programs with a vfork-like clone, after which ThreadSanitizer
+    // loses the starting thread's synchronisation and would take the conversion's reads of its
+    // cancel flag for races.
+    QThreadPool encoder;
+    encoder.setMaxThreadCount(1);
     QString currentWAV;
     QString currentMP3;
-    const auto completeFront = [&] {
-        PendingChapter& front = pending.front();
-        front.encoding.waitForFinished();
-        appendChapter(front.position, front.sectionIndex, front.mp3);
-        pending.pop_front();
-    };
-
     try {
         for (int position = 0; position < items.size(); ++position) {
             checkCancelled(cancel);
@@ -146,29 +134,18 @@ QList<AudiobookChapter> renderAudiobook(const QStringList& sections,
             currentMP3 = temporaryAudioPath(QStringLiteral("chapter"), QStringLiteral(".mp3"));
             if (engine) {
                 renderCloudChapter(text, settings, *engine, currentMP3, cancel);
-                appendChapter(position, sectionIndex, currentMP3);
-                currentMP3.clear();
-                continue;
+            } else {
+                currentWAV = temporaryAudioPath(QStringLiteral("chapter"), QStringLiteral(".wav"));
+                renderSpeechToWAV(text, settings, currentWAV, {}, cancel);
+                encodeOn(encoder, currentWAV, currentMP3);
+                removeTemporaryFile(currentWAV);
+                currentWAV.clear();
             }
-            currentWAV = temporaryAudioPath(QStringLiteral("chapter"), QStringLiteral(".wav"));
-            renderSpeechToWAV(text, settings, currentWAV, {}, cancel);
-            pending.push_back(PendingChapter{position, sectionIndex, currentWAV, currentMP3,
-                                             startEncoding(encoders, currentWAV, currentMP3)});
-            currentWAV.clear();
+            appendChapter(position, sectionIndex, currentMP3);
             currentMP3.clear();
-            while (!pending.empty() &&
-                   (pending.front().encoding.isFinished() || int(pending.size()) > encoderCount))
-                completeFront();
         }
-        while (!pending.empty()) completeFront();
         writer.finish();
     } catch (...) {
-        // The encoders still running write their files; only then can they be removed.
-        encoders.waitForDone();
-        for (const PendingChapter& chapter : pending) {
-            removeTemporaryFile(chapter.wav);
-            removeTemporaryFile(chapter.mp3);
-        }
         removeTemporaryFile(currentWAV);
         removeTemporaryFile(currentMP3);
         writer.cancel();

@@ -17,11 +17,10 @@ using AudioProgress = std::function<void(double fraction)>;
 
 // Renders a document's sections into one MP3 audiobook and returns its chapters; runs as an
 // asynchronous task (runAudioTask) and looks at `cancel` before every section. Blank sections
-// are left out. Without an engine the sections are spoken by the on-device voices: they are
-// synthesised one after the other and encoded a few at a time while the next one is spoken,
-// and still appended in order. Any failure or cancellation deletes the partial audiobook and
-// every temporary file. Throws RenderError, EncodeError, WriteError, AudioFileError,
-// CancellationError or the engine's errors.
+// are left out. Without an engine the sections are spoken by the on-device voices, one after
+// the other, each encoded before the next is spoken. Any failure or cancellation deletes the
+// partial audiobook and every temporary file. Throws RenderError, EncodeError, WriteError,
+// AudioFileError, CancellationError or the engine's errors.
 QList<AudiobookChapter> renderAudiobook(const QStringList& sections,
                                         const std::optional<QList<int>>& chapterStartSections,
                                         const AppSettings& settings, OfflineAudioRendering* engine,
@@ -44,8 +43,5 @@ void renderTextToMP3(const QString& text, const AppSettings& settings, const QSt
 QString temporaryAudioPath(const QString& purpose, const QString& extension);
 // Removes a file, ignoring any error.
 void removeTemporaryFile(const QString& path);
-
-// How many chapters are encoded at the same time while the next one is spoken.
-int audiobookEncoderCount();
 
 }  // namespace zeto

@@ -237,7 +237,9 @@ void TelemetryService::applyEnabledSetting() {
 
 void TelemetryService::flushOnQuit() {
     timer_.reset();
-    flush();
+    // No last upload: its answer could only be taken on the event loop, which has ended, and its
+    // token refresh would hold the exit while the pool is waited for (and could be cut off after
+    // the server had rotated the refresh token). What is held goes with the next launch.
     queue_->writes().sync();
 }
 

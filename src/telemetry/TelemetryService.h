@@ -63,7 +63,7 @@ public:
     void flush();
     // Off: stops the timer, deletes the spool and the install id. On with no timer: start().
     void applyEnabledSetting();
-    // Stops the timer, starts a last upload and waits for pending spool writes.
+    // Stops the timer and waits for pending spool writes; what is held stays for the next launch.
     void flushOnQuit();
     // The install id, minted and kept in the secret store the first time.
     QString installID();

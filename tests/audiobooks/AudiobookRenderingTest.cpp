@@ -13,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace zeto {
 namespace {
@@ -86,10 +92,9 @@ TEST_F(AudiobookConversion, ChapterStartSectionsChooseTheChapters) {
 }
 
 TEST_F(AudiobookConversion, ManySectionsStayInTheirOrder) {
-    // More sections than encoders run at once, of growing length: the starts must grow too.
+    // Many sections of growing length: the starts must grow too.
     QStringList sections;
-    for (int i = 0; i < 3 * audiobookEncoderCount() + 2; ++i)
-        sections << QStringLiteral("One sentence. ").repeated(i % 3 + 1);
+    for (int i = 0; i < 14; ++i) sections << QStringLiteral("One sentence. ").repeated(i % 3 + 1);
     const QList<AudiobookChapter> chapters = convert(sections);
     ASSERT_EQ(chapters.size(), sections.size());
     for (int i = 1; i < chapters.size(); ++i) {
@@ -99,6 +104,66 @@ TEST_F(AudiobookConversion, ManySectionsStayInTheirOrder) {
         EXPECT_GE(length, spoken) << "chapter " << i;
         EXPECT_LT(length, spoken + 0.15) << "chapter " << i;
     }
+}
+
+// A slow encoder, so that a section's WAV or chapter MP3 kept while the next section is spoken
+// would be seen. The temporary folder never holds more than one WAV and one chapter MP3, and the
+// book is the one its sections make when each is rendered and appended on its own.
+TEST_F(AudiobookConversion, OneWAVAtATimeInTheTemporaryFolderAndTheSameBook) {
+    const std::optional<AudioEncoderLocator::Encoder> real = AudioEncoderLocator::find();
+    ASSERT_TRUE(real);
+    QStringList sections;
+    for (int i = 0; i < 5; ++i) sections << QStringLiteral("One sentence. ").repeated(i % 3 + 1);
+    const QString expected = folder.filePath(QStringLiteral("Expected.mp3"));
+    QList<double> expectedStarts;
+    {
+        MP3StreamWriter writer(expected);
+        for (const QString& section : sections) {
+            const QString chapter = folder.filePath(QStringLiteral("chapter.mp3"));
+            renderOnDeviceChapter(section, AppSettings::defaults(), chapter);
+            expectedStarts << writer.append(test::readFile(chapter));
+            QFile::remove(chapter);
+        }
+        writer.finish();
+    }
+
+    QTemporaryDir programs;
+    const QString slow = programs.filePath(QFileInfo(real->path).fileName());
+    ASSERT_TRUE(test::writeFile(
+        slow, QStringLiteral("#!/bin/sh\nsleep 0.3\nexec '%1' \"$@\"\n").arg(real->path).toUtf8()));
+    QFile::setPermissions(slow, QFile::ReadOwner | QFile::ExeOwner);
+    AudioEncoderLocator::searchPlaces() = {};
+    if (real->kind == AudioEncoderLocator::Encoder::Kind::lame)
+        AudioEncoderLocator::searchPlaces().lamePaths = {slow};
+    else
+        AudioEncoderLocator::searchPlaces().ffmpegPaths = {slow};
+    // The folder is watched for as long as the conversion runs.
+    int mostWAVs = 0;
+    int mostChapters = 0;
+    std::atomic<bool> converting = true;
+    std::thread watcher([&] {
+        const QDir temporary(paths::temporaryFolder());
+        while (converting) {
+            const auto count = [&](const QString& pattern) {
+                return int(temporary.entryList({pattern}, QDir::Files).size());
+            };
+            mostWAVs = std::max(mostWAVs, count(QStringLiteral("zetoreader-*.wav")));
+            mostChapters =
+                std::max(mostChapters, count(QStringLiteral("zetoreader-chapter-*.mp3")));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const QList<AudiobookChapter> chapters = convert(sections);
+    converting = false;
+    watcher.join();
+    // Each WAV is there while it is encoded, so the watcher saw one.
+    EXPECT_EQ(mostWAVs, 1);
+    EXPECT_LE(mostChapters, 1);
+
+    ASSERT_EQ(chapters.size(), sections.size());
+    for (int i = 0; i < chapters.size(); ++i)
+        EXPECT_EQ(chapters[i], (AudiobookChapter{i, expectedStarts[i]}));
+    EXPECT_EQ(test::readFile(destination), test::readFile(expected));
 }
 
 TEST_F(AudiobookConversion, NothingToSpeakOrNoEncoderCreatesNoFile) {
@@ -143,6 +208,22 @@ TEST_F(AudiobookConversion, ChapterFilesWithoutFramesStillMarkChaptersButMakeNoB
     EXPECT_EQ(conversionError<RenderError>(fourSections).kind(),
               RenderError::Kind::producedNoAudio);
     EXPECT_EQ(progress, (QList<double>{0.5, 1.0}));
+    EXPECT_FALSE(QFile::exists(destination));
+}
+
+TEST_F(AudiobookConversion, AnEncoderThatFailsStopsTheConversionWithItsWords) {
+    QTemporaryDir programs;
+    const QString failing = programs.filePath(QStringLiteral("lame"));
+    ASSERT_TRUE(test::writeFile(failing, "#!/bin/sh\necho 'the disk is full' >&2\nexit 1\n"));
+    QFile::setPermissions(failing, QFile::ReadOwner | QFile::ExeOwner);
+    AudioEncoderLocator::searchPlaces() = {};
+    AudioEncoderLocator::searchPlaces().lamePaths = {failing};
+
+    const auto error = conversionError<MP3Encoder::EncodeError>(fourSections);
+    EXPECT_EQ(error.kind(), MP3Encoder::EncodeError::Kind::failed);
+    EXPECT_TRUE(error.description().contains(QStringLiteral("the disk is full")))
+        << error.description().toStdString();
+    EXPECT_EQ(synthesizersMade.load(), 1) << "the conversion went on after the failure";
     EXPECT_FALSE(QFile::exists(destination));
 }
 

@@ -300,6 +300,31 @@ TEST_F(ServiceTest, AFlushStartsNothingWhenItMayNot) {
     EXPECT_EQ(account->timesAsked(), 1);
 }
 
+// At quit the event loop has ended, so no upload could be answered; asking for a token then
+// would only hold the exit (a refresh on a slow network) while the pool is waited for. What is
+// held stays in the spool and goes with the next launch.
+TEST_F(ServiceTest, TheQuitAsksForNoTokenAndKeepsTheSpoolForTheNextLaunch) {
+    account->signIn("a");
+    defaults->setValue(TelemetryService::disclosureShownKey(), true);
+    auto service = makeService();
+    const QString held = record(*service);
+    service->startTimer();
+    service->flushOnQuit();
+    EXPECT_FALSE(service->hasTimer());
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    EXPECT_EQ(account->timesAsked(), 0);
+    EXPECT_TRUE(site.telemetryRequests().isEmpty());
+    ASSERT_TRUE(QFileInfo::exists(spoolPath()));
+
+    service.reset();
+    auto next = makeService();
+    EXPECT_EQ(spooledEventIDs(), QStringList{held});
+    next->flush();
+    ASSERT_TRUE(test::waitUntil([&] { return queue->rowCount() == 0; }));
+    ASSERT_TRUE(settled(*next));
+    EXPECT_EQ(uploadedEventIDs(), QList<QStringList>{{held}});
+}
+
 TEST_F(ServiceTest, ADiagnosticLaunchTouchesNothing) {
     defaults->setValue(TelemetryService::disclosureShownKey(), true);
     auto service = makeService(/*diagnostic=*/true);

@@ -114,6 +114,29 @@ TEST_F(RenderRaces, AConversionCancelledFromAnotherThreadLeavesNothing) {
     }
 }
 
+TEST_F(RenderRaces, AWholeConversionOnAThreadOfItsOwnHandsItsWorkBack) {
+    // Every section spoken and encoded; the flag the conversion looked at goes once it has ended.
+    SpeechAudioRenderer::environment().makeSynthesizer = [] {
+        return std::make_unique<ScriptedSpeechBufferSynthesizer>(
+            ScriptedSpeechBufferSynthesizer::Script{.buffersPerUtterance = 2,
+                                                    .framesPerBuffer = 2205});
+    };
+    const QString destination = folder.filePath(QStringLiteral("Whole.mp3"));
+    for (int round = 0; round < 2; ++round) {
+        auto cancel = std::make_unique<CancelFlag>();
+        QList<AudiobookChapter> chapters;
+        std::thread conversion([&] {
+            chapters = renderAudiobook(QStringList(8, QStringLiteral("One. Two.")), std::nullopt,
+                                       AppSettings::defaults(), nullptr, destination, {}, *cancel);
+        });
+        conversion.join();
+        cancel.reset();
+        EXPECT_EQ(chapters.size(), 8);
+        EXPECT_TRUE(QFile::remove(destination));
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+}
+
 TEST_F(RenderRaces, ASynthesizerThatNeverFinishesEndsTheConversionAfterItsTimeOut) {
     SpeechAudioRenderer::environment().minimumTimeoutSeconds = 0.05;
     SpeechAudioRenderer::environment().timeoutSecondsPerCharacter = 0;

@@ -11,12 +11,14 @@
 #include <QDBusVirtualObject>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <csignal>
@@ -1921,6 +1923,186 @@ TEST(AppWindows, ChangingTheInterfaceLanguageRestartsIntoIt) {
         waitUntil([&] { return run(QStringLiteral("/usr/bin/python3"), find).has_value(); }, 30000))
         << "the relaunched instance does not speak English";
     screenshot(kShots + QStringLiteral("/language-relaunched.png"));
+}
+
+// Whether the process has ended, zombies included: a relaunched instance's parent is gone, and
+// whoever adopts it may reap it late, while `kill -0` still answers for it.
+bool hasExited(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype name = line.lastIndexOf(')');
+    if (name < 0 || line.size() < name + 3)
+        return true;
+    const char state = line[name + 2];
+    return state == 'Z' || state == 'X';
+}
+
+// Milliseconds from `start` until `pid` has ended, or none within 10 s.
+std::optional<qint64> millisecondsUntilExited(qint64 pid, const QElapsedTimer& start) {
+    if (!waitUntil([&] { return hasExited(pid); }, 10000))
+        return std::nullopt;
+    return start.elapsed();
+}
+
+// What a quit may take: 0.3 s, with a margin for the sanitizer's own exit and a loaded machine,
+// still far below the 2 s that work left on the pool holds the exit for.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr qint64 kQuickQuitMs = 1000;
+#else
+constexpr qint64 kQuickQuitMs = 300;
+#endif
+
+// A longer session, as a user has in a first hour: a document converted to an audiobook and
+// played in its player, a full-screen read, then a language restart. The quit for the restart
+// and the relaunched instance's quit are both quick: nothing of the session holds the exit.
+TEST(AppWindows, AfterAnAudiobookAScreenReadAndALanguageRestartTheQuitIsQuick) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    const auto hebrew = [](const char* english) {
+        return localizedStringForLanguage(QString::fromUtf8(english), AppLanguage::hebrew);
+    };
+    TrayHost tray;
+    App app([](AppSettings& s) {
+        s.uiLanguage = AppLanguage::hebrew;
+        s.readingPaneEnabled = true;
+    });
+    ASSERT_TRUE(app.start()) << qPrintable(app.log());
+    dismissReadyCard(app, hebrew("Dismiss"));
+    const QString document = app.home() + QStringLiteral("/bilingual.epub");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(ZETO_SOURCE_DIR "/tests/fixtures/documents/bilingual-pandoc.epub"),
+        document));
+
+    // The audiobook, converted from the Library and played in its player.
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheTop(8);  // Library…
+    ASSERT_TRUE(waitForMainWindow(app)) << "no main window";
+    ASSERT_TRUE(pressAccessible(app, hebrew("Convert a file to audiobook")));
+    ASSERT_TRUE(
+        waitForWindow(app, hebrew("Choose a PDF, EPUB, or DOCX to convert to an audiobook")))
+        << "no open panel";
+    answerFilePanel(document);
+    QString title;
+    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!library.open(QIODevice::ReadOnly))
+                return false;
+            const QJsonDocument rows = QJsonDocument::fromJson(library.readAll());
+            library.close();
+            const QJsonArray entries =
+                rows.isArray() ? rows.array() : rows[QStringLiteral("entries")].toArray();
+            if (entries.size() != 1 ||
+                !entries[0].toObject().contains(QStringLiteral("audiobookPath")))
+                return false;
+            title = entries[0][QStringLiteral("title")].toString();
+            return true;
+        },
+        90000))
+        << qPrintable(app.log());
+    ASSERT_TRUE(pressAccessible(app, title)) << "no book card named " << title.toStdString();
+    ASSERT_TRUE(waitForWindow(app, title)) << "no player window";
+    MonitorRecording monitor;
+    ASSERT_TRUE(pressAccessible(app, hebrew("Play audiobook")));
+    ASSERT_TRUE(monitor.waitForSound(0, 5000)) << "the audiobook is not heard";
+    EXPECT_TRUE(pressAccessible(app, hebrew("Pause audiobook")));
+    screenshot(kShots + QStringLiteral("/long-session-player.png"));
+
+    // A full-screen read of another application's window.
+    QProcess window;
+    window.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/gtk_text_window.py"),
+                  QStringLiteral("30"), QStringLiteral("170"), QStringLiteral("700"),
+                  QStringLiteral("330"), QStringLiteral("Listening while reading helps"),
+                  QStringLiteral("הקשבה בזמן קריאה עוזרת")});
+    QByteArray shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shown += window.readAllStandardOutput();
+            return shown.contains("ready");
+        },
+        15000))
+        << "no text window";
+    struct Close {
+        QProcess& process;
+        ~Close() {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    } close{window};
+    const int speaks = app.count(QStringLiteral("speak runs="));
+    xdotool({"key", "super+shift+r"});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("speak runs="), 30000, speaks + 1))
+        << qPrintable(app.log());
+    screenshot(kShots + QStringLiteral("/long-session-screen-read.png"));
+
+    // The language restart, with the pointer.
+    ASSERT_TRUE(openTrayMenu(app));
+    chooseFromTheEnd(2);  // Settings…, above Quit
+    ASSERT_TRUE(waitForWindow(app, hebrew("ZetoReader Settings"))) << qPrintable(app.log());
+    ASSERT_TRUE(clickAccessible(app, hebrew("General")));
+    const QList<std::pair<QString, QRect>> before = app.windows();
+    ASSERT_TRUE(clickAccessible(app, hebrew("Interface language")));
+    std::optional<QRect> menu;
+    const bool opened = waitUntil(
+        [&] {
+            for (const auto& window : app.windows())
+                if (!before.contains(window) && window.second.height() < 200)
+                    menu = window.second;
+            return menu.has_value();
+        },
+        5000);
+    screenshot(kShots + QStringLiteral("/long-session-language-menu.png"));
+    ASSERT_TRUE(opened) << "the menu did not open";
+    xdotool({"mousemove", QString::number(menu->center().x()), QString::number(menu->bottom() - 12),
+             "click", "1"});
+    ASSERT_TRUE(waitForAccessible(app, QStringLiteral("Restart Now"), true))
+        << qPrintable(app.log());
+    const qint64 first = app.pid();
+    QElapsedTimer restart;
+    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Restart Now")));
+    restart.start();
+    const std::optional<qint64> restartQuit = millisecondsUntilExited(first, restart);
+    ASSERT_TRUE(restartQuit) << "no quit for the restart";
+    RecordProperty("restart_quit_ms", int(*restartQuit));
+    std::printf("the quit for the restart took %lld ms\n", static_cast<long long>(*restartQuit));
+    EXPECT_LT(*restartQuit, kQuickQuitMs) << qPrintable(app.log());
+    EXPECT_EQ(app.waitForExit(), 0);
+    EXPECT_FALSE(app.log().contains(QStringLiteral("Quit: not waiting for work")))
+        << qPrintable(app.log());
+    EXPECT_FALSE(app.sanitizerReported()) << qPrintable(app.log());
+
+    QList<qint64> relaunched;
+    ASSERT_TRUE(
+        waitUntil([&] { return !(relaunched = applicationsIn(app.home())).isEmpty(); }, 30000))
+        << "no instance started again";
+    ASSERT_EQ(relaunched.size(), 1);
+    const qint64 pid = relaunched.first();
+    struct End {
+        qint64 pid;
+        ~End() {
+            ::kill(pid_t(pid), SIGTERM);
+            waitUntil([&] { return hasExited(pid); }, 15000);
+        }
+    } end{pid};
+    const QStringList find{QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
+                           QString::number(pid),
+                           QStringLiteral("ZetoReader is running"),
+                           QStringLiteral("--contains"),
+                           QStringLiteral("--where"),
+                           QStringLiteral("--find")};
+    ASSERT_TRUE(
+        waitUntil([&] { return run(QStringLiteral("/usr/bin/python3"), find).has_value(); }, 30000))
+        << "the relaunched instance is not up";
+    QElapsedTimer quit;
+    quit.start();
+    ::kill(pid_t(pid), SIGTERM);
+    const std::optional<qint64> took = millisecondsUntilExited(pid, quit);
+    ASSERT_TRUE(took) << "the relaunched instance did not quit";
+    RecordProperty("relaunched_quit_ms", int(*took));
+    std::printf("the relaunched instance's quit took %lld ms\n", static_cast<long long>(*took));
+    EXPECT_LT(*took, kQuickQuitMs);
 }
 
 // The default build names no auth backend: it has no account, so Settings offers no cloud voice

@@ -2059,11 +2059,28 @@ TEST(AppWindows, AfterAnAudiobookAScreenReadAndALanguageRestartTheQuitIsQuick) {
              "click", "1"});
     ASSERT_TRUE(waitForAccessible(app, QStringLiteral("Restart Now"), true))
         << qPrintable(app.log());
+    // Timed from the click on: the button is found and the pointer put on it first.
+    QStringList centre;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            centre = QString::fromLatin1(
+                         run(QStringLiteral("/usr/bin/python3"),
+                             accessibleArguments(app, QStringLiteral("Restart Now"), false, {})
+                                 << QStringLiteral("--where"))
+                             .value_or(QByteArray()))
+                         .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            return centre.size() == 2;
+        },
+        5000));
+    xdotool({"mousemove", centre[0].trimmed(), centre[1].trimmed()});
     const qint64 first = app.pid();
+    // The click's program is not waited for: its own end would be counted in the quit.
+    QProcess click;
     QElapsedTimer restart;
-    ASSERT_TRUE(clickAccessible(app, QStringLiteral("Restart Now")));
     restart.start();
+    click.start(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
     const std::optional<qint64> restartQuit = millisecondsUntilExited(first, restart);
+    click.waitForFinished(5000);
     ASSERT_TRUE(restartQuit) << "no quit for the restart";
     RecordProperty("restart_quit_ms", int(*restartQuit));
     std::printf("the quit for the restart took %lld ms\n", static_cast<long long>(*restartQuit));

@@ -19,9 +19,9 @@ struct SettingsVoiceItem {
     QString id;
     QString name;
     std::optional<QString> descriptor;
+    QList<ZRVoiceBadge> badges;
     // The descriptor is the engine's English name of the voice's language and region.
     bool descriptorNamesLanguage = false;
-    QList<ZRVoiceBadge> badges;
     bool operator==(const SettingsVoiceItem&) const = default;
 };
 

@@ -61,13 +61,23 @@ struct AssembledLine {
     qsizetype end = 0;
 };
 
+// Whether a line stands right under another of its paragraph: of about its height, less than
+// three quarters of a line's height below it (boxes are of ink, so a screen's usual spacing
+// leaves more between them than a PDF's font boxes do), and under it.
+bool stacked(const QRectF& above, const QRectF& here) {
+    return std::abs(here.height() - above.height()) <=
+               0.35 * std::max(here.height(), above.height()) &&
+           here.top() >= above.top() && here.top() - above.bottom() < 0.75 * above.height() &&
+           here.left() < above.right() && above.left() < here.right();
+}
+
 // A line feed between two lines of one paragraph that its layout wrapped becomes a space, so a
 // sentence broken at the line's end is one sentence; a line ending in a hyphen keeps its break.
 void joinWrappedLines(RecognizedText& text, const QList<AssembledLine>& lines) {
     for (qsizetype first = 0; first < lines.size();) {
         qsizetype last = first;
         while (last + 1 < lines.size() && lines[last + 1].paragraph == lines[first].paragraph &&
-               pdfline::inOneBlock(lines[last].box, lines[last + 1].box))
+               stacked(lines[last].box, lines[last + 1].box))
             ++last;
         double left = lines[first].box.left(), right = lines[first].box.right();
         for (qsizetype i = first; i <= last; ++i) {
@@ -78,8 +88,10 @@ void joinWrappedLines(RecognizedText& text, const QList<AssembledLine>& lines) {
             const QChar end = text.string[lines[i].end - 1];
             if (end == QLatin1Char('-') || end == QChar(0x2010) || end == QChar(0x05BE))
                 continue;
-            if (pdfline::wrapsIntoNext(right - left - lines[i].box.width(), lines[i + 1].firstWord,
-                                       lines[i + 1].box.height()))
+            // A word's ink is narrower than the room it takes with its space.
+            const double height = lines[i + 1].box.height();
+            if (pdfline::wrapsIntoNext(right - left - lines[i].box.width(),
+                                       lines[i + 1].firstWord + 0.25 * height, height))
                 text.string[lines[i].end] = QLatin1Char(' ');
         }
         first = last + 1;

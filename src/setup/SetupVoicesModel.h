@@ -30,9 +30,9 @@ public:
         QString id;
         QString name;
         std::optional<QString> descriptor;
+        QList<ZRVoiceBadge> badges;
         // The descriptor is the engine's English name of the voice's language and region.
         bool descriptorNamesLanguage = false;
-        QList<ZRVoiceBadge> badges;
         bool operator==(const Voice&) const = default;
     };
 

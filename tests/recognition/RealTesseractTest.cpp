@@ -279,6 +279,54 @@ TEST(RealTesseract, AKilledProgramIsAFailureNotEmptyText) {
     }
 }
 
+// The lines of a paragraph wrapped at `width` as a layout wraps it, each taking the words that
+// fit, drawn `step` pixels apart from `baseline` on.
+QList<PageLine> wrappedParagraph(const QStringList& words, int width, int pixelSize, int baseline,
+                                 int step, bool rightToLeft, int start) {
+    const test::TestPage one = test::renderPage(QSize(40 * width, 4 * pixelSize), pixelSize,
+                                                {PageLine{words, 2 * pixelSize, 0, false}});
+    QList<PageLine> lines;
+    QStringList line;
+    int left = 0;
+    for (qsizetype i = 0; i < one.words.size(); ++i) {
+        const QRect box = one.words[i].box;
+        if (!line.isEmpty() && box.right() - left > width) {
+            lines << PageLine{line, baseline, start, rightToLeft};
+            baseline += step;
+            line.clear();
+        }
+        if (line.isEmpty())
+            left = box.left();
+        line << one.words[i].text;
+    }
+    lines << PageLine{line, baseline, start, rightToLeft};
+    return lines;
+}
+
+// A paragraph the screen wrapped comes back as one line of text, in either direction; the
+// paragraph after a blank line stays apart.
+TEST(RealTesseract, AWrappedParagraphComesBackAsOneParagraph) {
+    for (const bool hebrew : {false, true}) {
+        const QStringList words =
+            test::wordsFrom(hebrew ? test::hebrewVocabulary() : test::englishVocabulary(), 0, 36);
+        QList<PageLine> lines = wrappedParagraph(words, 700, 24, 60, 34, hebrew, hebrew ? 840 : 60);
+        ASSERT_GE(lines.size(), 3);
+        const int after = lines.last().baseline + 90;
+        const QStringList next = {hebrew ? QStringLiteral(u"סוף") : QStringLiteral("end")};
+        lines << PageLine{next, after, hebrew ? 840 : 60, hebrew};
+        const test::TestPage page = test::renderPage(QSize(900, after + 60), 24, lines);
+        const TesseractTextRecognizer::Read read =
+            realTesseract()->read(captureAt(page.image, {0, 0}), false);
+        const QStringList got = linesOf(read.text.string);
+        ASSERT_EQ(got.size(), 2) << hebrew << "\n" << read.text.string.toStdString();
+        const QStringList gotWords = got[0].split(QLatin1Char(' '));
+        qsizetype found = 0;
+        for (const QString& word : words) found += gotWords.contains(word);
+        EXPECT_GE(found, words.size() - 3) << got[0].toStdString();
+        EXPECT_EQ(got[1], next.first());
+    }
+}
+
 TEST(RealTesseract, TheLinesOfAColumnComeBackWholeAndInOrder) {
     // Two ragged columns whose lines all begin with the same words, so that blank columns line
     // up inside the left column's lines (between its letters and words) although no gutter is
@@ -341,7 +389,9 @@ TEST(RealTesseract, LinesOfSideBySideWindowsAreNotJoined) {
     for (int i = 0; i < 12; ++i) {
         const int baseline = 150 + 26 * i;
         const QStringList l = filled(6 * i, leftWindow.width() - 14);
-        const QStringList r = test::wordsFrom(vocabulary, 9 * i + 1, 9 + i % 4);
+        // Capitalised, so that a line of text tells which window its words came from.
+        QStringList r = test::wordsFrom(vocabulary, 9 * i + 1, 9 + i % 4);
+        for (QString& word : r) word[0] = word[0].toUpper();
         lines << PageLine{l, baseline, leftWindow.left() + 5, false}
               << PageLine{r, baseline, rightWindow.left() + 5, false};
         leftLines << l.join(QLatin1Char(' '));
@@ -366,11 +416,26 @@ TEST(RealTesseract, LinesOfSideBySideWindowsAreNotJoined) {
     }
     const TesseractTextRecognizer::Read read =
         realTesseract()->read(captureAt(screen, {0, 0}), false);
-    // Each window's lines come back as they are: none is joined to the other window's.
+    // Each window's lines come back whole, and none is joined to the other window's line beside
+    // it (a window's own wrapped lines may run on into one paragraph).
     const QStringList got = linesOf(read.text.string);
+    const auto holds = [&](const QString& line) {
+        return std::any_of(got.begin(), got.end(), [&](const QString& text) {
+            return (QLatin1Char(' ') + text + QLatin1Char(' '))
+                .contains(QLatin1Char(' ') + line + QLatin1Char(' '));
+        });
+    };
     int whole = 0;
-    for (const QString& line : leftLines + rightLines) whole += got.contains(line) ? 1 : 0;
+    for (const QString& line : leftLines + rightLines) whole += holds(line) ? 1 : 0;
     EXPECT_GE(whole, 22) << read.text.string.toStdString();
+    for (const QString& text : got) {
+        const QStringList words = text.split(QLatin1Char(' '));
+        const auto capitalised = std::count_if(words.begin(), words.end(), [](const QString& w) {
+            return !w.isEmpty() && w[0].isUpper();
+        });
+        EXPECT_FALSE(capitalised >= 2 && words.size() - capitalised >= 2)
+            << "joined across the windows: " << text.toStdString();
+    }
 }
 
 TEST(RealTesseract, OnAScreenSmallerThanALargeCaptureSideBySideWindowsStayApart) {

@@ -184,10 +184,11 @@ TEST(SetupChoices, OnDeviceRowsShowNoEnglishNameOfTheirLanguageUnderAHebrewTitle
             const Voices::Voice& row = rows[i];
             namedForLanguage += row.descriptorNamesLanguage;
             const QString label = shown[i]->accessibilityLabel();
-            if (row.descriptorNamesLanguage && language == AppLanguage::hebrew)
+            if (row.descriptorNamesLanguage && language == AppLanguage::hebrew) {
                 EXPECT_EQ(label, row.name);
-            else if (row.descriptor)
+            } else if (row.descriptor) {
                 EXPECT_TRUE(label.contains(*row.descriptor)) << label.toStdString();
+            }
         }
         EXPECT_GT(namedForLanguage, 0) << "espeak-ng names its voices after their languages";
     }

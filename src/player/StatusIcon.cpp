@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 
 #include "foundation/ApplicationResources.h"
@@ -22,6 +23,29 @@ QString rawValue(StatusIcon icon) {
     }
     return {};
 }
+
+namespace {
+
+// Trays here draw a template picture as it is, black, and many panels are dark: a light rim of
+// `width` pixels keeps the glyph readable on either.
+QImage withLightRim(const QImage& glyph, int width) {
+    const QImage source = glyph.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage rim(source.size(), QImage::Format_ARGB32_Premultiplied);
+    rim.fill(Qt::transparent);
+    {
+        QPainter painter(&rim);
+        for (int dy = -width; dy <= width; ++dy)
+            for (int dx = -width; dx <= width; ++dx)
+                if (dx * dx + dy * dy <= width * width)
+                    painter.drawImage(dx, dy, source);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(rim.rect(), QColor(255, 255, 255, 230));
+    }
+    QPainter(&rim).drawImage(0, 0, source);
+    return rim;
+}
+
+}  // namespace
 
 std::optional<QString> trayImagesDirectory() {
     return applicationResourceDirectory(QStringLiteral("MenuBar"));
@@ -52,10 +76,11 @@ std::optional<QIcon> StatusIcons::loadImage(StatusIcon icon) {
             qCCritical(log::app(), "StatusIcon: missing %s", qUtf8Printable(name));
             return std::nullopt;
         }
-        image.addPixmap(QPixmap::fromImage(
-            picture.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        image.addPixmap(QPixmap::fromImage(withLightRim(
+            picture.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+            pixels / 18)));
     }
-    // A mask: the tray draws it in the panel's own text colour.
+    // A template picture: a tray that tints masks draws it in the panel's own text colour.
     image.setIsMask(true);
     return image;
 }

@@ -427,6 +427,31 @@ TEST(StatusIcon, EveryStateHasAnEighteenPointMaskWithTwoScales) {
     }
 }
 
+// A tray that draws the picture as it is (no tint) shows the glyph on a dark panel as well as on
+// a light one: a light rim goes round the dark glyph.
+TEST(StatusIcon, TheGlyphHasALightRimForDarkPanels) {
+    TrayImagesTree tree(allTrayImages());
+    const auto icon = StatusIcons::loadImage(StatusIcon::reading);
+    ASSERT_TRUE(icon);
+    for (const int side : {18, 36}) {
+        const QImage picture =
+            icon->pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
+        int dark = 0, light = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() < 200)
+                    continue;
+                if (c.lightness() < 60)
+                    ++dark;
+                else if (c.lightness() > 200)
+                    ++light;
+            }
+        EXPECT_GT(dark, 0) << side;
+        EXPECT_GT(light, side) << side << ": no light rim round the glyph";
+    }
+}
+
 TEST(StatusIcon, AMissingDoubleSizeFileLeavesTheStateWithoutAnImage) {
     QStringList files = allTrayImages();
     files.removeAll(QStringLiteral("status-paused@2x.png"));

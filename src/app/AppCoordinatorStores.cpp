@@ -178,6 +178,15 @@ void AppCoordinator::showStoredFileNotice(const QString& title, const QString& m
     // Closing it hides it, and Qt deletes it later, never inside its own button's signal.
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->show();
+    // Two notices at start (the library and the history) would open on one spot, one hiding the
+    // other: each one still open moves the new one down and along.
+    int open = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != notice && widget->isVisible() &&
+            widget->objectName() == QStringLiteral("storedFileNotice"))
+            ++open;
+    if (open > 0)
+        notice->move(notice->pos() + QPoint(32, 32) * open);
 }
 
 }  // namespace zeto

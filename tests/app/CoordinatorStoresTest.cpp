@@ -70,6 +70,26 @@ QByteArray libraryOf(int rows, bool starred) {
     return QJsonDocument(list).toJson(QJsonDocument::Compact);
 }
 
+TEST_F(CoordinatorStores, TwoNoticesAtStartDoNotOpenOneOverTheOther) {
+    closeNotices();
+    Launch launch;
+    launch.libraryFile = "[{\"id\": 7";
+    launch.historyFile = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{ not a history");
+    };
+    Rig rig({}, launch);
+    QList<QRect> frames;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("storedFileNotice") && widget->isVisible())
+            frames << widget->frameGeometry();
+    ASSERT_EQ(frames.size(), 2);
+    const QPoint apart = frames[0].topLeft() - frames[1].topLeft();
+    EXPECT_GE(std::abs(apart.x()) + std::abs(apart.y()), 32) << "one notice hides the other";
+    closeNotices();
+}
+
 TEST_F(CoordinatorStores, AnUnreadableLibraryIsSetAsideOnceAndTheUserSeesWhereTheCopyIs) {
     closeNotices();
     ScopedLogSink log;

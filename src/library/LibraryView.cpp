@@ -202,7 +202,12 @@ LibraryView::LibraryView(LibraryModel* model, LibraryActions actions, QWidget* p
     rebuild();
 }
 
-LibraryView::~LibraryView() = default;
+LibraryView::~LibraryView() {
+    // The cards go after this object's members, and a focused one going moves the focus: nothing
+    // may call back into the view by then.
+    disconnect(qApp, nullptr, this, nullptr);
+    static_cast<LibraryGrid*>(grid_)->moveFocus = nullptr;
+}
 
 void LibraryView::setRevealedBook(std::optional<QUuid> id) {
     revealed_ = id;

@@ -166,12 +166,22 @@ void ZRClampedText::setParagraphsInOwnDirection(bool own) {
     update();
 }
 
+void ZRClampedText::setLinedUpWithTheInterface(bool linedUp) {
+    linedUpWithTheInterface_ = linedUp;
+    update();
+}
+
 QList<ZRParagraph> ZRClampedText::paragraphs() const {
     if (!ownDirection_)
         return {ZRParagraph(text_, font(), layoutDirection())};
     QList<ZRParagraph> all;
-    for (const QString& paragraph : text_.split(QLatin1Char('\n')))
-        all.append(ZRParagraph(paragraph, font(), contentDirection(paragraph)));
+    for (const QString& paragraph : text_.split(QLatin1Char('\n'))) {
+        const Qt::LayoutDirection own = contentDirection(paragraph);
+        // The paragraph's trailing edge is the interface's leading one when the two differ.
+        const bool across = linedUpWithTheInterface_ && own != layoutDirection();
+        all.append(
+            ZRParagraph(paragraph, font(), own, across ? Qt::AlignTrailing : Qt::AlignLeading));
+    }
     return all;
 }
 
@@ -270,6 +280,10 @@ void WordBoundaryText::build(const QStringList& candidates, const QFont& font, i
                        QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void WordBoundaryText::lineUpWithTheInterface() {
+    for (ZRClampedText* candidate : candidates_) candidate->setLinedUpWithTheInterface(true);
 }
 
 void WordBoundaryText::setColorToken(ZRColor color) {

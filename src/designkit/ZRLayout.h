@@ -69,6 +69,9 @@ public:
     // The user's own text: each paragraph ("\n") runs in the direction of its own first letter
     // and lines up at its own leading edge, not at the widget's.
     void setParagraphsInOwnDirection(bool own);
+    // With the paragraphs in their own direction, they still line up at the widget's leading
+    // edge: a title among the interface's own lines.
+    void setLinedUpWithTheInterface(bool linedUp);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -85,6 +88,7 @@ private:
     QString text_;
     int maxLines_;
     bool ownDirection_ = false;
+    bool linedUpWithTheInterface_ = false;
     ZRColor color_ = ZRColor::ink;
     // Layouts ask the same widths again and again (a word-boundary text asks each of its
     // candidates): each is laid out once until the font or the direction changes.
@@ -103,6 +107,8 @@ public:
     WordBoundaryText(const QStringList& paragraphs, const QFont& font, int lines,
                      QWidget* parent = nullptr);
     void setColorToken(ZRColor color);
+    // Each paragraph keeps its own direction but lines up at the interface's leading edge.
+    void lineUpWithTheInterface();
     // The candidate shown at the current width.
     QString shownText() const;
     FirstFittingLayout* fitting() const { return layout_; }

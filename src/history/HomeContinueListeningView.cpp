@@ -82,9 +82,11 @@ HomeBookTile::HomeBookTile(HomeBook book, std::function<void()> open, QWidget* p
 
     auto* details = new QVBoxLayout();
     details->setSpacing(4);
-    // The book's title is the user's text: it keeps its own direction.
+    // The book's title is the user's text: it keeps its own direction, and lines up with the
+    // tile's other lines at the interface's leading edge.
     auto* title = new WordBoundaryText(QStringList{book_.title},
                                        textstyle::font(ZRTextStyle::headline), 2, this);
+    title->lineUpWithTheInterface();
     title->setColorToken(ZRColor::ink);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     details->addWidget(title);

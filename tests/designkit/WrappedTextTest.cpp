@@ -114,5 +114,44 @@ TEST(WrappedText, AsksForItsOneLineWidthAndWrapsBelowIt) {
               metrics.horizontalAdvance(QStringLiteral(u"“heard.mp3”")) - 1);
 }
 
+// A Latin title among a right-to-left interface's lines keeps its own order but lines up at the
+// interface's leading edge, as a Hebrew one does; a preview's paragraphs keep their own edges.
+TEST(WrappedText, ATitleLinesUpAtTheInterfacesLeadingEdgeInItsOwnDirection) {
+    struct Case {
+        const char* name;
+        QString text;
+        bool linedUp;
+        bool inkAtTheRight;
+    };
+    const Case cases[] = {
+        {"latin title, lined up", QStringLiteral("Moby Dick"), true, true},
+        {"hebrew title, lined up", QStringLiteral(u"הנסיך הקטן"), true, true},
+        {"latin paragraph, its own edge", QStringLiteral("Moby Dick"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WordBoundaryText title(QStringList{c.text}, textstyle::font(ZRTextStyle::headline), 2);
+        title.setLayoutDirection(Qt::RightToLeft);
+        if (c.linedUp)
+            title.lineUpWithTheInterface();
+        title.resize(400, title.heightForWidth(400));
+        QImage image(title.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        title.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) >= 96) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "nothing drawn";
+        if (c.inkAtTheRight)
+            EXPECT_GT(left, 200) << "the title starts at the left edge";
+        else
+            EXPECT_LT(right, 200) << "the paragraph left its own leading edge";
+    }
+}
+
 }  // namespace
 }  // namespace zeto

@@ -388,4 +388,81 @@ int changedPixels(const QImage& before, const QImage& after, const QRect& area) 
     return changed;
 }
 
+std::optional<QRect> trayMenu(RunningApp& app) {
+    for (const auto& [title, frame] : app.windows())
+        if (frame.height() > 200 && frame.top() < 40 && frame.right() >= kTrayIcon.x() - 40)
+            return frame;
+    return std::nullopt;
+}
+
+std::optional<QRect> openTrayMenu(RunningApp& app) {
+    xdotool({"mousemove", QString::number(kTrayIcon.x()), QString::number(kTrayIcon.y()), "click",
+             "1"});
+    std::optional<QRect> menu;
+    waitUntil([&] { return (menu = trayMenu(app)).has_value(); }, 5000);
+    return menu;
+}
+
+namespace {
+void chooseWith(const QString& key, int steps) {
+    QStringList keys{QStringLiteral("key")};
+    for (int i = 0; i < steps; ++i) keys << key;
+    keys << QStringLiteral("Return");
+    xdotool(keys);
+}
+}  // namespace
+
+void chooseFromTheTop(int steps) {
+    chooseWith(QStringLiteral("Down"), steps);
+}
+
+void chooseFromTheEnd(int steps) {
+    chooseWith(QStringLiteral("Up"), steps);
+}
+
+std::optional<QRect> waitForWindow(RunningApp& app, const QString& text, int timeoutMs) {
+    std::optional<QRect> found;
+    waitUntil(
+        [&] {
+            for (const auto& [title, frame] : app.windows())
+                if (title.contains(text))
+                    found = frame;
+            return found.has_value();
+        },
+        timeoutMs);
+    return found;
+}
+
+QStringList accessibleArguments(RunningApp& app, const QString& name, const QStringList& options) {
+    return QStringList{QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
+                       QString::number(app.pid()), name} +
+           options;
+}
+
+bool pressAccessible(RunningApp& app, const QString& name, const QStringList& options) {
+    const QStringList arguments = accessibleArguments(app, name, options);
+    return waitUntil([&] { return run(QStringLiteral("/usr/bin/python3"), arguments).has_value(); },
+                     10000);
+}
+
+bool clickAccessible(RunningApp& app, const QString& name, const QStringList& options,
+                     const QString& button) {
+    const QStringList arguments = accessibleArguments(app, name, options)
+                                  << QStringLiteral("--where");
+    QStringList centre;
+    if (!waitUntil(
+            [&] {
+                centre =
+                    QString::fromLatin1(
+                        run(QStringLiteral("/usr/bin/python3"), arguments).value_or(QByteArray()))
+                        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                return centre.size() == 2;
+            },
+            10000))
+        return false;
+    xdotool({"mousemove", centre[0].trimmed(), centre[1].trimmed()});
+    xdotool({"click", button});
+    return true;
+}
+
 }  // namespace zeto::test

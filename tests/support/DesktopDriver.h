@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -149,5 +150,32 @@ std::optional<QRect> paneWordFill(const QImage& shot, const QRect& area);
 int litPixels(const QImage& shot, const QRect& area);
 // Pixels in `area` that differ between two shots of the same screen.
 int changedPixels(const QImage& before, const QImage& after, const QRect& area);
+
+// Where the test desktop's tray host puts our icon: its only icon, at the right end of the top
+// edge.
+inline const QPoint kTrayIcon(1268, 12);
+// The tray menu's frame while it is open (the ready card also stands tall at the top, in the
+// middle; the menu is under the icon).
+std::optional<QRect> trayMenu(RunningApp& app);
+// Opens the tray menu with a click on the icon; its frame, or none when it did not open.
+std::optional<QRect> openTrayMenu(RunningApp& app);
+// Chooses an item of the open menu with the keyboard, `steps` down from the top or up from the
+// last one (the keyboard skips separators and disabled items).
+void chooseFromTheTop(int steps);
+void chooseFromTheEnd(int steps);
+// A window of the application whose title holds `text`, once it shows.
+std::optional<QRect> waitForWindow(RunningApp& app, const QString& text, int timeoutMs = 10000);
+
+// tests/app/desktop/press_accessible.py's arguments for the application's element named `name`.
+// `options`: "--contains" (the name holds it), "--role=…", "--in=…" (inside a window whose name
+// holds it), or the name of the action to do instead of the first.
+QStringList accessibleArguments(RunningApp& app, const QString& name,
+                                const QStringList& options = {});
+// Presses an element through the accessibility bus, as a screen reader would (a row need not be
+// scrolled into view).
+bool pressAccessible(RunningApp& app, const QString& name, const QStringList& options = {});
+// Clicks an element with the pointer where the accessibility bus says it is on screen.
+bool clickAccessible(RunningApp& app, const QString& name, const QStringList& options = {},
+                     const QString& button = QStringLiteral("1"));
 
 }  // namespace zeto::test

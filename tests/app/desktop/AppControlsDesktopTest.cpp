@@ -29,8 +29,6 @@ using namespace zeto::test;
 namespace {
 
 const QString kShots = QStringLiteral(ZETO_BINARY_DIR "/renders/app");
-const QPoint kTrayIcon(1268, 12);
-
 // Until two looks at the screen a moment apart are the same: a page's rebuild has shown.
 void waitForStillScreen() {
     QImage last = screenshot();
@@ -48,13 +46,6 @@ bool alive(RunningApp& app) {
     return app.pid() > 0 && ::kill(pid_t(app.pid()), 0) == 0;
 }
 
-QStringList accessibleArguments(RunningApp& app, const QString& name,
-                                const QStringList& options = {}) {
-    return QStringList{QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
-                       QString::number(app.pid()), name} +
-           options;
-}
-
 bool hasAccessible(RunningApp& app, const QString& name, const QStringList& options = {}) {
     return run(QStringLiteral("/usr/bin/python3"), accessibleArguments(app, name, options)
                                                        << QStringLiteral("--find"))
@@ -63,26 +54,6 @@ bool hasAccessible(RunningApp& app, const QString& name, const QStringList& opti
 
 bool waitForAccessible(RunningApp& app, const QString& name, bool shown, int timeoutMs = 10000) {
     return waitUntil([&] { return hasAccessible(app, name) == shown; }, timeoutMs);
-}
-
-// Clicks an element of the application with the pointer, where the accessibility bus says it is.
-bool clickAccessible(RunningApp& app, const QString& name, const QStringList& options = {}) {
-    const QStringList arguments = accessibleArguments(app, name, options)
-                                  << QStringLiteral("--where");
-    QStringList centre;
-    if (!waitUntil(
-            [&] {
-                centre =
-                    QString::fromLatin1(
-                        run(QStringLiteral("/usr/bin/python3"), arguments).value_or(QByteArray()))
-                        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                return centre.size() == 2;
-            },
-            10000))
-        return false;
-    xdotool({"mousemove", centre[0].trimmed(), centre[1].trimmed()});
-    xdotool({"click", "1"});
-    return true;
 }
 
 std::optional<QRect> waitForMainWindow(RunningApp& app) {
@@ -100,17 +71,7 @@ std::optional<QRect> waitForMainWindow(RunningApp& app) {
 
 // The tray menu's first item, Open ZetoReader.
 std::optional<QRect> openMainWindow(RunningApp& app) {
-    xdotool({"mousemove", QString::number(kTrayIcon.x()), QString::number(kTrayIcon.y()), "click",
-             "1"});
-    const bool menu = waitUntil(
-        [&] {
-            for (const auto& [title, frame] : app.windows())
-                if (frame.height() > 200 && frame.top() < 40 && frame.right() >= kTrayIcon.x() - 40)
-                    return true;
-            return false;
-        },
-        5000);
-    if (!menu)
+    if (!openTrayMenu(app))
         return std::nullopt;
     xdotool({"key", "Down", "Return"});
     return waitForMainWindow(app);

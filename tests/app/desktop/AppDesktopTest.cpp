@@ -37,38 +37,9 @@ const QString kShots = QStringLiteral(ZETO_BINARY_DIR "/renders/app");
 // The default chords (Super+Shift+...).
 const QString kReadSelection = QStringLiteral("super+shift+s");
 const QString kPause = QStringLiteral("super+shift+space");
-// Where the tray host puts our icon: its only icon, at the right end of the top edge.
-const QPoint kTrayIcon(1268, 12);
-
 QString activeWindow() {
     return QString::fromLatin1(
         run(QStringLiteral("xdotool"), {"getactivewindow"}).value_or(QByteArray()).trimmed());
-}
-
-// The tray menu's frame while it is open.
-std::optional<QRect> trayMenu(RunningApp& app) {
-    for (const auto& [title, frame] : app.windows())
-        // Under the icon: the ready card also stands tall at the top, in the middle.
-        if (frame.height() > 200 && frame.top() < 40 && frame.right() >= kTrayIcon.x() - 40)
-            return frame;
-    return std::nullopt;
-}
-
-// Opens the tray menu from its icon; its frame, or none when it did not open.
-std::optional<QRect> openTrayMenu(RunningApp& app) {
-    xdotool({"mousemove", QString::number(kTrayIcon.x()), QString::number(kTrayIcon.y()), "click",
-             "1"});
-    std::optional<QRect> menu;
-    waitUntil([&] { return (menu = trayMenu(app)).has_value(); }, 5000);
-    return menu;
-}
-
-// Chooses an item of the open menu with the keyboard, counting up from the last one (Quit).
-void chooseFromTheEnd(int stepsUp) {
-    QStringList keys{QStringLiteral("key")};
-    for (int i = 0; i < stepsUp; ++i) keys << QStringLiteral("Up");
-    keys << QStringLiteral("Return");
-    xdotool(keys);
 }
 
 // The status toast's window, near the top in the middle and far lower than the ready card, once
@@ -400,8 +371,8 @@ TEST(AppDesktop, AToastKeepsItsMessageOnOneLineAndItsCornersRound) {
         };
         std::optional<QRect> card;
         ASSERT_TRUE(waitUntil([&] { return (card = readyCard()).has_value(); }, 10000));
-        const int dismissX = language == AppLanguage::hebrew ? card->left() + 24 + 30
-                                                             : card->right() - 24 - 30;
+        const int dismissX =
+            language == AppLanguage::hebrew ? card->left() + 24 + 30 : card->right() - 24 - 30;
         xdotool({"mousemove", QString::number(dismissX), QString::number(card->bottom() - 24 - 15),
                  "click", "1"});
         ASSERT_TRUE(waitUntil([&] { return !readyCard().has_value(); }, 10000))
@@ -423,8 +394,8 @@ TEST(AppDesktop, AToastKeepsItsMessageOnOneLineAndItsCornersRound) {
         // as wide as the sentence.
         EXPECT_LT(frame.height(), 52) << frame.width() << "x" << frame.height();
         EXPECT_GT(frame.width(), 260) << frame.width() << "x" << frame.height();
-        for (const QPoint corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(),
-                                    frame.bottomRight()})
+        for (const QPoint corner :
+             {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
             EXPECT_EQ(shot.pixelColor(corner), desktop)
                 << "a corner at " << corner.x() << "," << corner.y() << " is not the desktop's";
         EXPECT_NE(shot.pixelColor(frame.center()), desktop);

@@ -64,16 +64,6 @@ std::optional<QRect> openMainWindow(RunningApp& app) {
     return main;
 }
 
-// Presses an element on screen by its accessible name: its first action, or `action`.
-bool pressAccessible(RunningApp& app, const QString& name, const QString& action = {}) {
-    QStringList arguments{QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
-                          QString::number(app.pid()), name};
-    if (!action.isEmpty())
-        arguments << action;
-    return waitUntil([&] { return run(QStringLiteral("/usr/bin/python3"), arguments).has_value(); },
-                     10000);
-}
-
 // The running application's session item, which lives in the test desktop's keyring: none is
 // left behind for the next run.
 void forgetStoredSession() {
@@ -161,7 +151,7 @@ protected:
         ASSERT_TRUE(openMainWindow(app_)) << "no main window";
         // Through the row's own action, as a screen reader goes there: a row is a button whose
         // press turns the page.
-        ASSERT_TRUE(pressAccessible(app_, QStringLiteral("Account"), QStringLiteral("Press")))
+        ASSERT_TRUE(pressAccessible(app_, QStringLiteral("Account"), {QStringLiteral("Press")}))
             << "no account row";
         ASSERT_TRUE(pressAccessible(app_, QStringLiteral("Sign in with Google")))
             << "no Google button";
@@ -181,7 +171,7 @@ TEST_F(AppGoogleSignIn, TheBrowsersCallbackSignsTheRunningApplicationIn) {
     EXPECT_TRUE(KeychainSecretStore().get(QString::fromLatin1(SupabaseSession::secretKey)));
     // The page has turned to the signed-in account: its sign-out button is on screen.
     screenshot(kShots + QStringLiteral("/account-google-signed-in.png"));
-    EXPECT_TRUE(pressAccessible(app_, QStringLiteral("Sign out"), QStringLiteral("SetFocus")));
+    EXPECT_TRUE(pressAccessible(app_, QStringLiteral("Sign out"), {QStringLiteral("SetFocus")}));
     EXPECT_EQ(app_.stop(SIGTERM), 0);
     EXPECT_FALSE(app_.sanitizerReported()) << app_.log().toStdString();
 }
@@ -197,7 +187,7 @@ TEST_F(AppGoogleSignIn, ACallbackWithAWrongStateChangesNothing) {
     EXPECT_TRUE(backend_.requestsTo(QStringLiteral("token"), QStringLiteral("pkce")).isEmpty());
     EXPECT_FALSE(KeychainSecretStore().get(QString::fromLatin1(SupabaseSession::secretKey)));
     // The sign-in still waits for its own callback; quitting gives up on it.
-    EXPECT_TRUE(pressAccessible(app_, QStringLiteral("Cancel"), QStringLiteral("SetFocus")));
+    EXPECT_TRUE(pressAccessible(app_, QStringLiteral("Cancel"), {QStringLiteral("SetFocus")}));
     EXPECT_EQ(app_.stop(SIGTERM), 0) << app_.log().toStdString();
     EXPECT_FALSE(app_.sanitizerReported()) << app_.log().toStdString();
 }

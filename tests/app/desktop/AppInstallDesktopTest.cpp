@@ -21,8 +21,6 @@ using namespace zeto::test;
 namespace {
 
 const QString kShots = QStringLiteral(ZETO_BINARY_DIR "/renders/app");
-const QPoint kTrayIcon(1268, 12);
-
 // Runs a program to its end with the event loop going; its exit code and what it printed.
 struct Ran {
     int exitCode = -1;

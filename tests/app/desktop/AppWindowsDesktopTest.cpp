@@ -44,97 +44,10 @@ using namespace zeto::test;
 namespace {
 
 const QString kShots = QStringLiteral(ZETO_BINARY_DIR "/renders/app");
-const QPoint kTrayIcon(1268, 12);
-
 struct App : RunningApp {
     explicit App(const std::function<void(AppSettings&)>& settings = {})
         : RunningApp(QStringLiteral(ZETO_ZETOREADER), settings) {}
 };
-
-// Opens the tray menu from its icon; its frame, or none when it did not open.
-std::optional<QRect> openTrayMenu(RunningApp& app) {
-    xdotool({"mousemove", QString::number(kTrayIcon.x()), QString::number(kTrayIcon.y()), "click",
-             "1"});
-    std::optional<QRect> menu;
-    waitUntil(
-        [&] {
-            for (const auto& [title, frame] : app.windows())
-                // Under the icon: the ready card also stands tall at the top, in the middle.
-                if (frame.height() > 200 && frame.top() < 40 && frame.right() >= kTrayIcon.x() - 40)
-                    menu = frame;
-            return menu.has_value();
-        },
-        5000);
-    return menu;
-}
-
-// Chooses the menu's item `steps` down from the top (the keyboard skips separators and disabled
-// items).
-void chooseFromTheTop(int steps) {
-    QStringList keys{QStringLiteral("key")};
-    for (int i = 0; i < steps; ++i) keys << QStringLiteral("Down");
-    keys << QStringLiteral("Return");
-    xdotool(keys);
-}
-
-void chooseFromTheEnd(int steps) {
-    QStringList keys{QStringLiteral("key")};
-    for (int i = 0; i < steps; ++i) keys << QStringLiteral("Up");
-    keys << QStringLiteral("Return");
-    xdotool(keys);
-}
-
-// A window of the application whose title holds `text`, once it shows.
-std::optional<QRect> waitForWindow(RunningApp& app, const QString& text, int timeoutMs = 10000) {
-    std::optional<QRect> found;
-    waitUntil(
-        [&] {
-            for (const auto& [title, frame] : app.windows())
-                if (title.contains(text))
-                    found = frame;
-            return found.has_value();
-        },
-        timeoutMs);
-    return found;
-}
-
-// `filters`: press_accessible.py's --role= and --in= narrowing.
-QStringList accessibleArguments(RunningApp& app, const QString& name, bool containing,
-                                const QStringList& filters = {}) {
-    QStringList arguments{QStringLiteral(ZETO_SOURCE_DIR "/tests/app/desktop/press_accessible.py"),
-                          QString::number(app.pid()), name};
-    if (containing)
-        arguments << QStringLiteral("--contains");
-    return arguments + filters;
-}
-
-// Presses an element of the application through the accessibility bus, as a screen reader
-// would (a row need not be scrolled into view): the first named `name`, or whose name holds it.
-bool pressAccessible(RunningApp& app, const QString& name, bool containing = false) {
-    const QStringList arguments = accessibleArguments(app, name, containing);
-    return waitUntil([&] { return run(QStringLiteral("/usr/bin/python3"), arguments).has_value(); },
-                     10000);
-}
-
-// Clicks an element of the application where the accessibility bus says it is on screen.
-bool clickAccessible(RunningApp& app, const QString& name, bool containing = false,
-                     const QStringList& filters = {}, const QString& button = QStringLiteral("1")) {
-    const QStringList arguments = accessibleArguments(app, name, containing, filters)
-                                  << QStringLiteral("--where");
-    QStringList centre;
-    if (!waitUntil(
-            [&] {
-                centre =
-                    QString::fromLatin1(
-                        run(QStringLiteral("/usr/bin/python3"), arguments).value_or(QByteArray()))
-                        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                return centre.size() == 2;
-            },
-            5000))
-        return false;
-    xdotool({"mousemove", centre[0].trimmed(), centre[1].trimmed(), "click", button});
-    return true;
-}
 
 // Moves the application's window whose title holds `title`.
 void moveWindow(RunningApp& app, const QString& title, const QPoint& to) {
@@ -250,7 +163,7 @@ std::optional<QRect> waitForReadyCard(RunningApp& app, int timeoutMs = 10000) {
 
 // Whether the application has an element of that name on screen.
 bool hasAccessible(RunningApp& app, const QString& name) {
-    return run(QStringLiteral("/usr/bin/python3"), accessibleArguments(app, name, false)
+    return run(QStringLiteral("/usr/bin/python3"), accessibleArguments(app, name)
                                                        << QStringLiteral("--find"))
         .has_value();
 }
@@ -258,9 +171,9 @@ bool hasAccessible(RunningApp& app, const QString& name) {
 // Whether a text (a label as well as a control) is on screen, whole or with the direction mark a
 // Hebrew interface adds.
 bool showsText(RunningApp& app, const QString& text) {
-    return run(QStringLiteral("/usr/bin/python3"), accessibleArguments(app, text, true)
-                                                       << QStringLiteral("--where")
-                                                       << QStringLiteral("--find"))
+    return run(QStringLiteral("/usr/bin/python3"),
+               accessibleArguments(app, text, {QStringLiteral("--contains")})
+                   << QStringLiteral("--where") << QStringLiteral("--find"))
         .has_value();
 }
 
@@ -283,6 +196,27 @@ void answerFilePanel(const QString& path) {
     xdotool({"key", "ctrl+a"});
     xdotool({"type", "--delay", "20", path});
     xdotool({"key", "Return"});
+}
+
+// The library's one row once a conversion has given it its audiobook, or none by the deadline.
+std::optional<QJsonObject> waitForTheAudiobookRow(RunningApp& app, int timeoutMs = 90000) {
+    std::optional<QJsonObject> row;
+    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
+    waitUntil(
+        [&] {
+            if (!library.open(QIODevice::ReadOnly))
+                return false;
+            const QJsonDocument rows = QJsonDocument::fromJson(library.readAll());
+            library.close();
+            const QJsonArray entries =
+                rows.isArray() ? rows.array() : rows[QStringLiteral("entries")].toArray();
+            if (entries.size() == 1 &&
+                entries[0].toObject().contains(QStringLiteral("audiobookPath")))
+                row = entries[0].toObject();
+            return row.has_value();
+        },
+        timeoutMs);
+    return row;
 }
 
 // A file manager on the session bus that only notes which files it was asked to show.
@@ -328,7 +262,7 @@ bool alive(RunningApp& app) {
 bool clickAndWatch(RunningApp& app, const QString& name, const QRect& area,
                    const QStringList& filters = {}) {
     const QImage before = screenshot().copy(area);
-    if (!clickAccessible(app, name, false, filters))
+    if (!clickAccessible(app, name, filters))
         return false;
     waitUntil([&] { return !alive(app) || screenshot().copy(area) != before; }, 3000);
     return alive(app);
@@ -536,7 +470,8 @@ TEST(AppWindows, TheWizardIsWalkedWithTheMouseForwardAndBack) {
 
     int pages = 0;
     bool wentBack = false;
-    // A window list read while a page is replaced can miss the wizard: closed is closed for a while.
+    // A window list read while a page is replaced can miss the wizard: closed is closed for a
+    // while.
     const auto stillOpen = [&] {
         return wizardOpen(app) || waitUntil([&] { return wizardOpen(app); }, 1000);
     };
@@ -671,7 +606,7 @@ TEST(AppWindows, AHistoryRowsMenuOpenWhileItsReadEndsStillDeletesIt) {
     const qint64 before = monitor.frames();
     ASSERT_TRUE(clickAccessible(app, text)) << "no history row on the home screen";
     ASSERT_TRUE(monitor.waitForSound(before, 5000)) << "the row is not read again";
-    ASSERT_TRUE(clickAccessible(app, text, false, {}, QStringLiteral("3")));
+    ASSERT_TRUE(clickAccessible(app, text, {}, QStringLiteral("3")));
     const std::optional<QRect> menu = waitForMenuAt(app, pointerPosition());
     ASSERT_TRUE(menu) << "no context menu";
     ASSERT_TRUE(monitor.waitForSilence(1500, 30000)) << "the second read does not end";
@@ -739,7 +674,7 @@ TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
 
     // Its context menu, opened with the right button on the cover: Open, Remove Star, Show in
     // File Manager, Delete Audiobook.
-    ASSERT_TRUE(clickAccessible(app, audioTitle, false, {QStringLiteral("--role=push button")},
+    ASSERT_TRUE(clickAccessible(app, audioTitle, {QStringLiteral("--role=push button")},
                                 QStringLiteral("3")));
     const std::optional<QRect> menu = waitForMenuAt(app, pointerPosition());
     ASSERT_TRUE(menu) << "no context menu";
@@ -757,8 +692,7 @@ TEST_P(ClickedWithTheMouse, ALibraryCardsStarTrashAndMenu) {
             .replace(QStringLiteral("%@"), isolated(audioTitle));
     ASSERT_TRUE(waitForWindow(app, question)) << "no confirmation";
     screenshot(kShots + QStringLiteral("/library-mouse-%1-delete.png").arg(shots));
-    ASSERT_TRUE(
-        clickAccessible(app, ui("Delete Audiobook"), false, {QStringLiteral("--in=") + question}));
+    ASSERT_TRUE(clickAccessible(app, ui("Delete Audiobook"), {QStringLiteral("--in=") + question}));
     ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(audio); }, 5000))
         << app.log().toStdString();
     // The row is saved just after the file goes.
@@ -797,7 +731,7 @@ TEST(AppWindows, ALibraryCardsMenuOpenWhileItsBookEndsStillActsOnIt) {
     ASSERT_TRUE(waitForAccessible(app, title, true)) << "no card for the starred book";
 
     MonitorRecording monitor;
-    ASSERT_TRUE(clickAccessible(app, title, false, {QStringLiteral("--role=push button")}));
+    ASSERT_TRUE(clickAccessible(app, title, {QStringLiteral("--role=push button")}));
     ASSERT_TRUE(monitor.waitForSound(0, 5000)) << app.log().toStdString();
     // The pointer is still on the cover.
     xdotool({"click", "3"});
@@ -1027,7 +961,7 @@ TEST(AppWindows, OnAStatusNotifierTrayAHebrewPDFOpenedFromItIsReadAndStarredInto
     EXPECT_TRUE(waitUntil(
         [&] {
             shown = QString::fromUtf8(
-                run(QStringLiteral("/usr/bin/python3"), accessibleArguments(app, QString(), false)
+                run(QStringLiteral("/usr/bin/python3"), accessibleArguments(app, QString())
                                                             << QStringLiteral("--texts"))
                     .value_or(QByteArray()));
             return shown.contains(firstLine);
@@ -1126,7 +1060,7 @@ TEST(AppWindows, TheOpenDocumentPanelSpeaksHebrewInTheHebrewInterface) {
         EXPECT_TRUE(waitUntil(
             [&] {
                 return run(QStringLiteral("/usr/bin/python3"),
-                           accessibleArguments(app, button, false,
+                           accessibleArguments(app, button,
                                                {QStringLiteral("--role=push button"), inPanel})
                                << QStringLiteral("--where"))
                     .has_value();
@@ -1135,10 +1069,9 @@ TEST(AppWindows, TheOpenDocumentPanelSpeaksHebrewInTheHebrewInterface) {
             << "no button " << button.toStdString();
     for (const QString& label :
          {qtText("QFileDialog", "Look in:"), qtText("QFileDialog", "Files of type:")})
-        EXPECT_TRUE(
-            run(QStringLiteral("/usr/bin/python3"),
-                accessibleArguments(app, label, false, {inPanel}) << QStringLiteral("--where"))
-                .has_value())
+        EXPECT_TRUE(run(QStringLiteral("/usr/bin/python3"),
+                        accessibleArguments(app, label, {inPanel}) << QStringLiteral("--where"))
+                        .has_value())
             << "no label " << label.toStdString();
     // The panel lists the folders of the working directory; each one's type is Hebrew.
     const QString folderType = qtText("QAbstractFileIconProvider", "Folder");
@@ -1146,22 +1079,20 @@ TEST(AppWindows, TheOpenDocumentPanelSpeaksHebrewInTheHebrewInterface) {
     EXPECT_TRUE(waitUntil(
         [&] {
             return run(QStringLiteral("/usr/bin/python3"),
-                       accessibleArguments(app, folderType, false, {inPanel})
-                           << QStringLiteral("--where"))
+                       accessibleArguments(app, folderType, {inPanel}) << QStringLiteral("--where"))
                 .has_value();
         },
         5000))
         << "no folder typed " << folderType.toStdString();
     for (const char* english : {"Cancel", "Look in:", "File name:", "Files of type:", "Folder"})
         EXPECT_FALSE(run(QStringLiteral("/usr/bin/python3"),
-                         accessibleArguments(app, QString::fromLatin1(english), false, {inPanel})
+                         accessibleArguments(app, QString::fromLatin1(english), {inPanel})
                              << QStringLiteral("--where"))
                          .has_value())
             << "still English: " << english;
     screenshot(kShots + QStringLiteral("/open-panel-hebrew.png"));
 
-    ASSERT_TRUE(
-        clickAccessible(app, cancel, false, {QStringLiteral("--role=push button"), inPanel}));
+    ASSERT_TRUE(clickAccessible(app, cancel, {QStringLiteral("--role=push button"), inPanel}));
     EXPECT_TRUE(waitUntil([&] { return !waitForWindow(app, title, 0); }, 5000))
         << "the panel stays open";
     EXPECT_EQ(app.stop(SIGTERM), 0);
@@ -1192,7 +1123,7 @@ TEST(AppWindows, TheSpeedSliderStepsByWhatItShowsUnderTheKeysAndThePointer) {
         [&] {
             centre = QString::fromLatin1(
                          run(QStringLiteral("/usr/bin/python3"),
-                             accessibleArguments(app, QStringLiteral("Speech rate"), false, slider)
+                             accessibleArguments(app, QStringLiteral("Speech rate"), slider)
                                  << QStringLiteral("--where"))
                              .value_or(QByteArray()))
                          .split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -1392,9 +1323,11 @@ TEST(AppWindows, TheSettingsWindowsVoiceSpeaksTheNextReadAndItsColourMarksTheNex
     ASSERT_TRUE(waitForWindow(app, QStringLiteral("Settings"))) << "no settings window";
     ASSERT_TRUE(clickAccessible(app, QStringLiteral("Voices")));
     const QString scottish = QStringLiteral("English (Scotland)");
-    if (!pressAccessible(app, scottish, true)) {
-        ASSERT_TRUE(pressAccessible(app, QStringLiteral("Show all"), true));
-        ASSERT_TRUE(pressAccessible(app, scottish, true)) << "no Scottish English voice listed";
+    if (!pressAccessible(app, scottish, {QStringLiteral("--contains")})) {
+        ASSERT_TRUE(
+            pressAccessible(app, QStringLiteral("Show all"), {QStringLiteral("--contains")}));
+        ASSERT_TRUE(pressAccessible(app, scottish, {QStringLiteral("--contains")}))
+            << "no Scottish English voice listed";
     }
     screenshot(kShots + QStringLiteral("/settings-voice-chosen.png"));
 
@@ -1983,24 +1916,9 @@ TEST(AppWindows, AfterAnAudiobookAScreenReadAndALanguageRestartTheQuitIsQuick) {
         waitForWindow(app, hebrew("Choose a PDF, EPUB, or DOCX to convert to an audiobook")))
         << "no open panel";
     answerFilePanel(document);
-    QString title;
-    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (!library.open(QIODevice::ReadOnly))
-                return false;
-            const QJsonDocument rows = QJsonDocument::fromJson(library.readAll());
-            library.close();
-            const QJsonArray entries =
-                rows.isArray() ? rows.array() : rows[QStringLiteral("entries")].toArray();
-            if (entries.size() != 1 ||
-                !entries[0].toObject().contains(QStringLiteral("audiobookPath")))
-                return false;
-            title = entries[0][QStringLiteral("title")].toString();
-            return true;
-        },
-        90000))
-        << qPrintable(app.log());
+    const std::optional<QJsonObject> converted = waitForTheAudiobookRow(app);
+    ASSERT_TRUE(converted) << qPrintable(app.log());
+    const QString title = (*converted)[QStringLiteral("title")].toString();
     ASSERT_TRUE(pressAccessible(app, title)) << "no book card named " << title.toStdString();
     ASSERT_TRUE(waitForWindow(app, title)) << "no player window";
     MonitorRecording monitor;
@@ -2063,12 +1981,12 @@ TEST(AppWindows, AfterAnAudiobookAScreenReadAndALanguageRestartTheQuitIsQuick) {
     QStringList centre;
     ASSERT_TRUE(waitUntil(
         [&] {
-            centre = QString::fromLatin1(
-                         run(QStringLiteral("/usr/bin/python3"),
-                             accessibleArguments(app, QStringLiteral("Restart Now"), false, {})
-                                 << QStringLiteral("--where"))
-                             .value_or(QByteArray()))
-                         .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            centre =
+                QString::fromLatin1(run(QStringLiteral("/usr/bin/python3"),
+                                        accessibleArguments(app, QStringLiteral("Restart Now"), {})
+                                            << QStringLiteral("--where"))
+                                        .value_or(QByteArray()))
+                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
             return centre.size() == 2;
         },
         5000));
@@ -2177,23 +2095,9 @@ TEST(AppWindows, ADocumentConvertedFromTheLibraryPlaysAsAnAudiobook) {
     answerFilePanel(document);
 
     // The audiobook lands in the application's folder and on the document's library row.
-    QJsonObject row;
-    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (!library.open(QIODevice::ReadOnly))
-                return false;
-            const QJsonDocument rows = QJsonDocument::fromJson(library.readAll());
-            library.close();
-            const QJsonArray entries =
-                rows.isArray() ? rows.array() : rows[QStringLiteral("entries")].toArray();
-            if (entries.size() != 1)
-                return false;
-            row = entries[0].toObject();
-            return row.contains(QStringLiteral("audiobookPath"));
-        },
-        90000))
-        << app.log().toStdString();
+    const std::optional<QJsonObject> converted = waitForTheAudiobookRow(app);
+    ASSERT_TRUE(converted) << app.log().toStdString();
+    const QJsonObject row = *converted;
     const QString audiobook = row[QStringLiteral("audiobookPath")].toString();
     EXPECT_TRUE(audiobook.startsWith(app.dataFolder() + QStringLiteral("/Audiobooks/")))
         << audiobook.toStdString();
@@ -2225,6 +2129,7 @@ TEST(AppWindows, ADocumentConvertedFromTheLibraryPlaysAsAnAudiobook) {
 
     // The place reached is kept at quit.
     EXPECT_EQ(app.stop(SIGTERM), 0);
+    QFile library(app.dataFolder() + QStringLiteral("/library.json"));
     ASSERT_TRUE(library.open(QIODevice::ReadOnly));
     const QJsonDocument rows = QJsonDocument::fromJson(library.readAll());
     const QJsonArray entries =

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "ProcessMeasures.h"
 #include "support/DesktopDriver.h"
 #include "support/TestEnvironment.h"
 
@@ -31,6 +32,18 @@ using namespace zeto;
 using namespace zeto::test;
 
 namespace {
+
+using zeto::measures::childrenCpuMilliseconds;
+using zeto::measures::cpuMilliseconds;
+using zeto::measures::median;
+using zeto::measures::peakResidentKB;
+using zeto::measures::residentKB;
+using zeto::measures::settledResidentKB;
+
+// Waits with this program's events going on.
+void waitAMoment(int ms) {
+    waitUntil([] { return false; }, ms);
+}
 
 const QString kSentence =
     QStringLiteral("The quick brown fox jumps over the lazy dog near the river bank.");
@@ -47,70 +60,6 @@ QString selectionOf(int words) {
     QStringList text;
     for (int i = 0; i < words; ++i) text << vocabulary[i % vocabulary.size()];
     return text.join(QLatin1Char(' ')) + QLatin1Char('.');
-}
-
-// Processor time a process has used (user and system), in milliseconds.
-double cpuMilliseconds(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / sysconf(_SC_CLK_TCK);
-}
-
-// Processor time of this program's children that have ended, in milliseconds.
-double childrenCpuMilliseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-}
-
-// The largest resident set a process has had so far (VmHWM), in kB.
-qint64 peakResidentKB(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-// VmRSS of a process, in kB.
-qint64 residentKB(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-// The resident set once it has stayed within 1 MB for two seconds (at most 20 s).
-qint64 settledResidentKB(qint64 pid) {
-    QElapsedTimer clock, stable;
-    clock.start();
-    stable.start();
-    qint64 last = residentKB(pid);
-    while (clock.elapsed() < 20000 && stable.elapsed() < 2000) {
-        waitUntil([] { return false; }, 250);
-        const qint64 now = residentKB(pid);
-        if (std::abs(now - last) > 1024)
-            stable.restart();
-        last = now;
-    }
-    return last;
-}
-
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
 double millisecondsBetween(qint64 from, qint64 to) {
@@ -255,7 +204,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zetoreader did not start:\n%s\n", qPrintable(app.log()));
         return 1;
     }
-    const qint64 idle = settledResidentKB(app.pid());
+    const qint64 idle = settledResidentKB(app.pid(), waitAMoment);
     std::printf("idle resident memory in the tray: %.1f MB (target: under 120 MB)\n",
                 idle / 1024.0);
     MonitorRecording monitor;

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "ProcessMeasures.h"
 #include "support/DesktopDriver.h"
 #include "support/TestEnvironment.h"
 
@@ -32,46 +33,14 @@ using namespace zeto::test;
 
 namespace {
 
-qint64 residentKB(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
+using zeto::measures::cpuMilliseconds;
+using zeto::measures::median;
+using zeto::measures::residentKB;
+using zeto::measures::settledResidentKB;
 
-// The resident set once it has stayed within 1 MB for two seconds (at most 20 s).
-qint64 settledResidentKB(qint64 pid) {
-    QElapsedTimer clock, stable;
-    clock.start();
-    stable.start();
-    qint64 last = residentKB(pid);
-    while (clock.elapsed() < 20000 && stable.elapsed() < 2000) {
-        waitUntil([] { return false; }, 250);
-        const qint64 now = residentKB(pid);
-        if (std::abs(now - last) > 1024)
-            stable.restart();
-        last = now;
-    }
-    return last;
-}
-
-double cpuMilliseconds(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / sysconf(_SC_CLK_TCK);
-}
-
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
+// Waits with this program's events going on.
+void waitAMoment(int ms) {
+    waitUntil([] { return false; }, ms);
 }
 
 // A library file of `count` starred books, each a link to one small PDF.
@@ -114,7 +83,7 @@ std::optional<Round> openMainWindow(int books) {
         return std::nullopt;
     }
     Round round;
-    round.idleMB = settledResidentKB(app.pid()) / 1024.0;
+    round.idleMB = settledResidentKB(app.pid(), waitAMoment) / 1024.0;
     const double cpuBefore = cpuMilliseconds(app.pid());
     QElapsedTimer clock;
     clock.start();
@@ -132,7 +101,7 @@ std::optional<Round> openMainWindow(int books) {
     }
     second.waitForFinished(5000);
     round.cpuMs = cpuMilliseconds(app.pid()) - cpuBefore;
-    round.windowMB = settledResidentKB(app.pid()) / 1024.0;
+    round.windowMB = settledResidentKB(app.pid(), waitAMoment) / 1024.0;
     app.stop(SIGTERM);
     if (round.shownMs < 0) {
         std::fprintf(stderr, "%d books: no main window\n", books);

@@ -2,9 +2,9 @@
 //     cuts it, converted with the on-device voice into one audiobook.
 // zeto_bench_audiobooks join OUT.mp3 IN.mp3...: the files joined behind one header frame.
 // run.sh times both against the programs a user would run instead.
-#include "foundation/AppSettings.h"
 #include "audiobooks/AudiobookRendering.h"
 #include "audiobooks/MP3StreamWriter.h"
+#include "foundation/AppSettings.h"
 #include "library/import/TextSectioning.h"
 
 #include <QCoreApplication>

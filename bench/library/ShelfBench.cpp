@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ProcessMeasures.h"
 #include "library/CoverCache.h"
 #include "library/LibraryBookCard.h"
 #include "library/LibraryShelf.h"
@@ -25,22 +26,8 @@ using namespace zeto;
 
 namespace {
 
-double residentMB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
-double processorMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-}
+using zeto::measures::processorMs;
+using zeto::measures::residentMB;
 
 // The time from `change` to the window's next frame painted, in milliseconds.
 double frame(QWidget& window, const std::function<void()>& change) {

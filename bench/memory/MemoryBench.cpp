@@ -11,6 +11,7 @@
 //   clipboard     a snapshot of another client's clipboard offering 12 formats of 40 MB: the
 //                 snapshot's byte budget plus one read above the baseline
 // Without an argument every scenario runs, each in a child process.
+#include "ProcessMeasures.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/speech/SpeechSynthesizer.h"
 #include "platform/x11/linux/XcbDesktop.h"
@@ -30,17 +31,9 @@
 
 namespace {
 
-constexpr double MiB = 1024.0 * 1024.0;
+using zeto::measures::peakResidentMiB;
 
-double peakResidentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
+constexpr double MiB = 1024.0 * 1024.0;
 
 int report(const char* scenario, double baseline, double bound, const QString& details) {
     const double peak = peakResidentMiB();

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ProcessMeasures.h"
 #include "TestPages.h"
 #include "foundation/Subprocess.h"
 #include "recognition/TesseractTSV.h"
@@ -43,6 +44,8 @@
 using namespace zeto;
 
 namespace {
+
+using zeto::measures::median;
 
 const char16_t* kEnglish =
     u"Students who listen while they read often follow a long text more easily than those who "
@@ -187,11 +190,6 @@ double processorSeconds(int who) {
     getrusage(who, &usage);
     const auto sum = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
     return sum(usage.ru_utime) + sum(usage.ru_stime);
-}
-
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 struct Recall {

@@ -3,6 +3,7 @@
 // run, in a window (or a toast) that does not wait for an answer.
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -22,6 +23,8 @@
 namespace zeto {
 
 namespace {
+
+constexpr int kStoredFileNoticeTextWidth = 460;
 
 struct StoredFileTexts {
     const char16_t* unreadableTitle;
@@ -173,6 +176,9 @@ void AppCoordinator::showStoredFileNotice(const QString& title, const QString& m
     auto* notice = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton);
     notice->setObjectName(QStringLiteral("storedFileNotice"));
     notice->setInformativeText(message);
+    // Room for the full path of a file in the application's folder on a line or two.
+    if (auto* text = notice->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        text->setMinimumWidth(kStoredFileNoticeTextWidth);
     notice->addButton(localizedString(QStringLiteral("OK")), QMessageBox::AcceptRole);
     notice->setWindowModality(Qt::NonModal);
     // Closing it hides it, and Qt deletes it later, never inside its own button's signal.

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <cmath>
 
@@ -26,6 +28,10 @@ constexpr int kButtonSide = 28;
 constexpr qreal kCornerRadius = 7;
 constexpr double kSmallestEnabledAbove = 18.5;
 constexpr double kLargestEnabledBelow = 43.5;
+constexpr int kChevronSide = 10;
+constexpr int kChevronGap = 3;
+constexpr int kChevronEndInset = 4;
+constexpr int kChevronRoom = kChevronGap + kChevronSide + kChevronEndInset;
 
 // The row as assistive technologies see it: one container of its controls, without the size
 // text, which the two size buttons already carry (a label with no name would be read by its text).
@@ -205,6 +211,42 @@ void PaneToolButton::paintEvent(QPaintEvent*) {
         zrpaint::focusRing(p, r, shape);
 }
 
+PaneMenuButton::PaneMenuButton(QWidget* parent) : QToolButton(parent) {}
+
+QSize PaneMenuButton::sizeHint() const {
+    return QToolButton::sizeHint() + QSize(kChevronRoom, 0);
+}
+
+QSize PaneMenuButton::minimumSizeHint() const {
+    return sizeHint();
+}
+
+QRect PaneMenuButton::chevronRect() const {
+    const QRect logical(width() - kChevronEndInset - kChevronSide, (height() - kChevronSide) / 2,
+                        kChevronSide, kChevronSide);
+    return QStyle::visualRect(layoutDirection(), rect(), logical);
+}
+
+void PaneMenuButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.features &= ~QStyleOptionToolButton::HasMenu;
+    // The panel, its hover and press and the focus ring span the whole button; the label keeps
+    // out of the chevron's room.
+    QStyleOptionToolButton panel = option;
+    panel.text.clear();
+    panel.icon = QIcon();
+    p.drawComplexControl(QStyle::CC_ToolButton, panel);
+    option.rect =
+        QStyle::visualRect(layoutDirection(), rect(), rect().adjusted(0, 0, -kChevronRoom, 0));
+    p.drawControl(QStyle::CE_ToolButtonLabel, option);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(isEnabled() ? 1.0 : 0.35);
+    zrsymbol::paint(p, chevronRect(), QStringLiteral("chevron.down"),
+                    palette().color(QPalette::ButtonText));
+}
+
 ReadingPaneToolbar::ReadingPaneToolbar(ReadingPaneToolbarModel* model, QWidget* parent)
     : QWidget(parent), model_(model) {
     static const bool factoryInstalled = [] {
@@ -229,7 +271,7 @@ ReadingPaneToolbar::ReadingPaneToolbar(ReadingPaneToolbarModel* model, QWidget* 
                                  localizedString(QStringLiteral("Larger text")), this);
     connect(larger_, &QAbstractButton::clicked, this, [this] { act(ReadingPaneAction::larger()); });
 
-    fontMenu_ = new QToolButton(this);
+    fontMenu_ = new PaneMenuButton(this);
     fontMenu_->setPopupMode(QToolButton::InstantPopup);
     fontMenu_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     fontMenu_->setAutoRaise(true);

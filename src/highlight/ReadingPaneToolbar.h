@@ -3,12 +3,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <variant>
 
-class QToolButton;
 class QLabel;
 class QHBoxLayout;
 
@@ -104,6 +104,21 @@ private:
     ZRAnimatedValue* hover_;
 };
 
+// A button whose menu opens at a press; its chevron has room of its own at the trailing edge,
+// clear of the text in either direction (the style's corner arrow would sit under the last
+// letter).
+class PaneMenuButton : public QToolButton {
+public:
+    explicit PaneMenuButton(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    QRect chevronRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // The row of controls above the pane's text: smaller, size, larger; the font menu; dyslexia
 // mode, line focus and paper.
 class ReadingPaneToolbar : public QWidget {
@@ -116,7 +131,7 @@ public:
     PaneToolButton* dyslexiaButton() const { return dyslexia_; }
     PaneToolButton* lineFocusButton() const { return lineFocus_; }
     PaneToolButton* paperButton() const { return paper_; }
-    QToolButton* fontMenuButton() const { return fontMenu_; }
+    PaneMenuButton* fontMenuButton() const { return fontMenu_; }
     QLabel* sizeText() const { return size_; }
     // The menu's items as shown: (label, whether it carries the checkmark).
     QList<std::pair<QString, bool>> fontMenuItems() const;
@@ -131,7 +146,7 @@ private:
     PaneToolButton* smaller_;
     QLabel* size_;
     PaneToolButton* larger_;
-    QToolButton* fontMenu_;
+    PaneMenuButton* fontMenu_;
     PaneToolButton* dyslexia_;
     PaneToolButton* lineFocus_;
     PaneToolButton* paper_;

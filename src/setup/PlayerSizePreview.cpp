@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "foundation/Localization.h"
 #include "player/PlayerInfo.h"
@@ -10,6 +11,12 @@
 #include "speech/SpeedFormat.h"
 
 namespace zeto {
+namespace {
+
+constexpr int kStageSide = 4;
+constexpr int kStageEnd = 8;
+
+}  // namespace
 
 PlayerSizePreview::PlayerSizePreview(const AppSettings& settings, int width, QWidget* parent)
     : QScrollArea(parent),
@@ -21,7 +28,7 @@ PlayerSizePreview::PlayerSizePreview(const AppSettings& settings, int width, QWi
     auto* stage = new QWidget;
     stage->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(stage);
-    row->setContentsMargins(4, 8, 4, 8);
+    row->setContentsMargins(kStageSide, kStageEnd, kStageSide, kStageEnd);
     pill_ = new PlayerPillView(model_.get());
     pill_->setAttribute(Qt::WA_TransparentForMouseEvents);
     pill_->setFocusPolicy(Qt::NoFocus);
@@ -45,6 +52,10 @@ void PlayerSizePreview::setSettings(const AppSettings& settings) {
     model_->setVoiceName(PlayerInfo::voiceNameOf(settings.ttsEngine, settings, installed_));
     model_->setSpeed(
         SpeedFormat::multiplier(settings.ttsEngine, settings.speechRateFor(settings.ttsEngine)));
+    // The stage's sides give way before the player would need scrolling.
+    const int spare = width() - pill_->sizeHint().width();
+    const int side = std::clamp(spare / 2, 0, kStageSide);
+    widget()->layout()->setContentsMargins(side, kStageEnd, side, kStageEnd);
     widget()->adjustSize();
     const int bar = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0;
     setFixedHeight(widget()->sizeHint().height() + bar);

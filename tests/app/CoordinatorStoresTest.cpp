@@ -8,9 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTextLayout>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -397,3 +399,52 @@ TEST(CoordinatorStoresDeathTest, TheQuitsAbandonmentEndsImportsAndOutsideProgram
 }
 
 }  // namespace
+
+// A notice that names a stored file gives its path the room of at most two lines, in either
+// interface language, the path running left to right.
+TEST_F(CoordinatorStores, AStoredFilesPathTakesAtMostTwoLinesOfItsNotice) {
+    for (const AppLanguage language : {AppLanguage::hebrew, AppLanguage::english}) {
+        test::InterfaceLanguage scope(language);
+        closeNotices();
+        Launch launch;
+        launch.historyFile = [](const QString& path) { QDir().mkpath(path); };
+        Rig rig({}, launch);
+        const QString path = *rig.app->historyStore().fileURL();
+        QMessageBox* notice = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget);
+                box && box->objectName() == QStringLiteral("storedFileNotice") && box->isVisible())
+                notice = box;
+        ASSERT_NE(notice, nullptr);
+        auto* label = notice->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_NE(label, nullptr);
+        QApplication::processEvents();
+        ASSERT_TRUE(label->text().contains(path));
+        // The notice as it reads for a usual user's folder.
+        const QString usual =
+            QStringLiteral("/home/firstname.lastname/.local/share/ZetoReader/reading-history.json");
+        const QString text = QString(label->text()).replace(path, usual);
+        const int at = text.indexOf(usual);
+        EXPECT_TRUE(text.at(at - 1) == QChar(0x2066) || text.at(at - 1) == QChar(0x2068))
+            << "the path is isolated, so it runs in its own direction";
+
+        QTextLayout layout(text, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        option.setTextDirection(label->layoutDirection());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int pathLines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label->contentsRect().width());
+            const int start = line.textStart(), end = start + line.textLength();
+            pathLines += int(start < at + usual.size() && end > at);
+        }
+        layout.endLayout();
+        EXPECT_LE(pathLines, 2) << "in " << label->contentsRect().width() << " px";
+        EXPECT_EQ(notice->layoutDirection(),
+                  language == AppLanguage::hebrew ? Qt::RightToLeft : Qt::LeftToRight);
+        closeNotices();
+        QDir(path).removeRecursively();
+    }
+}

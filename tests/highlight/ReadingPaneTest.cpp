@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include "designkit/ZRColor.h"
@@ -386,5 +388,92 @@ TEST(ReadingPaneToolbar, ControlsFollowTheModel) {
     model.setDyslexiaOn(false);
     bar.dyslexiaButton()->click();
     EXPECT_FALSE(bar.dyslexiaButton()->isOn().value());
+    Localization::shared().language = saved;
+}
+
+namespace {
+
+// The columns of a render that carry ink, as runs from the leading edge: each run with the rows
+// its ink spans.
+struct InkRun {
+    int first = 0, last = 0, top = 0, bottom = 0;
+};
+
+QList<InkRun> inkRunsFromLeadingEdge(const QImage& image, bool rightToLeft) {
+    const QColor ground = image.pixelColor(image.width() / 2, 0);
+    const auto inked = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                   std::abs(c.blue() - ground.blue()) >
+               90;
+    };
+    QList<InkRun> runs;
+    bool inRun = false;
+    for (int step = 0; step < image.width(); ++step) {
+        const int x = rightToLeft ? image.width() - 1 - step : step;
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            if (inked(x, y)) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        if (top < 0) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            runs.append({step, step, top, bottom});
+        InkRun& run = runs.last();
+        run.last = step;
+        run.top = std::min(run.top, top);
+        run.bottom = std::max(run.bottom, bottom);
+        inRun = true;
+    }
+    return runs;
+}
+
+}  // namespace
+
+// The font menu's chevron stands on its own at the button's trailing edge, across the text's
+// middle, with clear space between it and the font name's last letter; the button otherwise
+// stays the style's menu button.
+TEST(ReadingPaneToolbar, TheFontMenusChevronHasRoomOfItsOwnAtTheTrailingEdge) {
+    const AppLanguage saved = Localization::shared().language;
+    for (const AppLanguage language : {AppLanguage::hebrew, AppLanguage::english}) {
+        Localization::shared().language = language;
+        const bool rtl = language == AppLanguage::hebrew;
+        const QString fontLabel = rtl ? QStringLiteral(u"מערכת") : QStringLiteral("System");
+        ReadingPaneToolbarModel model;
+        model.setFonts({{"system", fontLabel}, {"mono", "Monospaced"}});
+        model.setFontName("system");
+        ReadingPaneToolbar bar(&model);
+        bar.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        bar.resize(bar.sizeHint());
+        bar.layout()->activate();
+        auto* button = bar.fontMenuButton();
+        SCOPED_TRACE(fontLabel.toStdString());
+        EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+        ASSERT_NE(button->menu(), nullptr);
+        EXPECT_EQ(button->accessibleName(), localizedString(QStringLiteral("Pane font")));
+
+        const QImage image = button->grab().toImage();
+        const QList<InkRun> runs = inkRunsFromLeadingEdge(image, rtl);
+        ASSERT_GE(runs.size(), 3) << "icon, name, chevron";
+        const InkRun& chevron = runs.last();
+        const InkRun& lastLetter = runs[runs.size() - 2];
+        int textTop = image.height(), textBottom = 0;
+        for (int i = 1; i + 1 < runs.size(); ++i) {
+            textTop = std::min(textTop, runs[i].top);
+            textBottom = std::max(textBottom, runs[i].bottom);
+        }
+        const int textHeight = textBottom - textTop + 1;
+        EXPECT_LE(chevron.bottom - chevron.top + 1, textHeight * 0.6)
+            << "the trailing ink is the chevron alone, not a letter with it";
+        EXPECT_GE(chevron.first - lastLetter.last - 1, 3) << "clear columns before the chevron";
+        const int middle = (chevron.top + chevron.bottom) / 2;
+        EXPECT_GT(middle, textTop);
+        EXPECT_LT(middle, textBottom) << "the chevron stands across the name, not under it";
+        EXPECT_GE(image.width() - 1 - chevron.last, 2) << "and inside the button";
+    }
     Localization::shared().language = saved;
 }

@@ -5,11 +5,14 @@
 #include "SetupRig.h"
 #include "designkit/ZRVoiceRow.h"
 #include "player/PlayerPillModel.h"
+#include "player/PlayerPillView.h"
 #include "setup/PlayerSizePreview.h"
 #include "setup/SetupColorPanelBridge.h"
 #include "setup/SetupDoneModel.h"
 #include "setup/SetupDoneView.h"
 #include "setup/SetupReadingModel.h"
+#include "setup/SetupReadingView.h"
+#include "setup/SetupRootView.h"
 #include "setup/SetupVoicesModel.h"
 #include "setup/SetupVoicesView.h"
 #include "speech/SpeedFormat.h"
@@ -20,6 +23,8 @@
 
 #include <QColorDialog>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTest>
 
 using namespace zeto;
 using namespace zeto::test;
@@ -214,5 +219,33 @@ TEST(SetupChoices, ThePlayerPreviewNamesAnInstalledVoice) {
         EXPECT_EQ(*name, language == AppLanguage::hebrew
                              ? QStringLiteral(u"עברית, קול גברי")
                              : QStringLiteral("English (United States), male voice"));
+    }
+}
+
+// The player page shows the player whole at each size that fits its frame, in either interface
+// language; only a player wider than the frame scrolls.
+TEST(SetupChoices, ThePlayerPreviewScrollsOnlyAPlayerWiderThanItsFrame) {
+    for (const AppLanguage language : {AppLanguage::hebrew, AppLanguage::english}) {
+        test::ScopedLanguage scope(language);
+        test::SetupRig rig;
+        rig.settings->update([](AppSettings& s) { s.ttsEngine = TTSEngineKind::onDevice; });
+        Reading model(rig.environment(), Reading::Page::player);
+        SetupReadingView view(&model);
+        view.setFixedWidth(SetupRootView::kPageWidth);
+        view.show();
+        for (const double scale : {1.0, 1.5, 2.2}) {
+            model.setPlayerScale(scale);
+            QTRY_VERIFY(view.playerPreview() && view.playerPreview()->model()->scale() == scale);
+            PlayerSizePreview* preview = view.playerPreview();
+            QApplication::processEvents();
+            const int player = preview->widget()->findChild<PlayerPillView*>()->width();
+            const int frame = preview->viewport()->width();
+            SCOPED_TRACE(testing::Message() << int(language) << " at " << scale << ": player "
+                                            << player << " in a frame of " << frame);
+            EXPECT_LE(preview->geometry().right(), view.width());
+            EXPECT_EQ(preview->horizontalScrollBar()->maximum() > 0, player > frame);
+            if (scale < 2)
+                EXPECT_LE(player, frame) << "the sizes below Large fit the page";
+        }
     }
 }

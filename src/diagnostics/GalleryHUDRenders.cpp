@@ -5,14 +5,14 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
-#include "foundation/SettingsStore.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRSurface.h"
 #include "designkit/ZRText.h"
 #include "diagnostics/GallerySnapshot.h"
 #include "diagnostics/UIGallery.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/SettingsStore.h"
 #include "platform/announce/fake/RecordingAnnouncer.h"
 #include "platform/defaults/Defaults.h"
 #include "player/FloatingPanelHost.h"
@@ -138,11 +138,18 @@ QWidget* galleryPage() {
             t->setFont(textstyle::font(style, QFont::Normal));
         return t;
     };
+    // A page on the screen keeps its own directions, whatever the interface's language.
+    auto hebrew = [&](const QString& s, ZRTextStyle style) {
+        ZRText* t = text(s, style);
+        t->setLayoutDirection(Qt::RightToLeft);
+        t->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+        return t;
+    };
     layout->addWidget(
-        text(QStringLiteral(u"זטו מקריא בקול את מה שמופיע על המסך"), ZRTextStyle::display));
-    layout->addWidget(text(QStringLiteral(u"ומדגיש כל מילה תוך כדי הקראה. אפשר לבחור אזור, לתרגם "
-                                          u"אותו, או לשמור את ההקראה כקובץ שמע."),
-                           ZRTextStyle::headline));
+        hebrew(QStringLiteral(u"זטו מקריא בקול את מה שמופיע על המסך"), ZRTextStyle::display));
+    layout->addWidget(hebrew(QStringLiteral(u"ומדגיש כל מילה תוך כדי הקראה. אפשר לבחור אזור, לתרגם "
+                                            u"אותו, או לשמור את ההקראה כקובץ שמע."),
+                             ZRTextStyle::headline));
     ZRText* english = text(QStringLiteral("ZetoReader reads what is on your screen aloud, "
                                           "highlighting each word as it goes. Pick a region, "
                                           "translate it, or save the reading as audio."),
@@ -247,10 +254,11 @@ QList<Report> renderHUDs(SettingsStore& store, const QString& folder, const QStr
                             ZRStatusKind::idle, folder, label));
     rows.append(renderToast(
         QStringLiteral("status-long"),
-        formatted(localizedString(QStringLiteral(
-                      u"The “%@” shortcut (%@) clashes with “%@”. Change one in Settings.")),
-                  {localizedString(QStringLiteral("Read a region")), QStringLiteral(u"Shift+Super+E"),
-                   localizedString(QStringLiteral("Translate region"))}),
+        formatted(
+            localizedString(QStringLiteral(
+                u"The “%@” shortcut (%@) clashes with “%@”. Change one in Settings.")),
+            {localizedString(QStringLiteral("Read a region")), QStringLiteral(u"Shift+Super+E"),
+             localizedString(QStringLiteral("Translate region"))}),
         ZRStatusKind::idle, folder, label));
     rows.append(
         renderRegionSelector(QStringLiteral("region-selector"), std::nullopt, folder, label));

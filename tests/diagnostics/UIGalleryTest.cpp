@@ -373,7 +373,7 @@ TEST(GalleryProcess, DrawsEverySurfaceAndLeavesTheUsersFilesAlone) {
     QDir(home.path()).mkpath(".config/ZetoReader");
     QDir(home.path()).mkpath(".local/share/ZetoReader");
     {
-        QFile settings(home.filePath(".config/ZetoReader/ZetoReader.conf"));
+        QFile settings(home.filePath(".config/ZetoReader/ZetoReader.ini"));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write("[General]\nuiLanguage=en\nttsEngine=cloudBest\n");
         QFile library(home.filePath(".local/share/ZetoReader/library.json"));

@@ -244,8 +244,9 @@ TEST(SetupChoices, ThePlayerPreviewScrollsOnlyAPlayerWiderThanItsFrame) {
                                             << player << " in a frame of " << frame);
             EXPECT_LE(preview->geometry().right(), view.width());
             EXPECT_EQ(preview->horizontalScrollBar()->maximum() > 0, player > frame);
-            if (scale < 2)
+            if (scale < 2) {
                 EXPECT_LE(player, frame) << "the sizes below Large fit the page";
+            }
         }
     }
 }

@@ -1,7 +1,11 @@
 #include "support/DesktopDriver.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QThread>
 #include <csignal>
@@ -386,6 +390,30 @@ int changedPixels(const QImage& before, const QImage& after, const QRect& area) 
             if (before.pixel(x, y) != after.pixel(x, y))
                 ++changed;
     return changed;
+}
+
+bool writeOneSelectionRead(RunningApp& app, const QString& id, const QString& text, int words,
+                           double seconds) {
+    QFile history(app.dataFolder() + QStringLiteral("/reading-history.json"));
+    if (!history.open(QIODevice::WriteOnly))
+        return false;
+    const QJsonObject entry{{QStringLiteral("id"), id},
+                            {QStringLiteral("startedAt"),
+                             QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate)},
+                            {QStringLiteral("kind"), QStringLiteral("selection")},
+                            {QStringLiteral("characterCount"), int(text.size())},
+                            {QStringLiteral("wordCount"), words},
+                            {QStringLiteral("wordsHeard"), words},
+                            {QStringLiteral("duration"), seconds},
+                            {QStringLiteral("engine"), QStringLiteral("apple")},
+                            {QStringLiteral("snippet"), text},
+                            {QStringLiteral("rereadText"), text}};
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{QStringLiteral("version"), 1},
+                                  {QStringLiteral("days"), QJsonArray{}},
+                                  {QStringLiteral("entries"), QJsonArray{entry}}})
+            .toJson();
+    return history.write(bytes) == bytes.size();
 }
 
 std::optional<QRect> trayMenu(RunningApp& app) {

@@ -151,6 +151,11 @@ int litPixels(const QImage& shot, const QRect& area);
 // Pixels in `area` that differ between two shots of the same screen.
 int changedPixels(const QImage& before, const QImage& after, const QRect& area);
 
+// Writes the history of one read selection (`words` words over `seconds`, a minute ago) into the
+// application's data folder, before its start; whether it was written.
+bool writeOneSelectionRead(RunningApp& app, const QString& id, const QString& text, int words,
+                           double seconds);
+
 // Where the test desktop's tray host puts our icon: its only icon, at the right end of the top
 // edge.
 inline const QPoint kTrayIcon(1268, 12);

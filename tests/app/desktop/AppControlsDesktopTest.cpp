@@ -115,28 +115,8 @@ TEST_P(WithThePointer, OneKeyOnClearHistoryLeavesTheHistory) {
     });
     const QString text = QStringLiteral("A reading the user wants to keep.");
     ASSERT_TRUE(QDir().mkpath(app.dataFolder()));
-    QFile history(app.dataFolder() + QStringLiteral("/reading-history.json"));
-    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
-    history.write(
-        QJsonDocument(
-            QJsonObject{{QStringLiteral("version"), 1},
-                        {QStringLiteral("days"), QJsonArray{}},
-                        {QStringLiteral("entries"),
-                         QJsonArray{QJsonObject{
-                             {QStringLiteral("id"),
-                              QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
-                             {QStringLiteral("startedAt"),
-                              QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate)},
-                             {QStringLiteral("kind"), QStringLiteral("selection")},
-                             {QStringLiteral("characterCount"), int(text.size())},
-                             {QStringLiteral("wordCount"), 7},
-                             {QStringLiteral("wordsHeard"), 7},
-                             {QStringLiteral("duration"), 3.0},
-                             {QStringLiteral("engine"), QStringLiteral("apple")},
-                             {QStringLiteral("snippet"), text},
-                             {QStringLiteral("rereadText"), text}}}}})
-            .toJson());
-    history.close();
+    ASSERT_TRUE(writeOneSelectionRead(
+        app, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), text, 7, 3.0));
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     dismissReadyCard(app, ui("Dismiss"));
     ASSERT_TRUE(openMainWindow(app)) << "no main window";

@@ -565,30 +565,11 @@ TEST(AppWindows, AHistoryRowsMenuOpenWhileItsReadEndsStillDeletesIt) {
     const QString text = QStringLiteral("A row deleted while its menu waits for the read to end.");
     const QString first = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     ASSERT_TRUE(QDir().mkpath(app.dataFolder()));
-    QFile history(app.dataFolder() + QStringLiteral("/reading-history.json"));
-    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
-    history.write(
-        QJsonDocument(
-            QJsonObject{{QStringLiteral("version"), 1},
-                        {QStringLiteral("days"), QJsonArray{}},
-                        {QStringLiteral("entries"),
-                         QJsonArray{QJsonObject{
-                             {QStringLiteral("id"), first},
-                             {QStringLiteral("startedAt"),
-                              QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate)},
-                             {QStringLiteral("kind"), QStringLiteral("selection")},
-                             {QStringLiteral("characterCount"), int(text.size())},
-                             {QStringLiteral("wordCount"), 11},
-                             {QStringLiteral("wordsHeard"), 11},
-                             {QStringLiteral("duration"), 4.0},
-                             {QStringLiteral("engine"), QStringLiteral("apple")},
-                             {QStringLiteral("snippet"), text},
-                             {QStringLiteral("rereadText"), text}}}}})
-            .toJson());
-    history.close();
+    ASSERT_TRUE(writeOneSelectionRead(app, first, text, 11, 4.0));
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     MonitorRecording monitor;
 
+    QFile history(app.dataFolder() + QStringLiteral("/reading-history.json"));
     QJsonArray entries;
     const auto entriesWritten = [&](qsizetype count) {
         return waitUntil(

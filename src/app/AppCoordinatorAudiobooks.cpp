@@ -21,6 +21,7 @@
 #include "audiobooks/SpokenAudioExport.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/PostToMain.h"
 #include "foundation/TextDirection.h"
 #include "library/DocumentCovers.h"
 #include "library/DocumentReadFlow.h"
@@ -115,9 +116,9 @@ void AppCoordinator::exportSpokenAudio() {
         if (percent == *shown)
             return;
         *shown = percent;
-        QMetaObject::invokeMethod(qApp, [self, percent] {
-            if (self && self->isExportingAudio_)
-                self->statusHUD_->present(
+        postToMain(self, [percent](AppCoordinator& app) {
+            if (app.isExportingAudio_)
+                app.statusHUD_->present(
                     formatted(localizedString(QStringLiteral("Exporting audio… %d%%")), {percent}),
                     ZRStatusKind::working);
         });

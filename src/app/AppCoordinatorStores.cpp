@@ -11,6 +11,7 @@
 #include "app/Leftovers.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
+#include "foundation/PostToMain.h"
 #include "foundation/TextDirection.h"
 #include "history/ReadingHistoryStore.h"
 #include "library/LibraryStore.h"
@@ -153,10 +154,10 @@ void AppCoordinator::tellAboutStoredFiles() {
     observeSoundOutputLoss([self, told = std::make_shared<bool>(false)](bool lost) {
         if (!lost)
             return;
-        QMetaObject::invokeMethod(qApp, [self, told] {
-            if (!self || std::exchange(*told, true))
+        postToMain(self, [told](AppCoordinator& app) {
+            if (std::exchange(*told, true))
                 return;
-            self->statusHUD_->show(
+            app.statusHUD_->show(
                 localizedString(QStringLiteral(
                     "No sound: the sound output went away. Reading goes on silently until it is "
                     "back.")),

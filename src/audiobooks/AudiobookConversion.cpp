@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "audiobooks/SpokenAudioExport.h"
+#include "foundation/PostToMain.h"
 #include "library/DocumentCovers.h"
 #include "library/LibraryShelf.h"
 #include "library/LibraryStore.h"
@@ -61,17 +62,17 @@ bool AudiobookConversion::start(Request request) {
         if (percent == *shown)
             return;
         *shown = percent;
-        QMetaObject::invokeMethod(qApp, [self, pending, fraction, cancel] {
-            if (!self || pending->isNull() || cancel.isCancelled())
+        postToMain(self, [pending, fraction, cancel](AudiobookConversion& conversion) {
+            if (pending->isNull() || cancel.isCancelled())
                 return;
-            self->shelf_().setConversionProgress(*pending, fraction);
-            emit self->progress(fraction);
+            conversion.shelf_().setConversionProgress(*pending, fraction);
+            emit conversion.progress(fraction);
         });
     };
     const auto coverDrawn = [self, pending, title = request.title, cancel](const QImage& cover) {
-        QMetaObject::invokeMethod(qApp, [self, pending, title, cover, cancel] {
-            if (self && !cancel.isCancelled())
-                *pending = self->shelf_().beginConversion(title, cover);
+        postToMain(self, [pending, title, cover, cancel](AudiobookConversion& conversion) {
+            if (!cancel.isCancelled())
+                *pending = conversion.shelf_().beginConversion(title, cover);
         });
     };
     auto* watcher = new QFutureWatcher<Outcome>(this);

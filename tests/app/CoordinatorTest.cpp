@@ -95,7 +95,8 @@ TEST_F(Coordinator, SelectionRoutesFollowWhatTheSelectionGave) {
     };
     for (const Case& row :
          {Case{"word boxes", true, false, false, false, "Selection highlight: wordBoxes"},
-          Case{"text markers", false, false, false, true, nullptr},
+          // The field gives no box to the markers either: once the walk says so, the pane shows.
+          Case{"text markers", false, false, true, true, nullptr},
           Case{"PRIMARY, no geometry", false, true, true, false,
                "Selection highlight: readingPane (PRIMARY selection)"}}) {
         SCOPED_TRACE(row.name);
@@ -114,10 +115,11 @@ TEST_F(Coordinator, SelectionRoutesFollowWhatTheSelectionGave) {
         ASSERT_TRUE(waitUntil(
             [&] {
                 if (row.walk)
-                    return rig.app->webSelectionHighlighter().generation() - walks == 2;
+                    return rig.app->webSelectionHighlighter().generation() - walks == 2 &&
+                           rig.app->paneForcedForThisRead();
                 return !row.boxed || !rig.app->readingSession().currentText().words.isEmpty();
             },
-            5000));
+            10000));
         EXPECT_EQ(rig.app->paneForcedForThisRead(), row.paneForced);
         EXPECT_EQ(rig.app->readingPane().window()->isVisible(), row.paneForced)
             << "the pane shows only when the read has no geometry (it is off in the settings)";

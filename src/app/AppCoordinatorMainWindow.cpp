@@ -24,6 +24,7 @@
 #include "mainwindow/SettingsModel.h"
 #include "mainwindow/SettingsWindowController.h"
 #include "platform/log/Log.h"
+#include "platform/permissions/Permissions.h"
 
 namespace zeto {
 
@@ -150,6 +151,14 @@ std::unique_ptr<MainWindowController> AppCoordinator::makeMainWindowController()
 
 void AppCoordinator::performHomeQuickAction(HomeQuickAction action) {
     if (action == HomeQuickAction::document) {
+        runHomeQuickAction(action);
+        return;
+    }
+    // A read that cannot start for a missing permission says so over this window, which stays.
+    const bool permitted = action == HomeQuickAction::selection
+                               ? environment_.permissions->isAccessibilityTrusted()
+                               : environment_.permissions->isScreenRecordingGranted();
+    if (!permitted) {
         runHomeQuickAction(action);
         return;
     }

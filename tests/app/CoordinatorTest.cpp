@@ -21,6 +21,7 @@
 #include "foundation/Localization.h"
 #include "highlight/HighlightOverlay.h"
 #include "highlight/ReadingPaneController.h"
+#include "history/HomeQuickAction.h"
 #include "history/ReadingHistoryStore.h"
 #include "library/DocumentReadFlow.h"
 #include "library/LibraryStore.h"
@@ -520,6 +521,35 @@ TEST_F(Coordinator, ASecondLaunchShowsTheAlreadyRunningToastAndTheMainWindow) {
     rig.instanceBus->post();
     EXPECT_FALSE(rig.app->mainWindow()->window()->isMinimized()) << "brought forward";
     EXPECT_EQ(rig.app->mainWindow()->content().navigation->destination(), MainDestination::library);
+}
+
+// Home's quick reads step the window aside only for a read that can start: one that lacks its
+// permission says so over the window, which stays where it was.
+TEST_F(Coordinator, AQuickReadWithoutItsPermissionLeavesTheMainWindowInPlace) {
+    struct Case {
+        const char* name;
+        HomeQuickAction action;
+        bool screenRecording, accessibility;
+    };
+    for (const Case& row : {Case{"region", HomeQuickAction::region, false, true},
+                            Case{"full screen", HomeQuickAction::fullScreen, false, true},
+                            Case{"selection", HomeQuickAction::selection, true, false}}) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.app->showMainWindow(QStringLiteral("home"));
+        ASSERT_TRUE(rig.app->mainWindow()->window()->isVisible());
+        rig.permissions->screenRecording = row.screenRecording;
+        rig.permissions->accessibility = row.accessibility;
+        rig.app->performHomeQuickAction(row.action);
+        EXPECT_TRUE(rig.app->mainWindow()->window()->isVisible());
+        if (row.screenRecording)
+            EXPECT_EQ(rig.toast(),
+                      QStringLiteral(
+                          "Reading selected text needs Accessibility permission (then relaunch)."));
+        else
+            EXPECT_NE(rig.app->onboarding(), nullptr) << "the permission is asked for";
+        EXPECT_EQ(rig.app->readGeneration(), 0);
+    }
 }
 
 TEST_F(Coordinator, ASecondLaunchHandsOverADocumentToReadAndNothingElse) {

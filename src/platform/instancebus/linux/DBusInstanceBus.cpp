@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include "platform/log/Log.h"
 
@@ -28,6 +31,24 @@ constexpr qsizetype kLongestAddress = 16 * 1024;
 QString digestOf(const QString& lockPath) {
     return QString::fromLatin1(
         QCryptographicHash::hash(lockPath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+// The call's answer, with events going on meanwhile so that an instance in the same process (a
+// test's) can answer. Not QDBus::BlockWithGui: its wait can begin after an answer that came at
+// once (the bus's own "nobody has that name") and then never ends; a watcher sees every answer.
+QDBusMessage answerOf(QDBusConnection& bus, const QDBusMessage& message, int timeoutMs) {
+    if (!QCoreApplication::instance())
+        return bus.call(message, QDBus::Block, timeoutMs);
+    QDBusPendingCallWatcher watcher(bus.asyncCall(message, timeoutMs));
+    if (!watcher.isFinished()) {
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs + 1000, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!watcher.isFinished())
+        return message.createErrorReply(QDBusError::NoReply, QStringLiteral("no answer in time"));
+    return watcher.reply();
 }
 
 bool nobodyOwnsTheName(const QDBusMessage& reply) {
@@ -62,8 +83,7 @@ bool DBusInstanceBus::call(const QString& member, const QVariantList& arguments)
     message.setAutoStartService(false);
     const QDeadlineTimer starting(kStartingMs);
     for (;;) {
-        // Events go on meanwhile, so an instance in the same process (a test's) can answer.
-        const QDBusMessage reply = bus_.call(message, QDBus::BlockWithGui, kAnswerMs);
+        const QDBusMessage reply = answerOf(bus_, message, kAnswerMs);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
         if (!nobodyOwnsTheName(reply) || starting.hasExpired()) {

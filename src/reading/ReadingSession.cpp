@@ -106,10 +106,8 @@ void ReadingSession::cancelTask() {
     readingTask_.reset();
 }
 
-void ReadingSession::setReading() {
-    const bool wasReading = isReading_;
-    isReading_ = true;
-    if (!wasReading && onReadSessionBegan)
+void ReadingSession::readBegan(bool wasIdle) {
+    if (wasIdle && onReadSessionBegan)
         onReadSessionBegan();
 }
 
@@ -164,7 +162,7 @@ void ReadingSession::readText(const QString& text, const QList<Word>& words,
     engine_->stop();
     wakeAudio();
     closeDocument();
-    setReading();
+    readBegan(state_.beginSpeaking());
     isTranslatedRead_ = false;
     if (!words.isEmpty()) {
         beginSpeaking(text, words, screen ? screen : mouseScreen());
@@ -180,8 +178,7 @@ void ReadingSession::readTextWithNikud(const QString& text) {
     overlay_->hide();
     wakeAudio();
     closeDocument();
-    setReading();
-    isPreparing_ = true;
+    readBegan(state_.beginPreparing());
     ++readGeneration_;
     isTranslatedRead_ = false;
     status(localizedString(QStringLiteral(u"Adding nikud…")));
@@ -204,9 +201,8 @@ void ReadingSession::readTextWithNikud(const QString& text) {
 
 void ReadingSession::beginSpeaking(const QString& text, const QList<Word>& words,
                                    const std::optional<screen::Screen>& screen) {
-    if (!isReading_)
+    if (!state_.textReady())
         return;
-    isPreparing_ = false;
     setCurrentText(RecognizedText{text, words});
     lastWordRange_.reset();
     status(std::nullopt);
@@ -222,20 +218,18 @@ void ReadingSession::speak(int location) {
     const int n = utf16Length(currentText_.string);
     if (location < 0 || location >= n) {
         status(std::nullopt);
-        awaitingSpeechStart_ = false;
+        state_.speechAsked(false);
         return;
     }
     currentLocation_ = location;
-    respeakOnResume_ = false;
     const QString remaining = currentText_.string.mid(location);
     auto* probe = dynamic_cast<NetworkWaitProbe*>(engine_.get());
-    if (probe && probe->willUseNetwork()) {
-        awaitingSpeechStart_ = true;
+    const bool waitsForSound = probe && probe->willUseNetwork();
+    state_.speechAsked(waitsForSound);
+    if (waitsForSound)
         status(localizedString(QStringLiteral(u"Generating speech…")));
-    } else {
-        awaitingSpeechStart_ = false;
+    else
         status(std::nullopt);
-    }
     const AppSettings settings = settingsProvider_();
     engine_->stop();
     ++speakToken_;
@@ -243,7 +237,7 @@ void ReadingSession::speak(int location) {
         // Nothing left to say in this section: an engine would never report its end.
         const int token = speakToken_;
         QTimer::singleShot(0, this, [this, token] {
-            if (token == speakToken_ && isReading_ && document_)
+            if (token == speakToken_ && state_.isReading() && document_)
                 handleFinish();
         });
         return;
@@ -270,9 +264,8 @@ void ReadingSession::handleWordBoundary(TextRange range) {
 }
 
 void ReadingSession::handleSpeechStarted() {
-    if (!awaitingSpeechStart_)
+    if (!state_.soundStarted())
         return;
-    awaitingSpeechStart_ = false;
     status(std::nullopt);
 }
 
@@ -293,16 +286,16 @@ void ReadingSession::handleFinish() {
     closeDocument();
     overlay_->hide();
     pauseAudio();
-    isReading_ = false;
-    isPreparing_ = false;
+    // A text that ends before its sound came (nothing left to say) takes its waiting status along.
+    if (state_.end())
+        status(std::nullopt);
     stateChanged();
 }
 
 void ReadingSession::handleError(const QString& message) {
     overlay_->hide();
     pauseAudio();
-    isReading_ = false;
-    isPreparing_ = false;
+    state_.end();
     status(std::nullopt);
     if (onReadingText)
         onReadingText(std::nullopt);
@@ -376,15 +369,15 @@ HighlightPalette ReadingSession::screenPaletteFor() {
 // ---- controls
 
 void ReadingSession::togglePause() {
-    if (!isReading_ || isPreparing_)
+    if (!state_.isSpeaking())
         return;
     if (engine_->isPaused()) {
-        if (respeakOnResume_ && settingsProvider_().ttsEngine == TTSEngineKind::onDevice) {
+        if (state_.respeaksOnResume() && settingsProvider_().ttsEngine == TTSEngineKind::onDevice) {
             speak(currentLocation_);
             stateChanged();
             return;
         }
-        respeakOnResume_ = false;
+        state_.resumed();
         engine_->resume();
     } else {
         engine_->pause();
@@ -393,7 +386,7 @@ void ReadingSession::togglePause() {
 }
 
 void ReadingSession::applyRateChange() {
-    if (!isReading_ || isPreparing_)
+    if (!state_.isSpeaking())
         return;
     if (auto* routing = dynamic_cast<RoutingTTSEngine*>(engine_.get());
         routing && routing->applyRate())
@@ -401,7 +394,7 @@ void ReadingSession::applyRateChange() {
     if (settingsProvider_().ttsEngine != TTSEngineKind::onDevice)
         return;
     if (engine_->isPaused()) {
-        respeakOnResume_ = true;
+        state_.pausedRateChange();
     } else {
         speak(currentLocation_);
         stateChanged();
@@ -410,15 +403,12 @@ void ReadingSession::applyRateChange() {
 
 void ReadingSession::stop() {
     cancelTask();
-    respeakOnResume_ = false;
     ++speakToken_;
     engine_->stop();
     overlay_->hide();
     pauseAudio();
     closeDocument();
-    isReading_ = false;
-    awaitingSpeechStart_ = false;
-    isPreparing_ = false;
+    state_.end();
     status(std::nullopt);
     if (onReadingText)
         onReadingText(std::nullopt);
@@ -434,7 +424,7 @@ void ReadingSession::reset() {
 }
 
 void ReadingSession::restart() {
-    if (!isReading_ || isPreparing_)
+    if (!state_.isSpeaking())
         return;
     moveTo(0);
 }
@@ -448,10 +438,10 @@ void ReadingSession::moveTo(int offset) {
 }
 
 void ReadingSession::readFrom(int offset) {
-    if (isPreparing_ || currentText_.string.isEmpty())
+    if (state_.isPreparing() || currentText_.string.isEmpty())
         return;
-    if (!isReading_) {
-        setReading();
+    if (!state_.isReading()) {
+        readBegan(state_.beginSpeaking());
         wakeAudio();
         stateChanged();
     }
@@ -459,7 +449,7 @@ void ReadingSession::readFrom(int offset) {
 }
 
 void ReadingSession::skipBackward() {
-    if (!isReading_ || isPreparing_)
+    if (!state_.isSpeaking())
         return;
     int start = 0;
     for (int s : sentenceStarts_)
@@ -482,7 +472,7 @@ void ReadingSession::skipBackward() {
 }
 
 void ReadingSession::skipForward() {
-    if (!isReading_ || isPreparing_)
+    if (!state_.isSpeaking())
         return;
     lastBackTarget_.reset();
     auto it = std::upper_bound(sentenceStarts_.begin(), sentenceStarts_.end(), currentLocation_);
@@ -494,7 +484,7 @@ void ReadingSession::skipForward() {
 
 std::optional<double> ReadingSession::progress() const {
     const int n = utf16Length(currentText_.string);
-    if (!isReading_ || isPreparing_ || n < 1)
+    if (!state_.isSpeaking() || n < 1)
         return std::nullopt;
     double f = double(currentLocation_) / n;
     if (!(f > 0))
@@ -508,8 +498,7 @@ std::optional<double> ReadingSession::progress() const {
 
 void ReadingSession::applyWordBoxes(const QList<Word>& words, const QString& text,
                                     const std::optional<screen::Screen>& screen) {
-    if (!isReading_ || isPreparing_ || isTranslatedRead_ || document_ ||
-        currentText_.string != text)
+    if (!state_.isSpeaking() || isTranslatedRead_ || document_ || currentText_.string != text)
         return;
     currentText_.words = words;
     screenHighlight_.reset();
@@ -550,8 +539,7 @@ void ReadingSession::readDocument(const QString& title, const QStringList& secti
     engine_->stop();
     overlay_->hide();
     wakeAudio();
-    setReading();
-    isPreparing_ = false;
+    readBegan(state_.beginSpeaking());
     isTranslatedRead_ = false;
     documentContinuous_ = continuous;
     const int clamped = std::clamp(index, 0, int(sections.size()) - 1);
@@ -573,7 +561,7 @@ void ReadingSession::readDocumentSection(int index, int offset) {
         ++speakToken_;
         const int token = speakToken_;
         QTimer::singleShot(0, this, [this, token] {
-            if (token == speakToken_ && isReading_ && document_)
+            if (token == speakToken_ && state_.isReading() && document_)
                 handleFinish();
         });
     } else {
@@ -605,8 +593,7 @@ void ReadingSession::commonAcquisitionStart() {
     wakeAudio();
     engine_->prewarm();
     closeDocument();
-    setReading();
-    isPreparing_ = true;
+    readBegan(state_.beginPreparing());
     ++readGeneration_;
     status(localizedString(QStringLiteral(u"Recognizing…")));
     stateChanged();
@@ -676,7 +663,7 @@ void ReadingSession::readRegion(CaptureOperation capture) {
                     return;
                 if (vocalized == recognized.string) {
                     s.startSpeaking(recognized, captured.displayID);
-                } else if (s.isReading_) {
+                } else if (s.state_.isReading()) {
                     if (s.onNewReading)
                         s.onNewReading();
                     s.isTranslatedRead_ = false;
@@ -733,11 +720,10 @@ void ReadingSession::translateRegion(const QRectF& rect,
 }
 
 void ReadingSession::startSpeaking(const RecognizedText& text, std::uint32_t display) {
-    if (!isReading_)
+    if (!state_.textReady())
         return;
     if (onNewReading)
         onNewReading();
-    isPreparing_ = false;
     isTranslatedRead_ = false;
     setCurrentText(text);
     if (onReadingText)
@@ -760,11 +746,10 @@ void ReadingSession::startSpeaking(const RecognizedText& text, std::uint32_t dis
 }
 
 void ReadingSession::speakTranslation(const QString& text) {
-    if (!isReading_)
+    if (!state_.textReady())
         return;
     if (onNewReading)
         onNewReading();
-    isPreparing_ = false;
     isTranslatedRead_ = true;
     setCurrentText(RecognizedText{text, {}});
     if (onReadingText)
@@ -806,8 +791,7 @@ void ReadingSession::failWithError(const QString& message, bool inTranslation) {
 }
 
 void ReadingSession::endFailedRead(const std::function<void()>& report) {
-    isReading_ = false;
-    isPreparing_ = false;
+    state_.end();
     overlay_->hide();
     pauseAudio();
     status(std::nullopt);

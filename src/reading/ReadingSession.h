@@ -16,6 +16,7 @@
 #include "reading/HighlightOverlaying.h"
 #include "reading/HighlightPalette.h"
 #include "reading/NikudService.h"
+#include "reading/ReadState.h"
 #include "reading/RecognizedText.h"
 #include "reading/ScreenCapturing.h"
 #include "reading/TextTranslating.h"
@@ -98,8 +99,8 @@ public:
                         const std::optional<screen::Screen>& screen);
 
     // State the coordinator reads.
-    bool isReading() const { return isReading_; }
-    bool isPreparing() const { return isPreparing_; }
+    bool isReading() const { return state_.isReading(); }
+    bool isPreparing() const { return state_.isPreparing(); }
     const RecognizedText& currentText() const { return currentText_; }
     int currentLocation() const { return currentLocation_; }
     int readGeneration() const { return readGeneration_; }
@@ -132,7 +133,8 @@ private:
     void wakeAudio();
     void pauseAudio();
     void cancelTask();
-    void setReading();
+    // `wasIdle`: what the state answered to the read's begin.
+    void readBegan(bool wasIdle);
     void commonAcquisitionStart();
     // The common start, then `work` off the main thread; its failure ends the read.
     void runAcquisition(
@@ -163,11 +165,10 @@ private:
     std::optional<ScreenHighlightState> screenHighlight_;
     std::optional<std::pair<QString, HighlightPalette>> screenPalette_;
     std::shared_ptr<Task> readingTask_;
-    bool isReading_ = false;
+    ReadState state_;
     int readGeneration_ = 0;
     int currentLocation_ = 0;
     std::optional<TextRange> lastWordRange_;
-    bool respeakOnResume_ = false;
     QList<int> sentenceStarts_;
     std::optional<int> lastBackTarget_;
     QElapsedTimer lastBackPress_;
@@ -175,8 +176,6 @@ private:
     bool hasLoggedEmptyWordBounds_ = false;
     bool hasLoggedFirstMoveHighlight_ = false;
     std::optional<VoiceID> translatedVoice_;
-    bool awaitingSpeechStart_ = false;
-    bool isPreparing_ = false;
     std::optional<DocumentPlayback> document_;
     bool documentContinuous_ = false;
     int speakToken_ = 0;

@@ -13,6 +13,7 @@
 #include "speech/CancellationError.h"
 #include "speech/CloudReadControls.h"
 #include "speech/ConnectivityProviding.h"
+#include "speech/NetworkWaitProbe.h"
 #include "speech/RoutingTTSEngine.h"
 #include "speech/VoiceInfo.h"
 #include "support/InterfaceLanguage.h"
@@ -22,14 +23,17 @@ using namespace zeto;
 
 namespace {
 
-class RecordingEngine : public TTSEngine {
+class RecordingEngine : public TTSEngine, public NetworkWaitProbe {
 public:
     QList<QList<SpeechRun>> spoken;
     QList<float> rates;
     int stops = 0, resumes = 0;
     bool paused = false;
+    // A network voice: its first sound is waited for.
+    bool network = false;
     bool isSpeaking() const override { return !spoken.isEmpty(); }
     bool isPaused() const override { return paused; }
+    bool willUseNetwork() const override { return network; }
     void speakRuns(const QList<SpeechRun>& runs, float rate) override {
         spoken.append(runs);
         rates.append(rate);
@@ -40,7 +44,10 @@ public:
         ++resumes;
         paused = false;
     }
-    void stop() override { ++stops; }
+    void stop() override {
+        ++stops;
+        paused = false;
+    }
     QString lastText() const {
         QString s;
         if (!spoken.isEmpty())
@@ -705,6 +712,171 @@ TEST(ReadingSession, WithoutAScreenTheBoxesGoToTheScreenUnderTheMouse) {
     rig.readRegion();
     ASSERT_TRUE(test::waitUntil([&] { return rig.overlay->screens.size() == 2; }, 5000));
     EXPECT_EQ(rig.overlay->screens.last(), second);
+}
+
+// What the owner sees of a read: the queries the player, the tray and the history ask.
+std::string stateOf(const ReadingSession& session) {
+    if (!session.isReading())
+        return session.progress() ? "idle with progress" : "idle";
+    if (session.isPreparing())
+        return session.progress() ? "preparing with progress" : "preparing";
+    return session.progress() ? "speaking" : "speaking without progress";
+}
+
+// One read from its start to its stop: preparing, waiting for the first sound, speaking, paused.
+TEST(ReadingSession, AReadGoesFromPreparingThroughItsSoundToStopped) {
+    Rig rig;
+    rig.engine->network = true;
+    rig.recognizer->gate.held = true;
+    rig.readRegion();
+    EXPECT_EQ(stateOf(rig.session), "preparing");
+    EXPECT_EQ(rig.statuses.last(), status(u"Recognizing…"));
+    rig.session.togglePause();
+    rig.session.skipForward();
+    rig.session.readFrom(2);
+    EXPECT_FALSE(rig.engine->paused) << "the controls wait for a text";
+    EXPECT_EQ(stateOf(rig.session), "preparing");
+
+    ASSERT_TRUE(rig.recognizer->gate.waitReached());
+    rig.recognizer->gate.open();
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.engine->spoken.isEmpty(); }, 5000));
+    EXPECT_EQ(stateOf(rig.session), "speaking");
+    EXPECT_EQ(rig.statuses.last(), status(u"Generating speech…"));
+
+    rig.engine->onSpeechStarted();
+    EXPECT_EQ(rig.statuses.last(), std::nullopt);
+    const qsizetype heard = rig.statuses.size();
+    rig.engine->onSpeechStarted();
+    EXPECT_EQ(rig.statuses.size(), heard) << "the first sound is told once";
+    rig.word(3, 4);
+    EXPECT_DOUBLE_EQ(*rig.session.progress(), 3.0 / 7);
+
+    rig.session.togglePause();
+    EXPECT_TRUE(rig.engine->paused);
+    EXPECT_EQ(stateOf(rig.session), "speaking") << "a paused read is still the read";
+    rig.session.togglePause();
+    EXPECT_FALSE(rig.engine->paused);
+    EXPECT_EQ(rig.engine->resumes, 1);
+    rig.session.togglePause();
+
+    rig.session.stop();
+    EXPECT_EQ(stateOf(rig.session), "idle");
+    EXPECT_FALSE(rig.engine->paused);
+    EXPECT_EQ(rig.statuses.last(), std::nullopt);
+    const qsizetype atStop = rig.statuses.size();
+    rig.session.togglePause();
+    rig.session.skipBackward();
+    rig.engine->onSpeechStarted();  // late, from the stopped read
+    EXPECT_FALSE(rig.engine->paused);
+    EXPECT_EQ(rig.statuses.size(), atStop);
+    EXPECT_EQ(rig.engine->spoken.size(), 1);
+}
+
+// A read that ends while it prepares leaves the session idle, its controls with it, and the next
+// read starts from nothing.
+TEST(ReadingSession, AReadEndedWhilePreparingLeavesTheSessionIdle) {
+    enum class End { stopped, recognitionFails, permissionDenied };
+    for (const End end : {End::stopped, End::recognitionFails, End::permissionDenied}) {
+        SCOPED_TRACE(int(end));
+        Rig rig;
+        rig.recognizer->fails = end == End::recognitionFails;
+        if (end == End::permissionDenied)
+            rig.capturer->outcome = ScriptedCapturer::Outcome::denied;
+        rig.capturer->gate.held = true;
+        rig.readRegion();
+        ASSERT_TRUE(rig.capturer->gate.waitReached());
+        EXPECT_EQ(stateOf(rig.session), "preparing");
+        if (end == End::stopped)
+            rig.session.stop();
+        rig.capturer->gate.open();
+        Rig::settle();
+        ASSERT_TRUE(test::waitUntil([&] { return !rig.session.isReading(); }, 5000));
+        EXPECT_EQ(stateOf(rig.session), "idle");
+        EXPECT_EQ(rig.statuses.last(), std::nullopt);
+        EXPECT_EQ(rig.errors.size(), end == End::recognitionFails ? 1 : 0);
+        EXPECT_EQ(rig.permissionRequests, end == End::permissionDenied ? 1 : 0);
+        rig.session.togglePause();
+        EXPECT_FALSE(rig.engine->paused);
+        EXPECT_TRUE(rig.engine->spoken.isEmpty());
+
+        rig.session.readText("the next read", {}, std::nullopt);
+        EXPECT_EQ(stateOf(rig.session), "speaking");
+        rig.session.togglePause();
+        EXPECT_TRUE(rig.engine->paused);
+    }
+}
+
+// A new read replaces the one under way, whatever it was doing; nothing of the old one stays.
+TEST(ReadingSession, ANewReadReplacesTheReadUnderWay) {
+    enum class Before { speaking, paused, waitingForSound, preparing };
+    enum class Next { text, region };
+    for (const Before before :
+         {Before::speaking, Before::paused, Before::waitingForSound, Before::preparing}) {
+        for (const Next next : {Next::text, Next::region}) {
+            SCOPED_TRACE(int(before) * 10 + int(next));
+            Rig rig;
+            if (before == Before::preparing) {
+                rig.session.translateRegion(QRectF(0, 0, 10, 10), std::nullopt);
+            } else {
+                rig.engine->network = before == Before::waitingForSound;
+                rig.session.readText("one two three", {}, std::nullopt);
+                if (before == Before::paused)
+                    rig.session.togglePause();
+                rig.engine->network = false;
+            }
+            const int stops = rig.engine->stops;
+            if (next == Next::text) {
+                rig.session.readText("the newer read", {}, std::nullopt);
+                EXPECT_EQ(stateOf(rig.session), "speaking");
+            } else {
+                rig.readRegion();
+                EXPECT_EQ(stateOf(rig.session), "preparing");
+                EXPECT_GT(rig.engine->stops, stops);
+                // The replaced read's first sound, arriving late, is not this read's.
+                rig.engine->onSpeechStarted();
+                EXPECT_EQ(rig.statuses.last(), status(u"Recognizing…"));
+                rig.session.togglePause();
+                EXPECT_FALSE(rig.engine->paused);
+            }
+            rig.translator->gate.release();  // the replaced translation lands, too late
+            const QString spoken = next == Next::text ? "the newer read" : "bonjour";
+            ASSERT_TRUE(test::waitUntil([&] { return rig.engine->lastText() == spoken; }, 5000));
+            Rig::settle();
+            EXPECT_EQ(rig.engine->lastText(), spoken);
+            EXPECT_EQ(stateOf(rig.session), "speaking");
+            EXPECT_FALSE(rig.session.isTranslatedRead());
+            EXPECT_EQ(rig.statuses.last(), std::nullopt);
+            EXPECT_TRUE(rig.errors.isEmpty());
+            rig.session.togglePause();
+            EXPECT_TRUE(rig.engine->paused) << "a pause of the old read does not carry over";
+            EXPECT_EQ(rig.engine->resumes, 0);
+        }
+    }
+}
+
+// A read that ends before its first sound is heard takes its "Generating speech…" with it.
+TEST(ReadingSession, AReadEndedBeforeItsFirstSoundTakesItsWaitingStatusAlong) {
+    const struct {
+        const char* name;
+        std::function<void(Rig&)> read;
+    } cases[] = {
+        {"resumed where nothing is left to say",
+         [](Rig& rig) { rig.session.readDocument("Book", {"alpha alpha\n"}, 0, 500, false); }},
+        {"the voice ends unheard",
+         [](Rig& rig) {
+             rig.session.readText("one two", {}, std::nullopt);
+             rig.engine->onFinish();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.engine->network = true;
+        c.read(rig);
+        ASSERT_TRUE(test::waitUntil([&] { return !rig.session.isReading(); }, 5000));
+        EXPECT_TRUE(rig.statuses.contains(status(u"Generating speech…")));
+        EXPECT_EQ(rig.statuses.last(), std::nullopt);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // pressed `pages` times (10 by default), every frame scrolled a screen at a time to the end, one
 // entry deleted, one more read recorded and its write to disk, each the time from the change to
 // its frame painted (target: every frame under 50 ms), with the rows made, the resident memory
-// over the process before the round and the processor time.
+// over the process before the round and the processor time; then each step's processor time on
+// the main thread alone (for the load, without the pool threads' decoding beside it), which a
+// machine busy with other work inflates far less than the wall time.
 #include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
         const double loadCpuBefore = threadProcessorMs();
         ReadingHistoryStore store(url, QTimeZone::systemTimeZone(), 0.5);
         const double loaded = since(clock);
-        // The load decodes a long list on the pool's threads too: the process's time counts.
+        // The main thread's part only: the pool's threads decode a long list beside it.
         const double loadedCpu = threadProcessorMs() - loadCpuBefore;
         const qsizetype loadedEntries = store.entries().size();
 

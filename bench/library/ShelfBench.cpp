@@ -4,8 +4,9 @@
 // (built and painted in a 1200 x 800 window), then frames scrolled a screen at a time to the end
 // and a search (the starred filter and back), each the time from the change to its frame painted
 // (target: every frame under 50 ms), with the resident memory over the process before the page and
-// the processor time, and the most card widgets the page held at once. Covers drawn later on the
-// cover cache's threads count once they are in.
+// the processor time, and the most card widgets the page held at once, then each frame's
+// processor time on the main thread alone. Covers drawn later on the cover cache's threads count
+// once they are in.
 #include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>

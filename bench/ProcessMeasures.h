@@ -2,6 +2,7 @@
 // What the benchmarks read of a process from /proc and getrusage: memory in kB, processor time
 // in milliseconds. A process that is gone reads as -1.
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -50,6 +51,14 @@ inline double cpuMilliseconds(qint64 pid) {
     if (fields.size() < 13)
         return -1;
     return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+// Processor time of the calling thread alone: on a busy machine a frame's wall time includes
+// the waits for a processor, this does not.
+inline double threadProcessorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
 inline double rusageMilliseconds(int who) {

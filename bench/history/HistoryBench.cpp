@@ -6,7 +6,9 @@
 // pressed `pages` times (10 by default), every frame scrolled a screen at a time to the end, one
 // entry deleted, one more read recorded and its write to disk, each the time from the change to
 // its frame painted (target: every frame under 50 ms), with the rows made, the resident memory
-// over the process before the round and the processor time.
+// over the process before the round and the processor time; then each step's processor time on
+// the main thread alone (for the load, without the pool threads' decoding beside it), which a
+// machine busy with other work inflates far less than the wall time.
 #include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,31 +37,47 @@ namespace {
 
 using zeto::measures::processorMs;
 using zeto::measures::residentMB;
+using zeto::measures::threadProcessorMs;
 
 double since(const QElapsedTimer& clock) {
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// The main thread's processor time over the last frame: beside the wall time, what the frame
+// cost when the machine is busy with other work.
+double lastFrameProcessorMs = 0;
+
 // The time from `change` to the window's next frame painted, in milliseconds.
 double frame(QWidget& window, const std::function<void()>& change) {
     QElapsedTimer clock;
     clock.start();
+    const double cpu = threadProcessorMs();
     change();
     QApplication::processEvents();
     window.repaint();
+    lastFrameProcessorMs = threadProcessorMs() - cpu;
     return since(clock);
 }
 
+double worstOf(const QList<double>& times) {
+    return times.isEmpty() ? 0 : *std::max_element(times.begin(), times.end());
+}
+
+double medianOf(QList<double> times) {
+    std::sort(times.begin(), times.end());
+    return times.isEmpty() ? 0 : times[times.size() / 2];
+}
+
 struct Frames {
-    QList<double> times;
-    double median() const {
-        QList<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.isEmpty() ? 0 : sorted[sorted.size() / 2];
+    QList<double> times, processor;
+    void add(double wall) {
+        times << wall;
+        processor << lastFrameProcessorMs;
     }
-    double worst() const {
-        return times.isEmpty() ? 0 : *std::max_element(times.begin(), times.end());
-    }
+    double median() const { return medianOf(times); }
+    double worst() const { return worstOf(times); }
+    double processorMedian() const { return medianOf(processor); }
+    double processorWorst() const { return worstOf(processor); }
 };
 
 // Reads of every kind over the last months, newest first, a few an hour, with snippets and
@@ -134,8 +152,11 @@ int main(int argc, char** argv) {
         const double before = residentMB(), cpuBefore = processorMs();
         QElapsedTimer clock;
         clock.start();
+        const double loadCpuBefore = threadProcessorMs();
         ReadingHistoryStore store(url, QTimeZone::systemTimeZone(), 0.5);
         const double loaded = since(clock);
+        // The main thread's part only: the pool's threads decode a long list beside it.
+        const double loadedCpu = threadProcessorMs() - loadCpuBefore;
         const qsizetype loadedEntries = store.entries().size();
 
         MemoryDefaults defaults;
@@ -158,23 +179,26 @@ int main(int argc, char** argv) {
             column->addWidget(scroll);
             window.show();
         });
+        const double firstCpu = lastFrameProcessorMs;
         Frames more;
         for (int page = 0; page < pages; ++page)
-            more.times << frame(window, [&] {
+            more.add(frame(window, [&] {
                 if (home->history()->showMoreButton())
                     home->history()->showMore();
-            });
+            }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const qsizetype rows = home->history()->rows().size();
         Frames scrolled;
         QScrollBar* bar = scroll->verticalScrollBar();
         while (bar->value() < bar->maximum())
-            scrolled.times << frame(window, [&] { bar->setValue(bar->value() + bar->pageStep()); });
+            scrolled.add(frame(window, [&] { bar->setValue(bar->value() + bar->pageStep()); }));
         const double deleted =
             frame(window, [&] { store.deleteEntry(store.entries().value(3).id); });
+        const double deletedCpu = lastFrameProcessorMs;
         ReadingHistoryEntry next = longHistory(1).first();
         next.startedAt = QDateTime::currentDateTimeUtc();
         const double recorded = frame(window, [&] { store.record(next, true); });
+        const double recordedCpu = lastFrameProcessorMs;
         clock.restart();
         store.flushAndWait();
         const double written = since(clock);
@@ -184,13 +208,18 @@ int main(int argc, char** argv) {
             "  round %d: load %.1f ms (%lld entries); first frame %.1f ms; %lld x Show More, "
             "median %.1f ms, worst %.1f ms (%lld rows); %lld scrolled frames, median %.1f ms, "
             "worst %.1f ms; delete %.1f ms; record %.1f ms (%lld entries kept), written in "
-            "%.1f ms; resident %+.1f MB; processor %.0f ms\n",
+            "%.1f ms; resident %+.1f MB; processor %.0f ms\n"
+            "    main thread's processor time: load %.1f ms; first frame %.1f ms; Show More "
+            "median %.1f ms, worst %.1f ms; scrolled median %.1f ms, worst %.1f ms; delete "
+            "%.1f ms; record %.1f ms\n",
             round, loaded, static_cast<long long>(loadedEntries), first,
             static_cast<long long>(more.times.size()), more.median(), more.worst(),
             static_cast<long long>(rows), static_cast<long long>(scrolled.times.size()),
             scrolled.median(), scrolled.worst(), deleted, recorded,
             static_cast<long long>(store.entries().size()), written, residentMB() - before,
-            processorMs() - cpuBefore);
+            processorMs() - cpuBefore, loadedCpu, firstCpu, more.processorMedian(),
+            more.processorWorst(), scrolled.processorMedian(), scrolled.processorWorst(),
+            deletedCpu, recordedCpu);
         std::fflush(stdout);
     }
     std::printf("worst frame %.1f ms (target: under 50 ms)\n", worstAll);

@@ -4,8 +4,9 @@
 // (built and painted in a 1200 x 800 window), then frames scrolled a screen at a time to the end
 // and a search (the starred filter and back), each the time from the change to its frame painted
 // (target: every frame under 50 ms), with the resident memory over the process before the page and
-// the processor time, and the most card widgets the page held at once. Covers drawn later on the
-// cover cache's threads count once they are in.
+// the processor time, and the most card widgets the page held at once, then each frame's
+// processor time on the main thread alone. Covers drawn later on the cover cache's threads count
+// once they are in.
 #include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,14 +29,21 @@ namespace {
 
 using zeto::measures::processorMs;
 using zeto::measures::residentMB;
+using zeto::measures::threadProcessorMs;
+
+// The main thread's processor time over the last frame: beside the wall time, what the frame
+// cost when the machine is busy with other work.
+double lastFrameProcessorMs = 0;
 
 // The time from `change` to the window's next frame painted, in milliseconds.
 double frame(QWidget& window, const std::function<void()>& change) {
     QElapsedTimer clock;
     clock.start();
+    const double cpu = threadProcessorMs();
     change();
     QApplication::processEvents();
     window.repaint();
+    lastFrameProcessorMs = threadProcessorMs() - cpu;
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -90,6 +98,7 @@ int main(int argc, char** argv) {
             view->resize(window.size());
             window.show();
         });
+        const double firstCpu = lastFrameProcessorMs;
         settleCovers();
         QScrollArea* scroll = view->findChild<QScrollArea*>();
         qsizetype mostCards = 0;
@@ -98,16 +107,20 @@ int main(int argc, char** argv) {
             mostCards = std::max(mostCards, view->findChildren<LibraryBookCard*>().size());
         };
         countCards();
-        QList<double> scrolled;
+        QList<double> scrolled, scrolledCpu;
         if (scroll)
             while (scroll->verticalScrollBar()->value() < scroll->verticalScrollBar()->maximum()) {
                 QScrollBar* bar = scroll->verticalScrollBar();
                 scrolled << frame(window, [&] { bar->setValue(bar->value() + bar->pageStep()); });
+                scrolledCpu << lastFrameProcessorMs;
                 settleCovers();
                 countCards();
             }
         const double filtered = frame(window, [&] { model.setFilter(LibraryFilter::starred); });
+        const double filteredCpu = lastFrameProcessorMs;
         const double unfiltered = frame(window, [&] { model.setFilter(LibraryFilter::all); });
+        const double unfilteredCpu = lastFrameProcessorMs;
+        std::sort(scrolledCpu.begin(), scrolledCpu.end());
         settleCovers();
         countCards();
         QList<double> sorted = scrolled;
@@ -119,11 +132,15 @@ int main(int argc, char** argv) {
         std::printf(
             "  round %d: reload %.1f ms; first frame %.1f ms; %lld scrolled frames, median "
             "%.1f ms, worst %.1f ms; filter %.1f ms, back %.1f ms; at most %lld cards; resident "
-            "%+.1f MB, cover cache %.1f MB; processor %.0f ms\n",
+            "%+.1f MB, cover cache %.1f MB; processor %.0f ms\n"
+            "    main thread's processor time: first frame %.1f ms; scrolled median %.1f ms, "
+            "worst %.1f ms; filter %.1f ms, back %.1f ms\n",
             round, reload, first, static_cast<long long>(scrolled.size()), medianScroll,
             worstScroll, filtered, unfiltered, static_cast<long long>(mostCards),
             residentMB() - before, CoverCache::shared().bytes() / 1048576.0,
-            processorMs() - cpuBefore);
+            processorMs() - cpuBefore, firstCpu,
+            scrolledCpu.isEmpty() ? 0 : scrolledCpu[scrolledCpu.size() / 2],
+            scrolledCpu.isEmpty() ? 0 : scrolledCpu.last(), filteredCpu, unfilteredCpu);
         std::fflush(stdout);
     }
     std::printf("worst frame %.1f ms (target: under 50 ms)\n", worstAll);

@@ -44,8 +44,10 @@ int FirstFittingLayout::choice(int width) const {
         return -1;
     const int threshold = heightOf(n - 1, width) + 1;
     int lo = 0, hi = n - 2;
-    if (hi < 1)
+    // Most texts fit whole: one layout instead of a search.
+    if (hi < 1 || heightOf(0, width) <= threshold)
         return 0;
+    lo = 1;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
         if (heightOf(mid, width) > threshold)
@@ -90,6 +92,10 @@ void FirstFittingLayout::setGeometry(const QRect& rect) {
             const int width =
                 hugsWidth_ ? std::min(rect.width(), items_[i]->sizeHint().width()) : rect.width();
             items_[i]->setGeometry(QRect(rect.topLeft(), QSize(width, height)));
+        } else if (QWidget* aside = items_[i]->widget()) {
+            // Straight to the widget: through its layout item every candidate would be asked
+            // for its size hints, a text layout or two each.
+            aside->setGeometry(QRect(rect.left(), rect.top() - 100000, rect.width(), height));
         } else {
             items_[i]->setGeometry(QRect(rect.left(), rect.top() - 100000, rect.width(), height));
         }
@@ -233,11 +239,15 @@ void ZRClampedText::paintEvent(QPaintEvent*) {
     painter.setPen(zrcolor::color(color_));
     qreal top = 0;
     int left = maxLines_;
-    for (const ZRParagraph& p : paragraphs()) {
+    const QList<ZRParagraph> all = paragraphs();
+    for (const ZRParagraph& p : all) {
         if (maxLines_ > 0 && left <= 0)
             break;
         const int lines = maxLines_ > 0 ? left : 0;
         p.draw(painter, QRectF(0, top, width(), height() - top), lines);
+        // Only a paragraph after this one needs to know where this one ended.
+        if (&p == &all.last())
+            break;
         top += p.height(width(), lines);
         left -= p.lineCount(width());
     }

@@ -2,14 +2,42 @@
 
 #include <QJsonValue>
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace zeto::historyjson {
 
 namespace {
 constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
+
+// "yyyy-MM-ddTHH:mm:ssZ" in ASCII digits, the one form this file writes; invalid otherwise, or
+// when it names a day or a time that does not exist (24:00 and a leap second would otherwise
+// stand for midnight). Read digit by digit: the date parser took most of a long history's load.
+QDateTime utcDate(const QString& text) {
+    static constexpr char16_t shape[] = u"0000-00-00T00:00:00Z";
+    if (text.size() != 20)
+        return {};
+    int digits[14];
+    int n = 0;
+    for (qsizetype i = 0; i < 20; ++i) {
+        const char16_t c = text[i].unicode();
+        if (shape[i] == u'0') {
+            if (c < u'0' || c > u'9')
+                return {};
+            digits[n++] = c - u'0';
+        } else if (c != shape[i]) {
+            return {};
+        }
+    }
+    const auto number = [&](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) value = value * 10 + digits[i];
+        return value;
+    };
+    const QDate day(number(0, 4), number(4, 2), number(6, 2));
+    const QTime time(number(8, 2), number(10, 2), number(12, 2));
+    return day.isValid() && time.isValid() ? QDateTime(day, time, Qt::UTC) : QDateTime();
 }
+}  // namespace
 
 QByteArray quoted(const QString& text) {
     QByteArray out;
@@ -100,20 +128,23 @@ void ObjectReader::fail(const char* name, const char* problem) {
                      .arg(context_, QString::fromLatin1(name), QString::fromLatin1(problem));
 }
 
-bool ObjectReader::present(const char* name) {
+std::optional<QJsonValue> ObjectReader::present(const char* name) {
     if (!ok())
-        return false;
-    if (!object_.contains(QLatin1String(name))) {
+        return std::nullopt;
+    // A member that is there is never undefined: one lookup answers both questions.
+    QJsonValue v = object_.value(QLatin1String(name));
+    if (v.isUndefined()) {
         fail(name, "is missing");
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return v;
 }
 
 std::optional<QString> ObjectReader::string(const char* name) {
-    if (!present(name))
+    const std::optional<QJsonValue> found = present(name);
+    if (!found)
         return std::nullopt;
-    const QJsonValue v = object_.value(QLatin1String(name));
+    const QJsonValue& v = *found;
     if (!v.isString()) {
         fail(name, "is not a string");
         return std::nullopt;
@@ -122,9 +153,10 @@ std::optional<QString> ObjectReader::string(const char* name) {
 }
 
 std::optional<double> ObjectReader::number(const char* name) {
-    if (!present(name))
+    const std::optional<QJsonValue> found = present(name);
+    if (!found)
         return std::nullopt;
-    const QJsonValue v = object_.value(QLatin1String(name));
+    const QJsonValue& v = *found;
     if (!v.isDouble()) {
         fail(name, "is not a number");
         return std::nullopt;
@@ -147,14 +179,9 @@ std::optional<QDateTime> ObjectReader::date(const char* name) {
     const std::optional<QString> text = string(name);
     if (!text)
         return std::nullopt;
-    // Anchored as a whole: "$" alone would let a trailing line break through.
-    static const QRegularExpression form(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z")));
-    QDateTime date;
-    // Parsed in UTC directly: a local parse would reject times that fall in a DST gap.
-    if (form.match(*text).hasMatch())
-        date = QDateTime(QDate::fromString(text->left(10), QStringLiteral("yyyy-MM-dd")),
-                         QTime::fromString(text->mid(11, 8), QStringLiteral("HH:mm:ss")), Qt::UTC);
+    // The whole text in the one form, nothing before or after it (no line break either), parsed
+    // in UTC directly: a local parse would reject times that fall in a DST gap.
+    const QDateTime date = utcDate(*text);
     if (!date.isValid()) {
         fail(name, "is not an ISO 8601 date in UTC");
         return std::nullopt;
@@ -163,11 +190,18 @@ std::optional<QDateTime> ObjectReader::date(const char* name) {
 }
 
 namespace {
+// Hyphenated hexadecimal, 8-4-4-4-12, nothing around it.
 std::optional<QUuid> parseUuid(const QString& text) {
-    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral(
-        "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")));
-    if (!form.match(text).hasMatch())
+    if (text.size() != 36)
         return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex =
+            (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphen ? c != u'-' : !hex)
+            return std::nullopt;
+    }
     return QUuid::fromString(text);
 }
 }  // namespace

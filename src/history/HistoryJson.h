@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -49,7 +50,8 @@ public:
     QString error() const { return error_; }
 
 private:
-    bool present(const char* name);
+    // The member's value, or nothing (and a failure) when it is missing.
+    std::optional<QJsonValue> present(const char* name);
     QJsonObject object_;
     QString context_;
     QString error_;

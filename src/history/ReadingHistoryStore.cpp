@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cerrno>
 
@@ -53,6 +54,31 @@ bool makeFolders(const QString& folder, QString* error) {
 QString stemOf(const QString& url) {
     const QFileInfo info(url);
     return info.completeBaseName();
+}
+
+struct DecodedEntry {
+    std::optional<ReadingHistoryEntry> entry;
+    QString why;
+};
+
+// Every row of the list decoded, in order. A long list is decoded in slices on the pool's
+// threads: each row reads only its own part of the parsed document, which is never changed.
+QList<DecodedEntry> decodeEntries(const QJsonArray& entries) {
+    constexpr qsizetype kSlice = 512;
+    QList<DecodedEntry> decoded(entries.size());
+    DecodedEntry* out = decoded.data();
+    const auto decodeSlice = [&entries, out](qsizetype from) {
+        const qsizetype to = std::min(from + kSlice, entries.size());
+        for (qsizetype i = from; i < to; ++i)
+            out[i].entry = ReadingHistoryEntry::fromJson(entries.at(i), &out[i].why);
+    };
+    QList<qsizetype> slices;
+    for (qsizetype from = 0; from < entries.size(); from += kSlice) slices.append(from);
+    if (slices.size() > 1)
+        QtConcurrent::blockingMap(slices, decodeSlice);
+    else
+        for (qsizetype from : slices) decodeSlice(from);
+    return decoded;
 }
 
 }  // namespace
@@ -117,15 +143,15 @@ std::optional<ReadingHistoryStore::File> ReadingHistoryStore::File::fromJson(con
                                                           : QStringLiteral("not an array")));
     }
     const QJsonArray entries = root.value(QLatin1String("entries")).toArray();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        QString why;
-        auto entry = ReadingHistoryEntry::fromJson(entries[i], &why);
-        if (entry)
-            file.entries.append(*entry);
+    QList<DecodedEntry> decoded = decodeEntries(entries);
+    file.entries.reserve(decoded.size());
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        if (decoded[i].entry)
+            file.entries.append(std::move(*decoded[i].entry));
         else if (leftOut)
             ++*leftOut;
         else
-            return fail(QStringLiteral("entries[%1]: %2").arg(i).arg(why));
+            return fail(QStringLiteral("entries[%1]: %2").arg(i).arg(decoded[i].why));
     }
     const QJsonArray days = root.value(QLatin1String("days")).toArray();
     for (qsizetype i = 0; i < days.size(); ++i) {
@@ -214,12 +240,26 @@ void ReadingHistoryStore::addToDay(const ReadingHistoryEntry& entry) {
 void ReadingHistoryStore::record(const ReadingHistoryEntry& entry, bool keepEntry) {
     addToDay(entry);
     if (keepEntry) {
-        QList<ReadingHistoryEntry> entries = entries_;
-        entries.prepend(entry);
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const ReadingHistoryEntry& a, const ReadingHistoryEntry& b) {
-                             return a.startedAt > b.startedAt;
-                         });
+        const auto newer = [](const ReadingHistoryEntry& a, const ReadingHistoryEntry& b) {
+            return a.startedAt > b.startedAt;
+        };
+        QList<ReadingHistoryEntry> entries;
+        entries.reserve(std::min(entries_.size(), kMaxEntries) + 1);
+        if (std::is_sorted(entries_.cbegin(), entries_.cend(), newer)) {
+            // Where a stable sort of the list with the read put first would leave it: before
+            // every entry not newer than it. Only the entries kept are copied.
+            const auto at = std::lower_bound(entries_.cbegin(), entries_.cend(), entry, newer);
+            const qsizetype before = at - entries_.cbegin();
+            const qsizetype kept = std::min(entries_.size(), kMaxEntries - 1);
+            entries.append(entries_.cbegin(), entries_.cbegin() + std::min(before, kept));
+            entries.append(entry);
+            if (before < kept)
+                entries.append(at, entries_.cbegin() + kept);
+        } else {
+            entries = entries_;
+            entries.prepend(entry);
+            std::stable_sort(entries.begin(), entries.end(), newer);
+        }
         // The oldest by date go, never the read just recorded: after the clock was set back it
         // dates before all the others.
         for (qsizetype i = entries.size() - 1; i >= 0 && entries.size() > kMaxEntries; --i)

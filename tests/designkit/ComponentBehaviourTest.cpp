@@ -302,6 +302,62 @@ TEST(ZRLayoutHelpers, wrappingWidthAndFirstFitting) {
     EXPECT_EQ(fits.toolTip(), QStringLiteral("Short text"));
 }
 
+// A candidate of a first-fitting layout that counts how often it is measured.
+class CountedCandidate : public QWidget {
+public:
+    explicit CountedCandidate(int height) : height_(height) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override {
+        ++measured;
+        return height_;
+    }
+    QSize sizeHint() const override {
+        ++hinted;
+        return {100, height_};
+    }
+    mutable int measured = 0, hinted = 0;
+
+private:
+    int height_;
+};
+
+// Each candidate of a shortened text is a text layout to measure: a text that fits whole is
+// measured alone, and the candidates not shown are put aside without being measured at all.
+TEST(ZRLayoutHelpers, aTextThatFitsWholeIsMeasuredAloneAndTheOthersAreNotAsked) {
+    for (const int wholeHeight : {20, 60}) {
+        QWidget host;
+        auto* layout = new FirstFittingLayout(false, &host);
+        QList<CountedCandidate*> candidates;
+        candidates.append(new CountedCandidate(wholeHeight));
+        for (int i = 1; i < 8; ++i) candidates.append(new CountedCandidate(20));
+        candidates.append(new CountedCandidate(20));  // the probe: the lines allowed
+        for (CountedCandidate* c : candidates) layout->addWidget(c);
+        // Shown, as the hidden are left alone; then measured afresh at a width not seen before.
+        host.resize(300, 100);
+        host.show();
+        QCoreApplication::processEvents();
+        layout->invalidate();
+        for (CountedCandidate* c : candidates) c->measured = c->hinted = 0;
+        const int chosen = layout->choice(290);
+        layout->setGeometry(QRect(0, 0, 290, 100));
+        if (wholeHeight == 20) {
+            EXPECT_EQ(chosen, 0);
+            for (int i = 1; i < 8; ++i) EXPECT_EQ(candidates[i]->measured, 0) << i;
+        } else {
+            EXPECT_EQ(chosen, 1) << "the longest shortened text that fits";
+        }
+        for (int i = 0; i < 8; ++i)
+            if (i != chosen)
+                EXPECT_EQ(candidates[i]->hinted, 0) << i;
+        EXPECT_EQ(candidates[chosen]->geometry(), QRect(0, 0, 290, 20));
+        EXPECT_LT(candidates[chosen == 0 ? 1 : 0]->geometry().bottom(), -1000);
+    }
+}
+
 // A clamped text is measured again after its font changes, and its lines run out across its
 // paragraphs: a second paragraph gets only what the first left.
 TEST(ZRClampedText, measuresAgainAfterAFontChangeAndSharesItsLinesAcrossParagraphs) {

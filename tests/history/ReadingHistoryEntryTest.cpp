@@ -101,6 +101,15 @@ TEST(ReadingHistoryEntry, UndecodableObjectsNameTheMemberNotTheValue) {
         {"id with a line break after it", "id",
          QStringLiteral("6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B\n")},
         {"id not a UUID", "id", QStringLiteral("{6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B}")},
+        {"a day the calendar lacks", "startedAt", QStringLiteral("2026-02-30T14:13:20Z")},
+        {"month thirteen", "startedAt", QStringLiteral("2026-13-01T14:13:20Z")},
+        {"hour 24", "startedAt", QStringLiteral("2026-09-21T24:00:00Z")},
+        {"a leap second", "startedAt", QStringLiteral("2026-09-21T23:59:60Z")},
+        {"date in Arabic-Indic digits", "startedAt", QString::fromUtf8("٢٠٢٦-09-21T14:13:20Z")},
+        {"date with a space for the T", "startedAt", QStringLiteral("2026-09-21 14:13:20Z")},
+        {"id with a letter past F", "id", QStringLiteral("6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4G")},
+        {"id with a hyphen out of place", "id",
+         QStringLiteral("6F1C2A3B4-D5E-4F60-8A7B-9C0D1E2F3A4B")},
         {"optional of the wrong type", "sourceAppName", 42},
         {"library id not a UUID", "libraryEntryID", QStringLiteral("book-1")},
     };
@@ -114,6 +123,21 @@ TEST(ReadingHistoryEntry, UndecodableObjectsNameTheMemberNotTheValue) {
         EXPECT_FALSE(ReadingHistoryEntry::fromJson(o, &error)) << c.name;
         EXPECT_TRUE(error.contains(QLatin1String(c.member))) << c.name << ": " << qPrintable(error);
         EXPECT_FALSE(error.contains(QStringLiteral("podcast"))) << c.name;
+    }
+}
+
+// Dates are read as the UTC second they name, on either side of a daylight-saving change and
+// of a leap day.
+TEST(ReadingHistoryEntry, DatesReadAsTheUtcSecondTheyName) {
+    for (const char* text : {"2026-09-21T14:13:20Z", "2028-02-29T23:59:59Z", "2026-03-27T00:30:00Z",
+                             "0001-01-01T00:00:00Z", "9999-12-31T23:59:59Z"}) {
+        QJsonObject o = objectOf(fullEntry().toJson());
+        o.insert(QStringLiteral("startedAt"), QString::fromLatin1(text));
+        const auto e = ReadingHistoryEntry::fromJson(o);
+        ASSERT_TRUE(e) << text;
+        EXPECT_EQ(e->startedAt, QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate))
+            << text;
+        EXPECT_EQ(e->startedAt.timeSpec(), Qt::UTC) << text;
     }
 }
 

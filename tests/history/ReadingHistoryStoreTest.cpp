@@ -344,6 +344,71 @@ TEST(ReadingHistoryStore, ADamagedRowCostsThatRowAndTheWholeFileIsKeptInACopy) {
     EXPECT_TRUE(cleared->days().isEmpty());
 }
 
+// A long list is decoded in slices: a damaged row far into it is still reported by its own
+// index, or left out alone, and every other row keeps its place.
+TEST(ReadingHistoryStore, ADamagedRowDeepInALongFileIsFoundByItsIndex) {
+    QList<ReadingHistoryEntry> entries;
+    for (int i = 0; i < 1300; ++i) entries.append(entryAt(T.addSecs(-i)));
+    const QByteArray damaged = historyWithDamagedRows(entries, {}, {700, 1299}, {});
+
+    QString error;
+    EXPECT_FALSE(ReadingHistoryStore::File::fromJson(damaged, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("entries[700]: "))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("wordsHeard"))) << qPrintable(error);
+
+    int leftOut = 0;
+    const auto file = ReadingHistoryStore::File::fromJson(damaged, &error, &leftOut);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(leftOut, 2);
+    QList<ReadingHistoryEntry> expected = entries;
+    expected.removeAt(1299);
+    expected.removeAt(700);
+    ASSERT_EQ(file->entries.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(file->entries[i], expected[i]) << "row " << i;
+}
+
+// A read recorded into a long file keeps the 500 newest in order, the read among them where its
+// start puts it (ahead of an entry that started at the same second); a file out of order comes
+// out in order.
+TEST(ReadingHistoryStore, ARecordIntoALongOrUnsortedFileKeepsTheNewestInOrder) {
+    QList<ReadingHistoryEntry> sorted;
+    for (int i = 0; i < 700; ++i) sorted.append(entryAt(T.addSecs(-10 * i)));
+    struct Case {
+        const char* name;
+        QDateTime at;
+        qsizetype place;  // where the read lands; 499 when it is older than all that stay
+    };
+    const Case cases[] = {
+        {"newest", T.addSecs(5), 0},
+        {"between two", T.addSecs(-15), 2},
+        {"at the same second as one", T.addSecs(-100), 10},
+        {"older than every other", T.addDays(-365), 499},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        ASSERT_TRUE(ReadingHistoryStore::write({1, sorted, {}}, folder.file()));
+        auto store = fileStore(folder.file());
+        const ReadingHistoryEntry read = entryAt(c.at);
+        store->record(read, true);
+        QList<QUuid> expected;
+        for (const ReadingHistoryEntry& e : sorted.mid(0, 499)) expected.append(e.id);
+        expected.insert(c.place, read.id);
+        EXPECT_EQ(idsOf(*store), expected) << c.name;
+    }
+
+    Folder folder;
+    QList<ReadingHistoryEntry> shuffled;
+    for (int i : {3, 0, 4, 1, 2}) shuffled.append(entryAt(T.addSecs(-60 * i)));
+    shuffled.append(entryAt(T.addSecs(-60)));  // a second entry at the time of the fourth above
+    ASSERT_TRUE(ReadingHistoryStore::write({1, shuffled, {}}, folder.file()));
+    auto store = fileStore(folder.file());
+    const ReadingHistoryEntry read = entryAt(T.addSecs(-60));
+    store->record(read, true);
+    EXPECT_EQ(idsOf(*store), (QList<QUuid>{shuffled[1].id, read.id, shuffled[3].id, shuffled[5].id,
+                                           shuffled[4].id, shuffled[0].id, shuffled[2].id}));
+}
+
 TEST(ReadingHistoryStore, OnlyAMissingFileIsAnEmptyHistoryAndNothingElseIsWrittenOver) {
     using Kind = ReadingHistoryStore::LoadReport::Kind;
     struct Case {

@@ -1,6 +1,7 @@
 #include "highlight/ReadingPaneToolbar.h"
 
 #include <QAccessibleWidget>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +33,8 @@ constexpr int kChevronSide = 10;
 constexpr int kChevronGap = 3;
 constexpr int kChevronEndInset = 4;
 constexpr int kChevronRoom = kChevronGap + kChevronSide + kChevronEndInset;
+constexpr int kLabelInset = 4;
+constexpr int kIconGap = 4;
 
 // The row as assistive technologies see it: one container of its controls, without the size
 // text, which the two size buttons already carry (a label with no name would be read by its text).
@@ -213,8 +216,19 @@ void PaneToolButton::paintEvent(QPaintEvent*) {
 
 PaneMenuButton::PaneMenuButton(QWidget* parent) : QToolButton(parent) {}
 
+// The icon, the name and the chevron from the leading edge, as the left-to-right button has them;
+// painted mirrored in a right-to-left one. The name's room is its own advance, so the space
+// before the chevron is the same whichever way it runs (the style's label leaves two spaces of
+// slack, at the far side of the text in one direction only).
+QRect PaneMenuButton::iconRect() const {
+    const QSize side = iconSize();
+    return {kLabelInset, (height() - side.height()) / 2, side.width(), side.height()};
+}
+
 QSize PaneMenuButton::sizeHint() const {
-    return QToolButton::sizeHint() + QSize(kChevronRoom, 0);
+    const int name = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+    return {kLabelInset + iconSize().width() + kIconGap + name + kChevronRoom,
+            QToolButton::sizeHint().height()};
 }
 
 QSize PaneMenuButton::minimumSizeHint() const {
@@ -232,15 +246,25 @@ void PaneMenuButton::paintEvent(QPaintEvent*) {
     QStyleOptionToolButton option;
     initStyleOption(&option);
     option.features &= ~QStyleOptionToolButton::HasMenu;
-    // The panel, its hover and press and the focus ring span the whole button; the label keeps
-    // out of the chevron's room.
-    QStyleOptionToolButton panel = option;
-    panel.text.clear();
-    panel.icon = QIcon();
-    p.drawComplexControl(QStyle::CC_ToolButton, panel);
-    option.rect =
-        QStyle::visualRect(layoutDirection(), rect(), rect().adjusted(0, 0, -kChevronRoom, 0));
-    p.drawControl(QStyle::CE_ToolButtonLabel, option);
+    // The panel, its hover and press and the focus ring span the whole button.
+    option.text.clear();
+    option.icon = QIcon();
+    p.drawComplexControl(QStyle::CC_ToolButton, option);
+
+    const Qt::LayoutDirection direction = layoutDirection();
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    icon().paint(&p, QStyle::visualRect(direction, rect(), iconRect()), Qt::AlignCenter, mode);
+    const int nameStart = iconRect().right() + 1 + kIconGap;
+    const QRect name(nameStart, 0, std::max(0, width() - kChevronRoom - nameStart), height());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, name.width());
+    p.setFont(font());
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(QStyle::visualRect(direction, rect(), name),
+               int(QStyle::visualAlignment(direction, Qt::AlignLeft | Qt::AlignVCenter)) |
+                   Qt::AlignAbsolute | Qt::TextSingleLine,
+               shown);
+
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(isEnabled() ? 1.0 : 0.35);
     zrsymbol::paint(p, chevronRect(), QStringLiteral("chevron.down"),

@@ -117,6 +117,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect iconRect() const;
 };
 
 // The row of controls above the pane's text: smaller, size, larger; the font menu; dyslexia

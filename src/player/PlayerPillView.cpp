@@ -120,6 +120,13 @@ PlayerPillView::PlayerPillView(PlayerPillModel* model, QWidget* parent)
     refresh();
 }
 
+void PlayerPillView::setVoiceNameWidth(qreal points) {
+    if (points == voiceNameWidth_)
+        return;
+    voiceNameWidth_ = points;
+    refresh();
+}
+
 void PlayerPillView::rebuildVoiceChip() {
     const double s = model_->scale();
     if (builtVoiceName_ == model_->voiceName() && builtVoiceScale_ == s)
@@ -212,7 +219,8 @@ void PlayerPillView::refresh() {
     frames.insert(PlayerChip::speed, QRectF(speed_->geometry()));
     if (voice_) {
         const qreal glyphSide = zrsymbol::sideForFont(whole(11 * s));
-        const qreal nameWidth = std::min<qreal>(voiceName_->sizeHint().width(), 120 * s);
+        const qreal nameWidth =
+            std::min<qreal>(voiceName_->sizeHint().width(), voiceNameWidth_ * s);
         const qreal nameHeight = voiceName_->heightForWidth(whole(nameWidth));
         const qreal chipWidth = 10 * s + glyphSide + 4 * s + nameWidth + 4 * s + glyphSide + 10 * s;
         const qreal chipHeight = std::max(26 * s, nameHeight);

@@ -19,6 +19,12 @@ class PlayerPillView : public QWidget {
 public:
     explicit PlayerPillView(PlayerPillModel* model, QWidget* parent = nullptr);
 
+    // The widest the voice name may be, in points at scale 1; a longer one is shortened at a word
+    // boundary to fit.
+    static constexpr qreal kVoiceNameWidth = 120;
+    void setVoiceNameWidth(qreal points);
+    qreal voiceNameWidth() const { return voiceNameWidth_; }
+
     QSize sizeHint() const override { return natural_; }
     QSize minimumSizeHint() const override { return natural_; }
 
@@ -61,6 +67,7 @@ private:
     PlayerProgressLine* progress_;
     std::optional<QString> builtVoiceName_;
     double builtVoiceScale_ = 0;
+    qreal voiceNameWidth_ = kVoiceNameWidth;
     PinchTracker pinch_;
 };
 

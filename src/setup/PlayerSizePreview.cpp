@@ -3,7 +3,9 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
+#include "designkit/ZRLayout.h"
 #include "foundation/Localization.h"
 #include "player/PlayerInfo.h"
 #include "player/PlayerPillModel.h"
@@ -15,6 +17,8 @@ namespace {
 
 constexpr int kStageSide = 4;
 constexpr int kStageEnd = 8;
+// Less of a voice's name than this says nothing: such a player keeps the name and scrolls.
+constexpr qreal kShortestVoiceName = 48;
 
 }  // namespace
 
@@ -52,7 +56,16 @@ void PlayerSizePreview::setSettings(const AppSettings& settings) {
     model_->setVoiceName(PlayerInfo::voiceNameOf(settings.ttsEngine, settings, installed_));
     model_->setSpeed(
         SpeedFormat::multiplier(settings.ttsEngine, settings.speechRateFor(settings.ttsEngine)));
-    // The stage's sides give way before the player would need scrolling.
+    // Below Large the player fits its frame: the stage's sides give way first, then a long voice
+    // name, shortened at a word boundary as the player shortens it. A player that would keep too
+    // little of the name keeps all it shows anywhere else, and scrolls.
+    pill_->setVoiceNameWidth(PlayerPillView::kVoiceNameWidth);
+    const int over = pill_->sizeHint().width() - width();
+    if (over > 0 && pill_->voiceNameText()) {
+        const qreal fitted = (pill_->voiceNameText()->width() - over) / model_->scale();
+        if (fitted >= kShortestVoiceName)
+            pill_->setVoiceNameWidth(std::floor(fitted));
+    }
     const int spare = width() - pill_->sizeHint().width();
     const int side = std::clamp(spare / 2, 0, kStageSide);
     widget()->layout()->setContentsMargins(side, kStageEnd, side, kStageEnd);

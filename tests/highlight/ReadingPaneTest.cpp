@@ -436,9 +436,14 @@ QList<InkRun> inkRunsFromLeadingEdge(const QImage& image, bool rightToLeft) {
 
 // The font menu's chevron stands on its own at the button's trailing edge, across the text's
 // middle, with clear space between it and the font name's last letter; the button otherwise
-// stays the style's menu button.
+// stays the style's menu button. Hebrew and English are one button mirrored: the same space
+// between the icon and the name, the name and the chevron, the chevron and the edge.
 TEST(ReadingPaneToolbar, TheFontMenusChevronHasRoomOfItsOwnAtTheTrailingEdge) {
     const AppLanguage saved = Localization::shared().language;
+    struct Gaps {
+        int iconToName, nameToChevron, chevronToEdge;
+    };
+    QList<Gaps> gaps;
     for (const AppLanguage language : {AppLanguage::hebrew, AppLanguage::english}) {
         Localization::shared().language = language;
         const bool rtl = language == AppLanguage::hebrew;
@@ -474,6 +479,14 @@ TEST(ReadingPaneToolbar, TheFontMenusChevronHasRoomOfItsOwnAtTheTrailingEdge) {
         EXPECT_GT(middle, textTop);
         EXPECT_LT(middle, textBottom) << "the chevron stands across the name, not under it";
         EXPECT_GE(image.width() - 1 - chevron.last, 2) << "and inside the button";
+        gaps.append({runs[1].first - runs[0].last - 1, chevron.first - lastLetter.last - 1,
+                     image.width() - 1 - chevron.last});
     }
     Localization::shared().language = saved;
+    ASSERT_EQ(gaps.size(), 2);
+    const Gaps &hebrew = gaps[0], &english = gaps[1];
+    EXPECT_NEAR(hebrew.iconToName, english.iconToName, 1);
+    EXPECT_NEAR(hebrew.nameToChevron, english.nameToChevron, 1)
+        << "the name stands as far from the chevron in both directions";
+    EXPECT_NEAR(hebrew.chevronToEdge, english.chevronToEdge, 1);
 }

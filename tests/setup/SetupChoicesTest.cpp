@@ -4,6 +4,7 @@
 
 #include "SetupRig.h"
 #include "designkit/ZRVoiceRow.h"
+#include "player/PlayerPillControls.h"
 #include "player/PlayerPillModel.h"
 #include "player/PlayerPillView.h"
 #include "setup/PlayerSizePreview.h"
@@ -223,29 +224,73 @@ TEST(SetupChoices, ThePlayerPreviewNamesAnInstalledVoice) {
 }
 
 // The player page shows the player whole at each size that fits its frame, in either interface
-// language; only a player wider than the frame scrolls.
+// language and with any voice: a long voice name is shortened below Large, where the player would
+// otherwise scroll, and keeps its whole name as the chip's value. Only a player wider than the
+// frame scrolls, Large, with the name as wide as the player shows it anywhere.
 TEST(SetupChoices, ThePlayerPreviewScrollsOnlyAPlayerWiderThanItsFrame) {
+    QString longest;
+    for (const VoiceInfo& voice : VoiceInfo::installedVoices())
+        if (voice.language.startsWith(QStringLiteral("en")) &&
+            VoicePersona::forVoice(voice).first.size() > longest.size()) {
+            longest = voice.id.identifier;
+        }
+    ASSERT_FALSE(longest.isEmpty()) << "no English voice is installed";
+    struct Voice {
+        const char* name;
+        std::function<void(AppSettings&)> choose;
+    };
+    const QList<Voice> voices{
+        {"none chosen",
+         [](AppSettings& s) {
+             s.singleVoiceID = s.englishVoiceID = s.hebrewVoiceID = std::nullopt;
+         }},
+        {"one for each language",
+         [](AppSettings& s) {
+             s.bilingualEnabled = true;
+             s.hebrewVoiceID = QStringLiteral("sem/he");
+             s.englishVoiceID = QStringLiteral("gmw/en-US");
+         }},
+        {"the longest-named English one",
+         [&](AppSettings& s) {
+             s.bilingualEnabled = false;
+             s.singleVoiceID = longest;
+         }},
+    };
     for (const AppLanguage language : {AppLanguage::hebrew, AppLanguage::english}) {
-        test::ScopedLanguage scope(language);
-        test::SetupRig rig;
-        rig.settings->update([](AppSettings& s) { s.ttsEngine = TTSEngineKind::onDevice; });
-        Reading model(rig.environment(), Reading::Page::player);
-        SetupReadingView view(&model);
-        view.setFixedWidth(SetupRootView::kPageWidth);
-        view.show();
-        for (const double scale : {1.0, 1.5, 2.2}) {
-            model.setPlayerScale(scale);
-            QTRY_VERIFY(view.playerPreview() && view.playerPreview()->model()->scale() == scale);
-            PlayerSizePreview* preview = view.playerPreview();
-            QApplication::processEvents();
-            const int player = preview->widget()->findChild<PlayerPillView*>()->width();
-            const int frame = preview->viewport()->width();
-            SCOPED_TRACE(testing::Message() << int(language) << " at " << scale << ": player "
-                                            << player << " in a frame of " << frame);
-            EXPECT_LE(preview->geometry().right(), view.width());
-            EXPECT_EQ(preview->horizontalScrollBar()->maximum() > 0, player > frame);
-            if (scale < 2) {
-                EXPECT_LE(player, frame) << "the sizes below Large fit the page";
+        for (const Voice& voice : voices) {
+            test::ScopedLanguage scope(language);
+            test::SetupRig rig;
+            rig.settings->update([&](AppSettings& s) {
+                s.ttsEngine = TTSEngineKind::onDevice;
+                voice.choose(s);
+            });
+            Reading model(rig.environment(), Reading::Page::player);
+            SetupReadingView view(&model);
+            view.setFixedWidth(SetupRootView::kPageWidth);
+            view.show();
+            for (const double scale : {1.0, 1.5, 2.2}) {
+                model.setPlayerScale(scale);
+                QTRY_VERIFY(view.playerPreview() &&
+                            view.playerPreview()->model()->scale() == scale);
+                PlayerSizePreview* preview = view.playerPreview();
+                QApplication::processEvents();
+                const PlayerPillView* pill = preview->widget()->findChild<PlayerPillView*>();
+                const int player = pill->width();
+                const int frame = preview->viewport()->width();
+                const QString name = preview->model()->voiceName().value_or(QString());
+                SCOPED_TRACE(testing::Message()
+                             << int(language) << ", " << voice.name << " (" << name.toStdString()
+                             << ") at " << scale << ": player " << player << " in a frame of "
+                             << frame);
+                EXPECT_LE(preview->geometry().right(), view.width());
+                EXPECT_EQ(preview->horizontalScrollBar()->maximum() > 0, player > frame);
+                if (scale < 2) {
+                    EXPECT_LE(player, frame) << "the sizes below Large fit the page";
+                } else {
+                    EXPECT_EQ(pill->voiceNameWidth(), PlayerPillView::kVoiceNameWidth);
+                }
+                ASSERT_TRUE(pill->voiceChip());
+                EXPECT_EQ(pill->voiceChip()->property("accessibleValue").toString(), name);
             }
         }
     }

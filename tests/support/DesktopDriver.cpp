@@ -45,6 +45,19 @@ QImage screenshot(const QString& savedAs) {
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
+QImage stillScreen(int timeoutMs) {
+    QImage last = screenshot();
+    waitUntil(
+        [&] {
+            const QImage now = screenshot();
+            const bool still = now == last;
+            last = now;
+            return still;
+        },
+        timeoutMs);
+    return last;
+}
+
 namespace {
 const QStringList kStatusProperty{"org.a11y.Status", "IsEnabled"};
 QStringList a11yCall(const QString& method) {

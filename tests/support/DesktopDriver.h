@@ -26,6 +26,9 @@ void xdotool(const QStringList& arguments);
 bool waitForReady(QProcess& process, QByteArray& output, int timeoutMs = 15000);
 // The whole X display now.
 QImage screenshot(const QString& savedAs = {});
+// The whole X display once two looks a moment apart are the same (a page's rebuild has shown), or
+// as it is after `timeoutMs`.
+QImage stillScreen(int timeoutMs = 3000);
 // The accessibility bus's switch (org.a11y.Status IsEnabled).
 bool accessibilityEnabled();
 void setAccessibilityEnabled(bool enabled);

@@ -29,19 +29,6 @@ using namespace zeto::test;
 namespace {
 
 const QString kShots = QStringLiteral(ZETO_BINARY_DIR "/renders/app");
-// Until two looks at the screen a moment apart are the same: a page's rebuild has shown.
-void waitForStillScreen() {
-    QImage last = screenshot();
-    waitUntil(
-        [&] {
-            const QImage now = screenshot();
-            const bool still = now == last;
-            last = now;
-            return still;
-        },
-        3000);
-}
-
 bool alive(RunningApp& app) {
     return app.pid() > 0 && ::kill(pid_t(app.pid()), 0) == 0;
 }
@@ -238,10 +225,10 @@ TEST(AppControls, SpaceAfterTheVoicesPagesSwitchStaysInSetup) {
     const QString showAll = QStringLiteral(u"הצגת כל");
     if (hasAccessible(app, showAll, {QStringLiteral("--contains")})) {
         ASSERT_TRUE(clickAccessible(app, showAll, {QStringLiteral("--contains")}));
-        waitForStillScreen();
+        stillScreen();
     }
     ASSERT_TRUE(clickAccessible(app, separate));
-    waitForStillScreen();
+    stillScreen();
     screenshot(kShots + QStringLiteral("/controls-he-voices-switch-off.png"));
     xdotool({"key", "space"});
     // A quit would end the process within this.

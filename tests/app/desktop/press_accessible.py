@@ -9,9 +9,12 @@
 # --role=ROLE, only elements of that role ("menu item", "push button"); with --in=TEXT, only
 # inside the windows whose name holds TEXT (a dialog opened over the others).
 # With --texts, nothing is pressed: the text of every element on screen with a text of its own
-# (a text view's content) is printed, one element a line.
+# (a text view's content) is printed, one element a line. With --name, nothing is pressed: the
+# element's whole name is printed. With --extents, nothing is pressed: "frame X Y W H", the
+# element's frame on screen, then for an element with a text "text CONTENT" and "char OFFSET X Y W
+# H" for each of its characters, its box on screen (where a text view lays it out, shown or not).
 #   press_accessible.py PID NAME [ACTION] [--contains] [--role=ROLE] [--in=TEXT]
-#                       [--where | --find | --texts]
+#                       [--where | --find | --texts | --name | --extents]
 import sys
 
 import gi
@@ -68,6 +71,18 @@ def texts(node, depth=0):
         return
 
 
+def extents(node):
+    box = node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    print("frame", box.x, box.y, box.width, box.height)
+    text = node.get_text_iface()
+    if text is None:
+        return
+    print("text", text.get_text(0, text.get_character_count()).replace("\n", " "))
+    for offset in range(text.get_character_count()):
+        char = text.get_character_extents(offset, Atspi.CoordType.SCREEN)
+        print("char", offset, char.x, char.y, char.width, char.height)
+
+
 def main():
     pid, name = int(sys.argv[1]), sys.argv[2]
     flags = [a for a in sys.argv[3:] if a.startswith("--")]
@@ -77,7 +92,7 @@ def main():
         matches = lambda found: name in found  # noqa: E731
     else:
         matches = lambda found: found == name  # noqa: E731
-    where = "--where" in flags
+    where = any(f in flags for f in ("--where", "--name", "--extents"))
     if where:
         wanted = lambda node: node.get_component_iface() is not None  # noqa: E731
     else:
@@ -108,6 +123,12 @@ def main():
             continue
         if "--find" in flags:
             print("found")
+            return 0
+        if "--name" in flags:
+            print(element.get_name())
+            return 0
+        if "--extents" in flags:
+            extents(element)
             return 0
         if where:
             box = element.get_component_iface().get_extents(Atspi.CoordType.SCREEN)

@@ -286,7 +286,7 @@ void ReadingSession::handleFinish() {
     closeDocument();
     overlay_->hide();
     pauseAudio();
-    // A text that ends before its sound came (nothing left to say) takes its waiting status along.
+    // Ended before its first sound (nothing was left to say): its "Generating speech…" goes too.
     if (state_.end())
         status(std::nullopt);
     stateChanged();

@@ -1,13 +1,25 @@
-# zeto_library(NAME [DIRS dir...] [PUBLIC lib...] [PRIVATE lib...])
+# zeto_library(NAME [DIRS dir...] [SOURCES file...] [PUBLIC lib...] [PRIVATE lib...])
 # A static library of every .cpp in the current folder (and in DIRS below it). Headers are included
-# by their path under src/.
+# by their path under src/. With SOURCES, only those files of the folder: a smaller library that
+# links less, for the executables that need no more; the folder's other library, made after it,
+# leaves them out, so each file belongs to one library.
 function(zeto_library name)
-    cmake_parse_arguments(ARG "" "" "DIRS;PUBLIC;PRIVATE" ${ARGN})
-    set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    foreach(dir IN LISTS ARG_DIRS)
-        list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
-    endforeach()
-    file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+    cmake_parse_arguments(ARG "" "" "DIRS;SOURCES;PUBLIC;PRIVATE" ${ARGN})
+    if(ARG_SOURCES)
+        list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+        set_property(DIRECTORY APPEND PROPERTY ZETO_CLAIMED_SOURCES ${sources})
+    else()
+        set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+        foreach(dir IN LISTS ARG_DIRS)
+            list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+                 ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+        endforeach()
+        file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+        get_property(claimed DIRECTORY PROPERTY ZETO_CLAIMED_SOURCES)
+        if(claimed)
+            list(REMOVE_ITEM sources ${claimed})
+        endif()
+    endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})

@@ -1,12 +1,9 @@
 #include "audiobooks/AudiobookPlayerView.h"
 
-#include "foundation/Format.h"
-#include "foundation/Localization.h"
-#include "foundation/TextDirection.h"
-#include "designkit/WindowHosting.h"
 #include "audiobooks/AudiobookButtons.h"
 #include "audiobooks/AudiobookChapterList.h"
 #include "audiobooks/AudiobookScrubber.h"
+#include "designkit/WindowHosting.h"
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRChip.h"
 #include "designkit/ZRColor.h"
@@ -14,7 +11,10 @@
 #include "designkit/ZRSpeedControl.h"
 #include "designkit/ZRStatus.h"
 #include "designkit/ZRText.h"
-#include "library/LibraryWrappedTitle.h"
+#include "designkit/ZRWrappedTitle.h"
+#include "foundation/Format.h"
+#include "foundation/Localization.h"
+#include "foundation/TextDirection.h"
 #include "speech/SpeedFormat.h"
 
 #include <QEvent>
@@ -143,8 +143,8 @@ AudiobookPlayerView::AudiobookPlayerView(AudiobookPlayerModel* model,
     // 2. Title and chapter line.
     auto* titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(4);
-    auto* title = new LibraryWrappedTitle(model->title(), ZRTextStyle::title, 2, Qt::AlignHCenter,
-                                          false, this);
+    auto* title =
+        new ZRWrappedTitle(model->title(), ZRTextStyle::title, 2, Qt::AlignHCenter, false, this);
     title->setColor(ZRColor::ink);
     title->setAccessibleDescription(QStringLiteral("heading"));
     titleBlock->addWidget(title);

@@ -15,7 +15,6 @@
 #include "foundation/SettingsStore.h"
 #include "platform/announce/fake/RecordingAnnouncer.h"
 #include "platform/defaults/Defaults.h"
-#include "player/FloatingPanelHost.h"
 #include "player/PlaybackController.h"
 #include "player/PlayerInfo.h"
 #include "player/PlayerPillModel.h"
@@ -24,6 +23,7 @@
 #include "recognition/RegionSelector.h"
 #include "setup/ReadyHUD.h"
 #include "speech/SpeedFormat.h"
+#include "windows/FloatingPanel.h"
 
 namespace zeto::UIGallery {
 namespace {

@@ -15,12 +15,14 @@
 #include "foundation/Format.h"
 #include "foundation/SpeechRate.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
-#include "player/FloatingPanelHost.h"
 #include "player/PanelBackgroundView.h"
 #include "player/PlaybackController.h"
 #include "player/PlayerPillControls.h"
 #include "player/PlayerPlacement.h"
 #include "speech/SpeedFormat.h"
+#include "windows/FloatingHostingView.h"
+#include "windows/FloatingPanel.h"
+#include "windows/FloatingPanelHost.h"
 
 namespace zeto {
 

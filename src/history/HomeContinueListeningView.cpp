@@ -8,6 +8,7 @@
 
 #include "designkit/ZRLayout.h"
 #include "designkit/ZRPaint.h"
+#include "designkit/ZRProgressBar.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRSymbolView.h"
 #include "designkit/ZRText.h"
@@ -15,7 +16,6 @@
 #include "foundation/Localization.h"
 #include "history/HomeAdaptiveGrid.h"
 #include "history/HomeSectionHeader.h"
-#include "library/LibraryProgressBar.h"
 
 namespace zeto {
 
@@ -106,7 +106,7 @@ HomeBookTile::HomeBookTile(HomeBook book, std::function<void()> open, QWidget* p
     details->addLayout(line);
     if (book_.progress) {
         details->addSpacing(2);
-        auto* bar = new LibraryProgressBar(*book_.progress, this);
+        auto* bar = new ZRProgressBar(*book_.progress, this);
         bar->setAttribute(Qt::WA_TransparentForMouseEvents);
         details->addWidget(bar);
     }

@@ -12,16 +12,16 @@
 #include "designkit/ZRAppearance.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRMotion.h"
+#include "designkit/ZRProgressBar.h"
 #include "designkit/ZRRetire.h"
 #include "designkit/ZRSymbol.h"
 #include "designkit/ZRText.h"
+#include "designkit/ZRWrappedTitle.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "library/ConversionOverlay.h"
 #include "library/CoverCache.h"
 #include "library/LibraryCornerButton.h"
-#include "library/LibraryProgressBar.h"
-#include "library/LibraryWrappedTitle.h"
 
 namespace zeto {
 
@@ -294,8 +294,8 @@ LibraryBookCard::LibraryBookCard(LibraryBook book, LibraryActions actions, QWidg
     auto* info = new QVBoxLayout();
     info->setContentsMargins(2, 0, 2, 0);
     info->setSpacing(4);
-    title_ = new LibraryWrappedTitle(book_.title, ZRTextStyle::headline, 2, Qt::AlignLeading, true,
-                                     this);
+    title_ =
+        new ZRWrappedTitle(book_.title, ZRTextStyle::headline, 2, Qt::AlignLeading, true, this);
     title_->setColor(book_.isOpenable ? ZRColor::ink : ZRColor::inkTertiary);
     info->addWidget(title_);
 
@@ -312,7 +312,7 @@ LibraryBookCard::LibraryBookCard(LibraryBook book, LibraryActions actions, QWidg
     info->addWidget(details_);
     if (book_.progress && ready) {
         info->addSpacing(2);
-        progress_ = new LibraryProgressBar(*book_.progress, this);
+        progress_ = new ZRProgressBar(*book_.progress, this);
         info->addWidget(progress_);
     }
     column->addLayout(info);
@@ -475,8 +475,8 @@ QString LibraryBookCard::accessibilityHint() const {
 }
 
 LibraryCardMeasure::LibraryCardMeasure(QWidget* parent)
-    : title_(LibraryWrappedTitle(QString(), ZRTextStyle::headline, 2, Qt::AlignLeading, true)
-                 .boxHeight()),
+    : title_(
+          ZRWrappedTitle(QString(), ZRTextStyle::headline, 2, Qt::AlignLeading, true).boxHeight()),
       details_(new QWidget(parent)) {
     details_->hide();
     auto* row = new QHBoxLayout(details_);

@@ -15,8 +15,8 @@ namespace zeto {
 
 class LibraryCornerButton;
 class ZRAnimatedValue;
-class LibraryProgressBar;
-class LibraryWrappedTitle;
+class ZRProgressBar;
+class ZRWrappedTitle;
 class ZRText;
 
 // The cover's button look: a resting shadow, a lift on hover, a press, the kit's focus ring.
@@ -106,8 +106,8 @@ public:
 
     LibraryCoverButton* coverButton() const { return cover_; }
     QList<LibraryCornerButton*> cornerButtons() const { return corner_; }
-    LibraryWrappedTitle* titleView() const { return title_; }
-    LibraryProgressBar* progressBar() const { return progress_; }
+    ZRWrappedTitle* titleView() const { return title_; }
+    ZRProgressBar* progressBar() const { return progress_; }
     const LibraryBook& book() const { return book_; }
 
     bool hasHeightForWidth() const override { return true; }
@@ -136,9 +136,9 @@ private:
     QWidget* cornerRow_ = nullptr;
     QList<LibraryCornerButton*> corner_;
     LibraryCornerButton* star_ = nullptr;
-    LibraryWrappedTitle* title_;
+    ZRWrappedTitle* title_;
     QWidget* details_;
-    LibraryProgressBar* progress_ = nullptr;
+    ZRProgressBar* progress_ = nullptr;
 };
 
 // The height a book's card takes at a width, found without making the card: a grid that makes

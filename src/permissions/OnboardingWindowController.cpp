@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "BuildSettings.h"
+#include "designkit/WindowHosting.h"
 #include "designkit/ZRButton.h"
 #include "designkit/ZRColor.h"
 #include "designkit/ZRSurface.h"
@@ -14,9 +15,8 @@
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
-#include "designkit/WindowHosting.h"
 #include "platform/process/ApplicationTermination.h"
-#include "player/PlayerPlacement.h"
+#include "windows/ScreenFrames.h"
 
 namespace zeto {
 namespace {
@@ -120,7 +120,7 @@ OnboardingWindowController::OnboardingWindowController(Actions actions, QObject*
 OnboardingWindowController::~OnboardingWindowController() = default;
 
 void OnboardingWindowController::present() {
-    if (QScreen* screen = PlayerPlacement::primaryScreen()) {
+    if (QScreen* screen = screenframes::primaryScreen()) {
         QRect frame = window_->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         window_->move(frame.topLeft());

@@ -7,8 +7,8 @@
 
 #include "permissions/PermissionAssistantView.h"
 #include "platform/screen/ScreenCoordinates.h"
-#include "player/FloatingPanelHost.h"
-#include "player/PlayerPlacement.h"
+#include "windows/FloatingPanelHost.h"
+#include "windows/ScreenFrames.h"
 
 namespace zeto {
 
@@ -71,7 +71,7 @@ void PermissionAssistant::place(const std::optional<QRectF>& settingsWindow) {
         window = layout.topLeftToGlobal(*settingsWindow);
     QList<PermissionAssistantDocking::ScreenFrames> screens;
     for (QScreen* s : QGuiApplication::screens())
-        screens.append({layout.toGlobal(QRectF(s->geometry())), PlayerPlacement::visibleFrame(s)});
+        screens.append({layout.toGlobal(QRectF(s->geometry())), screenframes::visibleFrame(s)});
     const std::optional<QRectF> visible =
         PermissionAssistantDocking::visibleFrameForWindow(window, screens);
     if (!visible)

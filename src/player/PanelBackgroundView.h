@@ -2,7 +2,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "player/FloatingPanelHost.h"
+#include "windows/PinchTracker.h"
+#include "windows/WindowDrag.h"
 
 namespace zeto {
 

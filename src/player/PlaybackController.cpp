@@ -11,11 +11,13 @@
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "platform/screen/ScreenCoordinates.h"
-#include "player/FloatingPanelHost.h"
 #include "player/PanelBackgroundView.h"
 #include "player/PlayerPillControls.h"
 #include "player/PlayerPillView.h"
 #include "speech/SpeedFormat.h"
+#include "windows/FloatingHostingView.h"
+#include "windows/FloatingPanel.h"
+#include "windows/ScreenFrames.h"
 
 namespace zeto {
 
@@ -264,7 +266,7 @@ void PlaybackController::fitPanel() {
     if (screen) {
         const PlayerAnchor a = anchor_.value_or(placement_.anchor(screen));
         const QPointF origin =
-            PlayerPlacement::origin(a, QSizeF(size), PlayerPlacement::visibleFrame(screen), kInset);
+            PlayerPlacement::origin(a, QSizeF(size), screenframes::visibleFrame(screen), kInset);
         panel_->setGeometry(QRect(desktopTopLeft(origin, QSizeF(size)), size));
     } else {
         panel_->resize(size);
@@ -296,8 +298,8 @@ void PlaybackController::restorePlacement(bool animated) {
         return;
     const PlayerAnchor a = placement_.anchor(screen);
     anchor_ = a;
-    moveFrame(PlayerPlacement::origin(a, QSizeF(panel_->size()),
-                                      PlayerPlacement::visibleFrame(screen), kInset),
+    moveFrame(PlayerPlacement::origin(a, QSizeF(panel_->size()), screenframes::visibleFrame(screen),
+                                      kInset),
               animated && panel_->isVisible());
 }
 
@@ -309,7 +311,7 @@ void PlaybackController::snapAfterDrag() {
         screen = placement_.storedScreen();
     if (!screen)
         return;
-    const QRectF visible = PlayerPlacement::visibleFrame(screen);
+    const QRectF visible = screenframes::visibleFrame(screen);
     const PlayerAnchor a = PlayerPlacement::nearestAnchor(panelGlobalFrame(), visible);
     anchor_ = a;
     placement_.save(a, screen);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "player/FloatingPanelHost.h"
+#include "windows/WindowDrag.h"
 
 namespace zeto {
 

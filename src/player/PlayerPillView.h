@@ -1,8 +1,8 @@
 #pragma once
 #include <QWidget>
 
-#include "player/FloatingPanelHost.h"
 #include "player/PlayerPillModel.h"
+#include "windows/PinchTracker.h"
 
 namespace zeto {
 

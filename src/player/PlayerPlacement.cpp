@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "platform/defaults/Defaults.h"
-#include "platform/screen/ScreenCoordinates.h"
 #include "platform/screen/ScreenIdentity.h"
+#include "windows/ScreenFrames.h"
 
 namespace zeto {
 
@@ -101,26 +101,14 @@ std::optional<QString> PlayerPlacement::screenID(const QScreen* screen) {
     return screen::screenIdentity(screen);
 }
 
-QRectF PlayerPlacement::visibleFrame(const QScreen* screen) {
-    return screen::ScreenLayout::current().toGlobal(QRectF(screen->availableGeometry()));
-}
-
-QScreen* PlayerPlacement::primaryScreen() {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    for (QScreen* screen : screens)
-        if (screen == QGuiApplication::primaryScreen())
-            return screen;
-    return screens.isEmpty() ? nullptr : screens.first();
-}
-
 QScreen* PlayerPlacement::storedScreen() const {
     const auto id = defaults_.string(screenKey);
     if (!id)
-        return primaryScreen();
+        return screenframes::primaryScreen();
     for (QScreen* screen : QGuiApplication::screens())
         if (screenID(screen) == *id)
             return screen;
-    return primaryScreen();
+    return screenframes::primaryScreen();
 }
 
 QVariantMap PlayerPlacement::validAnchorTable() const {

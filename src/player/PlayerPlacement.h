@@ -44,11 +44,6 @@ public:
     static PlayerAnchor nearestAnchor(const QRectF& panelFrame, const QRectF& visibleFrame);
     static std::optional<QString> screenID(const QScreen* screen);
 
-    // A screen's visible frame in global coordinates.
-    static QRectF visibleFrame(const QScreen* screen);
-    // The primary screen: at the origin, else Qt's primary, else the first.
-    static QScreen* primaryScreen();
-
 private:
     // The stored table's readable entries (a value that is not text is dropped on its own).
     QVariantMap validAnchorTable() const;

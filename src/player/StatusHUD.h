@@ -7,7 +7,7 @@
 
 #include "designkit/ZRStatus.h"
 #include "platform/announce/Announcer.h"
-#include "player/FloatingPanelHost.h"
+#include "windows/FloatingPanelHost.h"
 
 namespace zeto {
 

@@ -4,9 +4,9 @@
 
 #include "foundation/Localization.h"
 #include "platform/announce/ScreenReader.h"
-#include "player/FloatingPanelHost.h"
-#include "player/PlayerPlacement.h"
 #include "setup/ReadyCardView.h"
+#include "windows/FloatingPanelHost.h"
+#include "windows/ScreenFrames.h"
 
 namespace zeto {
 
@@ -67,7 +67,7 @@ void ReadyHUD::show(const QString& fullScreen, const QString& region, const QStr
 }
 
 void ReadyHUD::place() {
-    QScreen* screen = PlayerPlacement::primaryScreen();
+    QScreen* screen = screenframes::primaryScreen();
     if (!host_ || !screen)
         return;
     const QRect visible = screen->availableGeometry();

@@ -39,7 +39,6 @@
 #include "platform/x11/fake/FakeClipboard.h"
 #include "platform/x11/fake/FakeFrontApplication.h"
 #include "platform/x11/fake/FakeKeySynthesizer.h"
-#include "player/FloatingPanelHost.h"
 #include "player/HotkeyManager.h"
 #include "player/HotkeyRecording.h"
 #include "player/PlaybackController.h"
@@ -57,6 +56,7 @@
 #include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
 #include "telemetry/TelemetryService.h"
+#include "windows/FloatingPanelHost.h"
 
 #include "CoordinatorRig.h"
 

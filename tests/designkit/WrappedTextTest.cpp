@@ -8,6 +8,7 @@
 #include "designkit/ZRLayout.h"
 #include "designkit/ZRText.h"
 #include "designkit/ZRTextStyle.h"
+#include "designkit/ZRWrappedTitle.h"
 
 namespace zeto {
 namespace {
@@ -150,6 +151,62 @@ TEST(WrappedText, ATitleLinesUpAtTheInterfacesLeadingEdgeInItsOwnDirection) {
             EXPECT_GT(left, 200) << "the title starts at the left edge";
         else
             EXPECT_LT(right, 200) << "the paragraph left its own leading edge";
+    }
+}
+
+// An English title in the Hebrew interface breaks into lines as it is painted, right to left:
+// it never runs into a third line under what follows it.
+TEST(ZRWrappedTitle, ALatinTitleInARightToLeftInterfaceStaysInItsBox) {
+    const QString titles[] = {
+        QStringLiteral("A title long enough to need two lines or more here for sure"),
+        QStringLiteral(
+            "The Remarkable and Entirely True Story of a Reader Who Listened to Everything")};
+    for (const QString& title : titles) {
+        for (int width = 146; width <= 196; width += 2) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(title).arg(width).toStdString());
+            ZRWrappedTitle view(title, ZRTextStyle::headline, 2, Qt::AlignLeading, true);
+            view.setLayoutDirection(Qt::RightToLeft);
+            const int box = view.heightForWidth(width);
+            view.resize(width, box + 60);
+            QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            int inkBelow = 0;
+            for (int y = box; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) inkBelow += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_EQ(inkBelow, 0) << "shown: " << view.shownText(width).toStdString();
+        }
+    }
+}
+
+// A Latin title in a right-to-left interface lines up at the right, with the Hebrew lines round it,
+// and still reads left to right; a Hebrew title in the English interface at the left.
+TEST(ZRWrappedTitle, ATitleLinesUpAtTheInterfacesLeadingEdge) {
+    const struct {
+        const char16_t* title;
+        Qt::LayoutDirection interface;
+    } cases[] = {{u"Moby Dick", Qt::RightToLeft}, {u"מובי דיק", Qt::LeftToRight}};
+    for (const auto& c : cases) {
+        const QString title = QString::fromUtf16(c.title);
+        SCOPED_TRACE(title.toStdString());
+        ZRWrappedTitle view(title, ZRTextStyle::headline, 2, Qt::AlignLeading, true);
+        view.setLayoutDirection(c.interface);
+        view.resize(240, view.heightForWidth(240));
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "nothing drawn";
+        if (c.interface == Qt::RightToLeft)
+            EXPECT_GT(left, image.width() / 2) << "ink from x " << left << " to " << right;
+        else
+            EXPECT_LT(right, image.width() / 2) << "ink from x " << left << " to " << right;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRKeycap.h"
 #include "designkit/ZRLayout.h"
+#include "designkit/ZRProgressBar.h"
 #include "foundation/Localization.h"
 #include "foundation/SettingsStore.h"
 #include "history/HistoryFixture.h"
@@ -24,7 +25,6 @@
 #include "history/HomeView.h"
 #include "history/HomeWeekView.h"
 #include "history/ReadingHistoryStore.h"
-#include "library/LibraryProgressBar.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "support/InterfaceLanguage.h"
 #include "support/TestEnvironment.h"
@@ -236,11 +236,11 @@ TEST_F(HomeBooks, TileShowsTheLibrarysProgressBar) {
     HomeBook book = test::bookFixture()[0];
     book.progress = 0.0;
     HomeBookTile started(book, {});
-    const QList<LibraryProgressBar*> bars = started.findChildren<LibraryProgressBar*>();
+    const QList<ZRProgressBar*> bars = started.findChildren<ZRProgressBar*>();
     ASSERT_EQ(bars.size(), 1) << "the library's bar, with its dot for a present 0";
     EXPECT_EQ(bars[0]->fraction(), 0.0);
     book.progress.reset();
-    EXPECT_TRUE(HomeBookTile(book, {}).findChildren<LibraryProgressBar*>().isEmpty());
+    EXPECT_TRUE(HomeBookTile(book, {}).findChildren<ZRProgressBar*>().isEmpty());
 }
 
 TEST(HomeCards, TintByStateAndGridColumns) {

@@ -25,9 +25,7 @@
 #include "library/DocumentFixtures.h"
 #include "library/LibraryBookCard.h"
 #include "library/LibraryCornerButton.h"
-#include "library/LibraryProgressBar.h"
 #include "library/LibraryView.h"
-#include "library/LibraryWrappedTitle.h"
 #include "support/InterfaceLanguage.h"
 #include "support/OffscreenRender.h"
 #include "support/TestEnvironment.h"
@@ -565,62 +563,6 @@ TEST(LibraryCardMeasure, MeasuresACardAsTallAsTheCardIs) {
         }
 }
 
-// An English title in the Hebrew interface breaks into lines as it is painted, right to left:
-// it never runs into a third line under the card's details.
-TEST(LibraryWrappedTitle, ALatinTitleInARightToLeftInterfaceStaysInItsBox) {
-    const QString titles[] = {
-        QStringLiteral("A title long enough to need two lines or more here for sure"),
-        QStringLiteral(
-            "The Remarkable and Entirely True Story of a Reader Who Listened to Everything")};
-    for (const QString& title : titles) {
-        for (int width = 146; width <= 196; width += 2) {
-            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(title).arg(width).toStdString());
-            LibraryWrappedTitle view(title, ZRTextStyle::headline, 2, Qt::AlignLeading, true);
-            view.setLayoutDirection(Qt::RightToLeft);
-            const int box = view.heightForWidth(width);
-            view.resize(width, box + 60);
-            QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            int inkBelow = 0;
-            for (int y = box; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x) inkBelow += qAlpha(image.pixel(x, y)) > 0;
-            EXPECT_EQ(inkBelow, 0) << "shown: " << view.shownText(width).toStdString();
-        }
-    }
-}
-
-// A Latin title on a right-to-left card lines up at the right, with the card's Hebrew details,
-// and still reads left to right; a Hebrew title in the English interface at the left.
-TEST(LibraryWrappedTitle, ATitleLinesUpAtTheInterfacesLeadingEdge) {
-    const struct {
-        const char16_t* title;
-        Qt::LayoutDirection interface;
-    } cases[] = {{u"Moby Dick", Qt::RightToLeft}, {u"מובי דיק", Qt::LeftToRight}};
-    for (const auto& c : cases) {
-        const QString title = QString::fromUtf16(c.title);
-        SCOPED_TRACE(title.toStdString());
-        LibraryWrappedTitle view(title, ZRTextStyle::headline, 2, Qt::AlignLeading, true);
-        view.setLayoutDirection(c.interface);
-        view.resize(240, view.heightForWidth(240));
-        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        int left = image.width(), right = -1;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(image.pixel(x, y)) > 0) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-        ASSERT_GE(right, 0) << "nothing drawn";
-        if (c.interface == Qt::RightToLeft)
-            EXPECT_GT(left, image.width() / 2) << "ink from x " << left << " to " << right;
-        else
-            EXPECT_LT(right, image.width() / 2) << "ink from x " << left << " to " << right;
-    }
-}
-
 TEST(LibraryBookCard, CornerButtonsFollowTheBook) {
     LibraryBook starred = book(QStringLiteral("Starred"), true, 0.005, true);
     LibraryBookCard card(starred, {});
@@ -698,20 +640,6 @@ TEST(ConversionOverlay, ThePercentageHasDigitsOfOneWidth) {
     const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
     for (char digit = '1'; digit <= '9'; ++digit)
         EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char(digit)), zero) << digit;
-}
-
-TEST(LibraryProgressBar, FillsFromWhereTheLanguageReadsFrom) {
-    const test::FillSpans spans = test::fillSpans(
-        [] {
-            LibraryProgressBar bar(0.25);
-            bar.resize(200, 4);
-            return test::render(&bar);
-        },
-        zrcolor::color(ZRColor::link));
-    EXPECT_NEAR(spans.english.first, 0, 0.02);
-    EXPECT_NEAR(spans.english.second, 0.25, 0.02);
-    EXPECT_NEAR(spans.hebrew.first, 0.75, 0.02);
-    EXPECT_NEAR(spans.hebrew.second, 1, 0.02);
 }
 
 }  // namespace

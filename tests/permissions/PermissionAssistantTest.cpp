@@ -11,9 +11,9 @@
 #include "permissions/PermissionAssistantModel.h"
 #include "permissions/PermissionAssistantView.h"
 #include "permissions/PermissionDragSourceView.h"
-#include "player/FloatingPanelHost.h"
 #include "support/InterfaceLanguage.h"
 #include "support/TestEnvironment.h"
+#include "windows/FloatingPanelHost.h"
 
 using namespace zeto;
 using Stage = PermissionAssistantMachine::Stage;

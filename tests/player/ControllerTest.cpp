@@ -18,7 +18,6 @@
 #include "platform/announce/fake/RecordingAnnouncer.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/screen/ScreenCoordinates.h"
-#include "player/FloatingPanelHost.h"
 #include "player/PanelBackgroundView.h"
 #include "player/PlaybackController.h"
 #include "player/PlayerPillControls.h"
@@ -26,6 +25,9 @@
 #include "player/StatusHUD.h"
 #include "speech/SpeedFormat.h"
 #include "support/TestEnvironment.h"
+#include "windows/FloatingHostingView.h"
+#include "windows/FloatingPanel.h"
+#include "windows/ScreenFrames.h"
 
 using namespace zeto;
 
@@ -259,7 +261,7 @@ TEST_F(Rig, TheSpeedChipOpensAndClosesThePopoverOnTheAnchorsSide) {
     ASSERT_TRUE(test::waitUntil([&] { return !player->speedPopover(); }));
     EXPECT_FALSE(player->speedModel());
 
-    player->placement().save(PlayerAnchor::topRight, PlayerPlacement::primaryScreen());
+    player->placement().save(PlayerAnchor::topRight, screenframes::primaryScreen());
     player->restorePlacement(false);
     player->handleChip(PlayerChip::speed);
     ASSERT_TRUE(player->speedPopover());
@@ -329,7 +331,7 @@ TEST_F(Rig, TheMenusOfferVoicesSizesAndTheReadingPane) {
 
 TEST_F(Rig, ADraggedPlayerSnapsToTheNearestAnchorAndALaterLaunchRestoresIt) {
     bringUp();
-    QScreen* screen = PlayerPlacement::primaryScreen();
+    QScreen* screen = screenframes::primaryScreen();
     const QRect visible = screen->availableGeometry();
     PlayerDragView* drag = pill()->dragArea();
     // Press on the pill's padding, move near the top-left corner, release.
@@ -356,9 +358,9 @@ TEST_F(Rig, ADraggedPlayerSnapsToTheNearestAnchorAndALaterLaunchRestoresIt) {
 }
 
 TEST_F(Rig, AGrowingPillKeepsItsCornerAndPressesOutsideControlsReachTheDragView) {
-    player->placement().save(PlayerAnchor::bottomLeft, PlayerPlacement::primaryScreen());
+    player->placement().save(PlayerAnchor::bottomLeft, screenframes::primaryScreen());
     bringUp();
-    const QRect visible = PlayerPlacement::primaryScreen()->availableGeometry();
+    const QRect visible = screenframes::primaryScreen()->availableGeometry();
     const auto corner = [&] { return player->panel()->geometry().bottomLeft(); };
     const QPoint expected(visible.left() + 24, visible.bottom() - 24);
     EXPECT_EQ(corner(), expected);

@@ -15,7 +15,6 @@
 #include "platform/announce/fake/RecordingAnnouncer.h"
 #include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/screen/ScreenIdentity.h"
-#include "player/FloatingPanelHost.h"
 #include "player/PanelBackgroundView.h"
 #include "player/PlaybackController.h"
 #include "player/PlayerInfo.h"

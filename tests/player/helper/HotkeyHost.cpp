@@ -17,11 +17,11 @@
 #include "foundation/Localization.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hotkeys/GlobalHotKeys.h"
-#include "player/FloatingPanelHost.h"
-#include "player/PanelBackgroundView.h"
 #include "player/HotkeyManager.h"
+#include "player/PanelBackgroundView.h"
 #include "player/PlaybackController.h"
 #include "player/StatusHUD.h"
+#include "windows/FloatingPanel.h"
 
 using namespace zeto;
 
@@ -64,10 +64,9 @@ int main(int argc, char** argv) {
         manager.onPause = [] { say(QStringLiteral("fired pause")); };
         const AppSettings settings;
         StatusHUD hud;
-        const QList<HotkeyAction> failed =
-            manager.registerAll(settings.fullScreenHotkey, settings.regionHotkey,
-                                settings.translateHotkey, settings.pauseHotkey,
-                                settings.readTextHotkey);
+        const QList<HotkeyAction> failed = manager.registerAll(
+            settings.fullScreenHotkey, settings.regionHotkey, settings.translateHotkey,
+            settings.pauseHotkey, settings.readTextHotkey);
         if (!failed.isEmpty()) {
             // As the application does: a toast for the first refused chord.
             hud.show(hotkeyClashMessage(failed.first(), settings), ZRStatusKind::idle, 4.0);

@@ -1,4 +1,4 @@
-#include "library/LibraryWrappedTitle.h"
+#include "designkit/ZRWrappedTitle.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,9 +12,8 @@
 
 namespace zeto {
 
-LibraryWrappedTitle::LibraryWrappedTitle(QString text, ZRTextStyle style, int lines,
-                                         Qt::Alignment alignment, bool reservesHeight,
-                                         QWidget* parent)
+ZRWrappedTitle::ZRWrappedTitle(QString text, ZRTextStyle style, int lines, Qt::Alignment alignment,
+                               bool reservesHeight, QWidget* parent)
     : QWidget(parent),
       text_(std::move(text)),
       style_(style),
@@ -27,12 +26,12 @@ LibraryWrappedTitle::LibraryWrappedTitle(QString text, ZRTextStyle style, int li
     setSizePolicy(policy);
 }
 
-void LibraryWrappedTitle::setColor(ZRColor color) {
+void ZRWrappedTitle::setColor(ZRColor color) {
     color_ = color;
     update();
 }
 
-int LibraryWrappedTitle::boxHeight() const {
+int ZRWrappedTitle::boxHeight() const {
     const qreal line = QFontMetricsF(textstyle::font(style_)).lineSpacing();
     return int(std::ceil(line) * (lines_ + 0.5));
 }
@@ -54,9 +53,9 @@ qreal breakIntoLines(QTextLayout& layout, int width) {
 
 }  // namespace
 
-QTextOption LibraryWrappedTitle::textOption() const {
+QTextOption ZRWrappedTitle::textOption() const {
     // A title is the user's text: it runs in its own direction ("Moby Dick!" keeps its "!" at the
-    // end in a Hebrew window) and lines up with the card's other lines, at the interface's
+    // end in a Hebrew window) and lines up with the lines round it, at the interface's
     // leading edge. Measured as painted.
     const Qt::LayoutDirection direction = contentDirection(text_);
     QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment_));
@@ -65,13 +64,13 @@ QTextOption LibraryWrappedTitle::textOption() const {
     return option;
 }
 
-int LibraryWrappedTitle::textHeight(const QString& text, int width) const {
+int ZRWrappedTitle::textHeight(const QString& text, int width) const {
     QTextLayout layout(text, textstyle::font(style_));
     layout.setTextOption(textOption());
     return int(std::ceil(breakIntoLines(layout, std::max(1, width))));
 }
 
-QString LibraryWrappedTitle::shownText(int width) const {
+QString ZRWrappedTitle::shownText(int width) const {
     const QStringList candidates = wordBoundaryCandidates(text_, 24);
     for (const QString& candidate : candidates)
         if (textHeight(candidate, width) <= boxHeight())
@@ -79,17 +78,17 @@ QString LibraryWrappedTitle::shownText(int width) const {
     return candidates.isEmpty() ? text_ : candidates.last();
 }
 
-int LibraryWrappedTitle::heightForWidth(int width) const {
+int ZRWrappedTitle::heightForWidth(int width) const {
     if (reservesHeight_)
         return boxHeight();
     return std::min(boxHeight(), textHeight(shownText(width), width));
 }
 
-QSize LibraryWrappedTitle::sizeHint() const {
+QSize ZRWrappedTitle::sizeHint() const {
     return {150, heightForWidth(150)};
 }
 
-void LibraryWrappedTitle::paintEvent(QPaintEvent*) {
+void ZRWrappedTitle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(zrcolor::color(color_));
     QTextLayout layout(shownText(width()), textstyle::font(style_));

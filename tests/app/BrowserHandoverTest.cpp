@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
-#include "AccountRig.h"
+#include "account/AccountRig.h"
 #include "app/SingleInstance.h"
 #include "platform/instancebus/InstanceBus.h"
 #include "support/TestDesktop.h"

@@ -1,4 +1,4 @@
-#include "library/LibraryProgressBar.h"
+#include "designkit/ZRProgressBar.h"
 
 #include <QPainter>
 #include <cmath>
@@ -7,24 +7,24 @@
 
 namespace zeto {
 
-LibraryProgressBar::LibraryProgressBar(double fraction, QWidget* parent)
+ZRProgressBar::ZRProgressBar(double fraction, QWidget* parent)
     : QWidget(parent), fraction_(fraction) {
     setFixedHeight(4);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QString());
 }
 
-void LibraryProgressBar::setFraction(double fraction) {
+void ZRProgressBar::setFraction(double fraction) {
     fraction_ = fraction;
     update();
 }
 
-qreal LibraryProgressBar::fillWidth(double fraction, qreal width) {
+qreal ZRProgressBar::fillWidth(double fraction, qreal width) {
     const double c = std::isnan(fraction) ? 0 : std::clamp(fraction, 0.0, 1.0);
     return std::max<qreal>(4, width * c);
 }
 
-void LibraryProgressBar::paintEvent(QPaintEvent*) {
+void ZRProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -10,11 +10,11 @@ namespace zeto {
 
 // A title that shortens itself at word boundaries ("…") to fit a fixed number of lines; read by
 // assistive technologies as the whole title.
-class LibraryWrappedTitle : public QWidget {
+class ZRWrappedTitle : public QWidget {
     Q_OBJECT
 public:
-    LibraryWrappedTitle(QString text, ZRTextStyle style, int lines, Qt::Alignment alignment,
-                        bool reservesHeight, QWidget* parent = nullptr);
+    ZRWrappedTitle(QString text, ZRTextStyle style, int lines, Qt::Alignment alignment,
+                   bool reservesHeight, QWidget* parent = nullptr);
     void setColor(ZRColor color);
     // Two and a half lines of the style for two lines: room for descenders and accents.
     int boxHeight() const;

@@ -4,10 +4,10 @@
 namespace zeto {
 
 // A thin capsule bar: 4 pt tall, as wide as its container; the fill never narrower than 4 pt.
-class LibraryProgressBar : public QWidget {
+class ZRProgressBar : public QWidget {
     Q_OBJECT
 public:
-    explicit LibraryProgressBar(double fraction, QWidget* parent = nullptr);
+    explicit ZRProgressBar(double fraction, QWidget* parent = nullptr);
     void setFraction(double fraction);
     double fraction() const { return fraction_; }
     // The fill's width in a bar of `width`.

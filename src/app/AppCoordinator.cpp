@@ -3,6 +3,7 @@
 #include "app/AppCoordinator.h"
 #include "audiobooks/AudiobookConversion.h"
 #include "audiobooks/AudiobookPlayerWindowController.h"
+#include "audiobooks/HeardAudioExport.h"
 
 #include <QCoreApplication>
 
@@ -79,6 +80,8 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
         *libraryStore_, [this]() -> LibraryShelf& { return libraryShelf(); },
         supportFolder() + QStringLiteral("/Covers"));
     wireAudiobookConversion();
+    heardExport_ = std::make_unique<HeardAudioExport>();
+    wireHeardAudioExport();
     documentRead_ = std::make_unique<DocumentReadFlow>(*libraryStore_);
     readingPane_ = std::make_unique<ReadingPaneController>(environment_.defaults);
     webSelectionHighlighter_ = std::make_unique<WebSelectionHighlighter>();
@@ -245,7 +248,7 @@ void AppCoordinator::prepareForTermination() {
     // Work that could still take long (an import, an outside program) ends now, not after.
     if (environment_.abandonRunningWork)
         environment_.abandonRunningWork();
-    audioWorkCancel_.cancel();
+    heardExport_->cancel();
     conversion_->cancel();
     if (readingSession_ && readingSession_->document() && readingSession_->onDocumentProgress)
         readingSession_->onDocumentProgress(readingSession_->document()->index,

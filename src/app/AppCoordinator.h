@@ -23,7 +23,6 @@
 #include "history/HomeQuickAction.h"
 #include "history/ReadingSourceApp.h"
 #include "library/import/ImportedDocument.h"
-#include "platform/http/CancelFlag.h"
 #include "platform/screen/ScreenCoordinates.h"
 #include "player/HotkeyAction.h"
 #include "speech/CloudFailure.h"
@@ -38,6 +37,7 @@ class AudioWarmup;
 class DocumentReadFlow;
 struct DocumentReadRequest;
 class AudiobookConversion;
+class HeardAudioExport;
 class AudiobookPlayerWindowController;
 class CloudAccount;
 class CloudAccountState;
@@ -219,8 +219,6 @@ public:
 
     // Saving what was heard.
     std::optional<QString> chooseExportDestination(const QString& name);
-    void exportDidFinish(const QList<TTSEngineKind>& kinds, const QString& destination);
-    void exportDidFail(const QString& message);
     // What was heard, or a document into an audiobook: one at a time.
     bool isExportingAudio() const;
 
@@ -239,9 +237,6 @@ public:
                             const std::optional<QList<int>>& chapterStartSections,
                             const QUrl& source);
     void conversionImportFailed(const QString& message);
-    std::optional<TTSEngineKind> chooseExportEngine(const QList<TTSEngineKind>& choices,
-                                                    TTSEngineKind preselected);
-    bool confirmCloudExport(TTSEngineKind kind, const QString& text, int sections);
     QString audiobookOutputURL(const QString& title) const;
     // The application's own folder: the library file's.
     QString supportFolder() const;
@@ -340,6 +335,7 @@ private:
     bool confirmDestructive(const QString& question, const QString& detail, const QString& action);
     void showNoEncoderAlert();
     void wireAudiobookConversion();
+    void wireHeardAudioExport();
 
     CoordinatorEnvironment environment_;
     std::shared_ptr<CloudAccountState> cloudState_;
@@ -355,6 +351,7 @@ private:
     std::unique_ptr<StatusHUD> statusHUD_;
     std::unique_ptr<LibraryStore> libraryStore_;
     std::unique_ptr<AudiobookConversion> conversion_;
+    std::unique_ptr<HeardAudioExport> heardExport_;
     std::unique_ptr<DocumentReadFlow> documentRead_;
     std::unique_ptr<ReadingPaneController> readingPane_;
     std::unique_ptr<WebSelectionHighlighter> webSelectionHighlighter_;
@@ -397,10 +394,6 @@ private:
     std::optional<TelemetryReadKind> pendingReadKind_;
     bool paneForcedForThisRead_ = false;
     bool pendingPaneForce_ = false;
-    // Saving what was heard; a conversion is `conversion_`'s.
-    bool isExportingAudio_ = false;
-    // Raised at quit: an export still running gives up and takes its file away.
-    CancelFlag audioWorkCancel_;
     std::optional<ReadingSourceApp> historyRereadSource_;
     std::unique_ptr<ObservationToken> settingsObservation_;
     std::optional<RegisteredHotkeys> registeredHotkeys_;

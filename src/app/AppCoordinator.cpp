@@ -3,6 +3,7 @@
 #include "app/AppCoordinator.h"
 #include "audiobooks/AudiobookConversion.h"
 #include "audiobooks/AudiobookPlayerWindowController.h"
+#include "audiobooks/AudiobookPlayers.h"
 #include "audiobooks/HeardAudioExport.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@
 #include "platform/log/Log.h"
 #include "player/HotkeyManager.h"
 #include "player/PlaybackController.h"
+#include "player/PlayerVisibility.h"
 #include "player/StatusHUD.h"
 #include "player/TrayController.h"
 #include "reading/CopySelectionFallback.h"
@@ -74,6 +76,9 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
     translator_ = makeTranslator();
     playbackController_ =
         std::make_unique<PlaybackController>(*environment_.defaults, announcerOf(environment_));
+    playerVisibility_ = std::make_unique<PlayerVisibility>();
+    connect(playerVisibility_.get(), &PlayerVisibility::autoHidden, this,
+            [this] { updatePlaybackControls(); });
     statusHUD_ = std::make_unique<StatusHUD>(announcerOf(environment_));
     libraryStore_ = makeLibraryStore();
     conversion_ = std::make_unique<AudiobookConversion>(
@@ -81,6 +86,10 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
         supportFolder() + QStringLiteral("/Covers"));
     wireAudiobookConversion();
     heardExport_ = std::make_unique<HeardAudioExport>();
+    audiobookPlayers_ =
+        std::make_unique<AudiobookPlayers>(*libraryStore_, environment_.audioOutput);
+    connect(audiobookPlayers_.get(), &AudiobookPlayers::opened, this,
+            [](AudiobookPlayerWindowController* player) { attachMainMenu(player->window()); });
     wireHeardAudioExport();
     documentRead_ = std::make_unique<DocumentReadFlow>(*libraryStore_);
     readingPane_ = std::make_unique<ReadingPaneController>(environment_.defaults);
@@ -112,7 +121,6 @@ AppCoordinator::~AppCoordinator() {
         readingSession_->onStateChanged = nullptr;
         readingSession_->stop();
     }
-    playbackControlsAutoHideTimer_.reset();
 }
 
 void AppCoordinator::start() {
@@ -206,14 +214,9 @@ void AppCoordinator::refreshMenuState() {
     const bool preparing = isPreparing();
     const bool paused = isPaused();
 
-    if (!reading && wasReading_) {
-        scheduleControlsAutoHide();
-    } else if (reading && !wasReading_) {
-        playbackControlsDismissed_ = false;
+    if (playerVisibility_->follow(reading, settingsStore_->settings()) ==
+        PlayerVisibility::ReadEdge::began)
         readingPane_->userDismissed = false;
-        playbackControlsAutoHideTimer_.reset();
-    }
-    wasReading_ = reading;
 
     tray_->pauseItem->setEnabled(reading && !preparing);
     tray_->stopItem->setEnabled(reading);
@@ -254,7 +257,7 @@ void AppCoordinator::prepareForTermination() {
         readingSession_->onDocumentProgress(readingSession_->document()->index,
                                             readingSession_->currentLocation());
     endContinuousRead();
-    saveAudiobookPositions();
+    audiobookPlayers_->savePositions();
     finishReadingHistory();
     flushTelemetryOnQuit();
     abandonWebSignIn();

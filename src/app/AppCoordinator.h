@@ -6,13 +6,11 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "app/CoordinatorEnvironment.h"
 #include "foundation/AppSettings.h"
@@ -39,6 +37,7 @@ struct DocumentReadRequest;
 class AudiobookConversion;
 class HeardAudioExport;
 class AudiobookPlayerWindowController;
+class AudiobookPlayers;
 class CloudAccount;
 class CloudAccountState;
 class CloudFallbackRecorder;
@@ -64,6 +63,7 @@ struct LibraryEntry;
 class LibraryStore;
 class TrayController;
 class PlaybackController;
+class PlayerVisibility;
 class ReadingHistoryRecorder;
 class ReadingHistoryStore;
 class ReadingPaneController;
@@ -142,7 +142,6 @@ public:
     void registerHotkeys(const AppSettings& settings);
     void reportHotkeyConflicts(const QList<HotkeyAction>& failed, const AppSettings& settings);
     void settingsDidChange(const AppSettings& settings);
-    void scheduleControlsAutoHide();
     void quit();
     // Saves what the quit saves; runs once, from the application's end.
     void prepareForTermination();
@@ -224,8 +223,6 @@ public:
 
     // Audiobooks: the library's players, covers and conversions.
     void openAudiobook(const QUuid& id);
-    void setAudiobookPosition(const QUuid& id, double seconds);
-    void audiobookPlayerClosed(AudiobookPlayerWindowController* controller);
     void deleteAudiobook(const QUuid& id);
     void revealInFileManager(const QString& path);
     void readGreeting();
@@ -271,10 +268,7 @@ public:
     int readGeneration() const { return readGeneration_; }
     std::optional<TelemetryReadKind> pendingReadKind() const { return pendingReadKind_; }
     bool paneForcedForThisRead() const { return paneForcedForThisRead_; }
-    bool playbackControlsDismissed() const { return playbackControlsDismissed_; }
-    bool isAutoHidePending() const { return playbackControlsAutoHideTimer_ != nullptr; }
-    // The pending auto-hide, for tests that stand in for its five seconds.
-    QTimer* autoHideTimer() const { return playbackControlsAutoHideTimer_.get(); }
+    PlayerVisibility& playerVisibility() { return *playerVisibility_; }
     const std::optional<RegisteredHotkeys>& registeredHotkeys() const { return registeredHotkeys_; }
     bool didNudgeAccessibility() const { return didNudgeAccessibility_; }
     bool hasPreparedForTermination() const { return preparedForTermination_; }
@@ -328,7 +322,6 @@ private:
     void restoreAccountOnLaunch();
     void startTelemetry();
     void showFirstScreen();
-    void saveAudiobookPositions();
     void finishReadingHistory();
     void flushTelemetryOnQuit();
     // A warning alert whose `action` button destroys something; Escape and Return cancel.
@@ -348,9 +341,11 @@ private:
     std::shared_ptr<HighlightOverlay> overlay_;
     std::shared_ptr<TextTranslating> translator_;
     std::unique_ptr<PlaybackController> playbackController_;
+    std::unique_ptr<PlayerVisibility> playerVisibility_;
     std::unique_ptr<StatusHUD> statusHUD_;
     std::unique_ptr<LibraryStore> libraryStore_;
     std::unique_ptr<AudiobookConversion> conversion_;
+    std::unique_ptr<AudiobookPlayers> audiobookPlayers_;
     std::unique_ptr<HeardAudioExport> heardExport_;
     std::unique_ptr<DocumentReadFlow> documentRead_;
     std::unique_ptr<ReadingPaneController> readingPane_;
@@ -387,9 +382,6 @@ private:
     // Last: the wizard's pages hold the settings store and the account.
     std::unique_ptr<SetupLauncher> setup_;
 
-    bool playbackControlsDismissed_ = false;
-    bool wasReading_ = false;
-    std::unique_ptr<QTimer> playbackControlsAutoHideTimer_;
     int readGeneration_ = 0;
     std::optional<TelemetryReadKind> pendingReadKind_;
     bool paneForcedForThisRead_ = false;
@@ -400,11 +392,6 @@ private:
     bool didNudgeAccessibility_ = false;
     bool started_ = false;
     bool preparedForTermination_ = false;
-    struct OpenAudiobook {
-        QUuid id;
-        std::unique_ptr<AudiobookPlayerWindowController> controller;
-    };
-    std::vector<OpenAudiobook> audiobookPlayers_;
 };
 
 }  // namespace zeto

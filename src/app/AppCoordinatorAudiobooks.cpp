@@ -1,6 +1,6 @@
 // Audio export ("Save Reading as Audio" writes what was just heard as one MP3 file; the writing
 // runs in HeardAudioExport, what it tells is told from here) and the library's audiobooks: their
-// player windows, their covers, deleting one and showing a file.
+// players (AudiobookPlayers), covers, deleting one and showing a file.
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +18,7 @@
 #include "audiobooks/AudiobookChapter.h"
 #include "audiobooks/AudiobookConversion.h"
 #include "audiobooks/AudiobookPlayerWindowController.h"
+#include "audiobooks/AudiobookPlayers.h"
 #include "audiobooks/HeardAudioExport.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
@@ -156,76 +157,25 @@ void AppCoordinator::readGreeting() {
 }
 
 void AppCoordinator::openAudiobook(const QUuid& id) {
-    const std::optional<LibraryEntry> entry = libraryStore_->entry(id);
-    if (!entry)
-        return;
-    if (!entry->audiobookPath) {
-        openRecentDocument(id);
-        return;
-    }
-    if (!QFileInfo::exists(*entry->audiobookPath)) {
-        statusHUD_->show(
-            formatted(localizedString(QStringLiteral(
-                          "The audiobook file for “%@” is missing. Try converting it again.")),
-                      {isolated(entry->title)}),
-            ZRStatusKind::idle, 3.0);
-        return;
-    }
-    QImage cover;
-    if (entry->coverPath)
-        cover.load(*entry->coverPath);
-    if (cover.isNull())
-        cover = drawnCoverImage(entry->title);
-    QPointer<AppCoordinator> self(this);
-    // The header repair and the frame index read the whole file: off the main thread.
-    AudiobookPlayerWindowController::openInBackground(
-        entry->title, cover, *entry->audiobookPath, settingsStore_->settings().speechRate,
-        entry->audiobookPosition.value_or(0), this,
-        [self, id](std::unique_ptr<AudiobookPlayerWindowController> controller) {
-            if (!self || !controller)
-                return;
-            AudiobookPlayerWindowController* opened = controller.get();
-            opened->onPositionChanged = [self, id](double seconds) {
-                if (self)
-                    self->setAudiobookPosition(id, seconds);
-            };
-            QPointer<AudiobookPlayerWindowController> weak(opened);
-            opened->onClosed = [self, weak] {
-                if (self && weak)
-                    self->audiobookPlayerClosed(weak);
-            };
-            self->audiobookPlayers_.push_back({id, std::move(controller)});
-            attachMainMenu(opened->window());
-            opened->present();
-        },
-        environment_.audioOutput);
-}
-
-void AppCoordinator::setAudiobookPosition(const QUuid& id, double seconds) {
-    libraryStore_->setAudiobookPosition(id, seconds);
-}
-
-void AppCoordinator::audiobookPlayerClosed(AudiobookPlayerWindowController* controller) {
-    for (auto it = audiobookPlayers_.begin(); it != audiobookPlayers_.end(); ++it) {
-        if (it->controller.get() != controller)
-            continue;
-        // Its own close handler is still on the stack.
-        it->controller.release()->deleteLater();
-        audiobookPlayers_.erase(it);
-        return;
+    switch (audiobookPlayers_->open(id, settingsStore_->settings().speechRate)) {
+        case AudiobookPlayers::Opening::started:
+        case AudiobookPlayers::Opening::noEntry:
+            return;
+        case AudiobookPlayers::Opening::notConverted:
+            openRecentDocument(id);
+            return;
+        case AudiobookPlayers::Opening::fileMissing:
+            statusHUD_->show(
+                formatted(localizedString(QStringLiteral(
+                              "The audiobook file for “%@” is missing. Try converting it again.")),
+                          {isolated(libraryStore_->entry(id)->title)}),
+                ZRStatusKind::idle, 3.0);
+            return;
     }
 }
 
 QList<AudiobookPlayerWindowController*> AppCoordinator::audiobookPlayers() const {
-    QList<AudiobookPlayerWindowController*> players;
-    for (const OpenAudiobook& open : audiobookPlayers_) players.append(open.controller.get());
-    return players;
-}
-
-void AppCoordinator::saveAudiobookPositions() {
-    for (const OpenAudiobook& open : audiobookPlayers_)
-        if (Mp3FilePlayer* player = open.controller->player())
-            setAudiobookPosition(open.id, player->currentTime());
+    return audiobookPlayers_->players();
 }
 
 void AppCoordinator::deleteAudiobook(const QUuid& id) {

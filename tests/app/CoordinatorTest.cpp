@@ -42,6 +42,7 @@
 #include "player/HotkeyManager.h"
 #include "player/HotkeyRecording.h"
 #include "player/PlaybackController.h"
+#include "player/PlayerVisibility.h"
 #include "player/StatusHUD.h"
 #include "player/TrayController.h"
 #include "reading/ReadingSession.h"
@@ -393,7 +394,7 @@ TEST_F(Coordinator, TheTrayAndThePlayerFollowTheReadState) {
     EXPECT_EQ(menu.statusImage(), StatusIcon::idle);
     EXPECT_FALSE(rig.app->playbackController().isShown())
         << "while reading only: the player goes with the read";
-    EXPECT_FALSE(rig.app->isAutoHidePending());
+    EXPECT_FALSE(rig.app->playerVisibility().isAutoHidePending());
 }
 
 TEST_F(Coordinator, AnAlwaysShownPlayerHidesFiveSecondsAfterTheRead) {
@@ -405,9 +406,9 @@ TEST_F(Coordinator, AnAlwaysShownPlayerHidesFiveSecondsAfterTheRead) {
     rig.select(QStringLiteral("Short."), true);
     rig.app->readSelection();
     rig.voice->finish();
-    EXPECT_TRUE(rig.app->isAutoHidePending());
+    EXPECT_TRUE(rig.app->playerVisibility().isAutoHidePending());
     EXPECT_TRUE(rig.app->playbackController().isShown());
-    QTimer* hide = rig.app->autoHideTimer();
+    QTimer* hide = rig.app->playerVisibility().autoHideTimer();
     ASSERT_TRUE(hide);
     EXPECT_EQ(hide->interval(), 5000);
     EXPECT_TRUE(hide->isSingleShot());
@@ -415,12 +416,12 @@ TEST_F(Coordinator, AnAlwaysShownPlayerHidesFiveSecondsAfterTheRead) {
     EXPECT_TRUE(rig.app->playbackController().isShown());
     hide->start(0);  // the five seconds are up
     ASSERT_TRUE(test::waitUntil([&] { return !rig.app->playbackController().isShown(); }, 5000));
-    EXPECT_TRUE(rig.app->playbackControlsDismissed());
+    EXPECT_TRUE(rig.app->playerVisibility().isDismissed());
 
     // The next read brings it back and forgets the dismissal.
     rig.app->readSelection();
     EXPECT_TRUE(rig.app->playbackController().isShown());
-    EXPECT_FALSE(rig.app->playbackControlsDismissed());
+    EXPECT_FALSE(rig.app->playerVisibility().isDismissed());
 
     // Closed by the user, it stays away while this read runs, and the read stops.
     rig.app->playbackController().onClose();

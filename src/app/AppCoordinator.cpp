@@ -3,6 +3,8 @@
 #include "app/AppCoordinator.h"
 #include "audiobooks/AudiobookConversion.h"
 #include "audiobooks/AudiobookPlayerWindowController.h"
+#include "audiobooks/AudiobookPlayers.h"
+#include "audiobooks/HeardAudioExport.h"
 
 #include <QCoreApplication>
 
@@ -34,6 +36,7 @@
 #include "platform/log/Log.h"
 #include "player/HotkeyManager.h"
 #include "player/PlaybackController.h"
+#include "player/PlayerVisibility.h"
 #include "player/StatusHUD.h"
 #include "player/TrayController.h"
 #include "reading/CopySelectionFallback.h"
@@ -73,12 +76,21 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
     translator_ = makeTranslator();
     playbackController_ =
         std::make_unique<PlaybackController>(*environment_.defaults, announcerOf(environment_));
+    playerVisibility_ = std::make_unique<PlayerVisibility>();
+    connect(playerVisibility_.get(), &PlayerVisibility::autoHidden, this,
+            [this] { updatePlaybackControls(); });
     statusHUD_ = std::make_unique<StatusHUD>(announcerOf(environment_));
     libraryStore_ = makeLibraryStore();
     conversion_ = std::make_unique<AudiobookConversion>(
         *libraryStore_, [this]() -> LibraryShelf& { return libraryShelf(); },
         supportFolder() + QStringLiteral("/Covers"));
     wireAudiobookConversion();
+    heardExport_ = std::make_unique<HeardAudioExport>();
+    audiobookPlayers_ =
+        std::make_unique<AudiobookPlayers>(*libraryStore_, environment_.audioOutput);
+    connect(audiobookPlayers_.get(), &AudiobookPlayers::opened, this,
+            [](AudiobookPlayerWindowController* player) { attachMainMenu(player->window()); });
+    wireHeardAudioExport();
     documentRead_ = std::make_unique<DocumentReadFlow>(*libraryStore_);
     readingPane_ = std::make_unique<ReadingPaneController>(environment_.defaults);
     webSelectionHighlighter_ = std::make_unique<WebSelectionHighlighter>();
@@ -109,7 +121,6 @@ AppCoordinator::~AppCoordinator() {
         readingSession_->onStateChanged = nullptr;
         readingSession_->stop();
     }
-    playbackControlsAutoHideTimer_.reset();
 }
 
 void AppCoordinator::start() {
@@ -203,14 +214,9 @@ void AppCoordinator::refreshMenuState() {
     const bool preparing = isPreparing();
     const bool paused = isPaused();
 
-    if (!reading && wasReading_) {
-        scheduleControlsAutoHide();
-    } else if (reading && !wasReading_) {
-        playbackControlsDismissed_ = false;
+    if (playerVisibility_->follow(reading, settingsStore_->settings()) ==
+        PlayerVisibility::ReadEdge::began)
         readingPane_->userDismissed = false;
-        playbackControlsAutoHideTimer_.reset();
-    }
-    wasReading_ = reading;
 
     tray_->pauseItem->setEnabled(reading && !preparing);
     tray_->stopItem->setEnabled(reading);
@@ -245,13 +251,13 @@ void AppCoordinator::prepareForTermination() {
     // Work that could still take long (an import, an outside program) ends now, not after.
     if (environment_.abandonRunningWork)
         environment_.abandonRunningWork();
-    audioWorkCancel_.cancel();
+    heardExport_->cancel();
     conversion_->cancel();
     if (readingSession_ && readingSession_->document() && readingSession_->onDocumentProgress)
         readingSession_->onDocumentProgress(readingSession_->document()->index,
                                             readingSession_->currentLocation());
     endContinuousRead();
-    saveAudiobookPositions();
+    audiobookPlayers_->savePositions();
     finishReadingHistory();
     flushTelemetryOnQuit();
     abandonWebSignIn();

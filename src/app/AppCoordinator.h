@@ -6,13 +6,11 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "app/CoordinatorEnvironment.h"
 #include "foundation/AppSettings.h"
@@ -23,7 +21,6 @@
 #include "history/HomeQuickAction.h"
 #include "history/ReadingSourceApp.h"
 #include "library/import/ImportedDocument.h"
-#include "platform/http/CancelFlag.h"
 #include "platform/screen/ScreenCoordinates.h"
 #include "player/HotkeyAction.h"
 #include "speech/CloudFailure.h"
@@ -38,7 +35,9 @@ class AudioWarmup;
 class DocumentReadFlow;
 struct DocumentReadRequest;
 class AudiobookConversion;
+class HeardAudioExport;
 class AudiobookPlayerWindowController;
+class AudiobookPlayers;
 class CloudAccount;
 class CloudAccountState;
 class CloudFallbackRecorder;
@@ -64,6 +63,7 @@ struct LibraryEntry;
 class LibraryStore;
 class TrayController;
 class PlaybackController;
+class PlayerVisibility;
 class ReadingHistoryRecorder;
 class ReadingHistoryStore;
 class ReadingPaneController;
@@ -102,10 +102,76 @@ public:
 
     // Once, right after construction: wiring, hot keys, observers, the first screen.
     void start();
+    void quit();
+    // Saves what the quit saves; runs once, from the application's end.
+    void prepareForTermination();
 
     // Lazy services: made on first use, never replaced.
     RoutingTTSEngine& engine();
     ReadingSession& readingSession();
+
+    // What a hot key, the tray menu or the desktop starts; every other command is reached
+    // through the closures the coordinator installs on the tray, the player and the windows.
+    void readFullScreen();
+    void readSelection();
+    void readTextHotkey();
+    // A document the desktop or a second launch hands over: opened when it is one we read.
+    void openDocument(const QUrl& url);
+    void startDocumentRead(const DocumentReadRequest& request);
+    void clearRecentDocuments();
+    void toggleStar(const QUuid& id);
+    void openHomeWindow();
+    void showHistorySettings();
+    void clearReadingHistory();
+    void readGreeting();
+
+    // Audiobooks: the library's players and conversions.
+    void openAudiobook(const QUuid& id);
+    void deleteAudiobook(const QUuid& id);
+    void beginAudiobookConversion(const std::optional<QUrl>& url);
+    // The voice and its confirmations, then the conversion.
+    void convertToAudiobook(const QString& title, const QStringList& sections,
+                            const std::optional<QList<int>>& chapterStartSections,
+                            const QUrl& source);
+    // What was heard, or a document into an audiobook: one at a time.
+    bool isExportingAudio() const;
+    QString audiobookOutputURL(const QString& title) const;
+    // The application's own folder: the library file's.
+    QString supportFolder() const;
+    QList<AudiobookPlayerWindowController*> audiobookPlayers() const;
+
+    // Read by tests.
+    SettingsModel& settingsModel();
+    LibraryShelf& libraryShelf();
+    LibraryShelf& recentShelf();
+    MainWindowController* mainWindow() const { return mainWindow_.get(); }
+    SettingsStore& settingsStore() { return *settingsStore_; }
+    // Setup's progress, decided once by the launch rule when the coordinator is made.
+    SetupLauncher& setup() { return *setup_; }
+    // The permission onboarding window while it is wanted.
+    OnboardingWindowController* onboarding() const { return onboarding_.get(); }
+    TrayController& tray() { return *tray_; }
+    HotkeyManager& hotkeyManager() { return *hotkeyManager_; }
+    PlaybackController& playbackController() { return *playbackController_; }
+    PlayerVisibility& playerVisibility() { return *playerVisibility_; }
+    StatusHUD& statusHUD() { return *statusHUD_; }
+    ReadingPaneController& readingPane() { return *readingPane_; }
+    HighlightOverlay& overlay() { return *overlay_; }
+    WebSelectionHighlighter& webSelectionHighlighter() { return *webSelectionHighlighter_; }
+    ReadingHistoryStore& historyStore() { return *historyStore_; }
+    LibraryStore& libraryStore() { return *libraryStore_; }
+    int readGeneration() const { return readGeneration_; }
+    bool paneForcedForThisRead() const { return paneForcedForThisRead_; }
+    const std::optional<RegisteredHotkeys>& registeredHotkeys() const { return registeredHotkeys_; }
+    bool hasPreparedForTermination() const { return preparedForTermination_; }
+
+    // Usage events recorded since start, for the telemetry service to take over (none until it
+    // exists: see AppCoordinatorTelemetry.cpp).
+    std::function<void(const QString& name, const QHash<QString, QString>& properties)>
+        onTelemetryEvent;
+
+private:
+    // Lazy services.
     ReadingHistoryRecorder& historyRecorder();
     std::shared_ptr<TextRecognizing> recognizer();
     // None in a build that names no auth backend.
@@ -115,13 +181,10 @@ public:
     CloudFallbackRecorder& fallbackRecorder();
 
     // Read commands.
-    void readFullScreen();
     void beginRegionRead(std::function<void(std::optional<QRectF>, const screen::Screen&)> then);
     void readRegion(std::optional<QRectF> rect, const screen::Screen& screen);
     void translateRegion(std::optional<QRectF> rect, const screen::Screen& screen);
-    void readSelection();
     void readCopiedSelection(const std::optional<QString>& text, const QString& how);
-    void readTextHotkey();
     void recordReadStarted(int characters);
     void endContinuousRead();
 
@@ -142,10 +205,6 @@ public:
     void registerHotkeys(const AppSettings& settings);
     void reportHotkeyConflicts(const QList<HotkeyAction>& failed, const AppSettings& settings);
     void settingsDidChange(const AppSettings& settings);
-    void scheduleControlsAutoHide();
-    void quit();
-    // Saves what the quit saves; runs once, from the application's end.
-    void prepareForTermination();
 
     // Start-up wiring and notices.
     void installSessionHandlers();
@@ -187,7 +246,6 @@ public:
     void openSettings();
     void showMainWindow(const std::optional<QString>& destination);
     void openLibraryWindow();
-    void openHomeWindow();
     void checkForUpdates();
     void showPermissionOnboarding();
     void onboardingGranted();
@@ -195,101 +253,35 @@ public:
     void setupFinished(bool firstRun);
     void showReadyHUD();
     void recordTelemetryDisclosureShown();
-    void clearReadingHistory();
     void rereadHistoryEntry(const ReadingHistoryEntry& entry);
     void recordAppLaunched();
-    void exportSpokenAudio();
 
     // Documents: opening, the recent list and continuous reads.
     // The open panel for a document, with its title and accept button (read, or convert).
     std::optional<QUrl> chooseDocument(const QString& title, const QString& accept);
-    // A document the desktop or a second launch hands over: opened when it is one we read.
-    void openDocument(const QUrl& url);
     void openDocumentFromMenu();
     void openDocumentURL(const QUrl& url);
     void documentDidImport(int generation, const QUrl& url, const ImportedDocument& document);
     void openRecentDocument(const QUuid& id);
-    void clearRecentDocuments();
-    void toggleStar(const QUuid& id);
     std::optional<bool> confirmContinuousReading(const QStringList& sections);
-    void startDocumentRead(const DocumentReadRequest& request);
     void documentSectionStarted(int number, int count, const QString& title);
     void documentProgressChanged(int section, int offset);
     void documentFinished();
 
-    // Saving what was heard.
+    // Saving what was heard, and the audiobooks' covers and files.
+    void exportSpokenAudio();
     std::optional<QString> chooseExportDestination(const QString& name);
-    void exportDidFinish(const QList<TTSEngineKind>& kinds, const QString& destination);
-    void exportDidFail(const QString& message);
-    // What was heard, or a document into an audiobook: one at a time.
-    bool isExportingAudio() const;
-
-    // Audiobooks: the library's players, covers and conversions.
-    void openAudiobook(const QUuid& id);
-    void setAudiobookPosition(const QUuid& id, double seconds);
-    void audiobookPlayerClosed(AudiobookPlayerWindowController* controller);
-    void deleteAudiobook(const QUuid& id);
     void revealInFileManager(const QString& path);
-    void readGreeting();
-    void showHistorySettings();
     void ensureCover(const QUuid& id);
-    void beginAudiobookConversion(const std::optional<QUrl>& url);
-    // The voice and its confirmations, then the conversion.
-    void convertToAudiobook(const QString& title, const QStringList& sections,
-                            const std::optional<QList<int>>& chapterStartSections,
-                            const QUrl& source);
     void conversionImportFailed(const QString& message);
-    std::optional<TTSEngineKind> chooseExportEngine(const QList<TTSEngineKind>& choices,
-                                                    TTSEngineKind preselected);
-    bool confirmCloudExport(TTSEngineKind kind, const QString& text, int sections);
-    QString audiobookOutputURL(const QString& title) const;
-    // The application's own folder: the library file's.
-    QString supportFolder() const;
-    QList<AudiobookPlayerWindowController*> audiobookPlayers() const;
 
     // The main window and the settings window.
-    SettingsModel& settingsModel();
-    LibraryShelf& libraryShelf();
-    LibraryShelf& recentShelf();
     void reloadShelves();
     std::unique_ptr<MainWindowController> makeMainWindowController();
     void performHomeQuickAction(HomeQuickAction action);
     void runHomeQuickAction(HomeQuickAction action);
-    MainWindowController* mainWindow() const { return mainWindow_.get(); }
-    SettingsWindowController* settingsWindow() const { return settingsWindow_.get(); }
 
-    // Read by tests and the diagnostics.
-    SettingsStore& settingsStore() { return *settingsStore_; }
-    // Setup's progress, decided once by the launch rule when the coordinator is made.
-    SetupLauncher& setup() { return *setup_; }
-    // The permission onboarding window while it is wanted.
-    OnboardingWindowController* onboarding() const { return onboarding_.get(); }
-    TrayController& tray() { return *tray_; }
-    HotkeyManager& hotkeyManager() { return *hotkeyManager_; }
-    PlaybackController& playbackController() { return *playbackController_; }
-    StatusHUD& statusHUD() { return *statusHUD_; }
-    ReadingPaneController& readingPane() { return *readingPane_; }
-    HighlightOverlay& overlay() { return *overlay_; }
-    WebSelectionHighlighter& webSelectionHighlighter() { return *webSelectionHighlighter_; }
-    ReadingHistoryStore& historyStore() { return *historyStore_; }
-    LibraryStore& libraryStore() { return *libraryStore_; }
-    int readGeneration() const { return readGeneration_; }
-    std::optional<TelemetryReadKind> pendingReadKind() const { return pendingReadKind_; }
-    bool paneForcedForThisRead() const { return paneForcedForThisRead_; }
-    bool playbackControlsDismissed() const { return playbackControlsDismissed_; }
-    bool isAutoHidePending() const { return playbackControlsAutoHideTimer_ != nullptr; }
-    // The pending auto-hide, for tests that stand in for its five seconds.
-    QTimer* autoHideTimer() const { return playbackControlsAutoHideTimer_.get(); }
-    const std::optional<RegisteredHotkeys>& registeredHotkeys() const { return registeredHotkeys_; }
-    bool didNudgeAccessibility() const { return didNudgeAccessibility_; }
-    bool hasPreparedForTermination() const { return preparedForTermination_; }
-
-    // Usage events recorded since start, for the telemetry service to take over (none until it
-    // exists: see AppCoordinatorTelemetry.cpp).
-    std::function<void(const QString& name, const QHash<QString, QString>& properties)>
-        onTelemetryEvent;
-
-private:
+    // Everything else the wiring needs.
     void beginRead(TelemetryReadKind kind);
     void readCapturedSelection(const std::optional<CapturedSelection>& result);
     void highlightSelectionLater(const AccessibleSelection& selection);
@@ -333,13 +325,13 @@ private:
     void restoreAccountOnLaunch();
     void startTelemetry();
     void showFirstScreen();
-    void saveAudiobookPositions();
     void finishReadingHistory();
     void flushTelemetryOnQuit();
     // A warning alert whose `action` button destroys something; Escape and Return cancel.
     bool confirmDestructive(const QString& question, const QString& detail, const QString& action);
     void showNoEncoderAlert();
     void wireAudiobookConversion();
+    void wireHeardAudioExport();
 
     CoordinatorEnvironment environment_;
     std::shared_ptr<CloudAccountState> cloudState_;
@@ -352,9 +344,12 @@ private:
     std::shared_ptr<HighlightOverlay> overlay_;
     std::shared_ptr<TextTranslating> translator_;
     std::unique_ptr<PlaybackController> playbackController_;
+    std::unique_ptr<PlayerVisibility> playerVisibility_;
     std::unique_ptr<StatusHUD> statusHUD_;
     std::unique_ptr<LibraryStore> libraryStore_;
     std::unique_ptr<AudiobookConversion> conversion_;
+    std::unique_ptr<AudiobookPlayers> audiobookPlayers_;
+    std::unique_ptr<HeardAudioExport> heardExport_;
     std::unique_ptr<DocumentReadFlow> documentRead_;
     std::unique_ptr<ReadingPaneController> readingPane_;
     std::unique_ptr<WebSelectionHighlighter> webSelectionHighlighter_;
@@ -390,28 +385,16 @@ private:
     // Last: the wizard's pages hold the settings store and the account.
     std::unique_ptr<SetupLauncher> setup_;
 
-    bool playbackControlsDismissed_ = false;
-    bool wasReading_ = false;
-    std::unique_ptr<QTimer> playbackControlsAutoHideTimer_;
     int readGeneration_ = 0;
     std::optional<TelemetryReadKind> pendingReadKind_;
     bool paneForcedForThisRead_ = false;
     bool pendingPaneForce_ = false;
-    // Saving what was heard; a conversion is `conversion_`'s.
-    bool isExportingAudio_ = false;
-    // Raised at quit: an export still running gives up and takes its file away.
-    CancelFlag audioWorkCancel_;
     std::optional<ReadingSourceApp> historyRereadSource_;
     std::unique_ptr<ObservationToken> settingsObservation_;
     std::optional<RegisteredHotkeys> registeredHotkeys_;
     bool didNudgeAccessibility_ = false;
     bool started_ = false;
     bool preparedForTermination_ = false;
-    struct OpenAudiobook {
-        QUuid id;
-        std::unique_ptr<AudiobookPlayerWindowController> controller;
-    };
-    std::vector<OpenAudiobook> audiobookPlayers_;
 };
 
 }  // namespace zeto

@@ -1,5 +1,6 @@
-// Audio export ("Save Reading as Audio" writes what was just heard as one MP3 file) and the
-// library's audiobooks: their player windows, their covers, deleting one and showing a file.
+// Audio export ("Save Reading as Audio" writes what was just heard as one MP3 file; the writing
+// runs in HeardAudioExport, what it tells is told from here) and the library's audiobooks: their
+// players (AudiobookPlayers), covers, deleting one and showing a file.
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QtConcurrent>
-#include <cmath>
 
 #include "app/AppCoordinator.h"
 #include "app/AppMainMenu.h"
@@ -18,10 +18,10 @@
 #include "audiobooks/AudiobookChapter.h"
 #include "audiobooks/AudiobookConversion.h"
 #include "audiobooks/AudiobookPlayerWindowController.h"
-#include "audiobooks/SpokenAudioExport.h"
+#include "audiobooks/AudiobookPlayers.h"
+#include "audiobooks/HeardAudioExport.h"
 #include "foundation/Format.h"
 #include "foundation/Localization.h"
-#include "foundation/PostToMain.h"
 #include "foundation/TextDirection.h"
 #include "library/DocumentCovers.h"
 #include "library/DocumentReadFlow.h"
@@ -76,7 +76,7 @@ std::optional<QString> AppCoordinator::chooseExportDestination(const QString& na
 }
 
 bool AppCoordinator::isExportingAudio() const {
-    return isExportingAudio_ || conversion_->isRunning();
+    return heardExport_->isRunning() || conversion_->isRunning();
 }
 
 void AppCoordinator::exportSpokenAudio() {
@@ -101,68 +101,31 @@ void AppCoordinator::exportSpokenAudio() {
     const std::optional<QString> destination = chooseExportDestination(name);
     if (!destination)
         return;
-    const QList<SpokenAudioLog::Piece> pieces = engine().spokenAudioPieces();
-    const QList<TTSEngineKind> kinds = engine().spokenLog().engineKinds();
-    isExportingAudio_ = true;
     statusHUD_->present(localizedString(QStringLiteral("Exporting audio…")), ZRStatusKind::working);
+    heardExport_->start(engine().spokenAudioPieces(), engine().spokenLog().engineKinds(),
+                        *destination);
+}
 
-    QPointer<AppCoordinator> self(this);
-    // The percentage last shown; only the export's thread touches it.
-    auto shown = std::make_shared<int>(-1);
-    const AudioProgress progress = [self, shown](double fraction) {
-        if (!std::isfinite(fraction))
-            return;
-        const int percent = int(std::lround(fraction * 100));
-        if (percent == *shown)
-            return;
-        *shown = percent;
-        postToMain(self, [percent](AppCoordinator& app) {
-            if (app.isExportingAudio_)
-                app.statusHUD_->present(
-                    formatted(localizedString(QStringLiteral("Exporting audio… %d%%")), {percent}),
-                    ZRStatusKind::working);
-        });
-    };
-    auto* watcher = new QFutureWatcher<std::exception_ptr>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [self, watcher, kinds, destination] {
-        watcher->deleteLater();
-        if (!self)
-            return;
-        if (self->preparedForTermination_) {
-            self->isExportingAudio_ = false;
-            return;
-        }
-        if (const std::exception_ptr failure = watcher->result())
-            self->exportDidFail(audioErrorDescription(failure));
-        else
-            self->exportDidFinish(kinds, *destination);
+void AppCoordinator::wireHeardAudioExport() {
+    connect(heardExport_.get(), &HeardAudioExport::progress, this, [this](int percent) {
+        statusHUD_->present(
+            formatted(localizedString(QStringLiteral("Exporting audio… %d%%")), {percent}),
+            ZRStatusKind::working);
     });
-    watcher->setFuture(QtConcurrent::run(
-        [pieces, destination, progress, cancel = audioWorkCancel_]() -> std::exception_ptr {
-            try {
-                zeto::exportSpokenAudio(pieces, *destination, progress, cancel);
-                return nullptr;
-            } catch (...) {
-                return std::current_exception();
-            }
-        }));
-}
-
-void AppCoordinator::exportDidFinish(const QList<TTSEngineKind>& kinds,
-                                     const QString& destination) {
-    isExportingAudio_ = false;
-    showSessionStatus(std::nullopt);
-    recordTelemetry(QStringLiteral("audio_exported"), heardAudioExportedProperties(kinds));
-    statusHUD_->show(formatted(localizedString(QStringLiteral("Saved audio to “%@”")),
-                               {isolated(QFileInfo(destination).fileName())}),
-                     ZRStatusKind::idle, 2.6);
-    revealInFileManager(destination);
-}
-
-void AppCoordinator::exportDidFail(const QString& message) {
-    isExportingAudio_ = false;
-    showSessionStatus(std::nullopt);
-    showAlert(localizedString(QStringLiteral("Couldn't Save Audio")), message);
+    connect(heardExport_.get(), &HeardAudioExport::finished, this,
+            [this](const QList<TTSEngineKind>& kinds, const QString& destination) {
+                showSessionStatus(std::nullopt);
+                recordTelemetry(QStringLiteral("audio_exported"),
+                                heardAudioExportedProperties(kinds));
+                statusHUD_->show(formatted(localizedString(QStringLiteral("Saved audio to “%@”")),
+                                           {isolated(QFileInfo(destination).fileName())}),
+                                 ZRStatusKind::idle, 2.6);
+                revealInFileManager(destination);
+            });
+    connect(heardExport_.get(), &HeardAudioExport::failed, this, [this](const QString& message) {
+        showSessionStatus(std::nullopt);
+        showAlert(localizedString(QStringLiteral("Couldn't Save Audio")), message);
+    });
 }
 
 void AppCoordinator::showNoEncoderAlert() {
@@ -194,76 +157,25 @@ void AppCoordinator::readGreeting() {
 }
 
 void AppCoordinator::openAudiobook(const QUuid& id) {
-    const std::optional<LibraryEntry> entry = libraryStore_->entry(id);
-    if (!entry)
-        return;
-    if (!entry->audiobookPath) {
-        openRecentDocument(id);
-        return;
-    }
-    if (!QFileInfo::exists(*entry->audiobookPath)) {
-        statusHUD_->show(
-            formatted(localizedString(QStringLiteral(
-                          "The audiobook file for “%@” is missing. Try converting it again.")),
-                      {isolated(entry->title)}),
-            ZRStatusKind::idle, 3.0);
-        return;
-    }
-    QImage cover;
-    if (entry->coverPath)
-        cover.load(*entry->coverPath);
-    if (cover.isNull())
-        cover = drawnCoverImage(entry->title);
-    QPointer<AppCoordinator> self(this);
-    // The header repair and the frame index read the whole file: off the main thread.
-    AudiobookPlayerWindowController::openInBackground(
-        entry->title, cover, *entry->audiobookPath, settingsStore_->settings().speechRate,
-        entry->audiobookPosition.value_or(0), this,
-        [self, id](std::unique_ptr<AudiobookPlayerWindowController> controller) {
-            if (!self || !controller)
-                return;
-            AudiobookPlayerWindowController* opened = controller.get();
-            opened->onPositionChanged = [self, id](double seconds) {
-                if (self)
-                    self->setAudiobookPosition(id, seconds);
-            };
-            QPointer<AudiobookPlayerWindowController> weak(opened);
-            opened->onClosed = [self, weak] {
-                if (self && weak)
-                    self->audiobookPlayerClosed(weak);
-            };
-            self->audiobookPlayers_.push_back({id, std::move(controller)});
-            attachMainMenu(opened->window());
-            opened->present();
-        },
-        environment_.audioOutput);
-}
-
-void AppCoordinator::setAudiobookPosition(const QUuid& id, double seconds) {
-    libraryStore_->setAudiobookPosition(id, seconds);
-}
-
-void AppCoordinator::audiobookPlayerClosed(AudiobookPlayerWindowController* controller) {
-    for (auto it = audiobookPlayers_.begin(); it != audiobookPlayers_.end(); ++it) {
-        if (it->controller.get() != controller)
-            continue;
-        // Its own close handler is still on the stack.
-        it->controller.release()->deleteLater();
-        audiobookPlayers_.erase(it);
-        return;
+    switch (audiobookPlayers_->open(id, settingsStore_->settings().speechRate)) {
+        case AudiobookPlayers::Opening::started:
+        case AudiobookPlayers::Opening::noEntry:
+            return;
+        case AudiobookPlayers::Opening::notConverted:
+            openRecentDocument(id);
+            return;
+        case AudiobookPlayers::Opening::fileMissing:
+            statusHUD_->show(
+                formatted(localizedString(QStringLiteral(
+                              "The audiobook file for “%@” is missing. Try converting it again.")),
+                          {isolated(libraryStore_->entry(id)->title)}),
+                ZRStatusKind::idle, 3.0);
+            return;
     }
 }
 
 QList<AudiobookPlayerWindowController*> AppCoordinator::audiobookPlayers() const {
-    QList<AudiobookPlayerWindowController*> players;
-    for (const OpenAudiobook& open : audiobookPlayers_) players.append(open.controller.get());
-    return players;
-}
-
-void AppCoordinator::saveAudiobookPositions() {
-    for (const OpenAudiobook& open : audiobookPlayers_)
-        if (Mp3FilePlayer* player = open.controller->player())
-            setAudiobookPosition(open.id, player->currentTime());
+    return audiobookPlayers_->players();
 }
 
 void AppCoordinator::deleteAudiobook(const QUuid& id) {

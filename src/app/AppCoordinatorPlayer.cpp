@@ -8,16 +8,13 @@
 #include "player/HotkeyManager.h"
 #include "player/PlaybackController.h"
 #include "player/PlayerInfo.h"
+#include "player/PlayerVisibility.h"
 #include "player/StatusHUD.h"
 #include "player/TrayController.h"
 #include "reading/ReadingSession.h"
 #include "speech/RoutingTTSEngine.h"
 
 namespace zeto {
-
-namespace {
-constexpr int kAutoHideMs = 5000;
-}  // namespace
 
 // Installs `run` as a closure that holds the coordinator weakly.
 #define ZETO_WEAKLY(run) \
@@ -131,19 +128,8 @@ void AppCoordinator::updatePlaybackControls() {
     PlaybackController& player = *playbackController_;
     player.update(PlayerInfo::make(settings, cloudSignedIn()));
 
-    bool shown = false;
-    switch (settings.playbackControls) {
-        case PlaybackControlsMode::whileReading:
-            shown = reading;
-            break;
-        case PlaybackControlsMode::always:
-            shown =
-                !playbackControlsDismissed_ && environment_.permissions->isScreenRecordingGranted();
-            break;
-        case PlaybackControlsMode::off:
-            break;
-    }
-    if (!shown) {
+    if (!playerVisibility_->wantsShown(settings, reading,
+                                       environment_.permissions->isScreenRecordingGranted())) {
         player.hide();
         return;
     }
@@ -172,8 +158,7 @@ void AppCoordinator::skipForward() {
 }
 
 void AppCoordinator::closePlaybackControls() {
-    playbackControlsDismissed_ = true;
-    playbackControlsAutoHideTimer_.reset();
+    playerVisibility_->dismiss();
     readingSession().stop();
     playbackController_->hide();
 }
@@ -239,27 +224,6 @@ void AppCoordinator::settingsDidChange(const AppSettings& settings) {
         if (const QString text = readingSession().currentText().string; !text.isEmpty())
             readingPane_->show(text, makeReadingPaneConfiguration(settings));
     applyTelemetrySetting();
-}
-
-void AppCoordinator::scheduleControlsAutoHide() {
-    playbackControlsAutoHideTimer_.reset();
-    const AppSettings& settings = settingsStore_->settings();
-    if (settings.playbackControls != PlaybackControlsMode::always ||
-        !settings.playbackControlsAutoHide)
-        return;
-    auto timer = std::make_unique<QTimer>();
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    QPointer<AppCoordinator> self(this);
-    connect(timer.get(), &QTimer::timeout, this, [self] {
-        if (!self)
-            return;
-        self->playbackControlsAutoHideTimer_.release()->deleteLater();
-        self->playbackControlsDismissed_ = true;
-        self->updatePlaybackControls();
-    });
-    timer->start(kAutoHideMs);
-    playbackControlsAutoHideTimer_ = std::move(timer);
 }
 
 void AppCoordinator::quit() {

@@ -1,14 +1,12 @@
 // The coordinator's audiobooks: a library document converted into an MP3 with chapters and
 // attached to its entry, the players it opens and the positions they keep, deleting an audiobook,
-// covers, the voice and cost dialogs, and showing a saved file in the file manager.
+// covers, saving what was heard, and showing a saved file in the file manager.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,6 +24,7 @@
 #include "mainwindow/MainNavigation.h"
 #include "mainwindow/MainRootView.h"
 #include "mainwindow/MainWindowController.h"
+#include "support/ModalAnswers.h"
 
 using namespace zeto;
 using namespace zeto::test;
@@ -33,28 +32,6 @@ using namespace zeto::test;
 namespace {
 
 using CoordinatorAudiobooks = English;
-
-// Presses `button` on the next modal alert once it shows, after `look` has seen it.
-void answerAlert(const QString& button, std::function<void(QMessageBox&)> look = {}) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, button, look] {
-        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!alert)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (look)
-            look(*alert);
-        for (QAbstractButton* candidate : alert->buttons())
-            if (candidate->text() == button) {
-                candidate->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << button.toStdString();
-        alert->reject();
-    });
-    poll->start(10);
-}
 
 // A library row for `document` with a copy of a real MP3 as its audiobook.
 LibraryEntry bookWithAudio(Rig& rig, const QString& title) {
@@ -202,51 +179,6 @@ TEST_F(CoordinatorAudiobooks, AFailedRenderTakesThePendingBookAwayAndLeavesTheEn
     EXPECT_TRUE(books.first().status.isReady());
 }
 
-TEST_F(CoordinatorAudiobooks, TheVoicePickerAndTheCloudConfirmationSayWhatTheyWillDo) {
-    Rig rig;
-    QString selected;
-    answerAlert(QStringLiteral("Continue"), [&](QMessageBox& alert) {
-        selected = alert.findChild<QComboBox*>(QStringLiteral("exportEngine"))->currentText();
-    });
-    EXPECT_EQ(rig.app->chooseExportEngine(
-                  {TTSEngineKind::onDevice, TTSEngineKind::cloudMedium, TTSEngineKind::cloudBest},
-                  TTSEngineKind::cloudBest),
-              TTSEngineKind::cloudBest);
-    EXPECT_EQ(selected, QStringLiteral("Premium voice"));
-    answerAlert(QStringLiteral("Cancel"));
-    EXPECT_EQ(rig.app->chooseExportEngine({TTSEngineKind::onDevice, TTSEngineKind::cloudMedium},
-                                          TTSEngineKind::onDevice),
-              std::nullopt);
-    // One choice is no choice: nothing is asked.
-    EXPECT_EQ(rig.app->chooseExportEngine({TTSEngineKind::onDevice}, TTSEngineKind::cloudBest),
-              TTSEngineKind::onDevice);
-
-    struct Case {
-        int sections;
-        QString button;
-        bool confirmed;
-        bool mentionsSections;
-    };
-    for (const Case& c : {Case{1, QStringLiteral("Export with Standard voice"), true, false},
-                          Case{2, QStringLiteral("Cancel"), false, true}}) {
-        QString question, detail;
-        answerAlert(c.button, [&](QMessageBox& alert) {
-            question = alert.text();
-            detail = alert.informativeText();
-        });
-        EXPECT_EQ(rig.app->confirmCloudExport(TTSEngineKind::cloudMedium,
-                                              QString(1234, QLatin1Char('a')), c.sections),
-                  c.confirmed);
-        EXPECT_EQ(question, QStringLiteral("Export with Standard voice?"));
-        EXPECT_TRUE(
-            detail.startsWith(QStringLiteral("This sends the entire text, about 1,234 "
-                                             "characters")))
-            << detail.toStdString();
-        EXPECT_EQ(detail.contains(QStringLiteral(" across 2 sections")), c.mentionsSections);
-        EXPECT_TRUE(detail.contains(QStringLiteral(", to Standard voice to synthesize.")));
-    }
-}
-
 TEST_F(CoordinatorAudiobooks, AnAudiobookTitleOfForbiddenCharactersFallsBackToTheReadingName) {
     Rig rig;
     EXPECT_EQ(QFileInfo(rig.app->audiobookOutputURL(QStringLiteral("/:?*"))).fileName(),
@@ -342,10 +274,20 @@ TEST_F(CoordinatorAudiobooks, TheTryItCardReadsTheGreetingAndASavedReadingIsShow
     ASSERT_TRUE(waitUntil([&] { return !rig.voice->spoken.isEmpty(); }));
     EXPECT_EQ(rig.spokenText(), QStringLiteral("Hi, I'm ZetoReader. Select text in any app, or "
                                                "press a key, and I'll read it to you."));
+    rig.voice->finish();
 
-    rig.app->exportDidFinish({TTSEngineKind::onDevice}, QStringLiteral("/music/Reading.mp3"));
-    EXPECT_EQ(rig.revealer->revealed, QStringList{QStringLiteral("/music/Reading.mp3")});
+    ASSERT_TRUE(QDir().mkpath(rig.app->supportFolder()));
+    const QString destination = rig.app->supportFolder() + QStringLiteral("/Reading.mp3");
+    answerSavePanel(destination);
+    rig.app->tray().onExportAudio();
+    ASSERT_TRUE(rig.app->isExportingAudio());
+    ASSERT_TRUE(waitUntil([&] { return !rig.app->isExportingAudio(); }, 60000));
+    EXPECT_GT(QFileInfo(destination).size(), 1000);
+    EXPECT_EQ(rig.revealer->revealed, QStringList{destination});
     EXPECT_EQ(rig.toast(), QStringLiteral(u"Saved audio to “\u2068Reading.mp3\u2069”"));
+    const auto exported = rig.eventsNamed(QStringLiteral("audio_exported"));
+    ASSERT_EQ(exported.size(), 1);
+    EXPECT_EQ(exported[0].value(QStringLiteral("engine")), QStringLiteral("apple"));
 }
 
 // The home screen's "Open Privacy Settings" lands on the page that holds the history switch.
@@ -422,18 +364,8 @@ TEST_F(CoordinatorAudiobooks, AQuitDuringAnMP3ExportEndsItPromptlyAndLeavesNoFil
     ASSERT_TRUE(waitUntil([&] { return !rig->voice->spoken.isEmpty(); }));
     rig->voice->finish();
     const QString destination = rig->app->supportFolder() + QStringLiteral("/heard.mp3");
-    auto* answer = new QTimer(qApp);
-    QObject::connect(answer, &QTimer::timeout, answer, [answer, destination] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answer->deleteLater();
-        answer->stop();
-        dialog->selectFile(destination);
-        static_cast<QDialog*>(dialog)->accept();  // as its Save button does
-    });
-    answer->start(10);
-    rig->app->exportSpokenAudio();
+    answerSavePanel(destination);
+    rig->app->tray().onExportAudio();
     ASSERT_TRUE(rig->app->isExportingAudio());
 
     EXPECT_LT(quitAndWaitForThePool(rig), 1000) << "the export ran on after the quit";

@@ -42,6 +42,7 @@
 #include "player/HotkeyManager.h"
 #include "player/HotkeyRecording.h"
 #include "player/PlaybackController.h"
+#include "player/PlayerVisibility.h"
 #include "player/StatusHUD.h"
 #include "player/TrayController.h"
 #include "reading/ReadingSession.h"
@@ -247,7 +248,7 @@ TEST_F(Coordinator, ReadStartedIsRecordedOncePerReadWithItsKindAndLengthBucket) 
         QCoreApplication::processEvents();  // a press of its own, not one of a burst
         rig.app->readSelection();
         // The same read speaking a second text records nothing more.
-        rig.app->readingTextChanged(QStringLiteral("another text of the same read"));
+        rig.app->readingSession().onReadingText(QStringLiteral("another text of the same read"));
         const auto started = rig.eventsNamed(QStringLiteral("read_started"));
         ASSERT_EQ(started.size(), 1);
         EXPECT_EQ(started[0].value(QStringLiteral("kind")), QStringLiteral("selection"));
@@ -267,8 +268,8 @@ TEST_F(Coordinator, EachReadReportsItsOwnCloudFallbacks) {
         rig.app->readSelection();
         ASSERT_TRUE(test::waitUntil(
             [&] { return rig.eventsNamed(QStringLiteral("read_started")).size() == read; }, 5000));
-        rig.app->recordSpeechFallback(TTSEngineKind::cloudBest, network);
-        rig.app->recordSpeechFallback(TTSEngineKind::cloudBest, network);
+        rig.app->engine().onCloudFallback(TTSEngineKind::cloudBest, network);
+        rig.app->engine().onCloudFallback(TTSEngineKind::cloudBest, network);
         const auto fallbacks = rig.eventsNamed(QStringLiteral("engine_fallback_local"));
         ASSERT_EQ(fallbacks.size(), read);
         EXPECT_EQ(fallbacks.last().value(QStringLiteral("engine")), QStringLiteral("best"));
@@ -394,7 +395,7 @@ TEST_F(Coordinator, TheTrayAndThePlayerFollowTheReadState) {
     EXPECT_EQ(menu.statusImage(), StatusIcon::idle);
     EXPECT_FALSE(rig.app->playbackController().isShown())
         << "while reading only: the player goes with the read";
-    EXPECT_FALSE(rig.app->isAutoHidePending());
+    EXPECT_FALSE(rig.app->playerVisibility().isAutoHidePending());
 }
 
 TEST_F(Coordinator, AnAlwaysShownPlayerHidesFiveSecondsAfterTheRead) {
@@ -406,9 +407,9 @@ TEST_F(Coordinator, AnAlwaysShownPlayerHidesFiveSecondsAfterTheRead) {
     rig.select(QStringLiteral("Short."), true);
     rig.app->readSelection();
     rig.voice->finish();
-    EXPECT_TRUE(rig.app->isAutoHidePending());
+    EXPECT_TRUE(rig.app->playerVisibility().isAutoHidePending());
     EXPECT_TRUE(rig.app->playbackController().isShown());
-    QTimer* hide = rig.app->autoHideTimer();
+    QTimer* hide = rig.app->playerVisibility().autoHideTimer();
     ASSERT_TRUE(hide);
     EXPECT_EQ(hide->interval(), 5000);
     EXPECT_TRUE(hide->isSingleShot());
@@ -416,17 +417,17 @@ TEST_F(Coordinator, AnAlwaysShownPlayerHidesFiveSecondsAfterTheRead) {
     EXPECT_TRUE(rig.app->playbackController().isShown());
     hide->start(0);  // the five seconds are up
     ASSERT_TRUE(test::waitUntil([&] { return !rig.app->playbackController().isShown(); }, 5000));
-    EXPECT_TRUE(rig.app->playbackControlsDismissed());
+    EXPECT_TRUE(rig.app->playerVisibility().isDismissed());
 
     // The next read brings it back and forgets the dismissal.
     rig.app->readSelection();
     EXPECT_TRUE(rig.app->playbackController().isShown());
-    EXPECT_FALSE(rig.app->playbackControlsDismissed());
+    EXPECT_FALSE(rig.app->playerVisibility().isDismissed());
 
     // Closed by the user, it stays away while this read runs, and the read stops.
     rig.app->playbackController().onClose();
     EXPECT_FALSE(rig.app->readingSession().isReading());
-    rig.app->updatePlaybackControls();
+    rig.app->tray().onMenuWillOpen();
     EXPECT_FALSE(rig.app->playbackController().isShown());
 }
 
@@ -516,7 +517,7 @@ TEST_F(Coordinator, ASecondLaunchShowsTheAlreadyRunningToastAndTheMainWindow) {
     ASSERT_NE(rig.app->mainWindow(), nullptr);
     EXPECT_TRUE(rig.app->mainWindow()->window()->isVisible());
 
-    rig.app->showMainWindow(QStringLiteral("library"));
+    rig.app->tray().onOpenLibrary();
     rig.app->mainWindow()->window()->showMinimized();
     rig.instanceBus->post();
     EXPECT_FALSE(rig.app->mainWindow()->window()->isMinimized()) << "brought forward";
@@ -581,7 +582,7 @@ TEST_F(Coordinator, ThePaneToolbarStepsThroughTheFontSizes) {
                             Case{24, false, 22}, Case{26.4, true, 30}, Case{26, false, 22}}) {
         SCOPED_TRACE(row.from);
         rig.app->settingsStore().update([&](AppSettings& s) { s.readingPaneFontSize = row.from; });
-        rig.app->applyReadingPaneAction(row.larger ? ReadingPaneAction::larger()
+        rig.app->readingPane().onAction(row.larger ? ReadingPaneAction::larger()
                                                    : ReadingPaneAction::smaller());
         EXPECT_DOUBLE_EQ(rig.app->settingsStore().settings().readingPaneFontSize, row.to);
     }

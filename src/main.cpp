@@ -73,6 +73,7 @@ void saveOnUnexpectedExit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const qint64 mainAt = log::monotonicMicroseconds();
     QCoreApplication::setOrganizationName(QStringLiteral("ZetoReader"));
     QCoreApplication::setApplicationName(QStringLiteral("ZetoReader"));
 
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
     }
     // Kept for the whole process: log lines can come from static destructors after main returns.
     installLogSink(makeSystemLogSink().release());
+    qCDebug(log::app(), "hop start main at %lld us", mainAt);
+    qCDebug(log::app(), "hop start application at %lld us", log::monotonicMicroseconds());
 
     using Kind = LaunchMode::Kind;
     switch (mode.kind) {

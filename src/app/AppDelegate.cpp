@@ -23,14 +23,24 @@ AppDelegate::AppDelegate(EnvironmentMaker makeEnvironment, QObject* parent)
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
+    const auto hop = [](const char* name) {
+        qCDebug(log::app(), "hop start %s at %lld us", name, log::monotonicMicroseconds());
+    };
+    hop("launching");
     installDefaultVoiceProvider(
         [](const QString& locale) { return VoiceInfo::defaultVoiceID(locale); });
     installMainMenu(std::nullopt);
     BundledFonts::shared().registerAll();
+    hop("fonts registered");
     textstyle::installApplicationFont();
     ZRAppearance::shared().followSystem();
-    coordinator_ = std::make_unique<AppCoordinator>(makeEnvironment_());
+    hop("appearance");
+    CoordinatorEnvironment environment = makeEnvironment_();
+    hop("environment");
+    coordinator_ = std::make_unique<AppCoordinator>(std::move(environment));
+    hop("coordinator made");
     coordinator_->start();
+    hop("coordinator started");
     qCInfo(log::app(), "ZetoReader is running.");
 }
 

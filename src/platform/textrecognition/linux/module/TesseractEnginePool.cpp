@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/textrecognition/TesseractEngines.h"
+#include "platform/textrecognition/linux/TesseractModule.h"
 
 namespace zeto {
 namespace {
@@ -188,8 +189,9 @@ private:
 
 }  // namespace
 
-std::shared_ptr<TesseractEngines> makeTesseractEngines(TesseractEngines::Setup setup) {
-    return std::make_shared<LibraryEngines>(std::move(setup));
-}
-
 }  // namespace zeto
+
+extern "C" ZETO_TESSERACT_MODULE_EXPORT zeto::TesseractEngines* zetoTesseractEngines(
+    zeto::TesseractEngines::Setup* setup) {
+    return new zeto::LibraryEngines(std::move(*setup));
+}

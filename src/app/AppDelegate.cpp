@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "app/AppCoordinator.h"
 #include "app/AppMainMenu.h"
@@ -30,8 +31,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     installDefaultVoiceProvider(
         [](const QString& locale) { return VoiceInfo::defaultVoiceID(locale); });
     installMainMenu(std::nullopt);
-    BundledFonts::shared().registerAll();
-    hop("fonts registered");
     textstyle::installApplicationFont();
     ZRAppearance::shared().followSystem();
     hop("appearance");
@@ -41,6 +40,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     hop("coordinator made");
     coordinator_->start();
     hop("coordinator started");
+    // The dyslexic faces only the reading pane and its previews use (which register them
+    // themselves when they come first): after the first screen, not before it.
+    QTimer::singleShot(0, this, [] { BundledFonts::shared().registerAll(); });
     qCInfo(log::app(), "ZetoReader is running.");
 }
 

@@ -45,6 +45,7 @@ using Clock = std::chrono::steady_clock;
 using zeto::measures::childrenCpuMilliseconds;
 using zeto::measures::peakResidentKB;
 using zeto::measures::residentKB;
+using zeto::measures::spread;
 
 double msSince(Clock::time_point from) {
     return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
@@ -116,8 +117,6 @@ public:
 
 private:
     void handle(xcb_generic_event_t* event, qint64 pid, Clock::time_point from) {
-        if (qEnvironmentVariableIsSet("ZETO_BENCH_DEBUG"))
-            std::fprintf(stderr, "event %d at %.1f\n", event->response_type, msSince(from));
         switch (event->response_type & 0x7f) {
             case XCB_CREATE_NOTIFY: {
                 // A new top-level window: its own map events, wherever the window manager puts it.
@@ -151,12 +150,6 @@ private:
             xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
         const bool ours = property && xcb_get_property_value_length(property) == 4 &&
                           *static_cast<uint32_t*>(xcb_get_property_value(property)) == pid;
-        if (qEnvironmentVariableIsSet("ZETO_BENCH_DEBUG"))
-            std::fprintf(stderr, "window %u pid %u, want %lld\n", window,
-                         property && xcb_get_property_value_length(property) == 4
-                             ? *static_cast<uint32_t*>(xcb_get_property_value(property))
-                             : 0,
-                         pid);
         free(property);
         if (!ours)
             return;
@@ -279,15 +272,6 @@ private:
     QTemporaryDir logs_;
     MapWatch watch_;
 };
-
-QString spread(QList<double> values) {
-    values.removeIf([](double v) { return v < 0; });
-    if (values.isEmpty())
-        return QStringLiteral("-");
-    std::sort(values.begin(), values.end());
-    return QString::asprintf("%.1f / %.1f / %.1f", values.first(), values[values.size() / 2],
-                             values.last());
-}
 
 double loadAverage() {
     QFile load(QStringLiteral("/proc/loadavg"));

@@ -32,6 +32,7 @@ namespace {
 
 using zeto::measures::childrenCpuMilliseconds;
 using zeto::measures::peakResidentKB;
+using zeto::measures::spread;
 
 const QString kSentence =
     QStringLiteral("The quick brown fox jumps over the lazy dog near the river bank.");
@@ -93,15 +94,6 @@ Run speak(MonitorRecording& monitor, bool ours, const QString& textFile) {
         }
     }
     return out;
-}
-
-QString spread(QList<double> values) {
-    values.removeIf([](double v) { return v < 0; });
-    if (values.isEmpty())
-        return QStringLiteral("-");
-    std::sort(values.begin(), values.end());
-    return QString::asprintf("%.1f / %.1f / %.1f", values.first(), values[values.size() / 2],
-                             values.last());
 }
 
 }  // namespace

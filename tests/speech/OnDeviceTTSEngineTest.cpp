@@ -1,6 +1,5 @@
 #include "platform/speech/linux/EspeakSpeechSynthesizer.h"
 #include "platform/speech/linux/EspeakWorker.h"
-#include "speech/AudioWarmup.h"
 #include "speech/OnDeviceTTSEngine.h"
 
 #include "support/TestEnvironment.h"
@@ -133,7 +132,8 @@ TEST(OnDeviceTTSEngineFirstSound, WithoutAWarmupTheFirstWordFollowsLittleSilence
         SCOPED_TRACE(c.text.toStdString());
         engine.speakRuns({SpeechRun{c.text, std::nullopt, 0, c.script}},
                          SpeechSynthesizer::defaultSpeechRate);
-        ASSERT_TRUE(test::waitUntil([&] { return synthesizer->framesBeforeFirstSound(); }, 30000));
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return synthesizer->framesBeforeFirstSound().has_value(); }, 30000));
         // 20 ms: espeak-ng's own breath before a word is cut, the primer adds nothing.
         EXPECT_LE(*synthesizer->framesBeforeFirstSound(), rate / 50);
         engine.stop();

@@ -1,5 +1,6 @@
 #include <leptonica/allheaders.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <tesseract/baseapi.h>
 #ifdef ZETO_HAVE_OPENMP
 #include <omp.h>
@@ -48,7 +49,10 @@ Pix* greyPix(const QImage& image) {
 
 class LibraryEngines final : public TesseractEngines {
 public:
-    explicit LibraryEngines(Setup setup) : setup_(std::move(setup)), reaper_([this] { reap(); }) {}
+    explicit LibraryEngines(Setup setup) : setup_(std::move(setup)), reaper_([this] { reap(); }) {
+        // Named, so that it is told from threads the library starts.
+        pthread_setname_np(reaper_.native_handle(), "zeto ocr reaper");
+    }
 
     ~LibraryEngines() override {
         {

@@ -94,4 +94,14 @@ inline double median(QList<double> values) {
     return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
+// "min / median / max" of the values at or above 0 (a failed round counts -1), "-" for none.
+inline QString spread(QList<double> values) {
+    values.removeIf([](double v) { return v < 0; });
+    if (values.isEmpty())
+        return QStringLiteral("-");
+    std::sort(values.begin(), values.end());
+    return QString::asprintf("%.1f / %.1f / %.1f", values.first(), values[values.size() / 2],
+                             values.last());
+}
+
 }  // namespace zeto::measures

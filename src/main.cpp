@@ -73,6 +73,7 @@ void saveOnUnexpectedExit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const qint64 mainAt = log::monotonicMicroseconds();
     QCoreApplication::setOrganizationName(QStringLiteral("ZetoReader"));
     QCoreApplication::setApplicationName(QStringLiteral("ZetoReader"));
 
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     }
     // Kept for the whole process: log lines can come from static destructors after main returns.
     installLogSink(makeSystemLogSink().release());
+    const qint64 applicationAt = log::monotonicMicroseconds();
 
     using Kind = LaunchMode::Kind;
     switch (mode.kind) {
@@ -155,6 +157,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "This mode is not available in this build.\n");
             return 1;
     }
+
+    qCDebug(log::app(), "hop start main at %lld us", mainAt);
+    qCDebug(log::app(), "hop start application at %lld us", applicationAt);
 
     // Only a user's own run leaves crash reports; the next launch harvests them.
     installFatalSignalHandler(diagnosticReportsFolder(), "ZetoReader", build::bundleIdentifier);

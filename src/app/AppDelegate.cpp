@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "app/AppCoordinator.h"
 #include "app/AppMainMenu.h"
@@ -23,14 +24,25 @@ AppDelegate::AppDelegate(EnvironmentMaker makeEnvironment, QObject* parent)
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
+    const auto hop = [](const char* name) {
+        qCDebug(log::app(), "hop start %s at %lld us", name, log::monotonicMicroseconds());
+    };
+    hop("launching");
     installDefaultVoiceProvider(
         [](const QString& locale) { return VoiceInfo::defaultVoiceID(locale); });
     installMainMenu(std::nullopt);
-    BundledFonts::shared().registerAll();
     textstyle::installApplicationFont();
     ZRAppearance::shared().followSystem();
-    coordinator_ = std::make_unique<AppCoordinator>(makeEnvironment_());
+    hop("appearance");
+    CoordinatorEnvironment environment = makeEnvironment_();
+    hop("environment");
+    coordinator_ = std::make_unique<AppCoordinator>(std::move(environment));
+    hop("coordinator made");
     coordinator_->start();
+    hop("coordinator started");
+    // The dyslexic faces only the reading pane and its previews use (which register them
+    // themselves when they come first): after the first screen, not before it.
+    QTimer::singleShot(0, this, [] { BundledFonts::shared().registerAll(); });
     qCInfo(log::app(), "ZetoReader is running.");
 }
 

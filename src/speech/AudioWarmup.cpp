@@ -2,39 +2,20 @@
 
 #include <QtEndian>
 
-#include <atomic>
-#include <utility>
+#include <cstring>
 
 namespace zeto {
-
-namespace {
-std::atomic<int> playingWarmups = 0;
-}
-
-AudioWarmup::~AudioWarmup() {
-    setPlaying(false);
-}
-
-bool AudioWarmup::isKeepingOutputAwake() {
-    return playingWarmups.load() > 0;
-}
-
-void AudioWarmup::setPlaying(bool playing) {
-    if (std::exchange(playing_, playing) != playing)
-        playingWarmups += playing ? 1 : -1;
-}
 
 void AudioWarmup::playFromStart() {
     if (AudioFilePlayer* warm = player()) {
         warm->setCurrentTime(0);
-        setPlaying(warm->play());
+        warm->play();
     }
 }
 
 void AudioWarmup::pause() {
     if (AudioFilePlayer* warm = player())
         warm->pause();
-    setPlaying(false);
 }
 
 bool AudioWarmup::isPlaying() {

@@ -12,13 +12,8 @@ namespace zeto {
 class AudioWarmup {
 public:
     explicit AudioWarmup(AudioOutputKind output = AudioOutputKind::automatic) : output_(output) {}
-    ~AudioWarmup();
     AudioWarmup(const AudioWarmup&) = delete;
     AudioWarmup& operator=(const AudioWarmup&) = delete;
-
-    // Whether a warm-up of this process plays now: the audio output is then running, and speech
-    // needs no time for it to wake.
-    static bool isKeepingOutputAwake();
 
     // 0.25 s of 16-bit mono silence at 44100 Hz as a RIFF/WAVE file; built once per process.
     static const QByteArray& silentSound();
@@ -26,17 +21,14 @@ public:
     // Made on first use; null for this object's life when it could not be made.
     AudioFilePlayer* player();
 
-    // The player's own play from the start, pause and state, counted for isKeepingOutputAwake.
+    // The player's own play from the start, pause and state.
     void playFromStart();
     void pause();
     bool isPlaying();
 
 private:
-    void setPlaying(bool playing);
-
     AudioOutputKind output_;
     bool tried_ = false;
-    bool playing_ = false;
     std::unique_ptr<AudioFilePlayer> player_;
 };
 

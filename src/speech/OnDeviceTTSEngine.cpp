@@ -2,7 +2,6 @@
 
 #include "foundation/Localization.h"
 #include "platform/log/Log.h"
-#include "speech/AudioWarmup.h"
 #include "speech/SpokenQuotes.h"
 
 #include <QPointer>
@@ -13,12 +12,6 @@
 namespace zeto {
 
 namespace {
-
-// The time the primer gives an audio output to wake before the first word: none while a warm-up
-// keeps it running (a stream opened on a running sink starts whole), else the platform's 0.15 s.
-double primerDelaySeconds() {
-    return AudioWarmup::isKeepingOutputAwake() ? 0.0 : 0.15;
-}
 
 // The host media clock: monotonic seconds.
 double mediaClock() {
@@ -82,9 +75,11 @@ void OnDeviceTTSEngine::speakRuns(const QList<SpeechRun>& runs, float rate) {
     const int generation = stopAndAdvance();
     pendingCount_ = int(kept.size());
 
+    // The primer keeps its place first in the queue but waits for nothing: the output is open
+    // before anything is scheduled, and the sound server keeps what is written while it wakes a
+    // suspended sink, so a wait here would only be silence before the first word.
     auto primer = std::make_shared<SpeechUtterance>();
     primer->text = QStringLiteral(" ");
-    primer->preUtteranceDelay = primerDelaySeconds();
     metaByUtterance_[primer] = UtteranceMeta{0, generation, true};
     synthesizer_->speak(primer);
 

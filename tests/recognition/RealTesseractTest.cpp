@@ -503,10 +503,17 @@ TEST(TesseractEngines, ReadAsTheProgramDoesImageAfterImage) {
 TEST(TesseractEngines, AReadStartsNoThreadsOfTheLibrarysOwn) {
     // Reads side by side would otherwise each start the library's team of worker threads, which
     // wait on each other and slow every read down on a busy machine.
+    // Our own idle-engine reaper starts with the first read (the library is loaded then) and is
+    // not counted.
     const auto threads = [] {
-        return QDir(QStringLiteral("/proc/self/task"))
-            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-            .size();
+        qsizetype count = 0;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile name(tasks.filePath(task) + QStringLiteral("/comm"));
+            if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("zeto ocr reaper"))
+                ++count;
+        }
+        return count;
     };
     const auto engines = makeTesseractEngines(realProgram(kTesseract)->engineSetup(std::nullopt));
     const test::TestPage page = test::renderPage(

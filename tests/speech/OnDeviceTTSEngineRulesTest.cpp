@@ -1,5 +1,4 @@
 #include "platform/speech/fake/RecordingSpeechSynthesizer.h"
-#include "speech/AudioWarmup.h"
 #include "speech/OnDeviceTTSEngine.h"
 
 #include "support/TestEnvironment.h"
@@ -48,7 +47,7 @@ TEST_F(OnDeviceTTSEngineRules, QueuesAPrimerThenEachRunWithItsVoiceAndTheClamped
         1.7f);
     ASSERT_EQ(synthesizer->spoken.size(), 4);
     EXPECT_EQ(synthesizer->spoken[0]->text, QStringLiteral(" "));
-    EXPECT_DOUBLE_EQ(synthesizer->spoken[0]->preUtteranceDelay, 0.15);
+    EXPECT_DOUBLE_EQ(synthesizer->spoken[0]->preUtteranceDelay, 0.0) << "silence before the words";
     EXPECT_EQ(synthesizer->spoken[1]->text, QStringLiteral("say  hi "));
     EXPECT_EQ(synthesizer->spoken[1]->voiceIdentifier, QStringLiteral("gmw/en-US"));
     EXPECT_FLOAT_EQ(synthesizer->spoken[1]->rate, SpeechSynthesizer::maximumSpeechRate);
@@ -58,30 +57,6 @@ TEST_F(OnDeviceTTSEngineRules, QueuesAPrimerThenEachRunWithItsVoiceAndTheClamped
     engine.speak(QStringLiteral("slow"), std::nullopt, -3.0f);
     EXPECT_FLOAT_EQ(synthesizer->spoken.last()->rate, SpeechSynthesizer::minimumSpeechRate);
     EXPECT_EQ(synthesizer->spoken.last()->voiceIdentifier, QStringLiteral("gmw/en-US"));
-}
-
-// The primer stays first in the queue; it gives the output time to wake only when no warm-up
-// keeps it running.
-TEST_F(OnDeviceTTSEngineRules, ThePrimerWaitsForTheOutputOnlyWhenNoWarmupRuns) {
-    const auto primerDelay = [&] {
-        engine.speak(QStringLiteral("word"), std::nullopt, 0.5f);
-        const SpeechUtterancePtr primer = synthesizer->spoken[synthesizer->spoken.size() - 2];
-        EXPECT_EQ(primer->text, QStringLiteral(" "));
-        return primer->preUtteranceDelay;
-    };
-    EXPECT_DOUBLE_EQ(primerDelay(), 0.15);
-    {
-        AudioWarmup warmup(AudioOutputKind::clockedNull);
-        warmup.playFromStart();
-        ASSERT_TRUE(warmup.isPlaying());
-        EXPECT_DOUBLE_EQ(primerDelay(), 0.0);
-        warmup.pause();
-        EXPECT_DOUBLE_EQ(primerDelay(), 0.15);
-        warmup.playFromStart();
-        EXPECT_DOUBLE_EQ(primerDelay(), 0.0);
-    }
-    // A warm-up that ends while playing no longer counts.
-    EXPECT_DOUBLE_EQ(primerDelay(), 0.15);
 }
 
 TEST_F(OnDeviceTTSEngineRules, ThePrimerAndStaleRequestsReportNothing) {

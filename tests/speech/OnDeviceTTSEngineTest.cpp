@@ -1,3 +1,5 @@
+#include "platform/speech/linux/EspeakSpeechSynthesizer.h"
+#include "platform/speech/linux/EspeakWorker.h"
 #include "speech/OnDeviceTTSEngine.h"
 
 #include "support/TestEnvironment.h"
@@ -108,6 +110,35 @@ TEST_F(OnDeviceTTSEngineTest, SeekDeclinesAndSpeechGoesOnEmptyRunsChangeNothing)
     engine.prewarm();
     ASSERT_TRUE(test::waitUntil([&] { return recorder.finished > 0; }, 30000));
     EXPECT_EQ(recorder.words, (QList<TextRange>{{0, 3}, {4, 3}, {8, 5}}));
+}
+
+// With no warm-up running (a voice preview, setup's "Try it now") the first word is not kept
+// waiting: the silence played before its first audible sample is counted in frames of the
+// schedule, so a slow machine's timing neither hides a delay nor fails the test. Each request
+// counts anew, the second one also after a stop.
+TEST(OnDeviceTTSEngineFirstSound, WithoutAWarmupTheFirstWordFollowsLittleSilence) {
+    auto* synthesizer = new EspeakSpeechSynthesizer(AudioOutputKind::clockedNull);
+    OnDeviceTTSEngine engine{std::unique_ptr<SpeechSynthesizer>(synthesizer)};
+    const int rate = EspeakWorker::shared().sampleRate();
+    ASSERT_GT(rate, 0);
+    struct Case {
+        QString text;
+        TextScript script;
+    };
+    const Case cases[] = {{QStringLiteral("Hello there, this is the voice."), TextScript::latin},
+                          {QStringLiteral("שלום, זה הקול."), TextScript::hebrew},
+                          {QStringLiteral("  \n  Spaces first, then words."), TextScript::latin}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        engine.speakRuns({SpeechRun{c.text, std::nullopt, 0, c.script}},
+                         SpeechSynthesizer::defaultSpeechRate);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return synthesizer->framesBeforeFirstSound().has_value(); }, 30000));
+        // 20 ms: espeak-ng's own breath before a word is cut, the primer adds nothing.
+        EXPECT_LE(*synthesizer->framesBeforeFirstSound(), rate / 50);
+        engine.stop();
+        EXPECT_FALSE(synthesizer->framesBeforeFirstSound()) << "a stop starts the count anew";
+    }
 }
 
 }  // namespace

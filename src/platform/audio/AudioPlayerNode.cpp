@@ -1,13 +1,16 @@
 #include "platform/audio/AudioPlayerNode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace zeto {
 
 namespace {
 constexpr int stretchChunkFrames = 1024;
-}
+// -40 dBFS: the level the first-sound measures call audible.
+constexpr float kAudible = 0.01f;
+}  // namespace
 
 AudioPlayerNode::AudioPlayerNode(AudioOutputKind kind) : kind_(kind) {}
 
@@ -116,6 +119,8 @@ void AudioPlayerNode::resetTimeline() {
     playedSinceStop_ = false;
     pauseAtBoundary_ = false;
     sourceConsumed_ = 0;
+    framesBeforeSound_ = 0;
+    soundPlayed_ = false;
     lastSourcePosition_ = 0;
     heardSource_ = 0;
     // The next block rendered starts the new timeline; what was written before it is dropped.
@@ -133,6 +138,13 @@ std::optional<qint64> AudioPlayerNode::sampleTime() const {
     if (!output_ || !output_->isRunning() || !playedSinceStop_)
         return std::nullopt;
     return qint64(heardSource_ + 0.5);
+}
+
+std::optional<qint64> AudioPlayerNode::framesBeforeSound() const {
+    std::lock_guard lock(mutex_);
+    if (!soundPlayed_)
+        return std::nullopt;
+    return framesBeforeSound_;
 }
 
 void AudioPlayerNode::setRate(float rate) {
@@ -162,6 +174,14 @@ bool AudioPlayerNode::render(float* out, int frames) {
     const int channels = std::max(format_.channels, 1);
     const double sourceStart = lastSourcePosition_;
     const int produced = playing_ ? fill(out, frames) : 0;
+    if (!soundPlayed_ && produced > 0) {
+        const float* begin = out;
+        const float* end = begin + size_t(produced) * size_t(channels);
+        const float* loud =
+            std::find_if(begin, end, [](float sample) { return std::abs(sample) > kAudible; });
+        framesBeforeSound_ += (loud - begin) / channels;
+        soundPlayed_ = loud != end;
+    }
     std::fill(out + size_t(produced) * size_t(channels), out + size_t(frames) * size_t(channels),
               0.0f);
     if (volume_ != 1.0f) {

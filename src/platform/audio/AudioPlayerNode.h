@@ -15,8 +15,9 @@
 namespace zeto {
 
 // A schedule of PCM buffers played through a time-pitch stage into one audio output: the engine,
-// player node and time-pitch unit of a macOS audio graph in one object, over PulseAudio here. Positions count
-// source frames that have really been heard. Thread-safe; completions run on the audio thread.
+// player node and time-pitch unit of a macOS audio graph in one object, over PulseAudio here.
+// Positions count source frames that have really been heard. Thread-safe; completions run on the
+// audio thread.
 class AudioPlayerNode {
 public:
     explicit AudioPlayerNode(AudioOutputKind kind = AudioOutputKind::automatic);
@@ -48,6 +49,10 @@ public:
     // Source frames heard since the last stop; none before the first play after it or while the
     // engine is not running.
     std::optional<qint64> sampleTime() const;
+    // Scheduled frames played since the last stop before the first audible one (louder than
+    // -40 dBFS), once one has played: the silence a listener waits through, counted in frames.
+    // The output's own filler while nothing is scheduled is not counted.
+    std::optional<qint64> framesBeforeSound() const;
 
     void setRate(float rate);
     void setVolume(float volume);
@@ -102,6 +107,8 @@ private:
     double heardSource_ = 0;
     qint64 rendered_ = 0;
     qint64 epochOutputStart_ = 0;
+    qint64 framesBeforeSound_ = 0;
+    bool soundPlayed_ = false;
 };
 
 }  // namespace zeto

@@ -91,7 +91,8 @@ TEST_F(AppInstall, TheInstalledProgramFindsItsFontsAndTrayImagesWhereItWasInstal
     RunningApp app(program);
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     const QString fonts = prefix_ + QStringLiteral("/share/zetoreader/Fonts");
-    EXPECT_TRUE(app.log().contains(QStringLiteral("BundledFonts: registered ")))
+    // Registered once the first screen is up.
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("BundledFonts: registered ")))
         << app.log().toStdString();
     EXPECT_TRUE(app.log().contains(QStringLiteral(" font file(s) from ") + fonts))
         << app.log().toStdString();

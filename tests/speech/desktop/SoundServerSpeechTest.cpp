@@ -155,9 +155,10 @@ FirstWordInRecording findFirstWord(const std::vector<float>& reference, qint64 w
     return found;
 }
 
-// A read speaks while the warm-up keeps the output running, so the primer gives the output no time
-// to wake: the first word must still reach the sink whole, its onset not cut.
-TEST(SoundServerSpeech, TheFirstWordOfAReadIsHeardWhole) {
+// A read speaks while the warm-up keeps the output running; a voice preview speaks with none, on
+// a stream opened at that moment. The primer gives the output no time to wake in either: the
+// first word must still reach the sink whole, its onset not cut.
+TEST(SoundServerSpeech, TheFirstWordIsHeardWholeWithOrWithoutAWarmup) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("ZETO_TEST_PULSE"))
         << "the test desktop has no PulseAudio";
@@ -180,32 +181,38 @@ TEST(SoundServerSpeech, TheFirstWordOfAReadIsHeardWhole) {
     while (wordStart < wordEnd && std::abs(reference[size_t(wordStart)]) < 0.01f) ++wordStart;
     ASSERT_LT(wordStart + 22050 * 30 / 1000, wordEnd);
 
-    AudioWarmup warmup(AudioOutputKind::soundServer);
-    warmup.playFromStart();
-    ASSERT_TRUE(AudioWarmup::isKeepingOutputAwake());
-    MonitorRecorder recorder;
-    ASSERT_TRUE(recorder.start());
-    // A stretch of silence first, so that the recording holds all that was played.
-    ASSERT_TRUE(test::waitUntil([&] { return recorder.read() >= 22050 * 2 * 3 / 10; }, 5000));
-    OnDeviceTTSEngine engine(makeSpeechSynthesizer(AudioOutputKind::soundServer));
-    bool finished = false;
-    engine.onFinish = [&] { finished = true; };
-    engine.speak(text, std::nullopt, utterance.rate);
-    ASSERT_TRUE(test::waitUntil([&] { return finished; }, 30000));
-    recorder.finish();
-    warmup.pause();
+    for (const bool warm : {true, false}) {
+        SCOPED_TRACE(warm ? "with the warm-up" : "without a warm-up");
+        AudioWarmup warmup(AudioOutputKind::soundServer);
+        if (warm) {
+            warmup.playFromStart();
+            ASSERT_TRUE(warmup.isPlaying());
+        }
+        MonitorRecorder recorder;
+        ASSERT_TRUE(recorder.start());
+        // A stretch of silence first, so that the recording holds all that was played.
+        ASSERT_TRUE(test::waitUntil([&] { return recorder.read() >= 22050 * 2 * 3 / 10; }, 5000));
+        OnDeviceTTSEngine engine(makeSpeechSynthesizer(AudioOutputKind::soundServer));
+        bool finished = false;
+        engine.onFinish = [&] { finished = true; };
+        engine.speak(text, std::nullopt, utterance.rate);
+        ASSERT_TRUE(test::waitUntil([&] { return finished; }, 30000));
+        recorder.finish();
+        warmup.pause();
 
-    const FirstWordInRecording found =
-        findFirstWord(reference, wordStart, wordEnd, recorder.samples());
-    RecordProperty("correlation", std::to_string(found.correlation));
-    RecordProperty("onsetEnergy", std::to_string(found.onset));
-    RecordProperty("wordEnergy", std::to_string(found.whole));
-    RecordProperty("utteranceEnergy", std::to_string(found.rest));
-    EXPECT_GT(found.correlation, 0.9) << "the recording does not hold the read";
-    EXPECT_GT(found.onset, 0.85) << "the first word's onset is cut";
-    EXPECT_LT(found.onset, 1.15);
-    EXPECT_GT(found.whole, 0.9) << "part of the first word is missing";
-    EXPECT_GT(found.rest, 0.9) << "part of the read is missing";
+        const FirstWordInRecording found =
+            findFirstWord(reference, wordStart, wordEnd, recorder.samples());
+        const std::string suffix = warm ? "Warm" : "Cold";
+        RecordProperty("correlation" + suffix, std::to_string(found.correlation));
+        RecordProperty("onsetEnergy" + suffix, std::to_string(found.onset));
+        RecordProperty("wordEnergy" + suffix, std::to_string(found.whole));
+        RecordProperty("utteranceEnergy" + suffix, std::to_string(found.rest));
+        EXPECT_GT(found.correlation, 0.9) << "the recording does not hold the read";
+        EXPECT_GT(found.onset, 0.85) << "the first word's onset is cut";
+        EXPECT_LT(found.onset, 1.15);
+        EXPECT_GT(found.whole, 0.9) << "part of the first word is missing";
+        EXPECT_GT(found.rest, 0.9) << "part of the read is missing";
+    }
 }
 
 TEST(SoundServerSpeech, MixedTextIsHeardOnTheNullSinkMonitor) {

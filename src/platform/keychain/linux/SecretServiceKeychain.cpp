@@ -15,21 +15,29 @@ namespace {
 // A call that has not answered by then is cancelled: a hung peer must not freeze the caller.
 constexpr int callTimeLimitMs = 2000;
 
-const SecretSchema schema = {
-    "app.zetoreader.GenericPassword",
-    SECRET_SCHEMA_NONE,
-    {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-     {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-     {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SecretSchema schema = {"app.zetoreader.GenericPassword",
+                             SECRET_SCHEMA_NONE,
+                             {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                              {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                              {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                             0,
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             nullptr};
 
 // The lookup attributes of one item; the strings must outlive the table.
 class Attributes {
 public:
     Attributes(const QByteArray& service, const QByteArray& account)
         : table_(g_hash_table_new(g_str_hash, g_str_equal)) {
-        g_hash_table_insert(table_, const_cast<char*>("service"), const_cast<char*>(service.constData()));
-        g_hash_table_insert(table_, const_cast<char*>("account"), const_cast<char*>(account.constData()));
+        g_hash_table_insert(table_, const_cast<char*>("service"),
+                            const_cast<char*>(service.constData()));
+        g_hash_table_insert(table_, const_cast<char*>("account"),
+                            const_cast<char*>(account.constData()));
     }
     ~Attributes() { g_hash_table_unref(table_); }
     Attributes(const Attributes&) = delete;
@@ -77,9 +85,11 @@ QString unusableReason() {
             service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, c, &error);
         QString why;
         if (!collection) {
-            why = error ? QString::fromUtf8(error->message) : QStringLiteral("no default collection");
+            why =
+                error ? QString::fromUtf8(error->message) : QStringLiteral("no default collection");
         } else {
-            if (secret_collection_get_locked(collection)) why = QStringLiteral("the keyring is locked");
+            if (secret_collection_get_locked(collection))
+                why = QStringLiteral("the keyring is locked");
             g_object_unref(collection);
         }
         g_clear_error(&error);
@@ -90,34 +100,26 @@ QString unusableReason() {
 
 class SecretServiceKeychain : public Keychain {
 public:
-    SecretServiceKeychain() {
-        const QString why = unusableReason();
-        persistent_ = why.isEmpty();
-        if (!persistent_) {
-            qCWarning(log::app(),
-                      "Keychain: no usable Secret Service (%s); secrets are kept in memory for "
-                      "this run and will not survive a relaunch.",
-                      qUtf8Printable(why));
-        }
-    }
-
     std::optional<QByteArray> read(const QString& service, const QString& account,
                                    KeychainBackend backend) override {
-        if (backend == KeychainBackend::legacy) return std::nullopt;
-        if (!persistent_) {
+        if (backend == KeychainBackend::legacy)
+            return std::nullopt;
+        if (!isPersistent()) {
             QMutexLocker lock(&mutex_);
             const auto it = memory_.constFind(service + QChar(0) + account);
-            if (it == memory_.constEnd()) return std::nullopt;
+            if (it == memory_.constEnd())
+                return std::nullopt;
             return *it;
         }
         const QByteArray s = service.toUtf8(), a = account.toUtf8();
         const Attributes attrs(s, a);
         return withTimeLimit([&](GCancellable* c) -> std::optional<QByteArray> {
             GError* error = nullptr;
-            SecretValue* value = secret_password_lookupv_binary_sync(
-                &schema, attrs.get(), c, &error);
+            SecretValue* value =
+                secret_password_lookupv_binary_sync(&schema, attrs.get(), c, &error);
             g_clear_error(&error);
-            if (!value) return std::nullopt;
+            if (!value)
+                return std::nullopt;
             gsize length = 0;
             const gchar* bytes = secret_value_get(value, &length);
             QByteArray out(bytes, static_cast<qsizetype>(length));
@@ -128,8 +130,9 @@ public:
 
     bool write(const QByteArray& value, const QString& service, const QString& account,
                KeychainBackend backend) override {
-        if (backend == KeychainBackend::legacy) return false;
-        if (!persistent_) {
+        if (backend == KeychainBackend::legacy)
+            return false;
+        if (!isPersistent()) {
             QMutexLocker lock(&mutex_);
             memory_.insert(service + QChar(0) + account, value);
             return true;
@@ -140,9 +143,9 @@ public:
         return withTimeLimit([&](GCancellable* c) {
             GError* error = nullptr;
             SecretValue* secret = secret_value_new(value.constData(), value.size(), "text/plain");
-            const gboolean ok = secret_password_storev_binary_sync(
-                &schema, attrs.get(), SECRET_COLLECTION_DEFAULT, label.constData(), secret, c,
-                &error);
+            const gboolean ok =
+                secret_password_storev_binary_sync(&schema, attrs.get(), SECRET_COLLECTION_DEFAULT,
+                                                   label.constData(), secret, c, &error);
             secret_value_unref(secret);
             g_clear_error(&error);
             return ok == TRUE;
@@ -150,8 +153,9 @@ public:
     }
 
     void remove(const QString& service, const QString& account, KeychainBackend backend) override {
-        if (backend == KeychainBackend::legacy) return;
-        if (!persistent_) {
+        if (backend == KeychainBackend::legacy)
+            return;
+        if (!isPersistent()) {
             QMutexLocker lock(&mutex_);
             memory_.remove(service + QChar(0) + account);
             return;
@@ -166,10 +170,25 @@ public:
         });
     }
 
-    bool isPersistent() const override { return persistent_; }
+    // The service is asked on first use, not when the application starts: the question is a
+    // round trip or two on the session bus, and at start nothing needs the answer yet.
+    bool isPersistent() const override {
+        std::call_once(probed_, [this] {
+            const QString why = unusableReason();
+            persistent_ = why.isEmpty();
+            if (!persistent_) {
+                qCWarning(log::app(),
+                          "Keychain: no usable Secret Service (%s); secrets are kept in memory "
+                          "for this run and will not survive a relaunch.",
+                          qUtf8Printable(why));
+            }
+        });
+        return persistent_;
+    }
 
 private:
-    bool persistent_ = false;
+    mutable std::once_flag probed_;
+    mutable bool persistent_ = false;
     QMutex mutex_;
     QHash<QString, QByteArray> memory_;
 };

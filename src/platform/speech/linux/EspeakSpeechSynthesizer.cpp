@@ -216,6 +216,8 @@ QList<QPair<int, int>> EspeakSpeechSynthesizer::pieces(const QString& text, int 
 
 EspeakSpeechSynthesizer::EspeakSpeechSynthesizer(AudioOutputKind output)
     : shared_(std::make_shared<Shared>(output)) {
+    // The library starts on its own thread from here, so a first request soon after waits less.
+    EspeakWorker::shared();
     shared_->self = shared_;
     shared_->owner = this;
 }
@@ -469,6 +471,10 @@ void EspeakSpeechSynthesizer::continueSpeaking() {
 bool EspeakSpeechSynthesizer::isSpeaking() const {
     std::lock_guard lock(shared_->mutex);
     return !shared_->unfinished.empty();
+}
+
+std::optional<qint64> EspeakSpeechSynthesizer::framesBeforeFirstSound() const {
+    return shared_->node.framesBeforeSound();
 }
 
 bool EspeakSpeechSynthesizer::isPaused() const {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace zeto {
@@ -53,6 +54,11 @@ public:
     void continueSpeaking() override;
     bool isSpeaking() const override;
     bool isPaused() const override;
+
+    // Frames of silence played before the first audible one since the last stop or start of a
+    // request (the primer's delay and what of espeak-ng's opening silence is left); none until a
+    // sound has played.
+    std::optional<qint64> framesBeforeFirstSound() const;
 
 private:
     // State shared with the worker and the audio thread; outlives this object while they hold it.

@@ -87,13 +87,18 @@ EspeakWorker::~EspeakWorker() {
         thread_.join();
 }
 
+void EspeakWorker::waitStarted() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return started_; });
+}
+
 void EspeakWorker::waitReady() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return ready_; });
 }
 
 int EspeakWorker::sampleRate() {
-    waitReady();
+    waitStarted();
     return sampleRate_;
 }
 
@@ -121,6 +126,12 @@ void EspeakWorker::run() {
     // 20 ms buffers: the first audio of a text reaches the output after one short block.
     const int rate =
         espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, espeakINITIALIZE_DONT_EXIT);
+    {
+        std::lock_guard lock(mutex_);
+        sampleRate_ = qMax(rate, 0);
+        started_ = true;
+    }
+    changed_.notify_all();
     QList<SpeechVoice> voices;
     if (rate > 0) {
         espeak_SetSynthCallback(synthCallback);
@@ -139,7 +150,6 @@ void EspeakWorker::run() {
     }
     {
         std::lock_guard lock(mutex_);
-        sampleRate_ = qMax(rate, 0);
         voices_ = voices;
         ready_ = true;
     }

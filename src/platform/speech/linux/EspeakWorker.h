@@ -47,12 +47,16 @@ public:
 private:
     EspeakWorker();
     void run();
+    // The sample rate is known once the library has started; the voices once they are listed,
+    // which takes as long again and which the first job's output need not wait for.
+    void waitStarted();
     void waitReady();
     void synthesize(EspeakJob& job);
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<EspeakJob> jobs_;
+    bool started_ = false;
     bool ready_ = false;
     bool quit_ = false;
     int sampleRate_ = 0;

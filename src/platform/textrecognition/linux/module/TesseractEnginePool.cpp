@@ -1,5 +1,6 @@
 #include <leptonica/allheaders.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <tesseract/baseapi.h>
 #ifdef ZETO_HAVE_OPENMP
 #include <omp.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/textrecognition/TesseractEngines.h"
+#include "platform/textrecognition/linux/TesseractModule.h"
 
 namespace zeto {
 namespace {
@@ -47,7 +49,10 @@ Pix* greyPix(const QImage& image) {
 
 class LibraryEngines final : public TesseractEngines {
 public:
-    explicit LibraryEngines(Setup setup) : setup_(std::move(setup)), reaper_([this] { reap(); }) {}
+    explicit LibraryEngines(Setup setup) : setup_(std::move(setup)), reaper_([this] { reap(); }) {
+        // Named, so that it is told from threads the library starts.
+        pthread_setname_np(reaper_.native_handle(), "zeto ocr reaper");
+    }
 
     ~LibraryEngines() override {
         {
@@ -188,8 +193,9 @@ private:
 
 }  // namespace
 
-std::shared_ptr<TesseractEngines> makeTesseractEngines(TesseractEngines::Setup setup) {
-    return std::make_shared<LibraryEngines>(std::move(setup));
-}
-
 }  // namespace zeto
+
+extern "C" ZETO_TESSERACT_MODULE_EXPORT zeto::TesseractEngines* zetoTesseractEngines(
+    zeto::TesseractEngines::Setup* setup) {
+    return new zeto::LibraryEngines(std::move(*setup));
+}

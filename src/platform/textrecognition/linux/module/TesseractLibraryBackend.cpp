@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/textrecognition/TextRecognizerBackend.h"
+#include "platform/textrecognition/linux/TesseractModule.h"
 
 namespace zeto {
 namespace {
@@ -125,8 +126,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TextRecognizerBackend> makeOnDeviceTextRecognizerBackend() {
-    return std::make_unique<TesseractLibraryBackend>();
-}
-
 }  // namespace zeto
+
+extern "C" ZETO_TESSERACT_MODULE_EXPORT zeto::TextRecognizerBackend* zetoTesseractBackend() {
+    return new zeto::TesseractLibraryBackend();
+}

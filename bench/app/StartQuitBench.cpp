@@ -1,0 +1,365 @@
+// Run on the test desktop: tools/ci/with-desktop.sh build-release/bench/app/zeto_bench_start
+// [rounds]
+//
+// Start: from the launch of `zetoreader` (a set-up profile, in the tray) to its first window
+// mapped at the X server, against the same for a minimal Qt Widgets program
+// (`zeto_bench_hello_window`, one label). The windows are watched at the X server itself (a map
+// event of a window whose _NET_WM_PID is the child's), not polled by a helper program. Ours is
+// timed to its first window of any size (the tray icon, when a tray takes it) and to its first
+// window of a card's size (the ready card). Both take turns round by round, the order swapped
+// every round, warm against warm: one unmeasured launch of each first, so their files are in the
+// page cache; every launch of ours runs in the same profile, as a user's next launch does.
+// Target: ours at most 2x the minimal program, median of the rounds' ratios.
+// Quit: from SIGTERM (the quit path the tray's Quit takes) to the end of the process, once the
+// application has settled in the tray. Target: at most 0.3 s.
+// Beside the wall times: processor time of all threads up to the first window and over the whole
+// run, and the resident memory when the window appears.
+#include <poll.h>
+#include <signal.h>
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "ProcessMeasures.h"
+#include "foundation/SettingsStore.h"
+#include "platform/defaults/Defaults.h"
+#include "support/DesktopDriver.h"
+#include "support/TestEnvironment.h"
+
+using namespace zeto;
+using namespace zeto::test;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using zeto::measures::childrenCpuMilliseconds;
+using zeto::measures::peakResidentKB;
+using zeto::measures::residentKB;
+using zeto::measures::spread;
+
+double msSince(Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+// Processor time of every thread of a process so far, in ms, at nanosecond grain (the ticks of
+// /proc/PID/stat are 10 ms, as long as a whole start of the minimal program).
+double threadsCpuMs(qint64 pid) {
+    double ns = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
+}
+
+// Map events at the X server of the windows a given process shows.
+class MapWatch {
+public:
+    MapWatch() {
+        connection_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection_))
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
+        if (atom) {
+            pidAtom_ = atom->atom;
+            free(atom);
+        }
+        xcb_flush(connection_);
+        ok_ = true;
+    }
+    ~MapWatch() { xcb_disconnect(connection_); }
+    bool ok() const { return ok_; }
+
+    struct Mapped {
+        double ms = -1;
+        int width = 0;
+        int height = 0;
+    };
+    // Waits for windows of `pid` to be mapped, from `from` on, until `enough` says so or the
+    // deadline passes; `tick` runs at least every millisecond meanwhile.
+    template <typename Enough, typename Tick>
+    void watch(qint64 pid, Clock::time_point from, int timeoutMs, Enough enough, Tick tick) {
+        const int fd = xcb_get_file_descriptor(connection_);
+        while (msSince(from) < timeoutMs) {
+            tick();
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                handle(event, pid, from);
+                free(event);
+            }
+            if (enough(mapped_))
+                return;
+            pollfd wait{fd, POLLIN, 0};
+            poll(&wait, 1, 1);
+        }
+    }
+    // Window identifiers of a client that has gone are given to the next one.
+    void reset() {
+        mapped_.clear();
+        seen_.clear();
+    }
+
+private:
+    void handle(xcb_generic_event_t* event, qint64 pid, Clock::time_point from) {
+        switch (event->response_type & 0x7f) {
+            case XCB_CREATE_NOTIFY: {
+                // A new top-level window: its own map events, wherever the window manager puts it.
+                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                xcb_change_window_attributes(connection_, created->window, XCB_CW_EVENT_MASK,
+                                             &mask);
+                // Mapped before the mask took: seen here.
+                xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                    connection_, xcb_get_window_attributes(connection_, created->window), nullptr);
+                if (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED)
+                    record(created->window, pid, from);
+                free(attributes);
+                break;
+            }
+            case XCB_MAP_NOTIFY: {
+                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                record(map->window, pid, from);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    void record(xcb_window_t window, qint64 pid, Clock::time_point from) {
+        const double at = msSince(from);
+        if (std::any_of(seen_.begin(), seen_.end(), [&](xcb_window_t w) { return w == window; }))
+            return;
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        const bool ours = property && xcb_get_property_value_length(property) == 4 &&
+                          *static_cast<uint32_t*>(xcb_get_property_value(property)) == pid;
+        free(property);
+        if (!ours)
+            return;
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        seen_.push_back(window);
+        mapped_.push_back(
+            Mapped{at, geometry ? geometry->width : 0, geometry ? geometry->height : 0});
+        free(geometry);
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_atom_t pidAtom_ = XCB_ATOM_NONE;
+    bool ok_ = false;
+    std::vector<xcb_window_t> seen_;
+    std::vector<Mapped> mapped_;
+
+public:
+    const std::vector<Mapped>& mapped() const { return mapped_; }
+};
+
+// Large enough to be a window a user reads, not a tray icon.
+bool isCard(const MapWatch::Mapped& window) {
+    return window.width >= 100 && window.height >= 100;
+}
+
+struct Launch {
+    double firstWindow = -1;
+    double card = -1;
+    double running = -1;
+    double cpuAtWindow = -1;
+    double residentAtWindowMiB = -1;
+    double peakAtWindowMiB = -1;
+    double quit = -1;
+    double totalCpu = -1;
+    int exitCode = -1;
+    bool quitPathRan = false;
+};
+
+class Bench {
+public:
+    Bench()
+        : profile_(QStringLiteral(ZETO_ZETOREADER),
+                   [](AppSettings& s) { s.uiLanguage = AppLanguage::english; }) {}
+
+    Launch launch(bool ours) {
+        Launch out;
+        const QString logPath = logs_.filePath(QStringLiteral("run.log"));
+        QFile::remove(logPath);
+        QProcess process;
+        process.setProcessEnvironment(profile_.environment());
+        process.setStandardOutputFile(logPath);
+        process.setStandardErrorFile(logPath, QIODevice::Append);
+        const double cpuBefore = childrenCpuMilliseconds();
+        watch_.reset();
+        const Clock::time_point t0 = Clock::now();
+        process.start(ours ? QStringLiteral(ZETO_ZETOREADER) : QStringLiteral(ZETO_HELLO_WINDOW),
+                      {});
+        if (!process.waitForStarted(10000))
+            return out;
+        const qint64 pid = process.processId();
+        QFile log(logPath);
+        auto readLog = [&] {
+            if (out.running < 0 && ours) {
+                if (!log.isOpen())
+                    log.open(QIODevice::ReadOnly);
+                if (log.readAll().contains("ZetoReader is running."))
+                    out.running = msSince(t0);
+                log.seek(0);
+            }
+        };
+        bool measured = false;
+        watch_.watch(
+            pid, t0, 20000,
+            [&](const std::vector<MapWatch::Mapped>& mapped) {
+                if (!mapped.empty() && !measured) {
+                    measured = true;
+                    out.cpuAtWindow = threadsCpuMs(pid);
+                    out.residentAtWindowMiB = residentKB(pid) / 1024.0;
+                    out.peakAtWindowMiB = peakResidentKB(pid) / 1024.0;
+                }
+                const bool card = std::any_of(mapped.begin(), mapped.end(), isCard);
+                return card && (!ours || out.running >= 0);
+            },
+            readLog);
+        const auto& mapped = watch_.mapped();
+        if (!mapped.empty())
+            out.firstWindow = mapped.front().ms;
+        for (const auto& window : mapped)
+            if (isCard(window)) {
+                out.card = window.ms;
+                break;
+            }
+        if (ours) {
+            // Settled in the tray: what the start set going has finished.
+            waitUntil([] { return false; }, 1500);
+            const Clock::time_point asked = Clock::now();
+            ::kill(pid_t(pid), SIGTERM);
+            if (process.waitForFinished(15000))
+                out.quit = msSince(asked);
+            out.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+            QFile whole(logPath);
+            out.quitPathRan =
+                whole.open(QIODevice::ReadOnly) && whole.readAll().contains("Quitting: saving");
+        } else {
+            process.kill();
+        }
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+        out.totalCpu = childrenCpuMilliseconds() - cpuBefore;
+        return out;
+    }
+    bool ok() const { return watch_.ok(); }
+
+private:
+    RunningApp profile_;
+    QTemporaryDir logs_;
+    MapWatch watch_;
+};
+
+double loadAverage() {
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').value(0).toDouble() : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    // `--profile HOME`: writes the set-up profile the launches run in there, for a profiler's run.
+    if (QCoreApplication::arguments().value(1) == QLatin1String("--profile")) {
+        const QString home = QCoreApplication::arguments().value(2);
+        AppSettings settings = AppSettings::defaults();
+        settings.uiLanguage = AppLanguage::english;
+        auto defaults =
+            makeSuiteDefaults(home + QStringLiteral("/.config/ZetoReader/ZetoReader.ini"));
+        SettingsStore::save(settings, *defaults);
+        return defaults->sync() ? 0 : 1;
+    }
+    const int rounds =
+        std::max(1, QCoreApplication::arguments().value(1, QStringLiteral("9")).toInt());
+    TrayHost tray;
+    Bench bench;
+    if (!bench.ok()) {
+        std::fprintf(stderr, "No X display to watch: run this on the test desktop.\n");
+        return 1;
+    }
+    std::printf("tray host %s; load %.2f\n", tray.isUp() ? "up" : "missing", loadAverage());
+    // Unmeasured: the files of both into the page cache.
+    bench.launch(true);
+    bench.launch(false);
+
+    QList<double> window, card, running, quit, hello, ratioWindow, ratioCard;
+    QList<double> cpuOurs, cpuHello, totalOurs, totalHello, rssOurs, rssHello, peakOurs;
+    bool quitsClean = true;
+    for (int round = 0; round < rounds; ++round) {
+        Launch ours, theirs;
+        if (round % 2 == 0) {
+            ours = bench.launch(true);
+            theirs = bench.launch(false);
+        } else {
+            theirs = bench.launch(false);
+            ours = bench.launch(true);
+        }
+        std::printf(
+            "round %d: zetoreader first window %.1f ms, card %.1f ms, running %.1f ms, cpu %.1f "
+            "ms, rss %.1f MiB (peak %.1f); quit %.1f ms (exit %d%s), cpu of the run %.0f ms | "
+            "hello window %.1f ms, cpu %.1f ms, rss %.1f MiB\n",
+            round + 1, ours.firstWindow, ours.card, ours.running, ours.cpuAtWindow,
+            ours.residentAtWindowMiB, ours.peakAtWindowMiB, ours.quit, ours.exitCode,
+            ours.quitPathRan ? "" : ", NO QUIT PATH", ours.totalCpu, theirs.card,
+            theirs.cpuAtWindow, theirs.residentAtWindowMiB);
+        std::fflush(stdout);
+        quitsClean = quitsClean && ours.exitCode == 0 && ours.quitPathRan;
+        window << ours.firstWindow;
+        card << ours.card;
+        running << ours.running;
+        quit << ours.quit;
+        hello << theirs.card;
+        if (theirs.card > 0) {
+            ratioWindow << ours.firstWindow / theirs.card;
+            ratioCard << ours.card / theirs.card;
+        }
+        cpuOurs << ours.cpuAtWindow;
+        cpuHello << theirs.cpuAtWindow;
+        totalOurs << ours.totalCpu;
+        totalHello << theirs.totalCpu;
+        rssOurs << ours.residentAtWindowMiB;
+        peakOurs << ours.peakAtWindowMiB;
+        rssHello << theirs.residentAtWindowMiB;
+    }
+    std::printf("load %.2f\nmin / median / max over %d rounds:\n", loadAverage(), rounds);
+    std::printf("  zetoreader first window    %s ms\n", qPrintable(spread(window)));
+    std::printf("  zetoreader ready card      %s ms\n", qPrintable(spread(card)));
+    std::printf("  zetoreader \"is running\"    %s ms\n", qPrintable(spread(running)));
+    std::printf("  hello window               %s ms\n", qPrintable(spread(hello)));
+    std::printf("  ratio first window / hello %s (target: median at most 2)\n",
+                qPrintable(spread(ratioWindow)));
+    std::printf("  ratio ready card / hello   %s\n", qPrintable(spread(ratioCard)));
+    std::printf("  cpu to the window          ours %s ms, hello %s ms\n",
+                qPrintable(spread(cpuOurs)), qPrintable(spread(cpuHello)));
+    std::printf("  cpu of the whole run       ours %s ms, hello %s ms\n",
+                qPrintable(spread(totalOurs)), qPrintable(spread(totalHello)));
+    std::printf("  rss at the window          ours %s MiB (peak %s), hello %s MiB\n",
+                qPrintable(spread(rssOurs)), qPrintable(spread(peakOurs)),
+                qPrintable(spread(rssHello)));
+    std::printf("  quit (SIGTERM to exit)     %s ms (target: at most 300)%s\n",
+                qPrintable(spread(quit)), quitsClean ? "" : "; a quit did not end cleanly");
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "platform/textrecognition/linux/TesseractModule.h"
+
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <mutex>
+
+namespace zeto {
+namespace {
+
+struct Module {
+    ZetoTesseractEnginesMaker engines = nullptr;
+    ZetoTesseractBackendMaker backend = nullptr;
+    QString error;
+};
+
+// Beside the executable in a build, in ../lib/zetoreader when installed, else where this build
+// made it (test programs live in folders of their own). Never closed: its engines and their
+// threads may live as long as the process.
+const Module& module() {
+    static const Module loaded = [] {
+        Module out;
+        QStringList candidates;
+        if (QCoreApplication::instance()) {
+            const QString folder = QCoreApplication::applicationDirPath();
+            candidates << folder + QStringLiteral("/libzeto-tesseract.so")
+                       << folder + QStringLiteral("/../lib/zetoreader/libzeto-tesseract.so");
+        }
+        candidates << QStringLiteral(ZETO_TESSERACT_MODULE_PATH);
+        for (const QString& path : candidates) {
+            if (!QFileInfo(path).isFile())
+                continue;
+            void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) {
+                out.error = QString::fromLocal8Bit(dlerror());
+                continue;
+            }
+            out.engines =
+                reinterpret_cast<ZetoTesseractEnginesMaker>(dlsym(handle, "zetoTesseractEngines"));
+            out.backend =
+                reinterpret_cast<ZetoTesseractBackendMaker>(dlsym(handle, "zetoTesseractBackend"));
+            if (out.engines && out.backend)
+                return out;
+            out.error = QStringLiteral("%1 lacks its entry points").arg(path);
+            out.engines = nullptr;
+            out.backend = nullptr;
+        }
+        if (out.error.isEmpty())
+            out.error = QStringLiteral("libzeto-tesseract.so was not found");
+        return out;
+    }();
+    return loaded;
+}
+
+// Made on the first read: making the recogniser at start opens nothing.
+class LazyEngines final : public TesseractEngines {
+public:
+    explicit LazyEngines(Setup setup) : setup_(std::move(setup)) {}
+
+    QString readTSV(const QImage& image) override { return engines().readTSV(image); }
+    int loadedEngines() const override {
+        std::lock_guard lock(mutex_);
+        return engines_ ? engines_->loadedEngines() : 0;
+    }
+
+private:
+    TesseractEngines& engines() {
+        std::lock_guard lock(mutex_);
+        if (!engines_) {
+            const Module& loaded = module();
+            if (!loaded.engines)
+                throw TesseractEnginesUnavailable(
+                    QStringLiteral("Text recognition could not be loaded: %1")
+                        .arg(loaded.error)
+                        .toStdString());
+            engines_.reset(loaded.engines(&setup_));
+        }
+        return *engines_;
+    }
+
+    mutable std::mutex mutex_;
+    Setup setup_;
+    std::unique_ptr<TesseractEngines> engines_;
+};
+
+class LazyBackend final : public TextRecognizerBackend {
+public:
+    QStringList supportedRecognitionLanguages() override {
+        return backend().supportedRecognitionLanguages();
+    }
+    QList<TextObservation> recognize(const QImage& image, const QStringList& languages) override {
+        return backend().recognize(image, languages);
+    }
+
+private:
+    TextRecognizerBackend& backend() {
+        if (!backend_) {
+            const Module& loaded = module();
+            if (!loaded.backend)
+                throw TextRecognizerBackendError(
+                    QStringLiteral("Text recognition could not be loaded: %1")
+                        .arg(loaded.error)
+                        .toStdString());
+            backend_.reset(loaded.backend());
+        }
+        return *backend_;
+    }
+
+    std::unique_ptr<TextRecognizerBackend> backend_;
+};
+
+}  // namespace
+
+std::shared_ptr<TesseractEngines> makeTesseractEngines(TesseractEngines::Setup setup) {
+    return std::make_shared<LazyEngines>(std::move(setup));
+}
+
+std::unique_ptr<TextRecognizerBackend> makeOnDeviceTextRecognizerBackend() {
+    return std::make_unique<LazyBackend>();
+}
+
+}  // namespace zeto

@@ -115,6 +115,13 @@ int main(int argc, char** argv) {
     }
 
     applyInterfaceLocale(Localization::shared().language);
+    // Reading a document's text needs no windows, fonts or platform plugin, whose start would
+    // cost more than a short document's whole import.
+    if (mode.kind == LaunchMode::Kind::extract) {
+        QCoreApplication application(argc, argv);
+        installLogSink(makeSystemLogSink().release());
+        runDocumentImportDiagnostic(mode.arguments.value(0));
+    }
     QApplication application(argc, argv);
     ZRInterfaceDirection::install();
     // Qt's own file panels, colour panels and standard buttons speak the interface's language.
@@ -149,8 +156,6 @@ int main(int argc, char** argv) {
             runSpeechBenchmark(mode.arguments);
         case Kind::ocrBench:
             std::exit(runOCRBench(mode.arguments));
-        case Kind::extract:
-            runDocumentImportDiagnostic(mode.arguments.value(0));
         case Kind::interactive:
             break;
         default:

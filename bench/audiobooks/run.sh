@@ -23,26 +23,37 @@ while n < 10000:
 open(sys.argv[1], "w").write(" ".join(out))
 PY
 
-# paired RUNS "THEIRS" OURS...: runs both commands RUNS times, one after the other, and prints each
-# one's median wall time and ours over theirs.
+# paired RUNS "THEIRS" OURS...: one unmeasured run of each (both warm), then ours and theirs in
+# turn RUNS times; prints each one's median wall time, processor time and peak memory (of its
+# largest process), and the median of the rounds' ratios ours / theirs.
 paired() {
   python3 - "$@" <<'PY'
-import statistics, subprocess, sys, time
+import os, statistics, subprocess, sys, tempfile
 runs, theirs, ours = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
 def once(cmd, shell):
-    start = time.monotonic()
-    subprocess.run(cmd, shell=shell, check=True, timeout=900)
-    return time.monotonic() - start
+    with tempfile.NamedTemporaryFile("r") as times:
+        timed = ["/usr/bin/time", "-o", times.name, "-f", "%e %U %S %M"]
+        subprocess.run(timed + (["sh", "-c", cmd] if shell else cmd), check=True, timeout=900,
+                       stdout=subprocess.DEVNULL)
+        wall, user, system, peak = times.read().split()
+    return float(wall), float(user) + float(system), int(peak) / 1024
+once(ours, False)
+once(theirs, True)
 a, b = [], []
 for _ in range(runs):
-    b.append(once(ours, False))
-    a.append(once(theirs, True))
-ma, mb = statistics.median(a), statistics.median(b)
-print(f"ours {mb:.3f} s, theirs {ma:.3f} s (medians of {runs}), ratio {mb / ma:.2f}")
+    a.append(once(ours, False))
+    b.append(once(theirs, True))
+def medians(rows):
+    return [statistics.median(r[i] for r in rows) for i in range(3)]
+(aw, ac, am), (bw, bc, bm) = medians(a), medians(b)
+ratios = [x[0] / y[0] for x, y in zip(a, b)]
+print(f"ours {aw:.3f} s, {ac:.2f} s processor, {am:.1f} MiB; theirs {bw:.3f} s, {bc:.2f} s "
+      f"processor, {bm:.1f} MiB (warm, medians of {runs} rounds in turn); ratio "
+      f"{statistics.median(ratios):.2f} ({min(ratios):.2f} to {max(ratios):.2f})")
 PY
 }
 
-echo "== on-device conversion, 10,000 words (ours / espeak-ng | lame)"
+echo "== on-device conversion, 10,000 words (ours / espeak-ng | lame; at most 0.3)"
 paired 5 "espeak-ng -v en-us --stdout -f $work/words.txt | lame --silent -q 2 -V 4 - $work/pipe.mp3" \
   "$bench" convert "$work/words.txt" "$work/book.mp3"
 

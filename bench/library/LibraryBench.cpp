@@ -1,5 +1,6 @@
-// Whole-process timings of `zetoreader --extract` against pdftotext on a 300-page PDF and against
-// pandoc on a 100-chapter EPUB, with their ratios; then the time and peak memory of importing
+// Whole-process timings of `zetoreader --extract` against pdftotext on a 300-page PDF, against
+// docx2txt on a 200-page Word document and against pandoc on a 100-chapter EPUB, with wall and
+// processor time, peak memory and their ratios; then the time and peak memory of importing
 // hostile books (a few hundred kilobytes that expand to gigabytes) against their bounds.
 // Usage: zeto_bench_library [runs]
 #include <QCoreApplication>
@@ -13,41 +14,76 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 
+#include "ProcessMeasures.h"
 #include "support/HostileBooks.h"
 
 namespace {
 
 const QString zetoreader = QStringLiteral(ZETO_BINARY_DIR "/zetoreader");
 
-double medianSeconds(const QString& program, const QStringList& arguments, int runs) {
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        process.waitForFinished(-1);
-        times << timer.nsecsElapsed() / 1e9;
-        if (process.exitCode() != 0)
-            std::fprintf(stderr, "%s exited %d\n", qPrintable(program), process.exitCode());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+// One whole-process run: wall and processor seconds, and the peak resident memory, as the
+// kernel counted them for that process alone.
+struct Run {
+    double wall = 0;
+    double processor = 0;
+    double peakMiB = 0;
+};
+
+Run runOnce(const QString& program, const QStringList& arguments) {
+    QTemporaryFile times;
+    times.open();
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QStringLiteral("/usr/bin/time"),
+                  QStringList{QStringLiteral("-o"), times.fileName(), QStringLiteral("-f"),
+                              QStringLiteral("%e %U %S %M"), program} +
+                      arguments);
+    process.waitForFinished(-1);
+    if (process.exitCode() != 0)
+        std::fprintf(stderr, "%s exited %d\n", qPrintable(program), process.exitCode());
+    const QList<QByteArray> fields = times.readAll().trimmed().split(' ');
+    if (fields.size() < 4)
+        return {};
+    return {fields[0].toDouble(), fields[1].toDouble() + fields[2].toDouble(),
+            fields[3].toDouble() / 1024.0};
 }
 
+// Ours and theirs in turn, round by round, after one run of each that is not counted (so both
+// are warm: their files and libraries in the page cache); the ratio is the median of the rounds'.
 void compare(const char* what, const QStringList& ours, const QString& program,
              const QStringList& theirs, int runs, double allowed) {
-    const double a = medianSeconds(zetoreader, ours, runs);
-    const double b = medianSeconds(program, theirs, runs);
-    std::printf("%s: zetoreader --extract %.3f s, %s %.3f s, ratio %.2f (at most %.1f)\n", what, a,
-                qPrintable(program), b, a / b, allowed);
+    using zeto::measures::median;
+    runOnce(zetoreader, ours);
+    runOnce(program, theirs);
+    QList<double> oursWall, oursCPU, oursPeak, theirsWall, theirsCPU, theirsPeak, ratios;
+    for (int i = 0; i < runs; ++i) {
+        const Run a = runOnce(zetoreader, ours);
+        const Run b = runOnce(program, theirs);
+        oursWall << a.wall;
+        oursCPU << a.processor;
+        oursPeak << a.peakMiB;
+        theirsWall << b.wall;
+        theirsCPU << b.processor;
+        theirsPeak << b.peakMiB;
+        if (b.wall > 0)
+            ratios << a.wall / b.wall;
+    }
+    std::printf(
+        "%s (warm, %d rounds in turn, medians): zetoreader --extract %.3f s, %.2f s processor, "
+        "%.1f MiB; %s %.3f s, %.2f s processor, %.1f MiB; ratio %.2f (%.2f to %.2f), at most "
+        "%.1f\n",
+        what, runs, median(oursWall), median(oursCPU), median(oursPeak), qPrintable(program),
+        median(theirsWall), median(theirsCPU), median(theirsPeak), median(ratios),
+        *std::min_element(ratios.begin(), ratios.end()),
+        *std::max_element(ratios.begin(), ratios.end()), allowed);
+    std::fflush(stdout);
 }
 
 QString makePDF(const QString& path, int pages) {
@@ -117,6 +153,62 @@ QString makeEPUB(const QString& folder, const QString& name, const QList<QByteAr
     }
     const QString archive = folder + QLatin1Char('/') + name + QStringLiteral(".epub");
     zip(staging, archive, names);
+    return archive;
+}
+
+// A Word document of `pages` pages of about 450 words, in paragraphs of runs (some bold, some
+// italic), every fifth paragraph right to left in Hebrew, a page break after each page.
+QString makeDOCX(const QString& folder, int pages) {
+    const QString staging = folder + QStringLiteral("/docx.d");
+    writeFile(staging + "/[Content_Types].xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+              "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
+              "Extension=\"rels\" ContentType=\"application/"
+              "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+              "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+              "ContentType=\"application/"
+              "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>");
+    writeFile(
+        staging + "/_rels/.rels",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+        "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+    writeFile(staging + "/docProps/core.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cp:coreProperties "
+              "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/"
+              "core-properties\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>A "
+              "Report</dc:title></cp:coreProperties>");
+    const QByteArray english =
+        "the reader listens to every word while it is spoken and follows the marks on the page ";
+    const QByteArray hebrew =
+        "\xD7\x94\xD7\xA7\xD7\x95\xD7\xA8\xD7\x90 \xD7\x9E\xD7\xA7\xD7\xA9\xD7\x99\xD7\x91 "
+        "\xD7\x9C\xD7\xA1\xD7\xA4\xD7\xA8 \xD7\x91\xD7\xA7\xD7\x95\xD7\x9C "
+        "\xD7\xA9\xD7\xA7\xD7\x98 ";
+    QByteArray body;
+    for (int page = 0; page < pages; ++page) {
+        for (int paragraph = 0; paragraph < 6; ++paragraph) {
+            const bool rtl = paragraph % 5 == 4;
+            body += rtl ? "<w:p><w:pPr><w:bidi/></w:pPr>" : "<w:p>";
+            for (int run = 0; run < 5; ++run) {
+                const char* style = run == 1   ? "<w:rPr><w:b/></w:rPr>"
+                                    : run == 3 ? "<w:rPr><w:i/></w:rPr>"
+                                               : "";
+                body += "<w:r>" + QByteArray(style) + "<w:t xml:space=\"preserve\">" +
+                        (rtl ? hebrew.repeated(3) : english) + "</w:t></w:r>";
+            }
+            body += "</w:p>";
+        }
+        body += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+    }
+    writeFile(staging + "/word/document.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
+              "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+                  body + "</w:body></w:document>");
+    const QString archive = folder + QStringLiteral("/report.docx");
+    zip(staging, archive,
+        {QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
+         QStringLiteral("docProps/core.xml"), QStringLiteral("word/document.xml")});
     return archive;
 }
 
@@ -234,7 +326,11 @@ int main(int argc, char** argv) {
 
     const QString pdf = makePDF(dir.filePath(QStringLiteral("300-pages.pdf")), 300);
     compare("300-page PDF", {QStringLiteral("--extract"), pdf}, QStringLiteral("pdftotext"),
-            {pdf, QStringLiteral("-")}, runs, 1.5);
+            {pdf, QStringLiteral("-")}, runs, 1.0);
+
+    const QString docx = makeDOCX(dir.path(), 200);
+    compare("200-page DOCX", {QStringLiteral("--extract"), docx}, QStringLiteral("docx2txt"),
+            {docx, QStringLiteral("-")}, runs, 1.0);
 
     QList<QByteArray> spine;
     QList<std::pair<QString, QByteArray>> chapters;

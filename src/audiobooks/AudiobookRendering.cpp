@@ -13,9 +13,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 #include <QUuid>
 
+#include <algorithm>
+#include <chrono>
+#include <deque>
 #include <exception>
 #include <future>
 #include <memory>
@@ -54,23 +58,58 @@ void renderSpeechToWAV(const QString& text, const AppSettings& settings, const Q
         throw RenderError(RenderError::Kind::producedNoAudio);
 }
 
-// Encodes on `pool`'s thread, never on the caller's (a QFuture's wait runs a task not yet taken
-// on the waiting thread), and returns once the MP3 is written; the encoder's errors are rethrown.
-void encodeOn(QThreadPool& pool, const QString& wav, const QString& mp3) {
-    const auto encoded = std::make_shared<std::promise<void>>();
-    std::future<void> done = encoded->get_future();
-    pool.start([encoded, wav, mp3] {
+// A section's on-device speech as the bytes of a WAV file; the file itself is gone before this
+// returns.
+QByteArray speakSection(const QString& text, const AppSettings& settings,
+                        const CancelFlag& cancel) {
+    const QString wav = temporaryAudioPath(QStringLiteral("chapter"), QStringLiteral(".wav"));
+    QByteArray bytes;
+    try {
+        renderSpeechToWAV(text, settings, wav, {}, cancel);
+        QFile file(wav);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AudioFileError(QStringLiteral("Couldn't read \u201C%1\u201D: %2")
+                                     .arg(QFileInfo(wav).fileName(), file.errorString()));
+        bytes = file.readAll();
+    } catch (...) {
+        removeTemporaryFile(wav);
+        throw;
+    }
+    removeTemporaryFile(wav);
+    return bytes;
+}
+
+// Encodes on `pool`'s threads, never on the caller's (a QFuture's wait runs a task not yet taken
+// on the waiting thread); the future holds the MP3 frames or the encoder's error.
+std::future<QByteArray> encodeOn(QThreadPool& pool, const QByteArray& wav) {
+    const auto encoded = std::make_shared<std::promise<QByteArray>>();
+    std::future<QByteArray> done = encoded->get_future();
+    pool.start([encoded, wav] {
         try {
-            MP3Encoder::encode(wav, mp3);
-            encoded->set_value();
+            encoded->set_value(MP3Encoder::encodeWAV(wav));
         } catch (...) {
             encoded->set_exception(std::current_exception());
         }
     });
-    done.get();
+    return done;
 }
 
+// A section spoken and on its way through an encoder.
+struct PendingChapter {
+    int position = 0;
+    int sectionIndex = 0;
+    std::future<QByteArray> mp3;
+
+    bool encoded() const {
+        return mp3.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+};
+
 }  // namespace
+
+int audiobookEncoderCount() {
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+}
 
 void renderOnDeviceChapter(const QString& text, const AppSettings& settings,
                            const QString& chapterPath, const CancelFlag& cancel) {
@@ -104,49 +143,60 @@ QList<AudiobookChapter> renderAudiobook(const QStringList& sections,
 
     MP3StreamWriter writer(destination);
     QList<AudiobookChapter> chapters;
-    const auto appendChapter = [&](int position, int sectionIndex, const QString& mp3) {
-        QFile file(mp3);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        file.close();
-        if (!bytes.isEmpty()) {
-            const double start = writer.append(bytes);
-            if (!starts || starts->contains(sectionIndex))
-                chapters.append(AudiobookChapter{sectionIndex, start});
-            if (progress)
-                progress(double(position + 1) / double(items.size()));
-        }
-        removeTemporaryFile(mp3);
+    const auto appendChapter = [&](int position, int sectionIndex, const QByteArray& bytes) {
+        if (bytes.isEmpty())
+            return;
+        const double start = writer.append(bytes);
+        if (!starts || starts->contains(sectionIndex))
+            chapters.append(AudiobookChapter{sectionIndex, start});
+        if (progress)
+            progress(double(position + 1) / double(items.size()));
     };
 
-    // One section at a time: its WAV is encoded and gone before the next one is spoken, so the
-    // temporary folder holds one WAV and one chapter MP3 at most. The encoder is started from a
-    // thread of its own: Qt starts programs with a vfork-like clone, after which ThreadSanitizer
-    // loses the starting thread's synchronisation and would take the conversion's reads of its
-    // cancel flag for races.
-    QThreadPool encoder;
-    encoder.setMaxThreadCount(1);
-    QString currentWAV;
+    // The voice speaks one section after another while earlier sections are encoded beside it,
+    // each encoder taking its WAV on its standard input and giving back the MP3 frames: the
+    // temporary folder holds the one WAV being spoken and no chapter MP3. The encoders are
+    // started from threads of their own: Qt starts programs with a vfork-like clone, after
+    // which ThreadSanitizer loses the starting thread's synchronisation and would take the
+    // conversion's reads of its cancel flag for races.
+    QThreadPool encoders;
+    const int encoderCount = audiobookEncoderCount();
+    encoders.setMaxThreadCount(encoderCount);
+    std::deque<PendingChapter> pending;
+    const auto appendFront = [&] {
+        PendingChapter front = std::move(pending.front());
+        pending.pop_front();
+        appendChapter(front.position, front.sectionIndex, front.mp3.get());
+    };
     QString currentMP3;
     try {
         for (int position = 0; position < items.size(); ++position) {
             checkCancelled(cancel);
             const auto& [sectionIndex, text] = items[position];
-            currentMP3 = temporaryAudioPath(QStringLiteral("chapter"), QStringLiteral(".mp3"));
             if (engine) {
+                currentMP3 = temporaryAudioPath(QStringLiteral("chapter"), QStringLiteral(".mp3"));
                 renderCloudChapter(text, settings, *engine, currentMP3, cancel);
-            } else {
-                currentWAV = temporaryAudioPath(QStringLiteral("chapter"), QStringLiteral(".wav"));
-                renderSpeechToWAV(text, settings, currentWAV, {}, cancel);
-                encodeOn(encoder, currentWAV, currentMP3);
-                removeTemporaryFile(currentWAV);
-                currentWAV.clear();
+                QFile file(currentMP3);
+                appendChapter(position, sectionIndex,
+                              file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+                file.close();
+                removeTemporaryFile(currentMP3);
+                currentMP3.clear();
+                continue;
             }
-            appendChapter(position, sectionIndex, currentMP3);
-            currentMP3.clear();
+            pending.push_back(PendingChapter{
+                position, sectionIndex, encodeOn(encoders, speakSection(text, settings, cancel))});
+            // Chapters join the book in order as they are done; the voice runs ahead of the
+            // oldest one by at most one section an encoder.
+            while (!pending.empty() &&
+                   (pending.front().encoded() || int(pending.size()) > encoderCount))
+                appendFront();
         }
+        while (!pending.empty()) appendFront();
         writer.finish();
     } catch (...) {
-        removeTemporaryFile(currentWAV);
+        // Encodings not yet started are dropped; those running hold no file and end on their own.
+        encoders.clear();
         removeTemporaryFile(currentMP3);
         writer.cancel();
         try {

@@ -27,6 +27,9 @@ QList<AudiobookChapter> renderAudiobook(const QStringList& sections,
                                         const QString& destination, const AudioProgress& progress,
                                         const CancelFlag& cancel = CancelFlag());
 
+// How many sections a conversion encodes at once beside the one being spoken.
+int audiobookEncoderCount();
+
 // One section with the on-device voices into an MP3 file.
 void renderOnDeviceChapter(const QString& text, const AppSettings& settings,
                            const QString& chapterPath, const CancelFlag& cancel = CancelFlag());

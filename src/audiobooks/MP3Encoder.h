@@ -31,6 +31,9 @@ private:
 
 // Throws EncodeError, or the launch error of a program that cannot start.
 void encode(const QString& inputPath, const QString& outputPath);
+// The MP3 frames of a whole WAV file's bytes, through the encoder's standard input and output:
+// the same frames `encode` writes, without the header frame at the start. Throws as `encode`.
+QByteArray encodeWAV(const QByteArray& wav);
 
 // How long an encoding of an input of `bytes` may run before the encoder is stopped.
 double timeLimitSeconds(qint64 bytes);

@@ -16,6 +16,15 @@ namespace {
 
 constexpr int headerBytes = 44;
 
+// std::lround(clamped * 32767), halves away from zero (and silence for a NaN), in steps the
+// compiler can run on many samples at once: below 2^23 a float minus its whole part is exact.
+inline qint16 int16Sample(float value) {
+    const float scaled = std::clamp(value == value ? value : 0.0f, -1.0f, 1.0f) * 32767.0f;
+    const float whole = std::trunc(scaled);
+    const float fraction = scaled - whole;
+    return qint16(whole + (fraction >= 0.5f ? 1.0f : fraction <= -0.5f ? -1.0f : 0.0f));
+}
+
 QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
@@ -107,12 +116,10 @@ void WAVSink::writeFrames(const PcmBuffer& buffer) {
     const int channels = target_->channels;
     scratch_.resize(qsizetype(frames * channels * 2));
     auto* out = reinterpret_cast<uchar*>(scratch_.data());
-    for (qint64 i = 0; i < frames; ++i) {
-        for (int c = 0; c < channels; ++c) {
-            const float v = std::clamp(buffer.channels[size_t(c)][size_t(i)], -1.0f, 1.0f);
-            const auto sample = qint16(std::lround(v * 32767.0f));
-            qToLittleEndian<qint16>(sample, out + (i * channels + c) * 2);
-        }
+    for (int c = 0; c < channels; ++c) {
+        const float* in = buffer.channels[size_t(c)].data();
+        for (qint64 i = 0; i < frames; ++i)
+            qToLittleEndian<qint16>(int16Sample(in[i]), out + (i * channels + c) * 2);
     }
     if (file_->write(scratch_) != scratch_.size())
         throw AudioFileError(QStringLiteral("Couldn't write \u201C%1\u201D: %2")

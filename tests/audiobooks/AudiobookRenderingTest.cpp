@@ -106,14 +106,15 @@ TEST_F(AudiobookConversion, ManySectionsStayInTheirOrder) {
     }
 }
 
-// A slow encoder, so that a section's WAV or chapter MP3 kept while the next section is spoken
-// would be seen. The temporary folder never holds more than one WAV and one chapter MP3, and the
-// book is the one its sections make when each is rendered and appended on its own.
-TEST_F(AudiobookConversion, OneWAVAtATimeInTheTemporaryFolderAndTheSameBook) {
+// A slow encoder, so that the encoders running side by side, and a section's WAV or chapter MP3
+// kept while the next section is spoken, would be seen. Several sections are encoded at once,
+// the temporary folder never holds more than one WAV and no chapter MP3, and the book is the one
+// its sections make when each is rendered to a file and appended on its own.
+TEST_F(AudiobookConversion, SectionsAreEncodedSideBySideWithOneWAVAtATimeIntoTheSameBook) {
     const std::optional<AudioEncoderLocator::Encoder> real = AudioEncoderLocator::find();
     ASSERT_TRUE(real);
     QStringList sections;
-    for (int i = 0; i < 5; ++i) sections << QStringLiteral("One sentence. ").repeated(i % 3 + 1);
+    for (int i = 0; i < 6; ++i) sections << QStringLiteral("One sentence. ").repeated(i % 3 + 1);
     const QString expected = folder.filePath(QStringLiteral("Expected.mp3"));
     QList<double> expectedStarts;
     {
@@ -128,21 +129,28 @@ TEST_F(AudiobookConversion, OneWAVAtATimeInTheTemporaryFolderAndTheSameBook) {
     }
 
     QTemporaryDir programs;
+    const QString running = programs.filePath(QStringLiteral("running"));
+    ASSERT_TRUE(QDir().mkpath(running));
     const QString slow = programs.filePath(QFileInfo(real->path).fileName());
-    ASSERT_TRUE(test::writeFile(
-        slow, QStringLiteral("#!/bin/sh\nsleep 0.3\nexec '%1' \"$@\"\n").arg(real->path).toUtf8()));
+    ASSERT_TRUE(
+        test::writeFile(slow, QStringLiteral("#!/bin/sh\ntouch '%1'/$$\nsleep 0.3\n'%2' "
+                                             "\"$@\"\nstatus=$?\nrm '%1'/$$\nexit $status\n")
+                                  .arg(running, real->path)
+                                  .toUtf8()));
     QFile::setPermissions(slow, QFile::ReadOwner | QFile::ExeOwner);
     AudioEncoderLocator::searchPlaces() = {};
     if (real->kind == AudioEncoderLocator::Encoder::Kind::lame)
         AudioEncoderLocator::searchPlaces().lamePaths = {slow};
     else
         AudioEncoderLocator::searchPlaces().ffmpegPaths = {slow};
-    // The folder is watched for as long as the conversion runs.
+    // The folders are watched for as long as the conversion runs.
     int mostWAVs = 0;
     int mostChapters = 0;
+    int mostEncoders = 0;
     std::atomic<bool> converting = true;
     std::thread watcher([&] {
         const QDir temporary(paths::temporaryFolder());
+        const QDir encoders(running);
         while (converting) {
             const auto count = [&](const QString& pattern) {
                 return int(temporary.entryList({pattern}, QDir::Files).size());
@@ -150,15 +158,17 @@ TEST_F(AudiobookConversion, OneWAVAtATimeInTheTemporaryFolderAndTheSameBook) {
             mostWAVs = std::max(mostWAVs, count(QStringLiteral("zetoreader-*.wav")));
             mostChapters =
                 std::max(mostChapters, count(QStringLiteral("zetoreader-chapter-*.mp3")));
+            mostEncoders = std::max(mostEncoders, int(encoders.entryList(QDir::Files).size()));
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
     const QList<AudiobookChapter> chapters = convert(sections);
     converting = false;
     watcher.join();
-    // Each WAV is there while it is encoded, so the watcher saw one.
-    EXPECT_EQ(mostWAVs, 1);
-    EXPECT_LE(mostChapters, 1);
+    EXPECT_LE(mostWAVs, 1);
+    EXPECT_EQ(mostChapters, 0);
+    EXPECT_LE(mostEncoders, audiobookEncoderCount());
+    EXPECT_GE(mostEncoders, std::min(2, audiobookEncoderCount()));
 
     ASSERT_EQ(chapters.size(), sections.size());
     for (int i = 0; i < chapters.size(); ++i)
@@ -200,7 +210,7 @@ TEST_F(AudiobookConversion, ChapterFilesWithoutFramesStillMarkChaptersButMakeNoB
     // An encoder that writes something that is not MP3.
     QTemporaryDir programs;
     const QString fake = programs.filePath(QStringLiteral("lame"));
-    ASSERT_TRUE(test::writeFile(fake, "#!/bin/sh\nprintf 'not audio' > \"$7\"\n"));
+    ASSERT_TRUE(test::writeFile(fake, "#!/bin/sh\ncat > /dev/null\nprintf 'not audio'\n"));
     QFile::setPermissions(fake, QFile::ReadOwner | QFile::ExeOwner);
     AudioEncoderLocator::searchPlaces() = {};
     AudioEncoderLocator::searchPlaces().lamePaths = {fake};
@@ -219,11 +229,14 @@ TEST_F(AudiobookConversion, AnEncoderThatFailsStopsTheConversionWithItsWords) {
     AudioEncoderLocator::searchPlaces() = {};
     AudioEncoderLocator::searchPlaces().lamePaths = {failing};
 
-    const auto error = conversionError<MP3Encoder::EncodeError>(fourSections);
+    const auto error =
+        conversionError<MP3Encoder::EncodeError>(QStringList(12, QStringLiteral("A section.")));
     EXPECT_EQ(error.kind(), MP3Encoder::EncodeError::Kind::failed);
     EXPECT_TRUE(error.description().contains(QStringLiteral("the disk is full")))
         << error.description().toStdString();
-    EXPECT_EQ(synthesizersMade.load(), 1) << "the conversion went on after the failure";
+    // The voice runs ahead of the first chapter's encoder by one section an encoder at most.
+    EXPECT_LE(synthesizersMade.load(), audiobookEncoderCount() + 1)
+        << "the conversion went on after the failure";
     EXPECT_FALSE(QFile::exists(destination));
 }
 

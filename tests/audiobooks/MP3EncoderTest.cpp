@@ -1,5 +1,6 @@
 #include "audiobooks/AudioEncoderLocator.h"
 #include "audiobooks/MP3Encoder.h"
+#include "audiobooks/MP3FrameScanner.h"
 
 #include "audiobooks/AudioFixtures.h"
 #include "foundation/Localization.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <utility>
 
 namespace zeto {
 namespace {
@@ -140,6 +144,38 @@ TEST_F(EncoderSearch, FailuresCarryTheEncodersWordsAndLeaveNoOutput) {
     }
 }
 
+TEST_F(EncoderSearch, BytesGoThroughTheEncodersInputAndOutput) {
+    const QByteArray wav = "RIFF and the samples";
+    const QString record = QStringLiteral("printf '%s\\n' \"$@\" > \"$0.args\"; cat > \"$0.in\"; ");
+    makeProgram(QStringLiteral("usr/ffmpeg"), record + QStringLiteral("printf mp3"));
+    EXPECT_EQ(MP3Encoder::encodeWAV(wav), "mp3");
+    EXPECT_EQ(test::readFile(path(QStringLiteral("usr/ffmpeg.args"))),
+              "-loglevel\nerror\n-f\nwav\n-i\npipe:0\n-codec:a\nlibmp3lame\n-qscale:a\n4\n-f\nmp3\n"
+              "pipe:1\n");
+    EXPECT_EQ(test::readFile(path(QStringLiteral("usr/ffmpeg.in"))), wav);
+
+    makeProgram(QStringLiteral("usr/lame"), record + QStringLiteral("printf mp3"));
+    EXPECT_EQ(MP3Encoder::encodeWAV(wav), "mp3");
+    EXPECT_EQ(test::readFile(path(QStringLiteral("usr/lame.args"))),
+              "--silent\n-q\n2\n-V\n4\n-\n-\n");
+    EXPECT_EQ(test::readFile(path(QStringLiteral("usr/lame.in"))), wav);
+
+    const std::pair<const char*, const char*> failures[] = {
+        {"cat > /dev/null; printf '\\n  bad input  \\n' >&2", "bad input"},
+        {"printf partial; exit 2", "encoder exited with status 2"},
+    };
+    for (const auto& [script, message] : failures) {
+        makeProgram(QStringLiteral("usr/lame"), QString::fromUtf8(script));
+        try {
+            MP3Encoder::encodeWAV(wav);
+            ADD_FAILURE() << script;
+        } catch (const MP3Encoder::EncodeError& error) {
+            EXPECT_EQ(error.kind(), MP3Encoder::EncodeError::Kind::failed);
+            EXPECT_EQ(error.message(), QString::fromUtf8(message));
+        }
+    }
+}
+
 TEST_F(EncoderSearch, WithoutAnEncoderNothingIsTouched) {
     const QString output = path(QStringLiteral("out.mp3"));
     ASSERT_TRUE(test::writeFile(output, "keep"));
@@ -161,6 +197,39 @@ TEST(MP3Encoder, TheInstalledEncoderTurnsAWavIntoAnMp3) {
     ASSERT_TRUE(test::writeWAV(*test::sineTone(22050, 1.0, 440), wav));
     MP3Encoder::encode(wav, mp3);
     EXPECT_NEAR(test::ffprobeSeconds(mp3), 1.0, 0.1);
+}
+
+// The frames a file would hold, from the bytes alone, with either encoder the machine has.
+TEST(MP3Encoder, TheWAVsBytesGiveTheFramesOfTheEncodedFile) {
+    QTemporaryDir folder;
+    const QString wav = folder.filePath(QStringLiteral("tone.wav"));
+    const QString mp3 = folder.filePath(QStringLiteral("tone.mp3"));
+    ASSERT_TRUE(test::writeWAV(*test::sineTone(22050, 2.0, 440), wav));
+    const auto frames = [](const QByteArray& bytes) {
+        QByteArray joined;
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+        for (const MP3FrameScanner::Frame& frame :
+             MP3FrameScanner::audioFrames(data, bytes.size()).frames)
+            joined += bytes.mid(frame.offset, frame.length);
+        return joined;
+    };
+    const AudioEncoderLocator::SearchPlaces saved = AudioEncoderLocator::searchPlaces();
+    for (const auto& [program, kind] :
+         {std::pair{"lame", Encoder::Kind::lame}, std::pair{"ffmpeg", Encoder::Kind::ffmpeg}}) {
+        const QString installed = QStringLiteral("/usr/bin/") + QLatin1String(program);
+        if (!QFileInfo(installed).isExecutable())
+            continue;
+        SCOPED_TRACE(program);
+        AudioEncoderLocator::searchPlaces() = {};
+        (kind == Encoder::Kind::lame
+             ? AudioEncoderLocator::searchPlaces().lamePaths
+             : AudioEncoderLocator::searchPlaces().ffmpegPaths) = {installed};
+        MP3Encoder::encode(wav, mp3);
+        const QByteArray fromFile = frames(test::readFile(mp3));
+        EXPECT_GT(fromFile.size(), 1000);
+        EXPECT_EQ(frames(MP3Encoder::encodeWAV(test::readFile(wav))), fromFile);
+    }
+    AudioEncoderLocator::searchPlaces() = saved;
 }
 
 }  // namespace

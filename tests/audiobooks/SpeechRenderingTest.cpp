@@ -10,6 +10,11 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace zeto {
 namespace {
@@ -149,6 +154,37 @@ TEST(WAVSink, TheFirstBufferFixesTheFormatAndLaterOnesAreConverted) {
     EXPECT_NEAR(test::ffprobeSeconds(file), 2.0, 0.01);
     const QByteArray bytes = test::readFile(file);
     EXPECT_EQ(bytes.size(), 44 + sink.framesWritten() * 2);
+}
+
+TEST(WAVSink, EachSampleIsRoundedToTheNearestStepHalvesAwayFromZero) {
+    QList<float> values;
+    // Every sample a 16-bit voice gives, each step's halfway points and their neighbours, and
+    // values past full scale.
+    for (int k = -32768; k <= 32767; ++k) {
+        values << float(k) / 32768.0f;
+        const float half = (float(k) + 0.5f) / 32767.0f;
+        values << half << std::nextafter(half, 2.0f) << std::nextafter(half, -2.0f);
+    }
+    values << 1.5f << -7.0f << std::numeric_limits<float>::infinity()
+           << -std::numeric_limits<float>::infinity() << std::numeric_limits<float>::quiet_NaN();
+    auto buffer = PcmBuffer::make(AudioFormat{22050, 1}, values.size());
+    std::copy(values.begin(), values.end(), buffer->channels[0].begin());
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("steps.wav"));
+    WAVSink sink(file);
+    sink.write(*buffer);
+    sink.close();
+    const QByteArray bytes = test::readFile(file);
+    ASSERT_EQ(bytes.size(), 44 + 2 * values.size());
+    int wrong = 0;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const float v = values[i] == values[i] ? std::clamp(values[i], -1.0f, 1.0f) : 0.0f;
+        const auto expected = qint16(std::lround(v * 32767.0f));
+        const auto written = qFromLittleEndian<qint16>(bytes.constData() + 44 + 2 * i);
+        if (written != expected && ++wrong <= 5)
+            ADD_FAILURE() << "sample " << values[i] << ": " << written << " for " << expected;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(WAVSink, AnUnwritableFileFailsTheWrite) {

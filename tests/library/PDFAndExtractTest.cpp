@@ -115,6 +115,31 @@ TEST(PDFDocumentExtractor, OneSectionPerPageWithTextAndItsTitle) {
     EXPECT_EQ(importDocument(QUrl::fromLocalFile(untitled)).title(), QStringLiteral("Plain Name"));
 }
 
+// A long document's pages are read side by side: each still comes whole, in its place, blank
+// ones left out, and a book past the text budget is still refused.
+TEST(PDFDocumentExtractor, ALongDocumentsPagesKeepTheirOrder) {
+    const QString folder = test::scratchFolder(QStringLiteral("pdf-long"));
+    QStringList pages;
+    for (int i = 0; i < 90; ++i)
+        pages << (i % 17 == 5 ? QString()
+                              : QStringLiteral("Page %1 says %2.")
+                                    .arg(i)
+                                    .arg(QStringLiteral("word ").repeated(i % 7 + 1).trimmed()));
+    const QString path = test::makePDF(folder + "/long.pdf", pages, QStringLiteral("Long"));
+    QStringList expected = pages;
+    expected.removeAll(QString());
+    EXPECT_EQ(importDocument(QUrl::fromLocalFile(path)).sections(), expected);
+
+    ImportLimits tight;
+    tight.textLength = 1000;  // the pages hold about 1 900 characters
+    try {
+        importDocument(QUrl::fromLocalFile(path), tight);
+        ADD_FAILURE() << "imported";
+    } catch (const DocumentImportError& error) {
+        EXPECT_EQ(error, DocumentImportError::unreadable(QStringLiteral("long.pdf")));
+    }
+}
+
 TEST(PDFDocumentExtractor, LockedScannedAndFakePDFsAreRefused) {
     const QString folder = test::scratchFolder(QStringLiteral("refusals"));
     const QString plain = test::makePDF(folder + "/plain.pdf", {QStringLiteral("Secret text")});

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTextBoundaryFinder>
+
+#include <iterator>
+
 #include "library/import/TextSectioning.h"
 
 namespace zeto {
@@ -24,6 +28,56 @@ TEST(NormalizeExtractedText, CleansBreaksSpacesAndBlankLines) {
         EXPECT_EQ(normalizeExtractedText(QString::fromUtf16(c.input)),
                   QString::fromUtf16(c.expected))
             << QString::fromUtf16(c.input).toStdString();
+}
+
+// The cleaner step by step, as it was first written: what the one-pass cleaner must match.
+QString normalizedStepByStep(const QString& text) {
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    s.replace(QChar(0x00A0), QLatin1Char(' '));
+    s.remove(QChar(0x0000));
+    QStringList lines;
+    bool pendingBlank = false;
+    for (QStringView line : QStringView(s).split(QLatin1Char('\n'))) {
+        QString cleaned;
+        bool inSpace = false;
+        for (QChar c : line) {
+            if (c == QLatin1Char('\t') || c == QLatin1Char(' ')) {
+                inSpace = !cleaned.isEmpty();
+                continue;
+            }
+            if (inSpace)
+                cleaned += QLatin1Char(' ');
+            inSpace = false;
+            cleaned += c;
+        }
+        if (cleaned.isEmpty()) {
+            pendingBlank = !lines.isEmpty();
+            continue;
+        }
+        if (pendingBlank)
+            lines.append(QString());
+        pendingBlank = false;
+        lines.append(cleaned);
+    }
+    return lines.join(QLatin1Char('\n')).trimmed();
+}
+
+TEST(NormalizeExtractedText, AgreesWithTheStepByStepCleanerOnMixedBreaksAndSpaces) {
+    const char16_t alphabet[] = u"ab \t\n\r\u00A0\u2003\u000B";
+    quint32 seed = 11;
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        for (int i = 0; i < 16; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const qsizetype pick = (seed >> 16) % std::size(alphabet);
+            // The last pick is the NUL, which the literal cannot hold in the middle.
+            text += pick + 1 == qsizetype(std::size(alphabet)) ? QChar(0) : QChar(alphabet[pick]);
+        }
+        EXPECT_EQ(normalizeExtractedText(text), normalizedStepByStep(text))
+            << QString::fromLatin1(text.toUtf8().toPercentEncoding()).toStdString();
+    }
 }
 
 TEST(SplitIntoSections, KeepsShortTextWholeAndDropsBlank) {
@@ -86,6 +140,47 @@ TEST(SplitIntoSections, CountsGraphemesNotCodeUnits) {
     const QString pointed = QString::fromUtf16(u"\u05E9\u05B8\u05C1").repeated(150);
     EXPECT_EQ(graphemeCount(pointed), 150);
     EXPECT_EQ(splitIntoSections(pointed, 200).size(), 1);
+}
+
+int boundaryFinderCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() >= 0) ++count;
+    return count;
+}
+
+TEST(GraphemeCount, AgreesWithTheBoundaryFinder) {
+    const char16_t* cases[] = {
+        u"",
+        u"plain words, 1,000 of them.\n\nTwo\tparagraphs",
+        u"\r\n",
+        u"a\r\nb\rc\n\rd",
+        u"caf\u00E9 cafe\u0301",
+        u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+        u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD",
+        u"\u05DE\u05BE\u05D0 \u201C\u05D0\u201D \u2014 \u2026",
+        u"soft\u00ADhyphen \u00A0\u00AD\u0301",
+        u"\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F1EE\U0001F1F1",
+        u"\u200E\u200F\u200C\u200Da\u200Db",
+        u"\uAC01\u1100\u1161\u11A8",
+        u"\u0915\u094D\u0937",
+    };
+    for (const char16_t* c : cases) {
+        const QString text = QString::fromUtf16(c);
+        EXPECT_EQ(graphemeCount(text), boundaryFinderCount(text)) << text.toStdString();
+    }
+    // Mixtures of characters that stand alone and characters that join their neighbours.
+    const char16_t alphabet[] =
+        u"aZ \n\r\u00AD\u05D0\u05BE\u05F3\u2014\u2026\u0301\u05B8\u200D\u200C";
+    quint32 seed = 7;
+    for (int round = 0; round < 400; ++round) {
+        QString text;
+        for (int i = 0; i < 12; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            text += QChar(alphabet[(seed >> 16) % (std::size(alphabet) - 1)]);
+        }
+        EXPECT_EQ(graphemeCount(text), boundaryFinderCount(text)) << text.toStdString();
+    }
 }
 
 }  // namespace

@@ -14,6 +14,20 @@ namespace zeto {
 
 namespace {
 
+// The element's name as normalizedElementName gives it, without a copy for the plain lower-case
+// ASCII names a Word body is made of; `scratch` holds any other.
+QStringView elementName(QStringView qualified, QString& scratch) {
+    for (const QChar c : qualified) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= u'A' && u <= u'Z')) {
+            scratch = normalizedElementName(qualified);
+            return scratch;
+        }
+    }
+    const qsizetype colon = qualified.indexOf(QLatin1Char(':'));
+    return colon >= 0 ? qualified.sliced(colon + 1) : qualified;
+}
+
 // Collects the text of the runs of one parse. Word stores a text box twice, once for current
 // readers (mc:Choice) and once for old ones (mc:Fallback): only the first branch of each
 // alternate-content element is read.
@@ -23,13 +37,13 @@ public:
     QString output;
 
     // False past the nesting any real document has: the rest is read as malformed.
-    bool start(const QString& name) {
-        if (openElements_.size() >= kMaxXMLDepth)
+    bool start(QStringView name) {
+        if (openIsAlternateContent_.size() >= kMaxXMLDepth)
             return false;
         const bool isBranch =
             (name == QLatin1String("choice") || name == QLatin1String("fallback")) &&
-            !openElements_.isEmpty() && openElements_.last() == QLatin1String("alternatecontent");
-        openElements_.append(name);
+            !openIsAlternateContent_.isEmpty() && openIsAlternateContent_.last();
+        openIsAlternateContent_.append(name == QLatin1String("alternatecontent"));
         if (skipDepth_ > 0) {
             ++skipDepth_;
             return true;
@@ -46,15 +60,15 @@ public:
         if (name == QLatin1String("t"))
             ++textRunDepth_;
         else if (name == QLatin1String("tab"))
-            append(QStringLiteral(" "));
+            append(u" ");
         else if (name == QLatin1String("br") || name == QLatin1String("cr"))
-            append(QStringLiteral("\n"));
+            append(u"\n");
         return true;
     }
 
-    void end(const QString& name) {
-        if (!openElements_.isEmpty())
-            openElements_.removeLast();
+    void end(QStringView name) {
+        if (!openIsAlternateContent_.isEmpty())
+            openIsAlternateContent_.removeLast();
         if (skipDepth_ > 0) {
             --skipDepth_;
             return;
@@ -64,7 +78,7 @@ public:
         if (name == QLatin1String("t"))
             textRunDepth_ = std::max(0, textRunDepth_ - 1);
         else if (name == QLatin1String("p"))
-            append(QStringLiteral("\n\n"));
+            append(u"\n\n");
     }
 
     void characters(QStringView text) {
@@ -82,7 +96,8 @@ private:
     qint64 maxLength_;
     int textRunDepth_ = 0;
     int skipDepth_ = 0;  // inside a branch already read in its other form
-    QStringList openElements_;
+    // For each open element, whether it is an alternate-content one.
+    QList<bool> openIsAlternateContent_;
     QList<bool> branchTaken_;
 };
 
@@ -93,14 +108,15 @@ QString DOCXDocumentExtractor::plainText(const QString& documentXML, qint64 maxL
     // Given as text: the declared encoding has been applied already.
     QXmlStreamReader reader(documentXML);
     reader.setNamespaceProcessing(false);
+    QString scratch;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
             case QXmlStreamReader::StartElement:
-                if (!parser.start(normalizedElementName(reader.qualifiedName())))
+                if (!parser.start(elementName(reader.qualifiedName(), scratch)))
                     return normalizeExtractedText(parser.output);
                 break;
             case QXmlStreamReader::EndElement:
-                parser.end(normalizedElementName(reader.qualifiedName()));
+                parser.end(elementName(reader.qualifiedName(), scratch));
                 break;
             case QXmlStreamReader::Characters:
                 parser.characters(reader.text());
@@ -112,12 +128,12 @@ QString DOCXDocumentExtractor::plainText(const QString& documentXML, qint64 maxL
     return normalizeExtractedText(parser.output);
 }
 
-std::optional<QString> DOCXDocumentExtractor::coreTitle(const QString& archivePath,
-                                                        qint64 maxBytes) {
+std::optional<QString> DOCXDocumentExtractor::coreTitle(const QString& archivePath, qint64 maxBytes,
+                                                        const ZipArchive::Catalog* known) {
     QString text;
     try {
         text = decodeDocumentText(ZipArchive::readEntry(QStringLiteral("docProps/core.xml"),
-                                                        archivePath, nullptr, maxBytes));
+                                                        archivePath, known, maxBytes));
     } catch (...) {
         return std::nullopt;
     }
@@ -133,11 +149,18 @@ std::optional<QString> DOCXDocumentExtractor::coreTitle(const QString& archivePa
 
 ImportedDocument DOCXDocumentExtractor::extract(const QString& path, ImportBudget& budget) const {
     const QString fileName = lastPathComponent(path);
+    // One listing of the archive gives both parts' sizes; without it each part is listed alone.
+    std::optional<ZipArchive::Catalog> entries;
+    try {
+        entries = ZipArchive::catalog(path);
+    } catch (...) {
+    }
+    const ZipArchive::Catalog* known = entries ? &*entries : nullptr;
     try {
         QString xml;
         try {
-            const QByteArray bytes = ZipArchive::readEntry(
-                QStringLiteral("word/document.xml"), path, nullptr, budget.archiveBytesLeft());
+            const QByteArray bytes = ZipArchive::readEntry(QStringLiteral("word/document.xml"),
+                                                           path, known, budget.archiveBytesLeft());
             budget.spendArchiveBytes(bytes.size());
             xml = decodeDocumentText(bytes);
         } catch (const ImportBudgetExceeded&) {
@@ -152,9 +175,11 @@ ImportedDocument DOCXDocumentExtractor::extract(const QString& path, ImportBudge
         budget.spendText(text.size());
         const QStringList sections = splitIntoSections(text, documentSectionLimit);
         text = QString();
-        const QString title = coreTitle(path, std::min(budget.limits().corePropertiesBytes,
-                                                       budget.archiveBytesLeft()))
-                                  .value_or(fileNameWithoutExtension(path));
+        const QString title =
+            coreTitle(path,
+                      std::min(budget.limits().corePropertiesBytes, budget.archiveBytesLeft()),
+                      known)
+                .value_or(fileNameWithoutExtension(path));
         return ImportedDocument(title, sections);
     } catch (const ImportBudgetExceeded&) {
         throw DocumentImportError::unreadable(fileName);

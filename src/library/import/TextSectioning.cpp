@@ -2,11 +2,28 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace zeto {
+
+namespace {
+
+// A code unit that is a character of its own whatever stands beside it: no rule of grapheme
+// clusters joins it to a neighbour (Latin-1 but the carriage return, which joins a line feed;
+// Hebrew letters and punctuation without points; dashes, quotes and the ellipsis).
+bool standsAlone(char16_t c) {
+    return (c < 0x100 && c != u'\r') || c == 0x05BE || (c >= 0x05D0 && c <= 0x05F4) ||
+           (c >= 0x2010 && c <= 0x2027);
+}
+
+}  // namespace
 
 int graphemeCount(const QString& text) {
     if (text.isEmpty())
         return 0;
+    // Most documents hold nothing else, and the boundary finder costs far more than a scan.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return standsAlone(c.unicode()); }))
+        return int(text.size());
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int count = 0;
     while (finder.toNextBoundary() >= 0) ++count;
@@ -53,39 +70,53 @@ QStringList characterPieces(const QString& text, int size) {
 }  // namespace
 
 QString normalizeExtractedText(const QString& text) {
-    QString s = text;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    s.replace(QChar(0x00A0), QLatin1Char(' '));
-    s.remove(QChar(0x0000));
-
-    QStringList lines;
-    bool pendingBlank = false;
-    for (QStringView line : QStringView(s).split(QLatin1Char('\n'))) {
-        QString cleaned;
-        cleaned.reserve(line.size());
-        bool inSpace = false;
-        for (QChar c : line) {
-            if (c == QLatin1Char('\t') || c == QLatin1Char(' ')) {
-                inSpace = !cleaned.isEmpty();
-                continue;
-            }
-            if (inSpace) {
-                cleaned += QLatin1Char(' ');
-                inSpace = false;
-            }
-            cleaned += c;
-        }
-        if (cleaned.isEmpty()) {
-            pendingBlank = !lines.isEmpty();
+    // One pass over the text: every kind of line break read as one, runs of spaces and tabs
+    // inside a line as one space, those at its ends dropped, and the blank lines between two
+    // lines of text as one. The result is never longer than the text.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* const begin = out.data();
+    QChar* o = begin;
+    bool anyLine = false;       // a line of text has been written
+    bool inLine = false;        // and the current line is one
+    bool pendingBlank = false;  // a blank line came after it
+    bool inSpace = false;       // spaces came after the current line's last letter
+    const QChar* const end = text.constData() + text.size();
+    for (const QChar* p = text.constData(); p != end; ++p) {
+        char16_t c = p->unicode();
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && p + 1 != end && p[1] == u'\n')
+                ++p;
+            if (inLine)
+                anyLine = true;
+            else if (anyLine)
+                pendingBlank = true;
+            inLine = false;
+            inSpace = false;
             continue;
         }
-        if (pendingBlank)
-            lines.append(QString());
-        pendingBlank = false;
-        lines.append(cleaned);
+        if (c == 0)
+            continue;
+        if (c == 0x00A0)
+            c = u' ';
+        if (c == u' ' || c == u'\t') {
+            inSpace = inLine;
+            continue;
+        }
+        if (!inLine) {
+            if (anyLine)
+                *o++ = QLatin1Char('\n');
+            if (pendingBlank)
+                *o++ = QLatin1Char('\n');
+            pendingBlank = false;
+            inLine = true;
+        } else if (inSpace) {
+            *o++ = QLatin1Char(' ');
+        }
+        inSpace = false;
+        *o++ = QChar(c);
     }
-    return lines.join(QLatin1Char('\n')).trimmed();
+    out.truncate(o - begin);
+    return std::move(out).trimmed();
 }
 
 QStringList packSentences(const QString& paragraph, int limit) {

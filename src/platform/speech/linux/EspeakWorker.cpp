@@ -197,11 +197,20 @@ void EspeakWorker::synthesize(EspeakJob& job) {
 
     const QByteArray voice = job.voiceIdentifier.isEmpty() ? QByteArrayLiteral("gmw/en-US")
                                                            : job.voiceIdentifier.toUtf8();
-    if (espeak_SetVoiceByName(voice.constData()) != EE_OK)
-        espeak_SetVoiceByName("gmw/en-US");
+    // Setting a voice reads its files again: a book's thousand sentences in one voice set it
+    // once.
+    if (voice != voiceSet_) {
+        if (espeak_SetVoiceByName(voice.constData()) != EE_OK)
+            espeak_SetVoiceByName("gmw/en-US");
+        voiceSet_ = voice;
+        wordsPerMinuteSet_ = -1;
+    }
     const int wordsPerMinute =
         int(normalWordsPerMinute * SpeechSynthesizer::speedMultiplier(job.rate) + 0.5);
-    espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
+    if (wordsPerMinute != wordsPerMinuteSet_) {
+        espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
+        wordsPerMinuteSet_ = wordsPerMinute;
+    }
 
     // espeak-ng ends the text at a NUL and may act on other control characters: each is spoken
     // as the space it stands for, which keeps every offset.

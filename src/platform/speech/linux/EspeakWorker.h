@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/speech/SpeechVoice.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -61,6 +62,9 @@ private:
     bool quit_ = false;
     int sampleRate_ = 0;
     QList<SpeechVoice> voices_;
+    // The voice and speed espeak-ng was last given; the worker thread's alone.
+    QByteArray voiceSet_;
+    int wordsPerMinuteSet_ = -1;
     std::thread thread_;
 };
 

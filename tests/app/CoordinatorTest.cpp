@@ -22,6 +22,7 @@
 #include "highlight/HighlightOverlay.h"
 #include "highlight/ReadingPaneController.h"
 #include "history/HomeQuickAction.h"
+#include "history/HomeQuickActionsView.h"
 #include "history/ReadingHistoryStore.h"
 #include "library/DocumentReadFlow.h"
 #include "library/LibraryStore.h"
@@ -537,11 +538,17 @@ TEST_F(Coordinator, AQuickReadWithoutItsPermissionLeavesTheMainWindowInPlace) {
                             Case{"selection", HomeQuickAction::selection, true, false}}) {
         SCOPED_TRACE(row.name);
         Rig rig;
-        rig.app->showMainWindow(QStringLiteral("home"));
+        rig.app->openHomeWindow();
         ASSERT_TRUE(rig.app->mainWindow()->window()->isVisible());
         rig.permissions->screenRecording = row.screenRecording;
         rig.permissions->accessibility = row.accessibility;
-        rig.app->performHomeQuickAction(row.action);
+        HomeQuickActionCard* card = nullptr;
+        for (HomeQuickActionCard* each :
+             rig.app->mainWindow()->window()->findChildren<HomeQuickActionCard*>())
+            if (each->action() == row.action)
+                card = each;
+        ASSERT_TRUE(card);
+        card->click();
         EXPECT_TRUE(rig.app->mainWindow()->window()->isVisible());
         if (row.screenRecording)
             EXPECT_EQ(rig.toast(),

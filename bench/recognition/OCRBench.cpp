@@ -1,26 +1,36 @@
 // The Tesseract recogniser's path against one plain `tesseract IMAGE - -l heb+eng` run, side by
-// side in one run, on three 1920x1080 screens:
-//   dense   two columns of English (left) and Hebrew (right) at about 15 px, top to bottom;
-//   third   English and Hebrew paragraphs filling a third of the screen;
-//   window  a shot of a real GTK text window with Hebrew and English paragraphs (window/);
-//   mixed   ten Hebrew lines with English names and numbers among their words, at 15 px
-//           ("mixedN": at N px), the recogniser tests' page; its numbers count as English.
-// For each: the times per round, the medians, their ratio against its target, and the recall of
-// each script's words for both. The plain program is also timed with one thread
-// (OMP_THREAD_LIMIT=1): on a busy machine the library threads of a plain run wait on each other
-// and it slows far more than the work it does, so the one-thread figure says what a plain run
-// costs when the machine is not shared. The machine's load is printed with the figures.
+// side in one run, on these screens:
+//   dense     two columns of English (left) and Hebrew (right) at about 15 px, 1920x1080;
+//   third     English and Hebrew paragraphs filling a third of a 1920x1080 screen;
+//   window    a shot of a real GTK text window with Hebrew and English paragraphs (window/);
+//   region    two lines of that window, as a region read takes them (regionhe: its first two
+//             Hebrew lines);
+//   mixed     ten Hebrew lines with English names and numbers among their words, at 15 px
+//             ("mixedN": at N px), the recogniser tests' page; its numbers count as English.
+// Each round reads once with ours and runs the plain program twice, with its threads and on one
+// thread (OMP_THREAD_LIMIT=1), in an order that turns round by round. Both are cold: ours loads
+// its engines for each read, as after the few idle seconds the application keeps them, and the
+// plain program starts and loads its data each time. For each: wall time, processor time and
+// peak resident memory (ours: this process's whole resident set, as the application's would be;
+// plain: the program's), their medians, and the ratios against both plain runs, with the recall
+// of each script's words. On a busy machine the library threads of a plain run wait on each
+// other and it slows far more than the work it does, so the one-thread figures say what a plain
+// run costs when the machine is not shared. The machine's load is printed with the figures.
 //
-//   zeto_bench_ocr [rounds] [dense|third|window|mixed|mixedN ...]
-//   zeto_bench_ocr memory [reads] [dense|third|window]
+//   zeto_bench_ocr [rounds] [dense|third|window|region|regionhe|mixed|mixedN ...]
+//   zeto_bench_ocr memory [reads] [dense|third|window|region]
 // The memory mode reads one screen (the window by default) that many times in a row (20) in this
 // process, from its real resident set before the first read: the resident set after each read,
 // the peak over all of them against one plain run's peak (target: at most 2.5x), whether the
 // last reads still grow (target: flat), and the resident set 10 s after the last read against
-// the start (target: within 15 MB), with the processor time of the reads.
+// the start (target: within 15 MB), with the processor time of the reads against plain runs'.
 // With ZETO_BENCH_OCR_SCREENS set to a folder, the screens are written there as NAME.png with
 // their drawn words as NAME.txt and kept, for timing whole commands on the same images.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -28,11 +38,15 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "ProcessMeasures.h"
 #include "TestPages.h"
@@ -46,6 +60,8 @@ using namespace zeto;
 namespace {
 
 using zeto::measures::median;
+
+extern "C" char** environ;
 
 const char16_t* kEnglish =
     u"Students who listen while they read often follow a long text more easily than those who "
@@ -104,7 +120,7 @@ Screen denseScreen(int pixelSize) {
     QList<test::PageLine> lines;
     Screen screen{QStringLiteral("dense"),
                   QStringLiteral("two columns, English left and Hebrew right, top to bottom"),
-                  0.40,
+                  0.5,
                   {},
                   {},
                   {}};
@@ -130,7 +146,7 @@ Screen thirdScreen(int pixelSize) {
     QList<test::PageLine> lines;
     Screen screen{QStringLiteral("third"),
                   QStringLiteral("English and Hebrew paragraphs over a third of the screen"),
-                  1.0,
+                  0.5,
                   {},
                   {},
                   {}};
@@ -161,22 +177,49 @@ Screen mixedScreen(int pixelSize) {
             mixed.hebrew};
 }
 
+void addWords(Screen& screen, const QString& text) {
+    for (const QString& word :
+         text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        (textscript::detect(word) == TextScript::hebrew ? screen.hebrew : screen.english) << word;
+}
+
 // The shot of window/gtk_text_window.py showing window/window-text.txt.
 std::optional<Screen> windowScreen() {
     const QString folder = QStringLiteral(ZETO_BENCH_OCR_DIR "/window/");
     QFile text(folder + QStringLiteral("window-text.txt"));
     Screen screen{QStringLiteral("window"),
                   QStringLiteral("a GTK text window with Hebrew and English paragraphs"),
-                  1.0,
+                  0.5,
                   QImage(folder + QStringLiteral("window-shot.png")),
                   {},
                   {}};
     if (screen.image.isNull() || !text.open(QIODevice::ReadOnly))
         return std::nullopt;
-    for (const QString& word :
-         QString::fromUtf8(text.readAll())
-             .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        (textscript::detect(word) == TextScript::hebrew ? screen.hebrew : screen.english) << word;
+    addWords(screen, QString::fromUtf8(text.readAll()));
+    return screen;
+}
+
+// The window's first paragraph of English or of Hebrew, two lines, cut out as a user would drag
+// a region round it.
+std::optional<Screen> regionScreen(bool hebrew) {
+    const std::optional<Screen> window = windowScreen();
+    QFile text(QStringLiteral(ZETO_BENCH_OCR_DIR "/window/window-text.txt"));
+    if (!window || !text.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList paragraphs =
+        QString::fromUtf8(text.readAll())
+            .split(QRegularExpression(QStringLiteral("\n\\s*\n")), Qt::SkipEmptyParts);
+    if (paragraphs.size() < 2)
+        return std::nullopt;
+    Screen screen{
+        hebrew ? QStringLiteral("regionhe") : QStringLiteral("region"),
+        hebrew ? QStringLiteral("a region of the window: two lines of Hebrew")
+               : QStringLiteral("a region of the window: two lines of English"),
+        0.5,
+        window->image.copy(hebrew ? QRect(258, 177, 1208, 56) : QRect(212, 118, 1240, 58)),
+        {},
+        {}};
+    addWords(screen, paragraphs[hebrew ? 1 : 0]);
     return screen;
 }
 
@@ -236,95 +279,107 @@ QString recallLine(const QString& who, const Screen& screen, const QString& text
                              he.percent(), he.found, he.total);
 }
 
-// One plain run of the program on the image, in seconds; none when it timed out.
-std::optional<double> plainRun(const QString& program, const QString& imagePath,
-                               const QStringList& environment, QString& text, double& processor) {
+// A plain run that takes longer is stopped, and counted as taking this long at least: on a busy
+// machine the plain program's own threads can wait on each other for minutes.
+constexpr std::chrono::seconds kTimeout(60);
+
+// What one read cost: wall time (none when it timed out), processor time and peak resident set.
+struct Cost {
+    std::optional<double> seconds;
+    double processor = 0;
+    double peakMB = 0;
+    double startMB = 0;  // ours: the resident set before the read
+    QString text;
+};
+
+// One plain run of the program on the image. It is started by /usr/bin/time, which reports its
+// peak resident set: a process started straight from this one would inherit this one's peak into
+// its own account (the kernel keeps the larger across the exec of a forked or vforked child).
+Cost plainRun(const QString& program, const QString& imagePath, bool oneThread) {
+    Cost cost;
+    QTemporaryFile output(QDir::tempPath() + QStringLiteral("/zeto-bench-ocr-out-XXXXXX"));
+    QTemporaryFile report(QDir::tempPath() + QStringLiteral("/zeto-bench-ocr-time-XXXXXX"));
+    if (!output.open() || !report.open())
+        return cost;
+    const QByteArray out = output.fileName().toLocal8Bit();
+    std::vector<QByteArray> arguments{"/usr/bin/time",
+                                      "-f",
+                                      "%M",
+                                      "-o",
+                                      report.fileName().toLocal8Bit(),
+                                      program.toLocal8Bit(),
+                                      imagePath.toLocal8Bit(),
+                                      "-",
+                                      "-l",
+                                      "heb+eng"};
+    std::vector<char*> argv;
+    for (QByteArray& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> variables;
+    for (char** e = environ; *e; ++e)
+        if (!QByteArray(*e).startsWith("OMP_THREAD_LIMIT="))
+            variables.emplace_back(*e);
+    if (oneThread)
+        variables.emplace_back("OMP_THREAD_LIMIT=1");
+    std::vector<char*> envp;
+    for (QByteArray& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_TRUNC, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    const double before = processorSeconds(RUSAGE_CHILDREN);
-    try {
-        const Subprocess::Result plain = Subprocess::run(
-            program,
-            {imagePath, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("heb+eng")},
-            std::nullopt, 300.0, environment);
-        text = QString::fromUtf8(plain.standardOutput);
-    } catch (const TimeoutError&) {
-        return std::nullopt;
+    pid_t pid = 0;
+    // In a process group of its own, so that a run killed for hanging takes the program with it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return cost;
+    // A run that hangs is killed after kTimeout.
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false, killed = false;
+    std::thread watchdog([&] {
+        std::unique_lock guard(lock);
+        if (!ended.wait_for(guard, kTimeout, [&] { return done; })) {
+            killed = true;
+            kill(-pid, SIGKILL);
+        }
+    });
+    int status = 0;
+    rusage usage{};  // of the time program and the run it waited for
+    wait4(pid, &status, 0, &usage);
+    const double wall = seconds(start);
+    {
+        std::lock_guard guard(lock);
+        done = true;
     }
-    processor = processorSeconds(RUSAGE_CHILDREN) - before;
-    return seconds(start);
+    ended.notify_all();
+    watchdog.join();
+    const auto sum = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    cost.processor = sum(usage.ru_utime) + sum(usage.ru_stime);
+    cost.peakMB =
+        QString::fromLatin1(report.readAll()).trimmed().section(QLatin1Char('\n'), -1).toDouble() /
+        1024.0;
+    if (!killed)
+        cost.seconds = wall;
+    cost.text = QString::fromUtf8(output.readAll());
+    return cost;
 }
 
 QString timeText(const std::optional<double>& time) {
-    return time ? QString::asprintf("%.2f s", *time) : QStringLiteral("timed out (300 s)");
+    return time ? QString::asprintf("%.2f s", *time)
+                : QStringLiteral("timed out (%1 s)").arg(kTimeout.count());
 }
 
-// Rounds of ours, the plain program and the plain program on one thread, on one screen.
-void bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& imagePath,
-           int rounds) {
-    print(QStringLiteral("%1: %2, %3 English and %4 Hebrew words, load %5")
-              .arg(screen.name, screen.description)
-              .arg(screen.english.size())
-              .arg(screen.hebrew.size())
-              .arg(load()));
-    const QSize size = screen.image.size();
-    const CaptureResult capture{screen.image, QRectF(QPointF(0, 0), QSizeF(size)), 1, QSizeF(size)};
-    QList<double> ourTimes, plainTimes, oneThreadTimes, ourWork, oneThreadWork;
-    int plainTimeouts = 0;
-    QString ourText, plainText, oneThreadText;
-    for (int round = 1; round <= rounds; ++round) {
-        // Rotate which goes first, so none always meets a warm or a busy machine.
-        double ourTime = 0, ourProcessor = 0, plainProcessor = 0, oneThreadProcessor = 0;
-        std::optional<double> plainTime, oneThreadTime;
-        QString summary;
-        for (int turn = 0; turn < 3; ++turn) {
-            switch ((turn + round) % 3) {
-                case 0: {
-                    const auto start = std::chrono::steady_clock::now();
-                    const double before = processorSeconds(RUSAGE_SELF);
-                    const TesseractTextRecognizer::Read read = ours.read(capture, false);
-                    ourTime = seconds(start);
-                    ourProcessor = processorSeconds(RUSAGE_SELF) - before;
-                    ourText = read.text.string;
-                    summary = read.run.summary();
-                    break;
-                }
-                case 1:
-                    plainTime =
-                        plainRun(ours.binaryPath(), imagePath, {}, plainText, plainProcessor);
-                    break;
-                default:
-                    oneThreadTime = plainRun(ours.binaryPath(), imagePath,
-                                             {QStringLiteral("OMP_THREAD_LIMIT=1")}, oneThreadText,
-                                             oneThreadProcessor);
-                    break;
-            }
-        }
-        ourTimes << ourTime;
-        // A plain run that timed out took at least the time-out.
-        plainTimes << plainTime.value_or(300.0);
-        plainTimeouts += plainTime ? 0 : 1;
-        oneThreadTimes << oneThreadTime.value_or(300.0);
-        ourWork << ourProcessor;
-        oneThreadWork << oneThreadProcessor;
-        print(QString::asprintf("    round %d: ours %.2f s, plain tesseract ", round, ourTime) +
-              timeText(plainTime) + QStringLiteral(", on one thread ") + timeText(oneThreadTime) +
-              QString::asprintf("; processor time ours %.2f s, plain %.2f s, one thread %.2f s",
-                                ourProcessor, plainProcessor, oneThreadProcessor) +
-              QStringLiteral("  (") + summary + QLatin1Char(')'));
-    }
-    const double a = median(ourTimes), b = median(plainTimes), c = median(oneThreadTimes);
-    print(
-        QString::asprintf("    median: ours %.2f s, plain tesseract %s%.2f s, ratio %s%.2f "
-                          "(target at most %.2f)",
-                          a, plainTimeouts ? "at least " : "", b, plainTimeouts ? "at most " : "",
-                          a / b, screen.target));
-    print(QString::asprintf(
-        "    against plain tesseract on one thread %.2f s: ratio %.2f; "
-        "processor time ours %.2f s, one thread %.2f s; load %s",
-        c, a / c, median(ourWork), median(oneThreadWork), load().toUtf8().constData()));
-    print(recallLine(QStringLiteral("ours"), screen, ourText));
-    print(recallLine(QStringLiteral("plain"), screen,
-                     plainText.isEmpty() ? oneThreadText : plainText));
+QString costText(const Cost& cost) {
+    return timeText(cost.seconds) +
+           QString::asprintf(" (processor %.2f s, peak %.0f MB)", cost.processor, cost.peakMB);
 }
 
 qint64 statusKB(const char* field) {
@@ -348,23 +403,124 @@ void resetPeak() {
         clear.write("5");
 }
 
+// Until the engines have ended, as the application's do a few seconds after a read; at most 60 s.
+void waitForColdEngines(const TesseractTextRecognizer& ours) {
+    const auto start = std::chrono::steady_clock::now();
+    while (ours.loadedEngines() > 0 && seconds(start) < 60) QThread::msleep(20);
+}
+
+// One cold read by ours: wall and processor time, and this process's peak resident set.
+Cost ourRead(TesseractTextRecognizer& ours, const CaptureResult& capture, QString& summary) {
+    waitForColdEngines(ours);
+    Cost cost;
+    cost.startMB = statusKB("VmRSS:") / 1024.0;
+    resetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    const double before = processorSeconds(RUSAGE_SELF);
+    const TesseractTextRecognizer::Read read = ours.read(capture, false);
+    cost.seconds = seconds(start);
+    cost.processor = processorSeconds(RUSAGE_SELF) - before;
+    cost.peakMB = statusKB("VmHWM:") / 1024.0;
+    cost.text = read.text.string;
+    summary = read.run.summary();
+    return cost;
+}
+
+// Rounds of ours, the plain program and the plain program on one thread, on one screen.
+void bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& imagePath,
+           int rounds) {
+    print(QStringLiteral("%1: %2, %3 English and %4 Hebrew words, load %5")
+              .arg(screen.name, screen.description)
+              .arg(screen.english.size())
+              .arg(screen.hebrew.size())
+              .arg(load()));
+    const QSize size = screen.image.size();
+    const CaptureResult capture{screen.image, QRectF(QPointF(0, 0), QSizeF(size)), 1, QSizeF(size)};
+    struct Series {
+        QList<double> wall, processor, peak, start;
+        int timeouts = 0;
+        void add(const Cost& c) {
+            // A run that timed out took at least the time-out; what else it cost is unknown.
+            wall << c.seconds.value_or(double(kTimeout.count()));
+            timeouts += c.seconds ? 0 : 1;
+            if (!c.seconds)
+                return;
+            processor << c.processor;
+            peak << c.peakMB;
+            start << c.startMB;
+        }
+    } ourSeries, plainSeries, oneSeries;
+    QString ourText, plainText, oneThreadText;
+    for (int round = 1; round <= rounds; ++round) {
+        // Rotate which goes first, so none always meets a busy machine.
+        Cost our, plain, one;
+        QString summary;
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((turn + round) % 3) {
+                case 0:
+                    our = ourRead(ours, capture, summary);
+                    break;
+                case 1:
+                    plain = plainRun(ours.binaryPath(), imagePath, false);
+                    break;
+                default:
+                    one = plainRun(ours.binaryPath(), imagePath, true);
+                    break;
+            }
+        }
+        ourSeries.add(our);
+        plainSeries.add(plain);
+        oneSeries.add(one);
+        ourText = our.text;
+        plainText = plain.text;
+        oneThreadText = one.text;
+        print(QStringLiteral("    round %1: ours %2, plain tesseract %3, on one thread %4  (%5)")
+                  .arg(round)
+                  .arg(costText(our), costText(plain), costText(one), summary));
+    }
+    const auto ratioLine = [&](const char* against, const Series& theirs, double target) {
+        const double wall = median(ourSeries.wall) / median(theirs.wall);
+        const QString targets =
+            target > 0 ? QString::asprintf(" (target at most %.2f)", target) : QString();
+        QString line = QString::asprintf("    against plain tesseract%s %s%.2f s", against,
+                                         theirs.timeouts ? "at least " : "", median(theirs.wall));
+        if (!theirs.processor.isEmpty())
+            line += QString::asprintf(", %.2f s processor, %.0f MB peak", median(theirs.processor),
+                                      median(theirs.peak));
+        line +=
+            QString::asprintf(": wall %s%.2f", theirs.timeouts ? "at most " : "", wall) + targets;
+        if (!theirs.processor.isEmpty())
+            line += QString::asprintf(", processor %.2f, peak memory %.2f",
+                                      median(ourSeries.processor) / median(theirs.processor),
+                                      median(ourSeries.peak) / median(theirs.peak)) +
+                    (target > 0 ? QStringLiteral(" (target at most 2.5)") : QString());
+        return line;
+    };
+    print(QString::asprintf(
+        "    median, cold: ours %.2f s, %.2f s processor, %.0f MB peak (%.0f MB before the read); "
+        "load %s",
+        median(ourSeries.wall), median(ourSeries.processor), median(ourSeries.peak),
+        median(ourSeries.start), load().toUtf8().constData()));
+    print(ratioLine("", plainSeries, screen.target));
+    print(ratioLine(" on one thread", oneSeries, 0));
+    print(recallLine(QStringLiteral("ours"), screen, ourText));
+    print(recallLine(QStringLiteral("plain"), screen,
+                     plainText.isEmpty() ? oneThreadText : plainText));
+}
+
 int memory(TesseractTextRecognizer& ours, const Screen& screen, const QString& imagePath,
            int reads) {
-    QString plainText;
-    double plainProcessor = 0;
-    plainRun(ours.binaryPath(), imagePath, {}, plainText, plainProcessor);
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    const double plainPeak = children.ru_maxrss / 1024.0;
+    const Cost plain = plainRun(ours.binaryPath(), imagePath, false);
+    const Cost one = plainRun(ours.binaryPath(), imagePath, true);
     const QSize size = screen.image.size();
     const CaptureResult capture{screen.image, QRectF(QPointF(0, 0), QSizeF(size)), 1, QSizeF(size)};
     const double start = statusKB("VmRSS:") / 1024.0;
     resetPeak();
-    print(
-        QString::asprintf("memory: %s, %d reads in a row; resident %.1f MB before the first; "
-                          "one plain tesseract run peaks at %.1f MB (%.2f s processor); load %s",
-                          screen.name.toUtf8().constData(), reads, start, plainPeak, plainProcessor,
-                          load().toUtf8().constData()));
+    print(QString::asprintf(
+        "memory: %s, %d reads in a row; resident %.1f MB before the first; one plain tesseract "
+        "run: %s, on one thread: %s; load %s",
+        screen.name.toUtf8().constData(), reads, start, costText(plain).toUtf8().constData(),
+        costText(one).toUtf8().constData(), load().toUtf8().constData()));
     QList<double> after;
     double processor = 0;
     for (int i = 1; i <= reads; ++i) {
@@ -382,11 +538,13 @@ int memory(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
     const double back = statusKB("VmRSS:") / 1024.0;
     const double third = after.value(std::min(2, int(after.size()) - 1));
     print(QString::asprintf(
-        "    peak %.1f MB = %.2fx one plain run (target at most 2.5x); after read %d %.1f MB, "
-        "after read 3 %.1f MB (%+.1f%%, target flat); 10 s later %.1f MB, %+.1f MB from the "
-        "start (target within 15 MB); processor %.2f s a read",
-        peak, peak / plainPeak, reads, after.last(), third, (after.last() - third) * 100 / third,
-        back, back - start, processor / reads));
+        "    peak %.1f MB = %.2fx one plain run, %.2fx one on one thread (target at most 2.5x); "
+        "after read %d %.1f MB, after read 3 %.1f MB (%+.1f%%, target flat); 10 s later %.1f "
+        "MB, %+.1f MB from the start (target within 15 MB); processor %.2f s a read, %.2fx a "
+        "plain run's, %.2fx one on one thread",
+        peak, peak / plain.peakMB, peak / one.peakMB, reads, after.last(), third,
+        (after.last() - third) * 100 / third, back, back - start, processor / reads,
+        processor / reads / plain.processor, processor / reads / one.processor));
     return 0;
 }
 
@@ -403,8 +561,9 @@ int main(int argc, char** argv) {
     for (int i = first + 1; i < argc; ++i) wanted << QString::fromLocal8Bit(argv[i]);
     if (wanted.isEmpty())
         wanted = memoryMode ? QStringList{QStringLiteral("window")}
-                            : QStringList{QStringLiteral("dense"), QStringLiteral("third"),
-                                          QStringLiteral("window"), QStringLiteral("mixed")};
+                            : QStringList{QStringLiteral("dense"),    QStringLiteral("third"),
+                                          QStringLiteral("window"),   QStringLiteral("region"),
+                                          QStringLiteral("regionhe"), QStringLiteral("mixed")};
 
     const std::shared_ptr<TesseractTextRecognizer> ours =
         TesseractTextRecognizer::makeIfAvailable();
@@ -431,6 +590,8 @@ int main(int argc, char** argv) {
             screen = thirdScreen(15);
         else if (name == QLatin1String("window"))
             screen = windowScreen();
+        else if (name == QLatin1String("region") || name == QLatin1String("regionhe"))
+            screen = regionScreen(name == QLatin1String("regionhe"));
         else if (name == QLatin1String("mixed"))
             screen = mixedScreen(15);
         else if (name.startsWith(QLatin1String("mixed")) && name.mid(5).toInt() >= 8)

@@ -87,6 +87,9 @@ constexpr int kSampleMargin = 8;
 // heights: the glyph height needs some dozens of words, and a line costs as much to read at the
 // capture's small size as upscaled, so whole lines would make the sampling as slow as the page.
 constexpr int kSampleLineHeights = 24;
+// A page is cut into this many pieces for each read at once: an engine keeps the scratch of the
+// largest piece it read, and a few pieces an engine also even out the engines' shares.
+constexpr int kPiecesPerRead = 3;
 // A blank run of rows at least this many glyphs tall ends a piece: no band of paper is read, and
 // paragraphs are read apart. (Read after a paragraph in the other language, some of a line's
 // words were taken in that language: Hebrew words of a window came back as "WON" and "IT".)
@@ -212,6 +215,7 @@ TesseractEngines::Setup TesseractTextRecognizer::engineSetup(
     if (settings_)
         setup.settingsFiles = {settings_->fileName()};
     setup.pageSegmentationMode = 3;
+    setup.maxEngines = parallelReads();
     return setup;
 }
 
@@ -231,6 +235,11 @@ TesseractEngines::Setup TesseractTextRecognizer::hebrewWordSetup(
 
 void TesseractTextRecognizer::setHebrewWordEngines(std::shared_ptr<TesseractEngines> engines) {
     hebrewWordEngines_ = std::move(engines);
+}
+
+int TesseractTextRecognizer::loadedEngines() const {
+    return (engines_ ? engines_->loadedEngines() : 0) +
+           (hebrewWordEngines_ ? hebrewWordEngines_->loadedEngines() : 0);
 }
 
 std::shared_ptr<TesseractEngines> TesseractTextRecognizer::usableEngines() const {
@@ -354,7 +363,7 @@ std::optional<double> TesseractTextRecognizer::upscaleFactor(const QSize& image,
 }
 
 int TesseractTextRecognizer::stripCount(int processors) {
-    return processors > 3 ? std::min(processors - 2, 12) : 2;
+    return processors > 4 ? 3 : 2;
 }
 
 namespace {
@@ -703,8 +712,8 @@ QString TesseractTextRecognizer::readStripsOrColumns(const CaptureResult& captur
             QStringLiteral("columns (gutter over %1% of the text)").arg(int(gutter.coverage * 100));
     const int margin = std::max(3, minGap);
     const PagePlan plan =
-        planPage(map, gutter, minGap, parallelReads(), std::max(2, rounded(g * 0.25)), margin,
-                 std::max(minGap * kBlankBandGlyphs, 2));
+        planPage(map, gutter, minGap, parallelReads() * kPiecesPerRead,
+                 std::max(2, rounded(g * 0.25)), margin, std::max(minGap * kBlankBandGlyphs, 2));
     run.layoutSeconds += secondsSince(t0);
     if (plan.pieces.isEmpty()) {
         run.path = TesseractOCRRun::Path::sampledSingle;

@@ -66,6 +66,8 @@ public:
     // Engines that read one word's box with Hebrew alone; none: the program does.
     TesseractEngines::Setup hebrewWordSetup(std::optional<QString> dataFolder) const;
     void setHebrewWordEngines(std::shared_ptr<TesseractEngines> engines);
+    // Engines of both sets loaded now.
+    int loadedEngines() const;
 
     QString runTesseract(const QImage& image, bool inParallel = false) const;
     // The outputs in the images' order; the failure of the lowest index wins. Each image is made
@@ -76,9 +78,10 @@ public:
     int parallelReads() const;
     // None when the glyphs are large enough; else the factor toward the target glyph height.
     static std::optional<double> upscaleFactor(const QSize& image, double glyphHeight);
-    // Strips, and reads at once, for the processors: 2 up to three, then all but two, at most
-    // 12. Each read keeps to one thread, so a read per processor keeps them busy; two are left
-    // for the rest of the application and the desktop.
+    // Strips, and reads (engines) at once, for the processors: 2 up to four, then 3. Each engine
+    // holds its languages and the scratch of its pieces, about 40 MB at a screen's scale, so a
+    // read's peak memory grows with the engines; three keep a full-screen read within a few
+    // times one plain run's memory and well under half its time.
     static int stripCount(int processors);
 
     void setProcessRunner(ProcessRunner runner) { runner_ = std::move(runner); }

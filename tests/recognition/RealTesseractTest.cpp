@@ -8,8 +8,10 @@
 #include <QHash>
 #include <QPainter>
 #include <QThread>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <thread>
 
 #include "TestPages.h"
 #include "recognition/InProcessTextRecognizer.h"
@@ -503,17 +505,10 @@ TEST(TesseractEngines, ReadAsTheProgramDoesImageAfterImage) {
 TEST(TesseractEngines, AReadStartsNoThreadsOfTheLibrarysOwn) {
     // Reads side by side would otherwise each start the library's team of worker threads, which
     // wait on each other and slow every read down on a busy machine.
-    // Our own idle-engine reaper starts with the first read (the library is loaded then) and is
-    // not counted.
     const auto threads = [] {
-        qsizetype count = 0;
-        const QDir tasks(QStringLiteral("/proc/self/task"));
-        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile name(tasks.filePath(task) + QStringLiteral("/comm"));
-            if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("zeto ocr reaper"))
-                ++count;
-        }
-        return count;
+        return QDir(QStringLiteral("/proc/self/task"))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+            .size();
     };
     const auto engines = makeTesseractEngines(realProgram(kTesseract)->engineSetup(std::nullopt));
     const test::TestPage page = test::renderPage(
@@ -522,7 +517,31 @@ TEST(TesseractEngines, AReadStartsNoThreadsOfTheLibrarysOwn) {
          PageLine{test::wordsFrom(test::hebrewVocabulary(), 0, 8), 160, 870, true}});
     const qsizetype before = threads();
     EXPECT_TRUE(engines->readTSV(page.image).contains(test::englishVocabulary()[0]));
-    EXPECT_EQ(threads(), before);
+    EXPECT_EQ(threads(), before + 1);  // the engine's own, which it reads on from load to end
+}
+
+TEST(TesseractEngines, ReadsSideBySideShareAtMostTheirEnginesAndEachGetsItsOwnAnswer) {
+    TesseractEngines::Setup setup = realProgram(kTesseract)->engineSetup(std::nullopt);
+    setup.maxEngines = 2;
+    const auto engines = makeTesseractEngines(setup);
+    QList<test::TestPage> pages;
+    for (int i = 0; i < 6; ++i)
+        pages << test::renderPage(
+            QSize(500, 90), 28,
+            {PageLine{test::wordsFrom(test::englishVocabulary(), i, 1), 55, 30, false}});
+    std::atomic<int> most = 0;
+    std::vector<QString> answers(pages.size());
+    std::vector<std::thread> readers;
+    for (int i = 0; i < int(pages.size()); ++i)
+        readers.emplace_back([&, i] {
+            answers[i] = engines->readTSV(pages[i].image);
+            most = std::max(most.load(), engines->loadedEngines());
+        });
+    for (std::thread& t : readers) t.join();
+    EXPECT_LE(most.load(), 2);
+    EXPECT_EQ(engines->loadedEngines(), 2);
+    for (int i = 0; i < int(pages.size()); ++i)
+        EXPECT_TRUE(answers[i].contains(test::englishVocabulary()[i])) << i;
 }
 
 TEST(TesseractEngines, IdleEnginesAreEndedAndTheNextReadLoadsAgain) {
@@ -551,6 +570,22 @@ TEST(TesseractEngines, LanguagesWithoutDataAreUnavailable) {
     for (int attempt = 0; attempt < 2; ++attempt)
         EXPECT_THROW(engines->readTSV(page.image), TesseractEnginesUnavailable);
     EXPECT_EQ(engines->loadedEngines(), 0);
+
+    // Reads waiting for the engine that fails to load get the same answer; none waits on.
+    setup.maxEngines = 1;
+    const auto single = makeTesseractEngines(setup);
+    std::atomic<int> refused = 0;
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            try {
+                single->readTSV(page.image);
+            } catch (const TesseractEnginesUnavailable&) {
+                ++refused;
+            }
+        });
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(refused.load(), 4);
 }
 
 TEST(RealTesseract, TheLocalRecognizerIsTesseractInFrontOfTheLibrary) {

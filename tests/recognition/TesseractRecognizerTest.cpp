@@ -249,20 +249,20 @@ TEST(TesseractTextRecognizer, ALargePageIsSampledThenCutIntoStripsReadInParallel
     EXPECT_EQ(read.run.path, TesseractOCRRun::Path::sampledStrips);
     EXPECT_EQ(read.run.glyphHeight, 30.0);
     EXPECT_EQ(read.run.scale, 1.0);
-    EXPECT_EQ(read.run.strips, 6);  // eight processors
-    EXPECT_EQ(read.run.cuts.size(), 5);
-    // The sample bands, each in two tiles, then one process per strip; each strip's word lands
-    // at its own row, below the paper around the strip.
-    ASSERT_EQ(program.calls.size(), 3 * 2 + 6);
+    EXPECT_EQ(read.run.strips, 9);  // three engines for eight processors, three pieces each
+    EXPECT_EQ(read.run.cuts.size(), 8);
+    // The sample bands, a tile each, then one process per strip; each strip's word lands at its
+    // own row, below the paper around the strip.
+    ASSERT_EQ(program.calls.size(), 3 + 9);
     // Of a sample tile only the first words of one line are read, some 24 line heights of them,
     // with paper around: not whole lines 1500 wide.
-    for (int i = 0; i < 3 * 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         EXPECT_LE(program.calls[i].size.height(), 20 + 4 * 8) << i;
         EXPECT_LE(program.calls[i].size.width(), 24 * 20 + 40 + 4 * 8) << i;
     }
     for (const Call& c : program.calls) EXPECT_EQ(c.environment, QStringList{"OMP_THREAD_LIMIT=1"});
-    ASSERT_EQ(read.text.words.size(), 6);
-    EXPECT_EQ(read.text.string.count(QLatin1Char('\n')), 5);
+    ASSERT_EQ(read.text.words.size(), 9);
+    EXPECT_EQ(read.text.string.count(QLatin1Char('\n')), 8);
     const int pad = 30;  // a glyph of paper
     EXPECT_NEAR(read.text.words[1].bounds.y(), 1200 - (read.run.cuts[0] - pad + 5 + 30), 0.01);
 }
@@ -270,16 +270,15 @@ TEST(TesseractTextRecognizer, ALargePageIsSampledThenCutIntoStripsReadInParallel
 TEST(TesseractTextRecognizer, SampleBandsAreReadInTilesThatNeverSpanAGutter) {
     ScriptedProgram program;
     auto r = recognizerWith(program);
-    r->setProcessorCount([] { return 12; });  // ten reads at once: three tiles for each band
     QImage page = linedPage(1600, 1000);
     QPainter(&page).fillRect(760, 0, 80, 1000, Qt::white);
     program.answer = [](const QImage&, int) { return ok(wordRow(5, 30, QStringLiteral("w"))); };
     const TesseractTextRecognizer::Read read = r->read(captureOf(page), false);
     EXPECT_EQ(read.run.glyphHeight, 30.0);
     // Nothing read spans the gutter, neither a sample tile nor a piece: each half's ink is
-    // 750 wide. Each band is read in a tile per column at least.
+    // 750 wide. Each band is read in a tile at least.
     for (const Call& c : program.calls) EXPECT_LT(c.size.width(), 1000);
-    EXPECT_GE(program.calls.size(), 3 * 2 + read.run.strips);
+    EXPECT_GE(program.calls.size(), 3 + read.run.strips);
     EXPECT_EQ(read.run.note, QStringLiteral("columns (gutter over 100% of the text)"));
 }
 
@@ -349,8 +348,8 @@ TEST(TesseractTextRecognizer, WithoutEnginesTheProgramReadsFromThenOnAndItIsSaid
         const TesseractTextRecognizer::Read read = r->read(captureOf(linedPage(1500, 1200)), false);
         EXPECT_EQ(read.text.words.size(), read.run.strips);
     }
-    EXPECT_GE(program.calls.size(), 2 * 6);
-    EXPECT_LE(engines->images.size(), 6);  // only the reads already under way asked the engines
+    EXPECT_GE(program.calls.size(), 2 * 3);
+    EXPECT_LE(engines->images.size(), 3);  // only the reads already under way asked the engines
     EXPECT_EQ(log.count(QStringLiteral("Tesseract engines unavailable")), 1);
 }
 
@@ -429,8 +428,7 @@ TEST(TesseractTextRecognizer, UpscaleFactorsAndStripCounts) {
             EXPECT_DOUBLE_EQ(*got, *f.factor) << f.glyph;
         }
     }
-    const QList<QPair<int, int>> strips{{1, 2},  {3, 2},   {4, 2},  {8, 6},
-                                        {10, 8}, {15, 12}, {32, 12}};
+    const QList<QPair<int, int>> strips{{1, 2}, {3, 2}, {4, 2}, {5, 3}, {8, 3}, {15, 3}, {32, 3}};
     for (const auto& [processors, count] : strips)
         EXPECT_EQ(TesseractTextRecognizer::stripCount(processors), count) << processors;
 }

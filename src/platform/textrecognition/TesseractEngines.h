@@ -32,6 +32,9 @@ public:
         QString languages;                  // the program's "-l" value, "heb+eng"
         QStringList settingsFiles;          // read as the program reads its config files
         int pageSegmentationMode = 3;
+        // Engines loaded at once at most; reads beyond wait for one. Each holds its languages
+        // and the scratch of its largest read (tens of MB), so this bounds the process's memory.
+        int maxEngines = 1;
         // Engines unused for this long are ended and their memory given back; the next read
         // loads again. Short: a read's memory is back soon after it, for a load on the next.
         std::chrono::milliseconds keepWarm = std::chrono::seconds(5);
@@ -40,10 +43,10 @@ public:
     virtual ~TesseractEngines() = default;
 
     // What the program writes on standard output in TSV mode for this image, header row
-    // included. Blocks the calling thread, which does the work alone: reads side by side run one
-    // engine each and never start the library's own worker threads, which would oversubscribe
-    // the cores. Any number of threads may read at once. Throws TesseractEnginesUnavailable or
-    // TesseractEngineError.
+    // included. Blocks the calling thread while an engine reads it on that engine's own thread:
+    // reads side by side run one engine each and never start the library's own worker threads,
+    // which would oversubscribe the cores. Any number of threads may read at once. Throws
+    // TesseractEnginesUnavailable or TesseractEngineError.
     virtual QString readTSV(const QImage& image) = 0;
 
     // Engines loaded now, busy or idle.

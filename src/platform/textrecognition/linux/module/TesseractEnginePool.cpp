@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <list>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -21,6 +25,10 @@ namespace zeto {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Idle this long after a read, the engines give the heap's free pages back: long enough that the
+// reads of one page, which come in phases, are not trimmed between phases.
+constexpr std::chrono::milliseconds kTrimDelay(100);
 
 // The header the program writes before the first page.
 constexpr char kHeader[] =
@@ -47,51 +55,62 @@ Pix* greyPix(const QImage& image) {
     return pix;
 }
 
+// Gives the heap's free pages back to the system.
+void trimHeap() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // Under a sanitizer the heap is the sanitizer's: glibc's trim would walk arenas that were
+    // never set up.
+    malloc_trim(0);
+#endif
+}
+
+// A read's images and the engine's page buffers are large blocks. glibc maps such a block on its
+// own and unmaps it when freed, but after the first such free it raises that threshold (up to
+// 32 MB) and serves the next ones from its heaps, where they stay: the process then grew by some
+// MB a read. A fixed threshold keeps them mapped, so each goes back when it is freed.
+void keepLargeBlocksMapped() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 128 * 1024); });
+#endif
+}
+
+// Each engine lives on a thread of its own from its load to its end, so everything it allocates
+// stays in that thread's heap arena: freed there, given back there. Engines that moved between
+// short-lived reading threads spread their growth over every arena those threads had, and the
+// process grew from read to read.
 class LibraryEngines final : public TesseractEngines {
 public:
-    explicit LibraryEngines(Setup setup) : setup_(std::move(setup)), reaper_([this] { reap(); }) {
-        // Named, so that it is told from threads the library starts.
-        pthread_setname_np(reaper_.native_handle(), "zeto ocr reaper");
-    }
+    explicit LibraryEngines(Setup setup) : setup_(std::move(setup)) { keepLargeBlocksMapped(); }
 
     ~LibraryEngines() override {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        reaper_.join();
+        std::unique_lock lock(mutex_);
+        stopping_ = true;
+        wake_.notify_all();
+        std::list<std::thread> threads;
+        threads.swap(threads_);
+        lock.unlock();
+        for (std::thread& t : threads) t.join();
     }
 
     QString readTSV(const QImage& image) override {
-#ifdef ZETO_HAVE_OPENMP
-        // Per thread: this read's parallel regions get one thread, the caller.
-        omp_set_max_active_levels(0);
-#endif
-        std::unique_ptr<tesseract::TessBaseAPI> engine = checkOut();
-        QString tsv;
-        std::string failure;
-        Pix* pix = greyPix(image);
-        if (!pix || image.width() < 1 || image.height() < 1) {
-            failure = "the image has no pixels";
-        } else {
-            engine->SetPageSegMode(tesseract::PageSegMode(setup_.pageSegmentationMode));
-            engine->SetImage(pix);
-            if (engine->Recognize(nullptr) != 0) {
-                failure = "the engine could not read the image";
-            } else {
-                std::unique_ptr<char[]> rows(engine->GetTSVText(0));
-                tsv = QString::fromUtf8(kHeader) + QString::fromUtf8(rows ? rows.get() : "");
-            }
+        Job job;
+        job.image = &image;
+        {
+            std::unique_lock lock(mutex_);
+            if (unavailable_)
+                throw TesseractEnginesUnavailable(unavailableWhy_);
+            jobs_.push_back(&job);
+            if (int(jobs_.size()) > waiting_ && engineThreads_ < maxEngines())
+                startEngineThread();
+            wake_.notify_one();
+            done_.wait(lock, [&] { return job.done; });
         }
-        // What one page taught the engine is forgotten, as a new program run would not know it.
-        engine->ClearAdaptiveClassifier();
-        engine->Clear();
-        pixDestroy(&pix);
-        checkIn(std::move(engine));
-        if (!failure.empty())
-            throw TesseractEngineError(failure);
-        return tsv;
+        if (job.unavailable)
+            throw TesseractEnginesUnavailable(job.failure);
+        if (!job.failure.empty())
+            throw TesseractEngineError(job.failure);
+        return std::move(job.tsv);
     }
 
     int loadedEngines() const override {
@@ -100,19 +119,32 @@ public:
     }
 
 private:
-    std::unique_ptr<tesseract::TessBaseAPI> checkOut() {
-        {
-            std::lock_guard lock(mutex_);
-            if (unavailable_)
-                throw TesseractEnginesUnavailable(unavailableWhy_);
-            ++busy_;
-            if (!idle_.empty()) {
-                auto engine = std::move(idle_.back());
-                idle_.pop_back();
-                return engine;
+    struct Job {
+        const QImage* image = nullptr;
+        QString tsv;
+        std::string failure;
+        bool unavailable = false;
+        bool done = false;
+    };
+
+    int maxEngines() const { return std::max(1, setup_.maxEngines); }
+
+    // Under the lock. Threads that have ended are joined first.
+    void startEngineThread() {
+        for (auto it = threads_.begin(); it != threads_.end();) {
+            if (ended_.count(it->get_id())) {
+                ended_.erase(it->get_id());
+                it->join();
+                it = threads_.erase(it);
+            } else {
+                ++it;
             }
-            ++loaded_;
         }
+        ++engineThreads_;
+        threads_.emplace_back([this] { serve(); });
+    }
+
+    std::unique_ptr<tesseract::TessBaseAPI> load(std::string& why) {
         auto engine = std::make_unique<tesseract::TessBaseAPI>();
         engine->SetVariable("debug_file", "/dev/null");
         const QByteArray data = setup_.dataFolder ? setup_.dataFolder->toLocal8Bit() : QByteArray();
@@ -125,70 +157,139 @@ private:
             tesseract::OEM_DEFAULT, configs.data(), int(configs.size()), nullptr, nullptr, false);
         if (failed == 0)
             return engine;
-        std::lock_guard lock(mutex_);
-        --busy_;
-        --loaded_;
-        unavailable_ = true;
-        unavailableWhy_ = "the Tesseract library has no data for " +
-                          setup_.languages.toStdString() +
-                          (setup_.dataFolder ? " in " + setup_.dataFolder->toStdString() : "");
-        throw TesseractEnginesUnavailable(unavailableWhy_);
+        why = "the Tesseract library has no data for " + setup_.languages.toStdString() +
+              (setup_.dataFolder ? " in " + setup_.dataFolder->toStdString() : "");
+        return nullptr;
     }
 
-    void checkIn(std::unique_ptr<tesseract::TessBaseAPI> engine) {
-        {
-            std::lock_guard lock(mutex_);
-            idle_.push_back(std::move(engine));
-            --busy_;
-            lastUse_ = Clock::now();
+    static void read(tesseract::TessBaseAPI& engine, int pageSegmentationMode, Job& job) {
+        Pix* pix = greyPix(*job.image);
+        if (!pix || job.image->width() < 1 || job.image->height() < 1) {
+            job.failure = "the image has no pixels";
+        } else {
+            engine.SetPageSegMode(tesseract::PageSegMode(pageSegmentationMode));
+            engine.SetImage(pix);
+            if (engine.Recognize(nullptr) != 0) {
+                job.failure = "the engine could not read the image";
+            } else {
+                std::unique_ptr<char[]> rows(engine.GetTSVText(0));
+                job.tsv = QString::fromUtf8(kHeader) + QString::fromUtf8(rows ? rows.get() : "");
+            }
         }
-        changed_.notify_all();
+        // What one page taught the engine is forgotten, as a new program run would not know it.
+        engine.ClearAdaptiveClassifier();
+        engine.Clear();
+        pixDestroy(&pix);
     }
 
-    // Ends the engines once none has been used for the keep-warm time.
-    void reap() {
-        std::unique_lock lock(mutex_);
-        while (!stopping_) {
-            if (idle_.empty() || busy_ > 0) {
-                changed_.wait(lock);
-                continue;
-            }
-            const Clock::time_point due = lastUse_ + setup_.keepWarm;
-            if (Clock::now() < due) {
-                changed_.wait_until(lock, due);
-                continue;
-            }
-            std::vector<std::unique_ptr<tesseract::TessBaseAPI>> ending;
-            ending.swap(idle_);
-            loaded_ -= int(ending.size());
-            lock.unlock();
-            for (auto& engine : ending) engine->End();
-            ending.clear();
-            // The dictionaries and models the engines shared outlive them in the library's own
-            // cache; with no engine left, nothing needs them until the next load.
-            tesseract::TessBaseAPI::ClearPersistentCache();
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-            // Under a sanitizer the heap is the sanitizer's: glibc's trim would walk arenas that
-            // were never set up.
-            malloc_trim(0);
+    // One engine's thread: loads it for its first read, reads until it has been idle for the
+    // keep-warm time, then ends it.
+    void serve() {
+#ifdef ZETO_HAVE_OPENMP
+        // Per thread: this engine's parallel regions get one thread, its own.
+        omp_set_max_active_levels(0);
 #endif
+        std::unique_ptr<tesseract::TessBaseAPI> engine;
+        std::unique_lock lock(mutex_);
+        Clock::time_point idleSince = Clock::now();
+        while (!stopping_) {
+            if (jobs_.empty()) {
+                if (!engine)
+                    break;
+                const Clock::time_point end = idleSince + setup_.keepWarm;
+                ++waiting_;
+                wake_.wait_until(lock, trimDue_ ? std::min(end, *trimDue_) : end,
+                                 [&] { return stopping_ || !jobs_.empty(); });
+                --waiting_;
+                if (stopping_ || !jobs_.empty())
+                    continue;
+                if (trimDue_ && Clock::now() >= *trimDue_) {
+                    // The page's reads are over: what they freed goes back now, not when the
+                    // engines end.
+                    trimDue_.reset();
+                    lock.unlock();
+                    trimHeap();
+                    lock.lock();
+                    continue;
+                }
+                if (Clock::now() >= end)
+                    break;
+                continue;
+            }
+            Job* job = jobs_.front();
+            jobs_.pop_front();
+            ++running_;
+            trimDue_.reset();
+            lock.unlock();
+            if (!engine) {
+                std::string why;
+                engine = load(why);
+                if (engine) {
+                    lock.lock();
+                    ++loaded_;
+                    lock.unlock();
+                } else {
+                    job->unavailable = true;
+                    job->failure = why;
+                }
+            }
+            if (engine)
+                read(*engine, setup_.pageSegmentationMode, *job);
             lock.lock();
+            --running_;
+            job->done = true;
+            if (job->unavailable) {
+                unavailable_ = true;
+                unavailableWhy_ = job->failure;
+                // What was queued behind it gets the same answer.
+                for (Job* queued : jobs_) {
+                    queued->unavailable = true;
+                    queued->failure = job->failure;
+                    queued->done = true;
+                }
+                jobs_.clear();
+            }
+            done_.notify_all();
+            idleSince = Clock::now();
+            if (jobs_.empty() && running_ == 0)
+                trimDue_ = idleSince + kTrimDelay;
         }
-        for (auto& engine : idle_) engine->End();
-        idle_.clear();
+        // From here on a read starts another thread rather than wait for this one.
+        --engineThreads_;
+        if (engine) {
+            lock.unlock();
+            engine->End();
+            engine.reset();
+            lock.lock();
+            --loaded_;
+            if (loaded_ == 0 && engineThreads_ == 0 && !stopping_) {
+                lock.unlock();
+                // The dictionaries and models the engines shared outlive them in the library's
+                // own cache; with no engine left, nothing needs them until the next load.
+                tesseract::TessBaseAPI::ClearPersistentCache();
+                trimHeap();
+                lock.lock();
+            }
+        }
+        // Last, under the lock: whoever joins this thread then waits for nothing it needs.
+        ended_.insert(std::this_thread::get_id());
     }
 
     const Setup setup_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> idle_;
-    int busy_ = 0;
+    std::condition_variable wake_;  // a job for an idle engine, or the end
+    std::condition_variable done_;  // a job was answered
+    std::deque<Job*> jobs_;
+    std::optional<Clock::time_point> trimDue_;  // when the heap is trimmed, if still idle
+    int waiting_ = 0;                           // engine threads idle, waiting for a job
+    int running_ = 0;                           // jobs being read
+    int engineThreads_ = 0;                     // engine threads not yet ended
     int loaded_ = 0;
     bool unavailable_ = false;
     std::string unavailableWhy_;
     bool stopping_ = false;
-    Clock::time_point lastUse_ = Clock::now();
-    std::thread reaper_;  // last: starts once the rest is set
+    std::list<std::thread> threads_;
+    std::set<std::thread::id> ended_;
 };
 
 }  // namespace

@@ -29,9 +29,12 @@
 #include "platform/announce/Announcer.h"
 #include "platform/files/StoredFile.h"
 #include "platform/paths/AppPaths.h"
+#include "setup/ReadyHUD.h"
+#include "setup/SetupLauncher.h"
 #include "support/InterfaceLanguage.h"
 #include "support/ScopedLogSink.h"
 #include "support/TestEnvironment.h"
+#include "windows/FloatingPanelHost.h"
 
 using namespace zeto;
 using namespace zeto::test;
@@ -89,6 +92,12 @@ TEST_F(CoordinatorStores, TwoNoticesAtStartDoNotOpenOneOverTheOther) {
     ASSERT_EQ(frames.size(), 2);
     const QPoint apart = frames[0].topLeft() - frames[1].topLeft();
     EXPECT_GE(std::abs(apart.x()) + std::abs(apart.y()), 32) << "one notice hides the other";
+    // Nor does the ready card, which stays on top, hide them.
+    const FloatingPanelHost* card = rig.app->setup().readyCard().host();
+    ASSERT_TRUE(card && card->panel()->isVisible());
+    for (const QRect& frame : frames)
+        EXPECT_FALSE(card->panel()->frameGeometry().intersects(frame))
+            << "the ready card covers a notice";
     closeNotices();
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/CoordinatorEnvironment.h"
+#include "app/ReadStart.h"
 #include "foundation/AppSettings.h"
 #include "foundation/Hotkey.h"
 #include "foundation/ObservationToken.h"
@@ -160,8 +161,8 @@ public:
     WebSelectionHighlighter& webSelectionHighlighter() { return *webSelectionHighlighter_; }
     ReadingHistoryStore& historyStore() { return *historyStore_; }
     LibraryStore& libraryStore() { return *libraryStore_; }
-    int readGeneration() const { return readGeneration_; }
-    bool paneForcedForThisRead() const { return paneForcedForThisRead_; }
+    int readGeneration() const { return readStart_.generation(); }
+    bool paneForcedForThisRead() const { return readStart_.paneForced(); }
     const std::optional<RegisteredHotkeys>& registeredHotkeys() const { return registeredHotkeys_; }
     bool hasPreparedForTermination() const { return preparedForTermination_; }
 
@@ -385,11 +386,7 @@ private:
     // Last: the wizard's pages hold the settings store and the account.
     std::unique_ptr<SetupLauncher> setup_;
 
-    int readGeneration_ = 0;
-    std::optional<TelemetryReadKind> pendingReadKind_;
-    bool paneForcedForThisRead_ = false;
-    bool pendingPaneForce_ = false;
-    std::optional<ReadingSourceApp> historyRereadSource_;
+    ReadStart readStart_;
     std::unique_ptr<ObservationToken> settingsObservation_;
     std::optional<RegisteredHotkeys> registeredHotkeys_;
     bool didNudgeAccessibility_ = false;

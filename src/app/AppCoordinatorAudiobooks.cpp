@@ -147,7 +147,7 @@ void AppCoordinator::revealInFileManager(const QString& path) {
 }
 
 void AppCoordinator::readGreeting() {
-    ++readGeneration_;
+    readStart_.advance();
     documentRead_->forgetDocument();
     endContinuousRead();
     readingSession().readText(

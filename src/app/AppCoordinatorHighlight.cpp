@@ -37,12 +37,12 @@ void AppCoordinator::webHighlightUnavailable(const QString& reason) {
     if (!session.isReading())
         return;
     qCInfo(log::highlight(), "Selection highlight: readingPane (%s)", qUtf8Printable(reason));
-    paneForcedForThisRead_ = true;
+    readStart_.forcePane();
     updateReadingPane(session.currentText().string);
 }
 
 bool AppCoordinator::wantsReadingPane() const {
-    return settingsStore_->settings().readingPaneEnabled || paneForcedForThisRead_;
+    return settingsStore_->settings().readingPaneEnabled || readStart_.paneForced();
 }
 
 void AppCoordinator::updateReadingPane(const std::optional<QString>& text) {

@@ -57,16 +57,17 @@ ReadingHistoryRecorder& AppCoordinator::historyRecorder() {
 }
 
 void AppCoordinator::beginHistoryReading() {
-    const ReadingHistoryKind kind = historyKind(pendingReadKind_);
-    std::optional<ReadingSourceApp> source;
-    if (!pendingReadKind_)
-        source = historyRereadSource_;
-    else if (*pendingReadKind_ != TelemetryReadKind::document)
+    const std::optional<TelemetryReadKind>& started = readStart_.kind();
+    const ReadingHistoryKind kind = historyKind(started);
+    // A reread keeps the application its entry came from; a document has none.
+    std::optional<ReadingSourceApp> source = readStart_.takeRereadSource();
+    if (started)
+        source.reset();
+    if (started && *started != TelemetryReadKind::document)
         source = frontmostApps_->currentSource();
-    historyRereadSource_.reset();
     std::optional<QString> title;
     std::optional<QUuid> entry;
-    if (pendingReadKind_ == TelemetryReadKind::document) {
+    if (started == TelemetryReadKind::document) {
         title = documentRead_->documentTitle();
         entry = documentRead_->entry();
     }
@@ -101,12 +102,13 @@ void AppCoordinator::rereadHistoryEntry(const ReadingHistoryEntry& entry) {
     }
     if (entry.rereadText.isEmpty())
         return;
-    ++readGeneration_;
+    readStart_.advance();
     documentRead_->forgetDocument();
     endContinuousRead();
-    historyRereadSource_.reset();
-    if (entry.sourceAppName)
-        historyRereadSource_ = ReadingSourceApp{*entry.sourceAppName, entry.sourceBundleID};
+    readStart_.setRereadSource(
+        entry.sourceAppName
+            ? std::optional(ReadingSourceApp{*entry.sourceAppName, entry.sourceBundleID})
+            : std::nullopt);
     readingSession().readText(entry.rereadText, {}, std::nullopt);
 }
 

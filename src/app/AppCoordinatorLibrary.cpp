@@ -10,8 +10,8 @@
 
 #include "app/AppCoordinator.h"
 #include "app/FilePanelText.h"
-#include "foundation/Format.h"
 #include "designkit/IrreversibleConfirmation.h"
+#include "foundation/Format.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
 #include "library/DocumentReadFlow.h"
@@ -133,7 +133,7 @@ void AppCoordinator::openDocumentFromMenu() {
 }
 
 void AppCoordinator::openDocumentURL(const QUrl& url) {
-    const int generation = ++readGeneration_;
+    const int generation = readStart_.advance();
     statusHUD_->present(formatted(localizedString(QStringLiteral("Opening %@…")),
                                   {isolated(shortened(url.fileName(), kShownNameGraphemes))}),
                         ZRStatusKind::working);
@@ -146,7 +146,7 @@ void AppCoordinator::openDocumentURL(const QUrl& url) {
         const ImportOutcome outcome = watcher->result();
         if (outcome.document) {
             self->documentDidImport(generation, url, *outcome.document);
-        } else if (self->readGeneration_ == generation) {
+        } else if (self->readStart_.isCurrent(generation)) {
             self->showSessionStatus(std::nullopt);
             self->showAlert(localizedString(QStringLiteral("Couldn't Open the Document")),
                             outcome.error);
@@ -192,7 +192,7 @@ void AppCoordinator::beginAudiobookConversion(const std::optional<QUrl>& file) {
 
 void AppCoordinator::documentDidImport(int generation, const QUrl& url,
                                        const ImportedDocument& document) {
-    if (readGeneration_ != generation)
+    if (!readStart_.isCurrent(generation))
         return;
     showSessionStatus(std::nullopt);
     const QString path = url.toLocalFile();
@@ -204,9 +204,9 @@ void AppCoordinator::documentDidImport(int generation, const QUrl& url,
         QStringLiteral("document_imported"),
         documentImportedProperties(QFileInfo(path).suffix(), document.sections().size()));
     const std::optional<bool> continuous = confirmContinuousReading(document.sections());
-    if (!continuous || readGeneration_ != generation)
+    if (!continuous || !readStart_.isCurrent(generation))
         return;
-    ++readGeneration_;
+    readStart_.advance();
     startDocumentRead({document.title(), document.sections(), entry.id, resume.sectionIndex,
                        resume.characterOffset, resume.restarted, *continuous});
 }
@@ -311,7 +311,7 @@ void AppCoordinator::startDocumentRead(const DocumentReadRequest& request) {
     if (session.document() && session.onDocumentProgress)
         session.onDocumentProgress(session.document()->index, session.currentLocation());
     endContinuousRead();
-    pendingReadKind_ = TelemetryReadKind::document;
+    readStart_.name(TelemetryReadKind::document);
     documentRead_->begin(request);
     const bool onDevice = settingsStore_->settings().ttsEngine == TTSEngineKind::onDevice;
     session.readDocument(request.title, request.sections, request.section,

@@ -218,7 +218,7 @@ void AppCoordinator::settingsDidChange(const AppSettings& settings) {
     applyMenuKeyEquivalents(settings);
     updatePlaybackControls();
     // A pane on screen takes the new style; one that is not stays closed until a read asks.
-    if (!(settings.readingPaneEnabled || paneForcedForThisRead_))
+    if (!(settings.readingPaneEnabled || readStart_.paneForced()))
         readingPane_->orderOut();
     else if (readingPane_->window()->isVisible())
         if (const QString text = readingSession().currentText().string; !text.isEmpty())

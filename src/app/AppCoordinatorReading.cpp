@@ -154,10 +154,10 @@ void AppCoordinator::installSessionHandlers() {
 }
 
 void AppCoordinator::beginRead(TelemetryReadKind kind) {
-    ++readGeneration_;
+    readStart_.advance();
     documentRead_->forgetDocument();
     endContinuousRead();
-    pendingReadKind_ = kind;
+    readStart_.name(kind);
 }
 
 void AppCoordinator::readSelection() {
@@ -224,7 +224,7 @@ void AppCoordinator::readCapturedSelection(const std::optional<CapturedSelection
     const AccessibleSelection& selection = result->selection;
     beginRead(TelemetryReadKind::selection);
     if (selection.unboxedFrom) {
-        pendingPaneForce_ = false;
+        readStart_.askForPane(false);
         readingSession().readText(*selection.text, {}, std::nullopt);
         highlightSelectionLater(selection);
         return;
@@ -239,7 +239,7 @@ void AppCoordinator::readCapturedSelection(const std::optional<CapturedSelection
             }
     const SelectionHighlightRoute route = selectionHighlightRoute(
         /*copied=*/false, !words.isEmpty(), selection.element != nullptr);
-    pendingPaneForce_ = route == SelectionHighlightRoute::readingPane;
+    readStart_.askForPane(route == SelectionHighlightRoute::readingPane);
     readingSession().readText(*selection.text, words, screen);
     if (route == SelectionHighlightRoute::textMarkers) {
         webSelectionHighlighter_->begin(
@@ -296,7 +296,7 @@ void AppCoordinator::highlightSelectionLater(const AccessibleSelection& selectio
 void AppCoordinator::readCopiedSelection(const std::optional<QString>& text, const QString& how) {
     if (text && !text->trimmed().isEmpty()) {
         beginRead(TelemetryReadKind::selection);
-        pendingPaneForce_ = true;
+        readStart_.askForPane(true);
         qCInfo(log::highlight(), "Selection highlight: readingPane (%s)", qUtf8Printable(how));
         readingSession().readText(*text, {}, std::nullopt);
         return;
@@ -321,8 +321,7 @@ void AppCoordinator::readingStateChanged() {
 void AppCoordinator::newReadingBegan() {
     webSelectionHighlighter_->cancel();
     selectionWordBoxer_->cancel();
-    paneForcedForThisRead_ = pendingPaneForce_;
-    pendingPaneForce_ = false;
+    readStart_.readBegan();
     engine().spokenLog().reset();
     beginHistoryReading();
     readingPane_->userDismissed = false;

@@ -34,9 +34,10 @@ void AppCoordinator::recordAppLaunched() {
 }
 
 void AppCoordinator::recordReadStarted(int characters) {
-    if (!pendingReadKind_)
+    const std::optional<TelemetryReadKind> started = readStart_.takeKind();
+    if (!started)
         return;
-    const TelemetryReadKind kind = *std::exchange(pendingReadKind_, std::nullopt);
+    const TelemetryReadKind kind = *started;
     // A new read: each of its cloud fallbacks is reported again.
     CloudFallbackRecorder& recorder = fallbackRecorder();
     recorder.beginRead();

@@ -131,14 +131,10 @@ TEST(AppHebrew, TheStoredFileNoticesAtStartAreInHebrewWordsAndWide) {
         EXPECT_FALSE(rest.contains(latin)) << "Latin letters besides the path and the name";
         EXPECT_TRUE(rest.contains(QRegularExpression(QStringLiteral(u"[\u05d0-\u05ea]"))));
     }
-    // The ready card that opens with them stands over them for a while: it goes as a user sends it
-    // away, for the picture.
-    if (waitUntil([&] { return askAccessible(app, he("Dismiss"), {}).has_value(); }, 5000))
-        waitUntil([&] { return !askAccessible(app, he("Dismiss"), {QStringLiteral("--find")}); },
-                  5000);
     ASSERT_EQ(frames.size(), 2);
     const QPoint apart = frames[0].topLeft() - frames[1].topLeft();
     EXPECT_GE(std::abs(apart.x()) + std::abs(apart.y()), 32) << "one notice hides the other";
+    // What the user sees at start: the ready card on top, the notices below it.
     QDir().mkpath(kShots);
     stillPicture().save(kShots + QStringLiteral("/stored-file-notices-he.png"));
     EXPECT_EQ(app.stop(SIGTERM), 0);

@@ -1,14 +1,8 @@
 #include "platform/pdf/linux/PdfModule.h"
 #include "platform/pdf/PdfDocument.h"
 
-#include <dlfcn.h>
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QStringList>
-
 #include "platform/log/Log.h"
+#include "platform/paths/AppModules.h"
 
 namespace zeto {
 
@@ -22,28 +16,15 @@ void logPopplerComplaint(const QString& message) {
     qCDebug(log::app).noquote() << "poppler:" << message;
 }
 
-// Beside the executable in a build, in ../lib/zetoreader when installed, else where this build
-// made it (test programs live in folders of their own). Never closed: its objects may live as long
-// as the process.
 ZetoPdfOpener opener() {
     static const ZetoPdfOpener loaded = []() -> ZetoPdfOpener {
-        QStringList candidates;
-        if (QCoreApplication::instance()) {
-            const QString folder = QCoreApplication::applicationDirPath();
-            candidates << folder + QStringLiteral("/libzeto-poppler.so")
-                       << folder + QStringLiteral("/../lib/zetoreader/libzeto-poppler.so");
-        }
-        candidates << QStringLiteral(ZETO_PDF_MODULE_PATH);
-        for (const QString& path : candidates) {
-            if (!QFileInfo(path).isFile())
-                continue;
-            if (void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL))
-                if (auto open = reinterpret_cast<ZetoPdfOpener>(dlsym(handle, "zetoPdfOpen")))
-                    return open;
-            qCWarning(log::app(), "PDF reading could not be loaded from %s: %s",
-                      qUtf8Printable(path), dlerror());
-        }
-        qCWarning(log::app(), "PDF reading is not available: libzeto-poppler.so was not found");
+        void* open = nullptr;
+        QString error;
+        if (paths::openAppModule(QStringLiteral("libzeto-poppler.so"),
+                                 QStringLiteral(ZETO_PDF_MODULE_PATH), {{"zetoPdfOpen", &open}},
+                                 error))
+            return reinterpret_cast<ZetoPdfOpener>(open);
+        qCWarning(log::app(), "PDF reading is not available: %s", qUtf8Printable(error));
         return nullptr;
     }();
     return loaded;

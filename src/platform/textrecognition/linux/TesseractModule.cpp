@@ -1,13 +1,8 @@
 #include "platform/textrecognition/linux/TesseractModule.h"
 
-#include <dlfcn.h>
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QStringList>
-
 #include <mutex>
+
+#include "platform/paths/AppModules.h"
 
 namespace zeto {
 namespace {
@@ -18,39 +13,19 @@ struct Module {
     QString error;
 };
 
-// Beside the executable in a build, in ../lib/zetoreader when installed, else where this build
-// made it (test programs live in folders of their own). Never closed: its engines and their
-// threads may live as long as the process.
+// Never closed: its engines and their threads may live as long as the process.
 const Module& module() {
     static const Module loaded = [] {
         Module out;
-        QStringList candidates;
-        if (QCoreApplication::instance()) {
-            const QString folder = QCoreApplication::applicationDirPath();
-            candidates << folder + QStringLiteral("/libzeto-tesseract.so")
-                       << folder + QStringLiteral("/../lib/zetoreader/libzeto-tesseract.so");
+        void* engines = nullptr;
+        void* backend = nullptr;
+        if (paths::openAppModule(
+                QStringLiteral("libzeto-tesseract.so"), QStringLiteral(ZETO_TESSERACT_MODULE_PATH),
+                {{"zetoTesseractEngines", &engines}, {"zetoTesseractBackend", &backend}},
+                out.error)) {
+            out.engines = reinterpret_cast<ZetoTesseractEnginesMaker>(engines);
+            out.backend = reinterpret_cast<ZetoTesseractBackendMaker>(backend);
         }
-        candidates << QStringLiteral(ZETO_TESSERACT_MODULE_PATH);
-        for (const QString& path : candidates) {
-            if (!QFileInfo(path).isFile())
-                continue;
-            void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle) {
-                out.error = QString::fromLocal8Bit(dlerror());
-                continue;
-            }
-            out.engines =
-                reinterpret_cast<ZetoTesseractEnginesMaker>(dlsym(handle, "zetoTesseractEngines"));
-            out.backend =
-                reinterpret_cast<ZetoTesseractBackendMaker>(dlsym(handle, "zetoTesseractBackend"));
-            if (out.engines && out.backend)
-                return out;
-            out.error = QStringLiteral("%1 lacks its entry points").arg(path);
-            out.engines = nullptr;
-            out.backend = nullptr;
-        }
-        if (out.error.isEmpty())
-            out.error = QStringLiteral("libzeto-tesseract.so was not found");
         return out;
     }();
     return loaded;

@@ -1,0 +1,45 @@
+#include "platform/paths/AppModules.h"
+
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace zeto::paths {
+
+bool openAppModule(const QString& fileName, const QString& builtAt,
+                   std::initializer_list<std::pair<const char*, void**>> symbols, QString& error) {
+    QStringList candidates;
+    if (QCoreApplication::instance()) {
+        const QString folder = QCoreApplication::applicationDirPath();
+        candidates << folder + QLatin1Char('/') + fileName
+                   << folder + QStringLiteral("/../lib/zetoreader/") + fileName;
+    }
+    candidates << builtAt;
+    error.clear();
+    for (const QString& path : candidates) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            error = QString::fromLocal8Bit(dlerror());
+            continue;
+        }
+        bool all = true;
+        for (const auto& [name, slot] : symbols) {
+            *slot = dlsym(handle, name);
+            all = all && *slot;
+        }
+        if (all)
+            return true;
+        for (const auto& symbol : symbols) *symbol.second = nullptr;
+        error = QStringLiteral("%1 lacks its entry points").arg(path);
+    }
+    if (error.isEmpty())
+        error = fileName + QStringLiteral(" was not found");
+    return false;
+}
+
+}  // namespace zeto::paths

@@ -15,8 +15,9 @@ namespace zeto {
 enum class RenderedBlock { frames, framesAfterDrop, nothing };
 
 // A sound device fed from an audio thread of its own. The output pulls interleaved float frames
-// from `render`. After every block it reports through `heard` how many output frames have really
-// been heard since start (written minus what still waits in the device).
+// from `render`. After every block, and every answer of nothing, it reports through `heard` how
+// many output frames have really been heard since start (written minus what still waits in the
+// device).
 class AudioOutput {
 public:
     using Render = std::function<RenderedBlock(float* interleaved, int frames)>;

@@ -69,6 +69,29 @@ TEST(AudioOutput, AStoppedNodeRestartsItsSampleTimeAndDropsItsCompletions) {
     EXPECT_EQ(node.sampleTime(), 2400);
 }
 
+TEST(AudioOutput, ANewlyOpenedOutputWritesNoFillerBeforeItsFirstFrames) {
+    for (const AudioOutputKind kind : {AudioOutputKind::clockedNull, AudioOutputKind::automatic}) {
+        SCOPED_TRACE(int(kind));
+        AudioPlayerNode node(kind);
+        ASSERT_TRUE(node.start(AudioFormat{24000, 1}));
+        node.play();
+        // A mark at the front passes once the output has asked for a block with nothing
+        // scheduled.
+        std::atomic<bool> asked = false;
+        node.scheduleMark([&] { asked = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return asked.load(); }, 5000));
+        EXPECT_FALSE(node.fillerBeforeFirstFrame().has_value());
+
+        auto tone = PcmBuffer::make(AudioFormat{24000, 1}, 2400);
+        for (float& sample : tone->channels[0]) sample = 0.5f;
+        std::atomic<bool> played = false;
+        node.scheduleBuffer(tone, [&] { played = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return played.load(); }, 5000));
+        EXPECT_EQ(node.fillerBeforeFirstFrame(), 0);
+        EXPECT_EQ(node.sampleTime(), 2400);
+    }
+}
+
 TEST(AudioOutput, PlaybackOutlivesTheSoundServerGoingAway) {
     struct Case {
         const char* name;

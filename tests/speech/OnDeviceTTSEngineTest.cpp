@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace zeto {
 namespace {
 
@@ -138,6 +140,33 @@ TEST(OnDeviceTTSEngineFirstSound, WithoutAWarmupTheFirstWordFollowsLittleSilence
         EXPECT_LE(*synthesizer->framesBeforeFirstSound(), rate / 50);
         engine.stop();
         EXPECT_FALSE(synthesizer->framesBeforeFirstSound()) << "a stop starts the count anew";
+    }
+}
+
+TEST(OnDeviceTTSEngineFirstSound, AnOutputOpenedForTheFirstWordWritesNothingAheadOfIt) {
+    // Opened when the request comes, the output would otherwise write silence while the first
+    // piece is made, and the word would be heard behind it. The shared worker is busy with
+    // another's rendering first (tens of milliseconds), so the first piece is sure to come late.
+    QString busyText;
+    for (int i = 0; i < 10; ++i)
+        busyText += QStringLiteral("The other rendering goes on for a little while longer. ");
+    const QString texts[] = {QStringLiteral("Hello there, this is the voice."),
+                             QStringLiteral("שלום, זה הקול.")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        std::atomic<bool> busyDone = false;
+        EspeakJob busy;
+        busy.text = busyText;
+        busy.done = [&](bool) { busyDone = true; };
+        EspeakWorker::shared().submit(std::move(busy));
+        auto* synthesizer = new EspeakSpeechSynthesizer(AudioOutputKind::clockedNull);
+        OnDeviceTTSEngine engine{std::unique_ptr<SpeechSynthesizer>(synthesizer)};
+        engine.speak(text, std::nullopt, SpeechSynthesizer::defaultSpeechRate);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return synthesizer->outputFillerBeforeFirstFrame().has_value(); }, 30000));
+        EXPECT_TRUE(busyDone);
+        EXPECT_EQ(*synthesizer->outputFillerBeforeFirstFrame(), 0);
+        ASSERT_TRUE(test::waitUntil([&] { return busyDone.load(); }, 30000));
     }
 }
 

@@ -9,13 +9,18 @@
 
 namespace zeto {
 
+// What `render` made of a block: frames to write; frames to write once audio written earlier and
+// not yet heard is dropped; or nothing to write yet, when the output writes nothing and asks again
+// shortly (a block of filler would go out ahead of the first sound and delay it).
+enum class RenderedBlock { frames, framesAfterDrop, nothing };
+
 // A sound device fed from an audio thread of its own. The output pulls interleaved float frames
-// from `render`; when render answers true, audio written earlier and not yet heard is dropped
-// before the new block goes out. After every block it reports through `heard` how many output
-// frames have really been heard since start (written minus what still waits in the device).
+// from `render`. After every block, and every answer of nothing, it reports through `heard` how
+// many output frames have really been heard since start (written minus what still waits in the
+// device).
 class AudioOutput {
 public:
-    using Render = std::function<bool(float* interleaved, int frames)>;
+    using Render = std::function<RenderedBlock(float* interleaved, int frames)>;
     using Heard = std::function<void(qint64 heardFrames)>;
 
     virtual ~AudioOutput() = default;

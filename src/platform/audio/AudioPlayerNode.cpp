@@ -10,6 +10,10 @@ namespace {
 constexpr int stretchChunkFrames = 1024;
 // -40 dBFS: the level the first-sound measures call audible.
 constexpr float kAudible = 0.01f;
+// How long a newly opened output may write nothing while nothing is scheduled. The first frames
+// then go into an empty stream and are heard at once, rather than behind the filler written while
+// they were being made; a player opened and left idle gets the usual filler after this.
+constexpr std::chrono::milliseconds kHoldFillerAtStart{500};
 }  // namespace
 
 AudioPlayerNode::AudioPlayerNode(AudioOutputKind kind) : kind_(kind) {}
@@ -33,6 +37,10 @@ bool AudioPlayerNode::start(const AudioFormat& format) {
         resetTimeline();
         rendered_ = 0;
         epochOutputStart_ = 0;
+        fillerBeforeFirstFrame_ = 0;
+        holdFillerUntil_ = std::chrono::steady_clock::now() + kHoldFillerAtStart;
+        holdingFiller_ = true;
+        framesRenderedSinceStart_ = false;
     }
     auto output = startAudioOutput(
         kind_, format, [this](float* out, int frames) { return render(out, frames); },
@@ -140,6 +148,13 @@ std::optional<qint64> AudioPlayerNode::sampleTime() const {
     return qint64(heardSource_ + 0.5);
 }
 
+std::optional<qint64> AudioPlayerNode::fillerBeforeFirstFrame() const {
+    std::lock_guard lock(mutex_);
+    if (!framesRenderedSinceStart_)
+        return std::nullopt;
+    return fillerBeforeFirstFrame_;
+}
+
 std::optional<qint64> AudioPlayerNode::framesBeforeSound() const {
     std::lock_guard lock(mutex_);
     if (!soundPlayed_)
@@ -167,13 +182,23 @@ double AudioPlayerNode::sourcePosition() const {
     return std::max(0.0, sourceConsumed_ - held);
 }
 
-bool AudioPlayerNode::render(float* out, int frames) {
+RenderedBlock AudioPlayerNode::render(float* out, int frames) {
     std::lock_guard lock(mutex_);
-    const bool flush = flushPending_;
-    flushPending_ = false;
     const int channels = std::max(format_.channels, 1);
     const double sourceStart = lastSourcePosition_;
     const int produced = playing_ ? fill(out, frames) : 0;
+    if (holdingFiller_) {
+        if (produced == 0 && std::chrono::steady_clock::now() < holdFillerUntil_)
+            return RenderedBlock::nothing;
+        holdingFiller_ = false;
+    }
+    if (!framesRenderedSinceStart_) {
+        if (produced == 0)
+            fillerBeforeFirstFrame_ += frames;
+        framesRenderedSinceStart_ = produced > 0;
+    }
+    const bool flush = flushPending_;
+    flushPending_ = false;
     if (!soundPlayed_ && produced > 0) {
         const float* begin = out;
         const float* end = begin + size_t(produced) * size_t(channels);
@@ -191,7 +216,7 @@ bool AudioPlayerNode::render(float* out, int frames) {
     checkpoints_.push_back(
         Checkpoint{rendered_, rendered_ + frames, sourceStart, lastSourcePosition_});
     rendered_ += frames;
-    return flush;
+    return flush ? RenderedBlock::framesAfterDrop : RenderedBlock::frames;
 }
 
 void AudioPlayerNode::heard(qint64 outputFrames) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,6 +54,9 @@ public:
     // -40 dBFS), once one has played: the silence a listener waits through, counted in frames.
     // The output's own filler while nothing is scheduled is not counted.
     std::optional<qint64> framesBeforeSound() const;
+    // Output frames of filler written since the output started before the first scheduled frame,
+    // once one has been written.
+    std::optional<qint64> fillerBeforeFirstFrame() const;
 
     void setRate(float rate);
     void setVolume(float volume);
@@ -75,7 +79,7 @@ private:
         std::function<void()> run;
     };
 
-    bool render(float* out, int frames);
+    RenderedBlock render(float* out, int frames);
     void heard(qint64 outputFrames);
     int fill(float* out, int frames);
     // Handles marks at the front; false when playback must stop here.
@@ -109,6 +113,11 @@ private:
     qint64 epochOutputStart_ = 0;
     qint64 framesBeforeSound_ = 0;
     bool soundPlayed_ = false;
+    // From the output's start until its first scheduled frame.
+    bool holdingFiller_ = false;
+    std::chrono::steady_clock::time_point holdFillerUntil_;
+    bool framesRenderedSinceStart_ = false;
+    qint64 fillerBeforeFirstFrame_ = 0;
 };
 
 }  // namespace zeto

@@ -79,7 +79,18 @@ void ThreadedAudioOutput::run() {
     constexpr int quietBlocksBeforeSound = 100 / blockMilliseconds;
     int quietBlocks = quietBlocksBeforeSound;
     while (running_) {
-        if (render_(block.data(), frames)) {
+        const RenderedBlock rendered = render_(block.data(), frames);
+        if (rendered == RenderedBlock::nothing) {
+            // Marks due before any audio still pass.
+            if (heard_)
+                heard_(heard);
+            sleepUntil(std::chrono::steady_clock::now() + emptyPollInterval);
+            continue;
+        }
+        // Nothing was written before: the clock starts with the first block, not with the open.
+        if (written_ == 0)
+            restartClock();
+        if (rendered == RenderedBlock::framesAfterDrop) {
             if (deviceLost_) {
                 // A new read may be too short to outlast the retry interval: try the device now.
                 restartClock();

@@ -2,6 +2,7 @@
 #include "platform/audio/AudioOutput.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -49,6 +50,8 @@ protected:
 private:
     void run();
 
+    // How soon render is asked again after it had nothing to write.
+    static constexpr std::chrono::milliseconds emptyPollInterval{1};
     // How often a lost device is tried again while playback keeps time on the clock.
     static constexpr std::chrono::seconds reopenInterval{2};
 

@@ -477,6 +477,10 @@ std::optional<qint64> EspeakSpeechSynthesizer::framesBeforeFirstSound() const {
     return shared_->node.framesBeforeSound();
 }
 
+std::optional<qint64> EspeakSpeechSynthesizer::outputFillerBeforeFirstFrame() const {
+    return shared_->node.fillerBeforeFirstFrame();
+}
+
 bool EspeakSpeechSynthesizer::isPaused() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->paused;

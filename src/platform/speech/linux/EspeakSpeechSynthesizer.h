@@ -59,6 +59,9 @@ public:
     // request (the primer's delay and what of espeak-ng's opening silence is left); none until a
     // sound has played.
     std::optional<qint64> framesBeforeFirstSound() const;
+    // Filler the output wrote since it opened before the first scheduled frame; none until one
+    // has been written.
+    std::optional<qint64> outputFillerBeforeFirstFrame() const;
 
 private:
     // State shared with the worker and the audio thread; outlives this object while they hold it.

@@ -9,6 +9,7 @@
 #include "library/import/TextSectioning.h"
 #include "library/import/XMLCollector.h"
 #include "library/import/ZipArchive.h"
+#include "library/import/ZipReader.h"
 
 namespace zeto {
 
@@ -101,6 +102,55 @@ private:
     QList<bool> branchTaken_;
 };
 
+// The archive's parts, read in this process; a part that this reader leaves to unzip (see
+// ZipReader) is read through unzip with one listing of the archive for all of them.
+class DOCXParts {
+public:
+    explicit DOCXParts(const QString& path) : path_(path) {
+        try {
+            archive_ = ZipReader::Archive::open(path);
+        } catch (...) {
+        }
+    }
+
+    QByteArray read(const QString& name, qint64 maxBytes) {
+        if (archive_)
+            if (std::optional<QByteArray> bytes = archive_->readEntry(name, maxBytes))
+                return *std::move(bytes);
+        if (!listed_) {
+            listed_ = true;
+            try {
+                catalog_ = ZipArchive::catalog(path_);
+            } catch (...) {
+            }
+        }
+        return ZipArchive::readEntry(name, path_, catalog_ ? &*catalog_ : nullptr, maxBytes);
+    }
+
+private:
+    QString path_;
+    std::optional<ZipReader::Archive> archive_;
+    bool listed_ = false;
+    std::optional<ZipArchive::Catalog> catalog_;
+};
+
+std::optional<QString> coreTitle(DOCXParts& parts, qint64 maxBytes) {
+    QString text;
+    try {
+        text = decodeDocumentText(parts.read(QStringLiteral("docProps/core.xml"), maxBytes));
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    XMLCollector collector({QStringLiteral("title")});
+    collector.parse(text);
+    const auto found = collector.accumulatedText.constFind(QStringLiteral("title"));
+    if (found == collector.accumulatedText.constEnd())
+        return std::nullopt;
+    return nonEmptyTrimmed(found.value());
+}
+
 }  // namespace
 
 QString DOCXDocumentExtractor::plainText(const QString& documentXML, qint64 maxLength) {
@@ -128,39 +178,14 @@ QString DOCXDocumentExtractor::plainText(const QString& documentXML, qint64 maxL
     return normalizeExtractedText(parser.output);
 }
 
-std::optional<QString> DOCXDocumentExtractor::coreTitle(const QString& archivePath, qint64 maxBytes,
-                                                        const ZipArchive::Catalog* known) {
-    QString text;
-    try {
-        text = decodeDocumentText(ZipArchive::readEntry(QStringLiteral("docProps/core.xml"),
-                                                        archivePath, known, maxBytes));
-    } catch (...) {
-        return std::nullopt;
-    }
-    if (text.isEmpty())
-        return std::nullopt;
-    XMLCollector collector({QStringLiteral("title")});
-    collector.parse(text);
-    const auto found = collector.accumulatedText.constFind(QStringLiteral("title"));
-    if (found == collector.accumulatedText.constEnd())
-        return std::nullopt;
-    return nonEmptyTrimmed(found.value());
-}
-
 ImportedDocument DOCXDocumentExtractor::extract(const QString& path, ImportBudget& budget) const {
     const QString fileName = lastPathComponent(path);
-    // One listing of the archive gives both parts' sizes; without it each part is listed alone.
-    std::optional<ZipArchive::Catalog> entries;
-    try {
-        entries = ZipArchive::catalog(path);
-    } catch (...) {
-    }
-    const ZipArchive::Catalog* known = entries ? &*entries : nullptr;
+    DOCXParts parts(path);
     try {
         QString xml;
         try {
-            const QByteArray bytes = ZipArchive::readEntry(QStringLiteral("word/document.xml"),
-                                                           path, known, budget.archiveBytesLeft());
+            const QByteArray bytes =
+                parts.read(QStringLiteral("word/document.xml"), budget.archiveBytesLeft());
             budget.spendArchiveBytes(bytes.size());
             xml = decodeDocumentText(bytes);
         } catch (const ImportBudgetExceeded&) {
@@ -175,11 +200,9 @@ ImportedDocument DOCXDocumentExtractor::extract(const QString& path, ImportBudge
         budget.spendText(text.size());
         const QStringList sections = splitIntoSections(text, documentSectionLimit);
         text = QString();
-        const QString title =
-            coreTitle(path,
-                      std::min(budget.limits().corePropertiesBytes, budget.archiveBytesLeft()),
-                      known)
-                .value_or(fileNameWithoutExtension(path));
+        const QString title = coreTitle(parts, std::min(budget.limits().corePropertiesBytes,
+                                                        budget.archiveBytesLeft()))
+                                  .value_or(fileNameWithoutExtension(path));
         return ImportedDocument(title, sections);
     } catch (const ImportBudgetExceeded&) {
         throw DocumentImportError::unreadable(fileName);

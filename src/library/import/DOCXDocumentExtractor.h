@@ -15,6 +15,13 @@ public:
     // grows past `maxLength`.
     static QString plainText(const QString& documentXML,
                              qint64 maxLength = ImportLimits{}.textLength);
+    // The same, every text read with QXmlStreamReader (plainText reads the common form of a
+    // Word body itself).
+    static QString plainTextThroughStreamReader(const QString& documentXML,
+                                                qint64 maxLength = ImportLimits{}.textLength);
+    // Whether plainText reads this text itself (its common form) rather than through the
+    // stream reader.
+    static bool readsItself(const QString& documentXML);
 };
 
 }  // namespace zeto

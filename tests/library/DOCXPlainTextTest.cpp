@@ -4,7 +4,10 @@
 #include <QSet>
 
 #include "library/import/DOCXDocumentExtractor.h"
+#include "library/import/DocumentTextDecoding.h"
 #include "library/import/ImportBudget.h"
+#include "library/import/ZipReader.h"
+#include "support/TestEnvironment.h"
 
 namespace zeto {
 namespace {
@@ -196,6 +199,24 @@ TEST(DOCXPlainText, ReadsEveryTextAsTheStreamReaderDoes) {
         expectSameAsTheStreamReader(xml, "seeded #" + std::to_string(i));
     }
     EXPECT_GT(readItself, 300);
+}
+
+// The bodies office suites and converters write are of the common form, read without the stream
+// reader, to the same text.
+TEST(DOCXPlainText, RealDocumentsAreReadWithoutTheStreamReader) {
+    for (const char* name :
+         {"bilingual-libreoffice.docx", "bilingual-pandoc.docx", "hebrew-mixed-libreoffice.docx",
+          "textbox-libreoffice.docx", "empty-libreoffice.docx"}) {
+        const std::optional<ZipReader::Archive> archive = ZipReader::Archive::open(
+            test::fixture(QStringLiteral("documents/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(archive) << name;
+        const std::optional<QByteArray> bytes =
+            archive->readEntry(QStringLiteral("word/document.xml"));
+        ASSERT_TRUE(bytes) << name;
+        const QString xml = decodeDocumentText(*bytes);
+        EXPECT_TRUE(DOCXDocumentExtractor::readsItself(xml)) << name;
+        expectSameAsTheStreamReader(xml, name);
+    }
 }
 
 }  // namespace

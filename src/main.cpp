@@ -1,3 +1,4 @@
+#include <sys/prctl.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,6 @@
 #include "library/import/DocumentImportReport.h"
 #include "platform/crash/FatalSignalHandler.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/defaults/fake/MemoryDefaults.h"
 #include "platform/instancebus/InstanceBus.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogSink.h"
@@ -77,27 +77,17 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("ZetoReader"));
     QCoreApplication::setApplicationName(QStringLiteral("ZetoReader"));
 
-    // A path whose bytes do not decode is opened through a readable link to it.
-    const QByteArray workingDirectory = QFile::encodeName(QDir::currentPath());
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray raw(argv[i]);
-        const QString decoded = QString::fromLocal8Bit(raw);
-        arguments << (QFile::encodeName(decoded) == raw ? decoded
-                                                        : openablePath(raw, workingDirectory));
-    }
+    // Started as `zetoreader` (the launcher execs this program in its place): named so.
+    ::prctl(PR_SET_NAME, "zetoreader", 0, 0, 0);
+
+    const QStringList arguments = commandLineArguments(argc, argv);
     const LaunchMode mode = chooseLaunchMode(arguments);
 
     if (mode.kind == LaunchMode::Kind::interactive) {
         setAsideOversizedStandardDefaults();
         applyInterfaceLanguage(*makeStandardDefaults());
     } else {
-        // A diagnostic run takes the saved language but writes nothing into the user's settings.
-        MemoryDefaults language;
-        const QString key = QStringLiteral("uiLanguage");
-        if (const auto saved = makeStandardDefaults()->string(key))
-            language.setValue(key, *saved);
-        applyInterfaceLanguage(language);
+        applySavedInterfaceLanguageReadOnly();
     }
 
     // Diagnostic modes draw nothing on screen.

@@ -2,7 +2,7 @@
 // docx2txt on a 200-page Word document and against pandoc on a 100-chapter EPUB, with wall and
 // processor time, peak memory and their ratios; then the time and peak memory of importing
 // hostile books (a few hundred kilobytes that expand to gigabytes) against their bounds.
-// Usage: zeto_bench_library [runs]
+// Usage: zeto_bench_library [runs]; ZETO_BENCH_KEEP_FIXTURES=1 keeps (and names) its files.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -323,6 +323,11 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;
+    // Kept on request, to compare two builds' outputs on the same files.
+    if (!qEnvironmentVariableIsEmpty("ZETO_BENCH_KEEP_FIXTURES")) {
+        dir.setAutoRemove(false);
+        std::printf("fixtures kept in %s\n", qPrintable(dir.path()));
+    }
 
     const QString pdf = makePDF(dir.filePath(QStringLiteral("300-pages.pdf")), 300);
     compare("300-page PDF", {QStringLiteral("--extract"), pdf}, QStringLiteral("pdftotext"),

@@ -2,9 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include "app/RawPaths.h"
+#include "foundation/InterfaceLanguage.h"
 #include "library/import/DocumentImporter.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/defaults/fake/MemoryDefaults.h"
 
 namespace zeto {
 
@@ -39,6 +44,26 @@ LaunchMode chooseLaunchMode(const QStringList& arguments) {
         return {s.kind, arguments.mid(at + 1)};
     }
     return {};
+}
+
+QStringList commandLineArguments(int argc, char** argv) {
+    const QByteArray workingDirectory = QFile::encodeName(QDir::currentPath());
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        const QString decoded = QString::fromLocal8Bit(raw);
+        arguments << (QFile::encodeName(decoded) == raw ? decoded
+                                                        : openablePath(raw, workingDirectory));
+    }
+    return arguments;
+}
+
+void applySavedInterfaceLanguageReadOnly() {
+    MemoryDefaults language;
+    const QString key = QStringLiteral("uiLanguage");
+    if (const auto saved = makeStandardDefaults()->string(key))
+        language.setValue(key, *saved);
+    applyInterfaceLanguage(language);
 }
 
 bool isDiagnosticLaunch(const QStringList& arguments) {

@@ -30,6 +30,13 @@ struct LaunchMode {
 // that takes an argument and stands last is skipped.
 LaunchMode chooseLaunchMode(const QStringList& arguments);
 
+// The process's arguments after its own path; one whose bytes do not decode stands as a readable
+// link to it (openablePath).
+QStringList commandLineArguments(int argc, char** argv);
+
+// A diagnostic run speaks the saved interface language but writes nothing into the settings.
+void applySavedInterfaceLanguageReadOnly();
+
 // True when the command line holds one of the five diagnostic switches that silence telemetry.
 bool isDiagnosticLaunch(const QStringList& arguments);
 bool launchedForDiagnostics();  // isDiagnosticLaunch of this process's arguments, computed once

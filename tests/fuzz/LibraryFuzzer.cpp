@@ -53,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString chapter = zeto::htmlToText(text);
     require(!chapter.contains(QLatin1Char('\r')) && !chapter.contains(QLatin1Char('\t')));
     checkSections(chapter, limit);
-    checkSections(zeto::DOCXDocumentExtractor::plainText(text), limit);
+    const QString body = zeto::DOCXDocumentExtractor::plainText(text);
+    require(body == zeto::DOCXDocumentExtractor::plainTextThroughStreamReader(text),
+            QStringLiteral("the Word body reads otherwise than through the stream reader"));
+    checkSections(body, limit);
 
     if (const auto root = zeto::EPUBDocumentExtractor::rootfilePath(text))
         zeto::EPUBDocumentExtractor::resolveHref(*root, QString());

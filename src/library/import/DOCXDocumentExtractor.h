@@ -1,14 +1,9 @@
 #pragma once
 #include <QString>
-#include <optional>
 
 #include "library/import/DocumentTextExtracting.h"
 
 namespace zeto {
-
-namespace ZipArchive {
-class Catalog;
-}
 
 // Word documents: the text runs of "word/document.xml", the title of "docProps/core.xml".
 class DOCXDocumentExtractor : public DocumentTextExtracting {
@@ -20,10 +15,13 @@ public:
     // grows past `maxLength`.
     static QString plainText(const QString& documentXML,
                              qint64 maxLength = ImportLimits{}.textLength);
-    // `known`, when given, is the archive's listing: the part is not listed again.
-    static std::optional<QString> coreTitle(const QString& archivePath,
-                                            qint64 maxBytes = ImportLimits{}.corePropertiesBytes,
-                                            const ZipArchive::Catalog* known = nullptr);
+    // The same, every text read with QXmlStreamReader (plainText reads the common form of a
+    // Word body itself).
+    static QString plainTextThroughStreamReader(const QString& documentXML,
+                                                qint64 maxLength = ImportLimits{}.textLength);
+    // Whether plainText reads this text itself (its common form) rather than through the
+    // stream reader.
+    static bool readsItself(const QString& documentXML);
 };
 
 }  // namespace zeto

@@ -1757,7 +1757,8 @@ TEST(AppWindows, TheWindowsMenuBarAndItsKeysReachTheSettingsTheWindowAndTheQuit)
 }
 
 // Processes of this test's own: the application started in `home`, found by its environment (a
-// relaunch is a new process, started by the relaunch's shell, not by the test).
+// relaunch is a new process, started by the relaunch's shell, not by the test). `zetoreader`
+// becomes the application proper in its own process.
 QList<qint64> applicationsIn(const QString& home) {
     QList<qint64> found;
     const QByteArray wanted = "HOME=" + home.toUtf8();
@@ -1765,7 +1766,7 @@ QList<qint64> applicationsIn(const QString& home) {
         bool number = false;
         const qint64 pid = entry.toLongLong(&number);
         if (!number || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() !=
-                           QFileInfo(QStringLiteral(ZETO_ZETOREADER)).canonicalFilePath())
+                           QFileInfo(QStringLiteral(ZETO_ZETOREADER_APP)).canonicalFilePath())
             continue;
         QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
         if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(wanted))

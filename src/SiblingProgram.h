@@ -1,0 +1,32 @@
+#pragma once
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+// The programs `zetoreader` starts in its own place (same process, same arguments) are found
+// beside the running executable, however it was called.
+namespace zeto {
+
+// The path of `name` in the running executable's folder, in `out`; false when it does not fit.
+inline bool siblingProgramPath(const char* name, char (&out)[PATH_MAX]) {
+    const ssize_t length = ::readlink("/proc/self/exe", out, sizeof(out) - 1);
+    if (length <= 0)
+        return false;
+    out[length] = 0;
+    char* slash = std::strrchr(out, '/');
+    if (!slash)
+        return false;
+    const size_t folder = size_t(slash - out) + 1;
+    if (folder + std::strlen(name) + 1 > sizeof(out))
+        return false;
+    std::strcpy(out + folder, name);
+    return true;
+}
+
+// The application proper, which every mode but a document's extraction runs.
+inline constexpr const char* applicationProgram = "zetoreader-app";
+// Qt Core and the document readers alone: `--extract` without the application's start.
+inline constexpr const char* extractProgram = "zetoreader-extract";
+
+}  // namespace zeto

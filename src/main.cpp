@@ -17,6 +17,7 @@
 #include "app/Leftovers.h"
 #include "app/RawPaths.h"
 #include "app/SingleInstance.h"
+#include "audiobooks/SectionSpeakers.h"
 #include "designkit/ZRInterfaceDirection.h"
 #include "diagnostics/LocalizationSelfTest.h"
 #include "diagnostics/RuzSelfTest.h"
@@ -73,6 +74,8 @@ void saveOnUnexpectedExit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A conversion's speech worker starts nothing else.
+    SectionSpeech::serveIfAsked(argc, argv);
     const qint64 mainAt = log::monotonicMicroseconds();
     QCoreApplication::setOrganizationName(QStringLiteral("ZetoReader"));
     QCoreApplication::setApplicationName(QStringLiteral("ZetoReader"));

@@ -1,9 +1,11 @@
-// zeto_bench_audiobooks convert TEXT OUT.mp3: the text cut into document sections, as an import
-//     cuts it, converted with the on-device voice into one audiobook.
+// zeto_bench_audiobooks convert [--workers N] TEXT OUT.mp3: the text cut into document sections,
+//     as an import cuts it, converted with the on-device voice into one audiobook (speech in N
+//     workers, 0: in this process; unless told, as the application chooses).
 // zeto_bench_audiobooks join OUT.mp3 IN.mp3...: the files joined behind one header frame.
 // run.sh times both against the programs a user would run instead.
 #include "audiobooks/AudiobookRendering.h"
 #include "audiobooks/MP3StreamWriter.h"
+#include "audiobooks/SectionSpeakers.h"
 #include "foundation/AppSettings.h"
 #include "library/import/TextSectioning.h"
 
@@ -46,11 +48,19 @@ int join(const QString& out, const QStringList& inputs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The conversion speaks through workers of this same program.
+    zeto::SectionSpeech::serveIfAsked(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     try {
         if (args.size() == 3 && args[0] == QLatin1String("convert"))
             return convert(args[1], args[2]);
+        // The speech in this process (0) or in so many workers.
+        if (args.size() == 5 && args[0] == QLatin1String("convert") &&
+            args[1] == QLatin1String("--workers")) {
+            zeto::SectionSpeech::workers().count = args[2].toInt();
+            return convert(args[3], args[4]);
+        }
         if (args.size() >= 3 && args[0] == QLatin1String("join"))
             return join(args[1], args.mid(2));
     } catch (const std::exception& error) {
@@ -58,6 +68,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr,
-                 "usage: zeto_bench_audiobooks convert TEXT OUT.mp3 | join OUT.mp3 IN.mp3...\n");
+                 "usage: zeto_bench_audiobooks convert [--workers N] TEXT OUT.mp3 | join OUT.mp3 "
+                 "IN.mp3...\n");
     return 2;
 }

@@ -57,6 +57,17 @@ echo "== on-device conversion, 10,000 words (ours / espeak-ng | lame; at most 0.
 paired 5 "espeak-ng -v en-us --stdout -f $work/words.txt | lame --silent -q 2 -V 4 - $work/pipe.mp3" \
   "$bench" convert "$work/words.txt" "$work/book.mp3"
 
+# espeak-ng's sound depends slightly on what its engine spoke before, so only one engine speaking
+# every section in order gives the book of the speech in this process, byte for byte.
+"$bench" convert --workers 0 "$work/words.txt" "$work/here.mp3" > /dev/null
+"$bench" convert --workers 1 "$work/words.txt" "$work/one.mp3" > /dev/null
+if cmp -s "$work/here.mp3" "$work/one.mp3"; then
+  echo "== one speech worker gives the book spoken in this process, byte for byte"
+else
+  echo "== one speech worker gives a book unlike the one spoken in this process" >&2
+  exit 1
+fi
+
 # 50 chapters of 30 s each, encoded as the conversion encodes them.
 for i in $(seq -w 1 50); do
   sox -n -r 22050 -c 1 "$work/c$i.wav" synth 30 sine $((200 + 10#$i * 10)) vol 0.3

@@ -4,6 +4,7 @@
 #include "audiobooks/AudioFileError.h"
 #include "audiobooks/MP3Encoder.h"
 #include "audiobooks/MP3StreamWriter.h"
+#include "audiobooks/SectionSpeakers.h"
 #include "audiobooks/SpeechAudioRenderer.h"
 #include "audiobooks/WAVSink.h"
 #include "platform/paths/AppPaths.h"
@@ -23,6 +24,7 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace zeto {
 
@@ -79,6 +81,17 @@ QByteArray speakSection(const QString& text, const AppSettings& settings,
     return bytes;
 }
 
+// A section prepared for a speech worker exactly as renderSpeechToWAV speaks it here; no
+// utterance: nothing to speak.
+SectionSpeech::Job speechJob(const QString& text, const AppSettings& settings) {
+    SectionSpeech::Job job;
+    for (const SpeechRun& run : SpeechAudioRenderer::speakableRuns(sentenceRuns(text, settings))) {
+        job.utterances.append(SpeechAudioRenderer::utteranceFor(run, settings.speechRate));
+        job.timeoutSeconds.append(SpeechAudioRenderer::timeoutFor(run.text));
+    }
+    return job;
+}
+
 // Encodes on `pool`'s threads, never on the caller's (a QFuture's wait runs a task not yet taken
 // on the waiting thread); the future holds the MP3 frames or the encoder's error.
 std::future<QByteArray> encodeOn(QThreadPool& pool, const QByteArray& wav) {
@@ -108,7 +121,7 @@ struct PendingChapter {
 }  // namespace
 
 int audiobookEncoderCount() {
-    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 8);
 }
 
 void renderOnDeviceChapter(const QString& text, const AppSettings& settings,
@@ -168,8 +181,16 @@ QList<AudiobookChapter> renderAudiobook(const QStringList& sections,
         pending.pop_front();
         appendChapter(front.position, front.sectionIndex, front.mp3.get());
     };
+    // With workers, several sections are spoken at once, each worker with its own voice.
+    std::optional<SectionSpeech::Speakers> speakers;
     QString currentMP3;
     try {
+        const SectionSpeech::Workers workers = SectionSpeech::workers();
+        if (!engine && !workers.program.isEmpty() && workers.count > 0 && items.size() > 1) {
+            QList<SectionSpeech::Job> jobs;
+            for (const auto& item : items) jobs.append(speechJob(item.second, settings));
+            speakers.emplace(workers.program, std::move(jobs), workers.count);
+        }
         for (int position = 0; position < items.size(); ++position) {
             checkCancelled(cancel);
             const auto& [sectionIndex, text] = items[position];
@@ -184,8 +205,9 @@ QList<AudiobookChapter> renderAudiobook(const QStringList& sections,
                 currentMP3.clear();
                 continue;
             }
-            pending.push_back(PendingChapter{
-                position, sectionIndex, encodeOn(encoders, speakSection(text, settings, cancel))});
+            const QByteArray wav =
+                speakers ? speakers->take(position, cancel) : speakSection(text, settings, cancel);
+            pending.push_back(PendingChapter{position, sectionIndex, encodeOn(encoders, wav)});
             // Chapters join the book in order as they are done; the voice runs ahead of the
             // oldest one by at most one section an encoder.
             while (!pending.empty() &&
@@ -197,6 +219,7 @@ QList<AudiobookChapter> renderAudiobook(const QStringList& sections,
     } catch (...) {
         // Encodings not yet started are dropped; those running hold no file and end on their own.
         encoders.clear();
+        speakers.reset();
         removeTemporaryFile(currentMP3);
         writer.cancel();
         try {

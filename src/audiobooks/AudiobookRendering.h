@@ -17,8 +17,9 @@ using AudioProgress = std::function<void(double fraction)>;
 
 // Renders a document's sections into one MP3 audiobook and returns its chapters; runs as an
 // asynchronous task (runAudioTask) and looks at `cancel` before every section. Blank sections
-// are left out. Without an engine the sections are spoken by the on-device voices, one after
-// the other, each encoded before the next is spoken. Any failure or cancellation deletes the
+// are left out. Without an engine the sections are spoken by the on-device voices, by speech
+// workers side by side when this executable can start them (SectionSpeech), and encoded side by
+// side; the book is the same either way. Any failure or cancellation deletes the
 // partial audiobook and every temporary file. Throws RenderError, EncodeError, WriteError,
 // AudioFileError, CancellationError or the engine's errors.
 QList<AudiobookChapter> renderAudiobook(const QStringList& sections,

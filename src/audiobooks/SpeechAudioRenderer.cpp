@@ -28,6 +28,9 @@ QString RenderError::description() const {
         case Kind::timedOut:
             return localizedString(
                 QStringLiteral("The speech synthesizer stopped responding while rendering audio."));
+        case Kind::workerFailed:
+            return localizedString(QStringLiteral(
+                "The speech synthesizer stopped unexpectedly while rendering audio."));
     }
     return QString();
 }

@@ -22,7 +22,7 @@ namespace SpeechAudioRenderer {
 
 class RenderError : public std::exception {
 public:
-    enum class Kind { noSpeakableText, producedNoAudio, timedOut };
+    enum class Kind { noSpeakableText, producedNoAudio, timedOut, workerFailed };
 
     explicit RenderError(Kind kind);
     Kind kind() const { return kind_; }

@@ -3,6 +3,8 @@
 #include "audiobooks/AudioFileError.h"
 #include "audiobooks/SpeechAudioRenderer.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -49,7 +51,11 @@ QString WAVSink::formatKey(const AudioFormat& format) {
 AudioFormat WAVSink::openIfNeeded(const AudioFormat& format) {
     if (target_)
         return *target_;
-    auto file = std::make_unique<QFile>(url_);
+    std::unique_ptr<QIODevice> file;
+    if (memory_)
+        file = std::make_unique<QBuffer>(memory_);
+    else
+        file = std::make_unique<QFile>(url_);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw AudioFileError(QStringLiteral("Couldn't create \u201C%1\u201D: %2")
                                  .arg(fileName(url_), file->errorString()));
@@ -137,7 +143,8 @@ void WAVSink::close() {
         file_.reset();
         throw;
     }
-    const bool flushed = file_->flush();
+    auto* onDisk = qobject_cast<QFile*>(file_.get());
+    const bool flushed = !onDisk || onDisk->flush();
     const QString error = file_->errorString();
     file_.reset();
     if (!flushed)

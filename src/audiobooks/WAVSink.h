@@ -2,8 +2,9 @@
 #include "platform/audio/AudioConverter.h"
 #include "platform/audio/PcmBuffer.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
@@ -16,6 +17,8 @@ namespace zeto {
 class WAVSink {
 public:
     explicit WAVSink(const QString& path) : url_(path) {}
+    // The same bytes as the file would hold, into `memory` (replaced) instead.
+    explicit WAVSink(QByteArray& memory) : memory_(&memory) {}
     ~WAVSink();
     WAVSink(const WAVSink&) = delete;
     WAVSink& operator=(const WAVSink&) = delete;
@@ -40,7 +43,8 @@ private:
     void writeHeader();
 
     QString url_;
-    std::unique_ptr<QFile> file_;
+    QByteArray* memory_ = nullptr;
+    std::unique_ptr<QIODevice> file_;
     std::optional<AudioFormat> target_;
     QHash<QString, std::shared_ptr<AudioConverter>> converters_;
     qint64 framesWritten_ = 0;

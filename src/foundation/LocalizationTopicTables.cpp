@@ -332,6 +332,7 @@ const QList<LocalizationTopicTable>& localizationTopicTables() {
             {QStringLiteral(u"There's no text to turn into audio."), QStringLiteral(u"אין טקסט להמרה לשמע.")},
             {QStringLiteral(u"The speech synthesizer produced no audio for this text."), QStringLiteral(u"מנוע הדיבור לא הפיק שמע עבור הטקסט הזה.")},
             {QStringLiteral(u"The speech synthesizer stopped responding while rendering audio."), QStringLiteral(u"מנוע הדיבור הפסיק להגיב בזמן הפקת השמע.")},
+            {QStringLiteral(u"The speech synthesizer stopped unexpectedly while rendering audio."), QStringLiteral(u"מנוע הדיבור נעצר במפתיע בזמן הפקת השמע.")},
             {QStringLiteral(u"this file"), QStringLiteral(u"הקובץ הזה")},
             {QStringLiteral(u"“.%@” files"), QStringLiteral(u"קבצי „\u200E.%@”")},
             {QStringLiteral(u"ZetoReader can't open %@. Supported formats are PDF, EPUB, and DOCX."), QStringLiteral(u"\u200FZetoReader לא יכול לפתוח את %@. הפורמטים הנתמכים הם PDF, EPUB ו‑DOCX.")},

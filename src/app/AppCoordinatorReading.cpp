@@ -315,7 +315,10 @@ void AppCoordinator::readTextHotkey() {
 void AppCoordinator::readingStateChanged() {
     refreshMenuState();
     ReadingSession& session = readingSession();
-    historyRecorder().updatePlayback(session.isReading(), isPaused() || session.isPreparing());
+    const bool active = session.isReading();
+    const bool paused = isPaused() || session.isPreparing();
+    speechFirst_.inOrder(
+        [this, active, paused] { historyRecorder().updatePlayback(active, paused); });
 }
 
 void AppCoordinator::newReadingBegan() {
@@ -349,18 +352,25 @@ void AppCoordinator::showSessionStatus(const std::optional<QString>& text) {
 void AppCoordinator::readingTextChanged(const std::optional<QString>& text) {
     if (!text) {
         webSelectionHighlighter_->cancel();
-    } else {
-        historyRecorder().beginSection(*text);
-        recordReadStarted(int(text->size()));
+        speechFirst_.inOrder([this] { updateReadingPane(std::nullopt); });
+        return;
     }
-    updateReadingPane(text);
+    recordReadStarted(int(text->size()));
+    // The speech request goes out first; the history and the pane's layout of a long text follow.
+    speechFirst_.defer([this, text = *text] {
+        historyRecorder().beginSection(text);
+        updateReadingPane(text);
+    });
 }
 
 void AppCoordinator::spokenWordChanged(TextRange word, std::optional<TextRange> sentence) {
-    historyRecorder().noteSpokenRange(word);
     webSelectionHighlighter_->wordDidChange(word);
-    if (wantsReadingPane())
-        readingPane_->highlight(word, sentence);
+    const bool paneWanted = wantsReadingPane();
+    speechFirst_.inOrder([this, word, sentence, paneWanted] {
+        historyRecorder().noteSpokenRange(word);
+        if (paneWanted)
+            readingPane_->highlight(word, sentence);
+    });
 }
 
 std::optional<QString> AppCoordinator::currentSpokenText() {

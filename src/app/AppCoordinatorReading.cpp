@@ -178,8 +178,10 @@ void AppCoordinator::readSelection() {
     QPointer<AppCoordinator> self(this);
     const int number = *preparation;
     // While the hot key's chord is held our grab has the keyboard, and a GTK application then
-    // reports no focused text. The accessibility reader answers at once; the PRIMARY selection and
-    // the Copy keystroke stand in when it has no text (the keystroke answers later).
+    // reports no focused text: what needs no focus is asked for meanwhile. The accessibility
+    // reader answers at once; the PRIMARY selection and the Copy keystroke stand in when it has
+    // no text (the keystroke answers later).
+    selectionCapture_->prepare();
     whenKeysReleased([self, number] {
         if (!self)
             return;

@@ -14,6 +14,7 @@
 
 #include "app/CoordinatorEnvironment.h"
 #include "app/ReadStart.h"
+#include "app/SpeechFirstQueue.h"
 #include "foundation/AppSettings.h"
 #include "foundation/Hotkey.h"
 #include "foundation/ObservationToken.h"
@@ -387,6 +388,8 @@ private:
     std::unique_ptr<SetupLauncher> setup_;
 
     ReadStart readStart_;
+    // The history and the reading pane follow a read's start once its speech is asked for.
+    SpeechFirstQueue speechFirst_;
     std::unique_ptr<ObservationToken> settingsObservation_;
     std::optional<RegisteredHotkeys> registeredHotkeys_;
     bool didNudgeAccessibility_ = false;

@@ -38,7 +38,7 @@ void AppCoordinator::webHighlightUnavailable(const QString& reason) {
         return;
     qCInfo(log::highlight(), "Selection highlight: readingPane (%s)", qUtf8Printable(reason));
     readStart_.forcePane();
-    updateReadingPane(session.currentText().string);
+    speechFirst_.inOrder([this, text = session.currentText().string] { updateReadingPane(text); });
 }
 
 bool AppCoordinator::wantsReadingPane() const {

@@ -49,9 +49,10 @@ std::unique_ptr<ReadingHistoryStore> AppCoordinator::makeHistoryStore() {
 ReadingHistoryRecorder& AppCoordinator::historyRecorder() {
     if (!historyRecorder_) {
         QPointer<AppCoordinator> self(this);
-        historyRecorder_ = std::make_unique<ReadingHistoryRecorder>(*historyStore_, [self] {
-            return self && self->settingsStore_->settings().readingHistoryEnabled;
-        });
+        historyRecorder_ = std::make_unique<ReadingHistoryRecorder>(
+            *historyStore_,
+            [self] { return self && self->settingsStore_->settings().readingHistoryEnabled; },
+            [self] { return self ? self->speechFirst_.now() : QDateTime::currentDateTimeUtc(); });
     }
     return *historyRecorder_;
 }
@@ -63,16 +64,20 @@ void AppCoordinator::beginHistoryReading() {
     std::optional<ReadingSourceApp> source = readStart_.takeRereadSource();
     if (started)
         source.reset();
-    if (started && *started != TelemetryReadKind::document)
-        source = frontmostApps_->currentSource();
+    // Asking the window system for the front application takes round trips: it waits too.
+    const bool askFront = started && *started != TelemetryReadKind::document;
     std::optional<QString> title;
     std::optional<QUuid> entry;
     if (started == TelemetryReadKind::document) {
         title = documentRead_->documentTitle();
         entry = documentRead_->entry();
     }
-    historyRecorder().begin(kind, source, rawValue(settingsStore_->settings().ttsEngine), title,
-                            entry);
+    // Recording the previous read and starting this one's entry wait until its speech is asked for.
+    speechFirst_.defer([this, kind, source = std::move(source), askFront,
+                        engine = rawValue(settingsStore_->settings().ttsEngine), title, entry] {
+        historyRecorder().begin(kind, askFront ? frontmostApps_->currentSource() : source, engine,
+                                title, entry);
+    });
 }
 
 // The store's clear empties the entries and days and writes at once; it also removes the
@@ -80,6 +85,7 @@ void AppCoordinator::beginHistoryReading() {
 // was read too. A clear that does not reach the disk is told at once: the history would be back
 // at the next start.
 void AppCoordinator::clearReadingHistory() {
+    speechFirst_.flush();
     QPointer<AppCoordinator> self(this);
     historyStore_->clear([self](bool saved) {
         if (!self || saved)
@@ -113,6 +119,7 @@ void AppCoordinator::rereadHistoryEntry(const ReadingHistoryEntry& entry) {
 }
 
 void AppCoordinator::finishReadingHistory() {
+    speechFirst_.flush();
     historyRecorder().finish();
     historyStore_->flushAndWait();
 }

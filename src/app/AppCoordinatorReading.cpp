@@ -178,8 +178,10 @@ void AppCoordinator::readSelection() {
     QPointer<AppCoordinator> self(this);
     const int number = *preparation;
     // While the hot key's chord is held our grab has the keyboard, and a GTK application then
-    // reports no focused text. The accessibility reader answers at once; the PRIMARY selection and
-    // the Copy keystroke stand in when it has no text (the keystroke answers later).
+    // reports no focused text: what needs no focus is asked for meanwhile. The accessibility
+    // reader answers at once; the PRIMARY selection and the Copy keystroke stand in when it has
+    // no text (the keystroke answers later).
+    selectionCapture_->prepare();
     whenKeysReleased([self, number] {
         if (!self)
             return;
@@ -315,7 +317,10 @@ void AppCoordinator::readTextHotkey() {
 void AppCoordinator::readingStateChanged() {
     refreshMenuState();
     ReadingSession& session = readingSession();
-    historyRecorder().updatePlayback(session.isReading(), isPaused() || session.isPreparing());
+    const bool active = session.isReading();
+    const bool paused = isPaused() || session.isPreparing();
+    speechFirst_.inOrder(
+        [this, active, paused] { historyRecorder().updatePlayback(active, paused); });
 }
 
 void AppCoordinator::newReadingBegan() {
@@ -349,18 +354,25 @@ void AppCoordinator::showSessionStatus(const std::optional<QString>& text) {
 void AppCoordinator::readingTextChanged(const std::optional<QString>& text) {
     if (!text) {
         webSelectionHighlighter_->cancel();
-    } else {
-        historyRecorder().beginSection(*text);
-        recordReadStarted(int(text->size()));
+        speechFirst_.inOrder([this] { updateReadingPane(std::nullopt); });
+        return;
     }
-    updateReadingPane(text);
+    recordReadStarted(int(text->size()));
+    // The speech request goes out first; the history and the pane's layout of a long text follow.
+    speechFirst_.defer([this, text = *text] {
+        historyRecorder().beginSection(text);
+        updateReadingPane(text);
+    });
 }
 
 void AppCoordinator::spokenWordChanged(TextRange word, std::optional<TextRange> sentence) {
-    historyRecorder().noteSpokenRange(word);
     webSelectionHighlighter_->wordDidChange(word);
-    if (wantsReadingPane())
-        readingPane_->highlight(word, sentence);
+    const bool paneWanted = wantsReadingPane();
+    speechFirst_.inOrder([this, word, sentence, paneWanted] {
+        historyRecorder().noteSpokenRange(word);
+        if (paneWanted)
+            readingPane_->highlight(word, sentence);
+    });
 }
 
 std::optional<QString> AppCoordinator::currentSpokenText() {

@@ -21,8 +21,13 @@ QString AccessibilitySelectionReader::axRole(const ElementRef& element) {
     return role.isEmpty() ? QStringLiteral("unknown") : role;
 }
 
+void AccessibilitySelectionReader::noteFrontApplication() {
+    notedFrontPid_ = frontPid_ ? frontPid_() : 0;
+}
+
 AccessibleSelection AccessibilitySelectionReader::readAXSelectionText() {
-    const qint64 pid = frontPid_ ? frontPid_() : 0;
+    const std::optional<qint64> noted = std::exchange(notedFrontPid_, std::nullopt);
+    const qint64 pid = noted ? *noted : frontPid_ ? frontPid_() : 0;
     const ElementRef focused = bus_->isAvailable() ? bus_->focusedTextElement(pid) : nullptr;
     if (!focused) {
         qCInfo(log::highlight(), "Selection via AX: no focused element");

@@ -37,6 +37,9 @@ public:
     AccessibleSelection readAccessibleSelection();
     // The text alone, at once: `words` stay unset and `unboxedFrom` says where to box them.
     AccessibleSelection readAXSelectionText();
+    // Takes the front application's process now, for the next read alone, which then asks the
+    // window system nothing: the hot key's chord, while held, leaves the active window as it is.
+    void noteFrontApplication();
     // Boxes the words of a selection read without them, on any thread, under the same cap and
     // budget; `slice` gets the words boxed since its last call, after the first
     // `kFirstSlice` words asked and then every `kLaterSlice`. Once `cancelled` says so, the bus
@@ -68,6 +71,7 @@ public:
 private:
     std::shared_ptr<accessibility::AccessibilityBus> bus_;
     std::function<qint64()> frontPid_;
+    std::optional<qint64> notedFrontPid_;
     std::function<screen::ScreenLayout()> layout_;
 };
 

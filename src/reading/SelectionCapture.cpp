@@ -48,6 +48,11 @@ SelectionCapture::SelectionCapture(std::shared_ptr<AccessibilitySelectionReader>
                                    CopySelectionFallback* copy, QObject* parent)
     : QObject(parent), reader_(std::move(reader)), clipboard_(std::move(clipboard)), copy_(copy) {}
 
+void SelectionCapture::prepare() {
+    if (reader_)
+        reader_->noteFrontApplication();
+}
+
 void SelectionCapture::read(std::function<void(std::optional<CapturedSelection>)> whenRead) {
     auto completion = [whenRead = std::move(whenRead)](std::optional<CapturedSelection> captured) {
         if (captured)

@@ -32,6 +32,9 @@ public:
                      std::shared_ptr<x11::Clipboard> clipboard, CopySelectionFallback* copy,
                      QObject* parent = nullptr);
 
+    // What the next read can learn before the hot key's chord is released: the front
+    // application, which the window system's round trips would otherwise put on the read's path.
+    void prepare();
     // `completion` runs once on the main thread; nothing when no text was found anywhere.
     void read(std::function<void(std::optional<CapturedSelection>)> completion);
 

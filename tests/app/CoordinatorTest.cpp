@@ -123,6 +123,7 @@ TEST_F(Coordinator, SelectionRoutesFollowWhatTheSelectionGave) {
                 return !row.boxed || !rig.app->readingSession().currentText().words.isEmpty();
             },
             10000));
+        QCoreApplication::processEvents();  // the pane follows the speech request by a turn
         EXPECT_EQ(rig.app->paneForcedForThisRead(), row.paneForced);
         EXPECT_EQ(rig.app->readingPane().window()->isVisible(), row.paneForced)
             << "the pane shows only when the read has no geometry (it is off in the settings)";
@@ -353,7 +354,7 @@ TEST_F(Coordinator, ThePaneSwitchDoesNotOpenThePaneByItself) {
     rig.select(QStringLiteral("A read with the pane."), true);
     rig.app->readSelection();
     QWidget* pane = rig.app->readingPane().window();
-    ASSERT_TRUE(pane->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return pane->isVisible(); }, 5000));
     rig.app->settingsStore().update([](AppSettings& s) { s.readingPaneEnabled = false; });
     EXPECT_FALSE(pane->isVisible());
     rig.app->settingsStore().update([](AppSettings& s) { s.readingPaneEnabled = true; });
@@ -363,7 +364,7 @@ TEST_F(Coordinator, ThePaneSwitchDoesNotOpenThePaneByItself) {
     rig.select(QStringLiteral("The next read."), true);
     QCoreApplication::processEvents();  // a press of its own, not one of a burst
     rig.app->readSelection();
-    EXPECT_TRUE(pane->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return pane->isVisible(); }, 5000));
     // A visible pane takes a new style without closing.
     rig.app->settingsStore().update([](AppSettings& s) { s.readingPaneFontSize = 30; });
     EXPECT_TRUE(pane->isVisible());
@@ -601,7 +602,7 @@ TEST_F(Coordinator, AForcedPaneLastsOneRead) {
     Rig rig([](AppSettings& s) { s.readingPaneEnabled = false; });
     rig.clipboard->primary = QStringLiteral("Only text, no boxes.");
     rig.app->readSelection();
-    EXPECT_TRUE(rig.app->readingPane().window()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return rig.app->readingPane().window()->isVisible(); }, 5000));
     rig.voice->emitWord(TextRange{5, 4});
     EXPECT_EQ(rig.app->readingPane().wordRange(), (TextRange{5, 4}));
 
@@ -609,6 +610,7 @@ TEST_F(Coordinator, AForcedPaneLastsOneRead) {
     rig.select(QStringLiteral("Boxed words this time."), true);
     QCoreApplication::processEvents();  // a press of its own, not one of a burst
     rig.app->readSelection();
+    QCoreApplication::processEvents();  // the pane follows the speech request by a turn
     EXPECT_FALSE(rig.app->paneForcedForThisRead());
     EXPECT_FALSE(rig.app->readingPane().window()->isVisible());
 }
@@ -633,6 +635,59 @@ TEST_F(Coordinator, QuittingWhileReadingRecordsTheReadInTheHistoryFile) {
     EXPECT_EQ(entries[0]["kind"].toString(), QStringLiteral("selection"));
     EXPECT_EQ(entries[0]["sourceAppName"].toString(), QStringLiteral("Text Editor"));
     EXPECT_EQ(entries[0]["wordsHeard"].toInt(), 2);
+}
+
+// The voice is asked first: the previous read's history entry, the new read's entry and the
+// pane's layout of its text follow on the next turn, with the times they would have had at once.
+TEST_F(Coordinator, TheVoiceIsAskedBeforeTheHistoryAndThePaneFollowTheRead) {
+    Rig rig;  // the pane is on
+    rig.front->activate(x11::RunningApplication{4242, QStringLiteral("org.example.Editor"),
+                                                QStringLiteral("Text Editor")});
+    const QString first = QStringLiteral("The first read is heard in part.");
+    rig.select(first, true);
+    const QDateTime firstAsked = QDateTime::currentDateTimeUtc();
+    rig.app->readSelection();
+    rig.voice->emitWord(TextRange{0, 3});
+    rig.voice->emitWord(TextRange{4, 5});
+    ASSERT_TRUE(waitUntil([&] { return rig.app->readingPane().currentText() == first; }, 5000));
+    EXPECT_EQ(rig.app->readingPane().wordRange(), (TextRange{4, 5}))
+        << "the words spoken before the pane was laid out are marked on it";
+
+    const QString second = QStringLiteral("The second read follows it.");
+    rig.select(second, true);
+    QCoreApplication::processEvents();  // a press of its own, not one of a burst
+    rig.app->readSelection();
+    const QDateTime asked = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(rig.spokenText(), second);
+    EXPECT_TRUE(rig.app->historyStore().entries().isEmpty())
+        << "the first read was recorded before the voice was asked";
+    EXPECT_EQ(rig.app->readingPane().currentText(), first)
+        << "the pane laid out the new text before the voice was asked";
+    // The clock moves on before the next turn (no event is handled meanwhile).
+    while (asked.msecsTo(QDateTime::currentDateTimeUtc()) <= 30) {
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return rig.app->historyStore().entries().size() == 1 &&
+                   rig.app->readingPane().currentText() == second;
+        },
+        5000));
+    const ReadingHistoryEntry recorded = rig.app->historyStore().entries().first();
+    EXPECT_EQ(recorded.snippet, first);
+    EXPECT_EQ(recorded.wordsHeard, 2);
+    EXPECT_EQ(recorded.sourceAppName, QStringLiteral("Text Editor"));
+    EXPECT_LE(recorded.duration, firstAsked.msecsTo(asked) / 1000.0)
+        << "the first read ended when the second was asked for";
+
+    rig.voice->emitWord(TextRange{4, 6});
+    EXPECT_EQ(rig.app->readingPane().wordRange(), (TextRange{4, 6}));
+    rig.app->prepareForTermination();
+    const QList<ReadingHistoryEntry>& entries = rig.app->historyStore().entries();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].snippet, second);
+    EXPECT_EQ(entries[0].wordsHeard, 2);
+    EXPECT_LE(entries[0].startedAt, asked) << "the read began when its voice was asked for";
+    EXPECT_EQ(entries[1].id, recorded.id);
 }
 
 TEST_F(Coordinator, ASecondHotKeyMidReadStartsANewGenerationWithOneVoice) {

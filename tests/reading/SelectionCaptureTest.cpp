@@ -73,6 +73,44 @@ TEST(SelectionCapture, AccessibilityThenPrimaryThenTheCopyKeystroke) {
     }
 }
 
+// Prepared while the chord is held, the read asks the window system for the front application
+// then and not again; the read after it asks at its own time.
+TEST(SelectionCapture, APreparedReadTakesTheFrontApplicationAtItsPreparation) {
+    auto bus = std::make_shared<accessibility::FakeAccessibilityBus>();
+    auto element = std::make_shared<accessibility::FakeElement>();
+    element->text = QStringLiteral("Selected words.");
+    element->selection = accessibility::CharRange{0, element->text.size()};
+    bus->focused = element;
+    qint64 front = 100;
+    int asked = 0;
+    auto reader = std::make_shared<AccessibilitySelectionReader>(
+        bus,
+        [&] {
+            ++asked;
+            return front;
+        },
+        [] { return screen::ScreenLayout({QRectF(0, 0, 1920, 1080)}, 0); });
+    SelectionCapture capture(reader, nullptr, nullptr);
+    std::optional<CapturedSelection> got;
+    const auto read = [&] {
+        got.reset();
+        capture.read([&](std::optional<CapturedSelection> s) { got = s; });
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->source, SelectionSource::accessibility);
+    };
+
+    capture.prepare();
+    EXPECT_EQ(asked, 1);
+    front = 200;  // what a late question would find
+    read();
+    EXPECT_EQ(asked, 1) << "the read asked the window system again";
+    EXPECT_EQ(bus->lastFrontPid, 100);
+
+    read();
+    EXPECT_EQ(asked, 2) << "a preparation serves one read";
+    EXPECT_EQ(bus->lastFrontPid, 200);
+}
+
 }  // namespace
 
 namespace {

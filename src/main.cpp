@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
         // Logout and `kill` (SIGTERM), or Ctrl+C in a terminal (SIGINT), quit as the Quit item
         // does.
         TerminationSignals termination([&delegate](int) { delegate.terminationRequested(); });
-        QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+        // The tray icon now, before the event loop's first turn, which builds the rest.
+        delegate.applicationDidFinishLaunching();
         // After the launch has finished, so that the coordinator exists to open them.
         if (!documents.isEmpty())
             QTimer::singleShot(0, &delegate,

@@ -21,7 +21,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -186,6 +188,8 @@ struct Launch {
     double peakAtWindowMiB = -1;
     double quit = -1;
     double totalCpu = -1;
+    // The start's hops as ours logs them, in ms from the launch, in their order.
+    QList<std::pair<QString, double>> hops;
     int exitCode = -1;
     bool quitPathRan = false;
 };
@@ -201,7 +205,10 @@ public:
         const QString logPath = logs_.filePath(QStringLiteral("run.log"));
         QFile::remove(logPath);
         QProcess process;
-        process.setProcessEnvironment(profile_.environment());
+        QProcessEnvironment environment = profile_.environment();
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("zetoreader.app.debug=true"));
+        process.setProcessEnvironment(environment);
         process.setStandardOutputFile(logPath);
         process.setStandardErrorFile(logPath, QIODevice::Append);
         const double cpuBefore = childrenCpuMilliseconds();
@@ -253,8 +260,19 @@ public:
                 out.quit = msSince(asked);
             out.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
             QFile whole(logPath);
-            out.quitPathRan =
-                whole.open(QIODevice::ReadOnly) && whole.readAll().contains("Quitting: saving");
+            const QString text =
+                whole.open(QIODevice::ReadOnly) ? QString::fromUtf8(whole.readAll()) : QString();
+            out.quitPathRan = text.contains(QLatin1String("Quitting: saving"));
+            // The log's clock is this one's (steady, microseconds since the same epoch).
+            const qint64 launchedUs =
+                std::chrono::duration_cast<std::chrono::microseconds>(t0.time_since_epoch())
+                    .count();
+            static const QRegularExpression hop(QStringLiteral("hop start (.+) at (\\d+) us"));
+            for (auto match = hop.globalMatch(text); match.hasNext();) {
+                const QRegularExpressionMatch found = match.next();
+                out.hops.append(
+                    {found.captured(1), (found.captured(2).toLongLong() - launchedUs) / 1000.0});
+            }
         } else {
             process.kill();
         }
@@ -308,6 +326,8 @@ int main(int argc, char** argv) {
     QList<double> window, card, running, quit, hello, ratioWindow, ratioCard;
     QList<double> cpuOurs, cpuHello, totalOurs, totalHello, rssOurs, rssHello, peakOurs;
     bool quitsClean = true;
+    QList<QString> hopNames;
+    QHash<QString, QList<double>> hopTimes;
     for (int round = 0; round < rounds; ++round) {
         Launch ours, theirs;
         if (round % 2 == 0) {
@@ -343,6 +363,11 @@ int main(int argc, char** argv) {
         rssOurs << ours.residentAtWindowMiB;
         peakOurs << ours.peakAtWindowMiB;
         rssHello << theirs.residentAtWindowMiB;
+        for (const auto& [name, ms] : ours.hops) {
+            if (!hopNames.contains(name))
+                hopNames << name;
+            hopTimes[name] << ms;
+        }
     }
     std::printf("load %.2f\nmin / median / max over %d rounds:\n", loadAverage(), rounds);
     std::printf("  zetoreader first window    %s ms\n", qPrintable(spread(window)));
@@ -361,5 +386,8 @@ int main(int argc, char** argv) {
                 qPrintable(spread(rssHello)));
     std::printf("  quit (SIGTERM to exit)     %s ms (target: at most 300)%s\n",
                 qPrintable(spread(quit)), quitsClean ? "" : "; a quit did not end cleanly");
+    std::printf("  ours' start hops, ms from the launch:\n");
+    for (const QString& name : hopNames)
+        std::printf("    %-26s %s\n", qPrintable(name), qPrintable(spread(hopTimes[name])));
     return 0;
 }

@@ -61,6 +61,10 @@ std::unique_ptr<announce::Announcer> announcerOf(const CoordinatorEnvironment& e
 }  // namespace
 
 AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* parent)
+    : AppCoordinator(std::move(environment), nullptr, parent) {}
+
+AppCoordinator::AppCoordinator(CoordinatorEnvironment environment,
+                               std::unique_ptr<TrayController> shownTray, QObject* parent)
     : QObject(parent), environment_(std::move(environment)) {
     if (!environment_.secrets)
         environment_.secrets = std::make_shared<InMemorySecretStore>();
@@ -68,7 +72,8 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* pare
     connectivity_ = makeConnectivity();
     settingsStore_ = std::make_unique<SettingsStore>(*environment_.defaults);
     hotkeyManager_ = std::make_unique<HotkeyManager>(std::move(environment_.hotKeys));
-    tray_ = std::make_unique<TrayController>(environment_.installTrayIcon);
+    tray_ = shownTray ? std::move(shownTray)
+                      : std::make_unique<TrayController>(environment_.installTrayIcon);
     regionSelector_ = std::make_unique<RegionSelector>();
     if (environment_.makeAnnouncer)
         regionSelector_->setAnnouncer(environment_.makeAnnouncer());

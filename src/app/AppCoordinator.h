@@ -100,6 +100,9 @@ public:
     };
 
     explicit AppCoordinator(CoordinatorEnvironment environment, QObject* parent = nullptr);
+    // `shownTray`: the tray icon the launch showed before the rest was built (none: made here).
+    AppCoordinator(CoordinatorEnvironment environment, std::unique_ptr<TrayController> shownTray,
+                   QObject* parent = nullptr);
     ~AppCoordinator() override;
 
     // Once, right after construction: wiring, hot keys, observers, the first screen.

@@ -11,6 +11,7 @@
 #include "foundation/BundledFonts.h"
 #include "platform/log/Log.h"
 #include "platform/process/ApplicationTermination.h"
+#include "player/TrayController.h"
 #include "speech/VoiceInfo.h"
 
 namespace zeto {
@@ -23,20 +24,52 @@ AppDelegate::AppDelegate(EnvironmentMaker makeEnvironment, QObject* parent)
 
 AppDelegate::~AppDelegate() = default;
 
+namespace {
+// How long the rest of the start waits for the tray to have the icon drawn.
+constexpr int kIconDrawnLimitMs = 150;
+
+void hop(const char* name) {
+    qCDebug(log::app(), "hop start %s at %lld us", name, log::monotonicMicroseconds());
+}
+}  // namespace
+
 void AppDelegate::applicationDidFinishLaunching() {
-    const auto hop = [](const char* name) {
-        qCDebug(log::app(), "hop start %s at %lld us", name, log::monotonicMicroseconds());
-    };
     hop("launching");
     installDefaultVoiceProvider(
         [](const QString& locale) { return VoiceInfo::defaultVoiceID(locale); });
-    installMainMenu(std::nullopt);
     textstyle::installApplicationFont();
     ZRAppearance::shared().followSystem();
     hop("appearance");
+    // The icon first, sent to the tray host at once; the coordinator and the rest are built on
+    // the next turn of the event loop, or sooner by whatever needs them.
+    tray_ = std::make_unique<TrayController>(true);
+    tray_->onMenuWillOpen = [this] {
+        finishLaunching();
+        if (coordinator_ && coordinator_->tray().onMenuWillOpen)
+            coordinator_->tray().onMenuWillOpen();
+    };
+    hop("tray shown");
+    tray_->whenIconDrawn(
+        [this] {
+            hop("tray drawn");
+            finishLaunching();
+        },
+        kIconDrawnLimitMs);
+}
+
+void AppDelegate::finishLaunching() {
+    if (launched_ || quitAsked_)
+        return;
+    launched_ = true;
+    installMainMenu(std::nullopt);
     CoordinatorEnvironment environment = makeEnvironment_();
     hop("environment");
-    coordinator_ = std::make_unique<AppCoordinator>(std::move(environment));
+    // The menu's refresh is the coordinator's from now on.
+    tray_->onMenuWillOpen = nullptr;
+    // An environment without an icon: the one shown goes (later: this may run from its menu).
+    if (!environment.installTrayIcon)
+        tray_.release()->deleteLater();
+    coordinator_ = std::make_unique<AppCoordinator>(std::move(environment), std::move(tray_));
     hop("coordinator made");
     coordinator_->start();
     hop("coordinator started");
@@ -46,20 +79,29 @@ void AppDelegate::applicationDidFinishLaunching() {
     qCInfo(log::app(), "ZetoReader is running.");
 }
 
+TrayController* AppDelegate::tray() const {
+    return coordinator_ ? &coordinator_->tray() : tray_.get();
+}
+
 void AppDelegate::applicationWillTerminate() {
     if (coordinator_)
         coordinator_->prepareForTermination();
 }
 
 void AppDelegate::terminationRequested() {
-    if (coordinator_)
+    if (coordinator_) {
         coordinator_->quit();
-    else
+    } else {
+        quitAsked_ = true;
         terminateApplication();
+    }
 }
 
 void AppDelegate::openURLs(const QList<QUrl>& urls) {
-    if (!urls.isEmpty() && coordinator_)
+    if (urls.isEmpty())
+        return;
+    finishLaunching();
+    if (coordinator_)
         coordinator_->openDocument(urls.first());
 }
 

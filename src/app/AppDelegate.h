@@ -10,10 +10,12 @@
 namespace zeto {
 
 class AppCoordinator;
+class TrayController;
 
 // Finishes launching the interactive application: the minimal main menu, the application's
-// fonts, then the one coordinator, which it owns until the process ends. Forwards the
-// application's end to the coordinator's quit path, and documents handed over to it.
+// fonts and the tray icon, then, on the next turn of the event loop, the one coordinator, which
+// it owns until the process ends. Forwards the application's end to the coordinator's quit path,
+// and documents handed over to it.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +25,8 @@ public:
                          QObject* parent = nullptr);
     ~AppDelegate() override;
 
+    // Shows the tray icon and leaves the rest to the next turn of the event loop; whatever needs
+    // the coordinator sooner (the tray's menu opening, a document handed over) builds it then.
     void applicationDidFinishLaunching();
     // The application is about to end: the coordinator saves what the quit saves.
     void applicationWillTerminate();
@@ -33,10 +37,18 @@ public:
     void openURLs(const QList<QUrl>& urls);
 
     AppCoordinator* coordinator() const { return coordinator_.get(); }
+    // The tray the launch showed: the delegate's until the coordinator takes it over.
+    TrayController* tray() const;
 
 private:
+    // The coordinator and its start; once, and never after a quit was asked.
+    void finishLaunching();
+
     EnvironmentMaker makeEnvironment_;
+    std::unique_ptr<TrayController> tray_;
     std::unique_ptr<AppCoordinator> coordinator_;
+    bool launched_ = false;
+    bool quitAsked_ = false;
 };
 
 }  // namespace zeto

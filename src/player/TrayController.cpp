@@ -1,10 +1,13 @@
 #include "player/TrayController.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <utility>
 
 #include "designkit/ZRColor.h"
 #include "designkit/ZRRetire.h"
@@ -14,6 +17,7 @@
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
 #include "platform/usb/UsbDevices.h"
+#include "platform/x11/DisplayProbe.h"
 #include "player/StatusHUD.h"
 
 namespace zeto {
@@ -35,6 +39,31 @@ QIcon symbolIcon(const QString& name) {
     painter.end();
     return QIcon(pixmap);
 }
+
+// Hands `then` on once the widget it watches has been painted, or at the limit.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(QWidget* watched, std::function<void()> then, int limitMs, QObject* context)
+        : QObject(context), then_(std::move(then)) {
+        watched->installEventFilter(this);
+        QTimer::singleShot(limitMs, this, [this] { handOn(); });
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            handOn();
+        return false;
+    }
+
+private:
+    void handOn() {
+        if (!then_)
+            return;
+        // After the paint has reached the screen, and never from inside the widget's event.
+        QTimer::singleShot(0, parent(), std::exchange(then_, nullptr));
+        deleteLater();
+    }
+    std::function<void()> then_;
+};
 
 QAction* keptItem(const QString& english, QObject* parent) {
     auto* item = new QAction(parent);
@@ -183,9 +212,13 @@ TrayController::TrayController(bool installTrayIcon, QObject* parent)
     }
     setStatusIcon(StatusIcon::idle,
                   localizedString(QStringLiteral("ZetoReader: reads your screen aloud")));
-    buildMenu();
-    if (trayIcon_)
+    // The icon is the first a user sees of a start: sent to the tray host before the menu is
+    // built, so the host docks it meanwhile.
+    if (trayIcon_) {
         trayIcon_->show();
+        x11::flushApplicationDisplay();
+    }
+    buildMenu();
 }
 
 TrayController::~TrayController() = default;
@@ -346,8 +379,9 @@ void TrayController::setKeypadBadges(bool present) {
 }
 
 void TrayController::menuNeedsUpdate() {
-    if (onMenuWillOpen)
-        onMenuWillOpen();
+    // A copy: the closure may hand the tray to an owner that installs its own.
+    if (const std::function<void()> willOpen = onMenuWillOpen)
+        willOpen();
     bool found = false;
     for (const KeypadPair& pair : kKeypads) {
         if (usb::isDeviceAttached(pair.vendor, pair.product, usbDeviceRoot())) {
@@ -360,6 +394,19 @@ void TrayController::menuNeedsUpdate() {
 
 void TrayController::setUsbDeviceRoot(const QString& root) {
     usbDeviceRoot() = root;
+}
+
+void TrayController::whenIconDrawn(std::function<void()> then, int limitMs) {
+    // An XEmbed tray shows a widget of Qt's own; a StatusNotifier host draws the image it got.
+    QWidget* drawn = nullptr;
+    if (trayIcon_ && trayIcon_->isVisible())
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QSystemTrayIconSys"))
+                drawn = widget;
+    if (drawn)
+        new PaintWatch(drawn, std::move(then), limitMs, this);
+    else
+        QTimer::singleShot(0, this, std::move(then));
 }
 
 bool TrayController::hasTrayHost() {

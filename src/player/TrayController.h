@@ -83,6 +83,10 @@ public:
     QString statusTitle() const { return title_; }
     std::optional<StatusIcon> statusImage() const { return image_; }
 
+    // Runs `then` on a later turn of the event loop, once the tray has had the icon drawn (at
+    // once where the application does not draw it itself), or after `limitMs` at the latest.
+    void whenIconDrawn(std::function<void()> then, int limitMs);
+
     // Whether this desktop has a tray to show the icon in.
     static bool hasTrayHost();
     // Without a tray, says once per run how to reach the settings.

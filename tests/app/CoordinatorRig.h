@@ -124,6 +124,19 @@ struct Rig {
     std::unique_ptr<AppCoordinator> app;
 
     explicit Rig(const std::function<void(AppSettings&)>& settings = {}, Launch launch = {}) {
+        app = std::make_unique<AppCoordinator>(environment(settings, launch));
+        app->onTelemetryEvent = [this](const QString& name, const QHash<QString, QString>& p) {
+            events.append({name, p});
+        };
+        app->start();
+    }
+    // The doubles only: the coordinator is made by whoever takes `environment()`.
+    struct Doubles {};
+    explicit Rig(Doubles) {}
+
+    // The desktop's doubles, once per rig, the settings and files saved as `launch` says.
+    CoordinatorEnvironment environment(const std::function<void(AppSettings&)>& settings = {},
+                                       Launch launch = {}) {
         // Where the tray images are: Resources/MenuBar of the build.
         QDir::setCurrent(QStringLiteral(ZETO_BINARY_DIR));
         AppSettings initial = AppSettings::defaults();
@@ -192,11 +205,7 @@ struct Rig {
         environment.abandonRunningWork = [this] { ++abandons; };
         environment.settingsSetAsideCopy = launch.settingsSetAsideCopy.value_or(QString());
         environment.selectionReadLimit = launch.selectionReadLimit;
-        app = std::make_unique<AppCoordinator>(std::move(environment));
-        app->onTelemetryEvent = [this](const QString& name, const QHash<QString, QString>& p) {
-            events.append({name, p});
-        };
-        app->start();
+        return environment;
     }
 
     static int& instances() {

@@ -1,5 +1,6 @@
 #include "platform/x11/DisplayProbe.h"
 
+#include <QGuiApplication>
 #include <cstdlib>
 
 #include "platform/x11/linux/XcbConnection.h"
@@ -14,6 +15,12 @@ bool canOpenDisplay() {
     if (connection)
         xcb_disconnect(connection);
     return connection != nullptr;
+}
+
+void flushApplicationDisplay() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->connection())
+        xcb_flush(x11->connection());
 }
 
 }  // namespace zeto::x11

@@ -24,6 +24,7 @@
 #include "designkit/ZRRetire.h"
 #include "designkit/ZRSurface.h"
 #include "designkit/ZRSymbol.h"
+#include "designkit/ZRTabFocus.h"
 #include "designkit/ZRText.h"
 #include "foundation/Localization.h"
 #include "foundation/TextDirection.h"
@@ -387,11 +388,6 @@ protected:
 int itemHeight(QWidget* widget, int width) {
     const QWidgetItem item(widget);
     return item.hasHeightForWidth() ? item.heightForWidth(width) : item.sizeHint().height();
-}
-
-bool takesTabFocus(const QWidget* widget) {
-    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() &&
-           widget->isEnabled() && widget->isVisibleTo(widget->window());
 }
 
 // Assistive technologies list a widget's children in the order they were made or last raised:
@@ -832,13 +828,7 @@ void HomeHistoryView::moveEvent(QMoveEvent* event) {
 bool HomeHistoryView::eventFilter(QObject* watched, QEvent* event) {
     if (watched_ && watched == watched_->viewport() && event->type() == QEvent::Resize)
         placeRows();
-    if (event->type() == QEvent::FocusIn && !movingFocus_) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-            tabbedInto_ = qobject_cast<QWidget*>(watched);
-            tabbedReason_ = reason;
-        }
-    }
+    tabEntry_.note(watched, event);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -850,9 +840,7 @@ void HomeHistoryView::focusRow(qsizetype slot, Qt::FocusReason reason) {
     HomeHistoryRow* row = made_.value(entries_[slots_[slot].entry].id);
     if (!row)
         row = makeRow(slot);
-    movingFocus_ = true;
-    row->setFocus(reason);
-    movingFocus_ = false;
+    tabEntry_.moveFocus(row, reason);
     if (QScrollArea* area = scrollArea())
         area->ensureWidgetVisible(row);
 }
@@ -873,9 +861,7 @@ bool HomeHistoryView::moveFocus(bool next) {
             return true;
         }
         if (next && showMore_ && takesTabFocus(showMore_)) {
-            movingFocus_ = true;
-            showMore_->setFocus(reason);
-            movingFocus_ = false;
+            tabEntry_.moveFocus(showMore_, reason);
             if (QScrollArea* area = scrollArea())
                 area->ensureWidgetVisible(showMore_);
             return true;
@@ -898,16 +884,17 @@ bool HomeHistoryView::moveFocus(bool next) {
 }
 
 void HomeHistoryView::focusChanged(QWidget* old, QWidget* now) {
-    const QPointer<QWidget> tabbed = std::exchange(tabbedInto_, nullptr);
+    Qt::FocusReason reason = Qt::OtherFocusReason;
+    const QWidget* tabbed = tabEntry_.take(&reason);
     if (!now || now != tabbed || slots_.isEmpty() || !list_ ||
         (old && (list_->isAncestorOf(old) || old == showMore_)))
         return;
     // Tabbing into the list from outside lands on its first row (Shift+Tab: on Show More, else
     // the last row), as if every row were in the focus chain in the list's order.
-    if (tabbedReason_ == Qt::TabFocusReason)
-        focusRow(0, tabbedReason_);
+    if (reason == Qt::TabFocusReason)
+        focusRow(0, reason);
     else if (now != showMore_)
-        showMore_ ? showMore_->setFocus(tabbedReason_) : focusRow(slots_.size() - 1, tabbedReason_);
+        showMore_ ? tabEntry_.moveFocus(showMore_, reason) : focusRow(slots_.size() - 1, reason);
 }
 
 }  // namespace zeto

@@ -9,6 +9,7 @@
 
 #include "designkit/ZRControl.h"
 #include "designkit/ZRMotion.h"
+#include "designkit/ZRTabFocus.h"
 #include "foundation/Localization.h"
 #include "history/HomeAccessibility.h"
 #include "history/HomeActions.h"
@@ -194,9 +195,7 @@ private:
     QHash<int, QHash<QUuid, int>> heights_;
     QHash<QUuid, HomeHistoryRow*> made_;
     QPointer<QScrollArea> watched_;
-    QPointer<QWidget> tabbedInto_;
-    Qt::FocusReason tabbedReason_ = Qt::OtherFocusReason;
-    bool movingFocus_ = false;
+    ZRTabEntry tabEntry_;
 };
 
 }  // namespace zeto

@@ -4,11 +4,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "designkit/ZRButton.h"
@@ -434,14 +434,16 @@ TEST_F(LongHome, OnlyTheRowsInAndNearTheViewAreMade) {
     expectRowsInView();
     EXPECT_EQ(list->rows().first()->entry().id, entries.first().id);
 
-    // The whole list is laid out: the page scrolls to its last row, which is made then.
+    // The whole list is laid out: the page grows to hold every row and scrolls to the last one,
+    // which is made then.
+    ASSERT_TRUE(test::waitUntil([&] { return list->height() > 40 * 200; }, 5000))
+        << "the rows not made take no room: " << list->height();
     QScrollBar* bar = scroll->verticalScrollBar();
     bar->setValue(bar->maximum());
     QApplication::processEvents();
     EXPECT_LT(list->rows().size(), 40);
     expectRowsInView();
     EXPECT_EQ(list->rows().last()->entry().id, entries[199].id);
-    EXPECT_GT(list->height(), 150 * 40) << "the rows not made take no room";
 
     // A read recorded at the top while scrolled down: still only the rows in view.
     ReadingHistoryEntry next = test::historyFixture()[0];
@@ -520,13 +522,14 @@ TEST_F(Home, ARowIsAsTallAsItsMeasure) {
 TEST_F(LongHome, TabGoesRowByRowThroughRowsNotMadeYetThenToShowMore) {
     show(500);
     ASSERT_TRUE(list->showMoreButton());
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     list->rows().first()->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(
-        test::waitUntil([&] { return QApplication::focusWidget() == list->rows().first(); }, 2000));
+    ASSERT_EQ(QApplication::focusWidget(), list->rows().first());
     const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QKeyEvent event(QEvent::KeyPress, key, modifiers);
-        QApplication::sendEvent(QApplication::focusWidget(), &event);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused) << "nothing has the focus";
+        QTest::keyClick(focused, key, modifiers);
     };
     for (int i = 1; i < HomeHistoryView::kPageSize; ++i) {
         press(Qt::Key_Tab);
@@ -537,13 +540,13 @@ TEST_F(LongHome, TabGoesRowByRowThroughRowsNotMadeYetThenToShowMore) {
     expectRowsInView();
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), list->showMoreButton());
-    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
     auto* row = qobject_cast<HomeHistoryRow*>(QApplication::focusWidget());
     ASSERT_TRUE(row);
     EXPECT_EQ(row->entry().id, entries[HomeHistoryView::kPageSize - 1].id);
     // Back up to the top, row by row.
     for (int i = HomeHistoryView::kPageSize - 2; i >= 0; --i) {
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
         row = qobject_cast<HomeHistoryRow*>(QApplication::focusWidget());
         ASSERT_TRUE(row) << "Shift+Tab " << i;
         EXPECT_EQ(row->entry().id, entries[i].id);

@@ -359,13 +359,16 @@ public:
     }
     std::function<int(int)> heightAt;
     std::function<void()> moved, shown;
-    // The height at the width laid out last (none yet: 0); layouts ask heightForWidth.
-    int laidOutHeight = 0;
+    // The width and height laid out last (none yet: 0); layouts ask heightForWidth.
+    int laidOutWidth = 0, laidOutHeight = 0;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return heightAt ? heightAt(width) : 0; }
-    // As wide as rows with a two-line preview would want, wider than the home page grows: a
-    // layout's size hint asks the height at that width, and at no narrower one.
-    QSize sizeHint() const override { return {HomeView::kMaximumWidth, laidOutHeight}; }
+    // A layout's size hint asks the height at the hint's width: the width laid out (the rows are
+    // measured there already), before that as wide as rows with a two-line preview would want,
+    // wider than the home page grows, never a narrow width that would wrap every preview.
+    QSize sizeHint() const override {
+        return {laidOutWidth > 0 ? laidOutWidth : HomeView::kMaximumWidth, laidOutHeight};
+    }
     QSize minimumSizeHint() const override { return {0, 0}; }
 
 protected:
@@ -706,7 +709,9 @@ void HomeHistoryView::layoutAt(int width) {
         y += top;
     }
     listHeight_ = y;
-    static_cast<HistoryListSurface*>(list_)->laidOutHeight = y;
+    auto* surface = static_cast<HistoryListSurface*>(list_);
+    surface->laidOutWidth = width;
+    surface->laidOutHeight = y;
     for (HomeHistoryRow* row : std::as_const(made_)) {
         const qsizetype s = slotOf(row);
         if (s >= 0)

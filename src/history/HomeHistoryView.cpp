@@ -332,6 +332,8 @@ int HomeHistoryRowMeasure::height(const ReadingHistoryEntry& entry, int width) {
     Stand& stand = standFor(entry);
     auto at = stand.at.constFind(width);
     if (at == stand.at.cend()) {
+        if (stand.at.size() > 16)
+            stand.at.clear();
         const int height = stand.row->heightForWidth(width);
         stand.row->layout()->setGeometry(QRect(0, 0, width, height));
         const int preview = stand.row->snippet()->width();

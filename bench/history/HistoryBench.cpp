@@ -187,7 +187,8 @@ int main(int argc, char** argv) {
                     home->history()->showMore();
             }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const qsizetype rows = home->history()->rows().size();
+        const qsizetype rows = home->history()->shownCount();
+        const qsizetype made = home->history()->rows().size();
         Frames scrolled;
         QScrollBar* bar = scroll->verticalScrollBar();
         while (bar->value() < bar->maximum())
@@ -206,7 +207,8 @@ int main(int argc, char** argv) {
         worstAll = std::max(worstAll, worst);
         std::printf(
             "  round %d: load %.1f ms (%lld entries); first frame %.1f ms; %lld x Show More, "
-            "median %.1f ms, worst %.1f ms (%lld rows); %lld scrolled frames, median %.1f ms, "
+            "median %.1f ms, worst %.1f ms (%lld rows, %lld made); %lld scrolled frames, median "
+            "%.1f ms, "
             "worst %.1f ms; delete %.1f ms; record %.1f ms (%lld entries kept), written in "
             "%.1f ms; resident %+.1f MB; processor %.0f ms\n"
             "    main thread's processor time: load %.1f ms; first frame %.1f ms; Show More "
@@ -214,12 +216,12 @@ int main(int argc, char** argv) {
             "%.1f ms; record %.1f ms\n",
             round, loaded, static_cast<long long>(loadedEntries), first,
             static_cast<long long>(more.times.size()), more.median(), more.worst(),
-            static_cast<long long>(rows), static_cast<long long>(scrolled.times.size()),
-            scrolled.median(), scrolled.worst(), deleted, recorded,
-            static_cast<long long>(store.entries().size()), written, residentMB() - before,
-            processorMs() - cpuBefore, loadedCpu, firstCpu, more.processorMedian(),
-            more.processorWorst(), scrolled.processorMedian(), scrolled.processorWorst(),
-            deletedCpu, recordedCpu);
+            static_cast<long long>(rows), static_cast<long long>(made),
+            static_cast<long long>(scrolled.times.size()), scrolled.median(), scrolled.worst(),
+            deleted, recorded, static_cast<long long>(store.entries().size()), written,
+            residentMB() - before, processorMs() - cpuBefore, loadedCpu, firstCpu,
+            more.processorMedian(), more.processorWorst(), scrolled.processorMedian(),
+            scrolled.processorWorst(), deletedCpu, recordedCpu);
         std::fflush(stdout);
     }
     std::printf("worst frame %.1f ms (target: under 50 ms)\n", worstAll);

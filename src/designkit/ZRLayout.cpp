@@ -39,18 +39,22 @@ int FirstFittingLayout::heightOf(int index, int width) const {
 }
 
 int FirstFittingLayout::choice(int width) const {
-    const int n = count();
+    return firstFitting(count(), [this, width](int index) { return heightOf(index, width); });
+}
+
+int FirstFittingLayout::firstFitting(int count, const std::function<int(int)>& heightOf) {
+    const int n = count;
     if (n < 2)
         return -1;
-    const int threshold = heightOf(n - 1, width) + 1;
+    const int threshold = heightOf(n - 1) + 1;
     int lo = 0, hi = n - 2;
     // Most texts fit whole: one layout instead of a search.
-    if (hi < 1 || heightOf(0, width) <= threshold)
+    if (hi < 1 || heightOf(0) <= threshold)
         return 0;
     lo = 1;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (heightOf(mid, width) > threshold)
+        if (heightOf(mid) > threshold)
             lo = mid + 1;
         else
             hi = mid;
@@ -178,15 +182,21 @@ void ZRClampedText::setLinedUpWithTheInterface(bool linedUp) {
 }
 
 QList<ZRParagraph> ZRClampedText::paragraphs() const {
-    if (!ownDirection_)
-        return {ZRParagraph(text_, font(), layoutDirection())};
+    return paragraphsOf(text_, font(), layoutDirection(), ownDirection_, linedUpWithTheInterface_);
+}
+
+QList<ZRParagraph> ZRClampedText::paragraphsOf(const QString& text, const QFont& font,
+                                               Qt::LayoutDirection direction, bool ownDirection,
+                                               bool linedUpWithTheInterface) {
+    if (!ownDirection)
+        return {ZRParagraph(text, font, direction)};
     QList<ZRParagraph> all;
-    for (const QString& paragraph : text_.split(QLatin1Char('\n'))) {
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
         const Qt::LayoutDirection own = contentDirection(paragraph);
         // The paragraph's trailing edge is the interface's leading one when the two differ.
-        const bool across = linedUpWithTheInterface_ && own != layoutDirection();
+        const bool across = linedUpWithTheInterface && own != direction;
         all.append(
-            ZRParagraph(paragraph, font(), own, across ? Qt::AlignTrailing : Qt::AlignLeading));
+            ZRParagraph(paragraph, font, own, across ? Qt::AlignTrailing : Qt::AlignLeading));
     }
     return all;
 }
@@ -207,17 +217,25 @@ int ZRClampedText::heightForWidth(int width) const {
         return *known;
     if (heights_.size() > 32)
         heights_.clear();
-    int height = 0, left = maxLines_;
-    const QList<ZRParagraph> all = paragraphs();
+    const int height =
+        measuredHeight(text_, font(), layoutDirection(), maxLines_, ownDirection_, width);
+    heights_.insert(width, height);
+    return height;
+}
+
+int ZRClampedText::measuredHeight(const QString& text, const QFont& font,
+                                  Qt::LayoutDirection direction, int maxLines, bool ownDirection,
+                                  int width) {
+    int height = 0, left = maxLines;
+    const QList<ZRParagraph> all = paragraphsOf(text, font, direction, ownDirection, false);
     for (qsizetype i = 0; i < all.size(); ++i) {
-        if (maxLines_ > 0 && left <= 0)
+        if (maxLines > 0 && left <= 0)
             break;
-        height += all[i].height(width, maxLines_ > 0 ? left : 0);
+        height += all[i].height(width, maxLines > 0 ? left : 0);
         // The lines left matter only to a paragraph after this one.
-        if (maxLines_ > 0 && i + 1 < all.size())
+        if (maxLines > 0 && i + 1 < all.size())
             left -= all[i].lineCount(width);
     }
-    heights_.insert(width, height);
     return height;
 }
 
@@ -272,6 +290,34 @@ WordBoundaryText::WordBoundaryText(const QStringList& paragraphs, const QFont& f
     ZRInterfaceDirection::markUsersText(this);
 }
 
+namespace {
+
+// The text whose height a candidate must not pass: `lines` lines.
+QString probeText(int lines) {
+    QStringList probe;
+    for (int i = 0; i < lines; ++i) probe.append(QString(QChar(0x05D0)));
+    return probe.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+int WordBoundaryText::paragraphsHeight(const QStringList& paragraphs, const QFont& font, int lines,
+                                       Qt::LayoutDirection direction, int width) {
+    // As build() makes the candidates and the layout chooses among them.
+    lines = std::max(lines, 1);
+    const QStringList candidates = paragraphCandidates(paragraphs);
+    const int n = int(candidates.size());
+    const auto heightOf = [&](int index) {
+        if (index == n)
+            return ZRClampedText::measuredHeight(probeText(lines), font, direction, 0, false,
+                                                 width);
+        return ZRClampedText::measuredHeight(candidates[index], font, direction,
+                                             index == n - 1 ? lines : 0, true, width);
+    };
+    const int chosen = FirstFittingLayout::firstFitting(n + 1, heightOf);
+    return chosen < 0 ? 0 : heightOf(chosen);
+}
+
 void WordBoundaryText::build(const QStringList& candidates, const QFont& font, int lines,
                              bool hugsWidth, bool ownDirection) {
     lines = std::max(lines, 1);
@@ -282,9 +328,7 @@ void WordBoundaryText::build(const QStringList& candidates, const QFont& font, i
         candidates_.append(view);
         layout_->addWidget(view);
     }
-    QStringList probe;
-    for (int i = 0; i < lines; ++i) probe.append(QString(QChar(0x05D0)));
-    auto* probeView = new ZRClampedText(probe.join(QLatin1Char('\n')), font, 0, this);
+    auto* probeView = new ZRClampedText(probeText(lines), font, 0, this);
     layout_->addWidget(probeView);
     QSizePolicy policy(hugsWidth ? QSizePolicy::Preferred : QSizePolicy::Expanding,
                        QSizePolicy::Preferred);
@@ -298,6 +342,10 @@ void WordBoundaryText::lineUpWithTheInterface() {
 
 void WordBoundaryText::setColorToken(ZRColor color) {
     for (ZRClampedText* view : candidates_) view->setColorToken(color);
+}
+
+QFont WordBoundaryText::textFont() const {
+    return candidates_.isEmpty() ? font() : candidates_.first()->font();
 }
 
 QString WordBoundaryText::shownText() const {

@@ -3,6 +3,7 @@
 #include <QLayout>
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 #include "designkit/ZRColor.h"
 #include "designkit/ZRParagraph.h"
@@ -27,6 +28,8 @@ public:
     void setGeometry(const QRect& rect) override;
     // The chosen child for a width (-1: unspecified width); -1 when there is no choice.
     int choice(int width) const;
+    // The choice among `count` children, the last the probe, each child's height by `heightOf`.
+    static int firstFitting(int count, const std::function<int(int)>& heightOf);
 
 private:
     int heightOf(int index, int width) const;
@@ -76,6 +79,9 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // What heightForWidth answers for such a text in a widget of that direction, without one.
+    static int measuredHeight(const QString& text, const QFont& font, Qt::LayoutDirection direction,
+                              int maxLines, bool ownDirection, int width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,6 +90,9 @@ protected:
 private:
     // One paragraph in the widget's direction, or each paragraph in its own.
     QList<ZRParagraph> paragraphs() const;
+    static QList<ZRParagraph> paragraphsOf(const QString& text, const QFont& font,
+                                           Qt::LayoutDirection direction, bool ownDirection,
+                                           bool linedUpWithTheInterface);
     void forgetMeasures();
     QString text_;
     int maxLines_;
@@ -111,7 +120,13 @@ public:
     void lineUpWithTheInterface();
     // The candidate shown at the current width.
     QString shownText() const;
+    // The height a WordBoundaryText of these paragraphs in that direction takes at a width,
+    // without making one (a list that makes rows only for what is in view lays out every row).
+    static int paragraphsHeight(const QStringList& paragraphs, const QFont& font, int lines,
+                                Qt::LayoutDirection direction, int width);
     FirstFittingLayout* fitting() const { return layout_; }
+    // The font the text is drawn in.
+    QFont textFont() const;
 
 private:
     void build(const QStringList& candidates, const QFont& font, int lines, bool hugsWidth,

@@ -21,6 +21,7 @@
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRRetire.h"
 #include "designkit/ZRSymbol.h"
+#include "designkit/ZRTabFocus.h"
 #include "designkit/ZRText.h"
 #include "designkit/ZRTextStyle.h"
 #include "foundation/Format.h"
@@ -79,11 +80,6 @@ protected:
         return (moveFocus && moveFocus(next)) || QWidget::focusNextPrevChild(next);
     }
 };
-
-bool takesTabFocus(const QWidget* widget) {
-    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() &&
-           widget->isEnabled() && widget->isVisibleTo(widget->window());
-}
 
 // The parts of a card that Tab stops on, in the focus chain's order.
 QList<QWidget*> focusStops(QWidget* card) {
@@ -398,9 +394,7 @@ bool LibraryView::moveFocus(bool next) {
 }
 
 void LibraryView::focusOnCard(QWidget* part, Qt::FocusReason reason) {
-    movingFocus_ = true;
-    part->setFocus(reason);
-    movingFocus_ = false;
+    tabEntry_.moveFocus(part, reason);
     for (QWidget* w = part; w && w != grid_; w = w->parentWidget())
         if (qobject_cast<LibraryBookCard*>(w)) {
             scroll_->ensureWidgetVisible(w, 0, gridInset);
@@ -409,17 +403,18 @@ void LibraryView::focusOnCard(QWidget* part, Qt::FocusReason reason) {
 }
 
 void LibraryView::focusChanged(QWidget* old, QWidget* now) {
-    const QPointer<QWidget> tabbed = std::exchange(tabbedInto_, nullptr);
+    Qt::FocusReason tabbedReason = Qt::OtherFocusReason;
+    const QWidget* tabbed = tabEntry_.take(&tabbedReason);
     if (!now || now != tabbed || shown_.isEmpty() || (old && grid_->isAncestorOf(old)))
         return;
     // Tabbing into the grid from outside lands on the first book (Shift+Tab: the last), as if
     // every card were in the focus chain in the books' order.
-    const bool forward = tabbedReason_ == Qt::TabFocusReason;
+    const bool forward = tabbedReason == Qt::TabFocusReason;
     for (int i = forward ? 0 : int(shown_.size()) - 1; i >= 0 && i < shown_.size();
          i += forward ? 1 : -1) {
         const QList<QWidget*> parts = focusStops(card(i));
         if (!parts.isEmpty()) {
-            focusOnCard(forward ? parts.first() : parts.last(), tabbedReason_);
+            focusOnCard(forward ? parts.first() : parts.last(), tabbedReason);
             return;
         }
     }
@@ -435,13 +430,7 @@ bool LibraryView::eventFilter(QObject* watched, QEvent* event) {
     // The grid's columns follow the width the scroll area actually gives it.
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
         layoutGrid();
-    if (event->type() == QEvent::FocusIn && !movingFocus_) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-            tabbedInto_ = qobject_cast<QWidget*>(watched);
-            tabbedReason_ = reason;
-        }
-    }
+    tabEntry_.note(watched, event);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "designkit/ZRTabFocus.h"
 #include "library/LibraryDropDelegate.h"
 #include "library/LibraryModel.h"
 
@@ -88,9 +89,7 @@ private:
     int columns_ = 1, columnWidth_ = 0;
     QHash<QUuid, double> rings_;
     std::optional<QUuid> revealed_;
-    QPointer<QWidget> tabbedInto_;
-    Qt::FocusReason tabbedReason_ = Qt::OtherFocusReason;
-    bool movingFocus_ = false;
+    ZRTabEntry tabEntry_;
     ZREmptyState* empty_ = nullptr;
     QWidget* emptyHolder_;
     QWidget* overlay_;

@@ -6,6 +6,9 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "designkit/ZRButton.h"
@@ -370,6 +373,184 @@ TEST_F(Home, ARecordedOrDeletedReadLeavesTheOtherRowsAsTheyWere) {
     settle();
     EXPECT_TRUE(inStoreOrder());
     EXPECT_EQ(kept(), 0) << "a row kept the words of the language before";
+}
+
+// A long history in a page scroll area: rows are made only in and near the view, every row is
+// still laid out, and scrolling makes the rows it brings in, in the list's order.
+struct LongHome : Home {
+    QWidget window;
+    QScrollArea* scroll = nullptr;
+    HomeHistoryView* list = nullptr;
+    QList<ReadingHistoryEntry> entries;
+
+    void SetUp() override {
+        Home::SetUp();
+        const QList<ReadingHistoryEntry> kinds = test::historyFixture();
+        for (int i = 0; i < 200; ++i) {
+            ReadingHistoryEntry e = kinds[i % kinds.size()];
+            e.id = QUuid::createUuid();
+            e.startedAt = test::historyReferenceDate().addSecs(-qint64(i) * 1500);
+            entries.append(e);
+        }
+        for (qsizetype i = entries.size() - 1; i >= 0; --i) store.record(entries[i], true);
+        entries = store.entries();
+    }
+    void show(int height) {
+        window.resize(900, height);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        view = std::make_unique<HomeView>(model, settings, store, recent, &test::fixtureHotkeyText);
+        list = view->history();
+        scroll = new QScrollArea();
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(view.release());
+        column->addWidget(scroll);
+        window.show();
+        QApplication::processEvents();
+    }
+    // Each row made is an entry's, in the store's order, within half a screen of the view.
+    void expectRowsInView() {
+        const QList<HomeHistoryRow*> rows = list->rows();
+        ASSERT_FALSE(rows.isEmpty());
+        qsizetype last = -1;
+        for (HomeHistoryRow* row : rows) {
+            const qsizetype at = entries.indexOf(row->entry());
+            EXPECT_GT(at, last) << "out of order";
+            last = at;
+            const int top = row->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+            const int margin = std::max(scroll->viewport()->height() / 2, 200);
+            EXPECT_GE(top + row->height(), -margin);
+            EXPECT_LE(top, scroll->viewport()->height() + margin);
+        }
+    }
+};
+
+TEST_F(LongHome, OnlyTheRowsInAndNearTheViewAreMade) {
+    show(700);
+    for (int i = 0; i < 4; ++i) list->showMore();
+    QApplication::processEvents();
+    EXPECT_EQ(list->shownCount(), 200);
+    EXPECT_LT(list->rows().size(), 40) << "rows out of the view were made";
+    expectRowsInView();
+    EXPECT_EQ(list->rows().first()->entry().id, entries.first().id);
+
+    // The whole list is laid out: the page grows to hold every row and scrolls to the last one,
+    // which is made then.
+    ASSERT_TRUE(test::waitUntil([&] { return list->height() > 40 * 200; }, 5000))
+        << "the rows not made take no room: " << list->height();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_LT(list->rows().size(), 40);
+    expectRowsInView();
+    EXPECT_EQ(list->rows().last()->entry().id, entries[199].id);
+
+    // A read recorded at the top while scrolled down: still only the rows in view.
+    ReadingHistoryEntry next = test::historyFixture()[0];
+    next.id = QUuid::createUuid();
+    next.startedAt = entries.first().startedAt.addSecs(60);
+    store.record(next, true);
+    QApplication::processEvents();
+    entries = store.entries();
+    EXPECT_EQ(list->shownCount(), 200);
+    expectRowsInView();
+    bar->setValue(0);
+    QApplication::processEvents();
+    EXPECT_EQ(list->rows().first()->entry().id, next.id);
+    expectRowsInView();
+}
+
+// Show More adds its rows under the list: the days, their cards, the rows and the section's
+// header shown before stay the widgets they were.
+TEST_F(Home, ShowMoreAddsRowsAndLeavesTheRestAsItWas) {
+    record(41);
+    HomeHistoryView* list = make().history();
+    const QList<HomeHistoryRow*> before = list->rows();
+    ASSERT_EQ(before.size(), 40);
+    QList<QPointer<QWidget>> kept;
+    for (HomeHistoryRow* row : before) kept << row << row->parentWidget();
+    kept << list->findChild<HomeSectionHeader*>();
+    ASSERT_TRUE(list->showMoreButton());
+    list->showMoreButton()->click();
+    settle();
+    const QList<HomeHistoryRow*> after = list->rows();
+    ASSERT_EQ(after.size(), 41);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(after[i], before[i]) << "row " << i << " was made again";
+        EXPECT_EQ(after[i]->parentWidget(), kept[2 * i + 1])
+            << "row " << i << " moved to a new day";
+    }
+    for (const QPointer<QWidget>& widget : kept) EXPECT_TRUE(widget) << "a widget shown went";
+    EXPECT_EQ(list->findChildren<HomeSectionHeader*>().size(), 1);
+}
+
+// Every row is as tall as its measure says, whatever its kind, language, direction and width:
+// the list places rows it has not made by their measures.
+TEST_F(Home, ARowIsAsTallAsItsMeasure) {
+    QList<ReadingHistoryEntry> all = test::historyFixture();
+    ReadingHistoryEntry document = all.first();
+    document.kind = ReadingHistoryKind::document;
+    document.rereadText.clear();
+    document.snippet = QStringLiteral(u"מדריך קצר זטו מקריא בקול. ZetoReader reads aloud.");
+    document.documentOpening =
+        QStringLiteral(u"מדריך קצר\nזטו מקריא בקול.\nZetoReader reads aloud.");
+    document.documentTitle = QStringLiteral(u"מדריך");
+    ReadingHistoryEntry longOne = all.first();
+    longOne.kind = ReadingHistoryKind::translation;
+    longOne.duration = 4000;
+    longOne.snippet = longOne.rereadText =
+        QString(QStringLiteral("A long line of words ")).repeated(20);
+    ReadingHistoryEntry shortOne = all.first();
+    shortOne.snippet = shortOne.rereadText = QStringLiteral("Hi");
+    all << document << longOne << shortOne;
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::hebrew}) {
+        test::InterfaceLanguage interface(language);
+        QWidget parent;
+        HomeHistoryRowMeasure measure(&parent);
+        for (const ReadingHistoryEntry& entry : std::as_const(all))
+            for (const bool isLast : {false, true}) {
+                HomeHistoryRow row(entry, isLast, {}, {}, &parent);
+                row.ensurePolished();
+                for (const int width : {260, 420, 696, 900})
+                    EXPECT_EQ(measure.height(entry, width), row.heightForWidth(width))
+                        << entry.snippet.toStdString() << " at " << width << " in "
+                        << int(language);
+            }
+    }
+}
+
+TEST_F(LongHome, TabGoesRowByRowThroughRowsNotMadeYetThenToShowMore) {
+    show(500);
+    ASSERT_TRUE(list->showMoreButton());
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list->rows().first()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), list->rows().first());
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused) << "nothing has the focus";
+        QTest::keyClick(focused, key, modifiers);
+    };
+    for (int i = 1; i < HomeHistoryView::kPageSize; ++i) {
+        press(Qt::Key_Tab);
+        auto* row = qobject_cast<HomeHistoryRow*>(QApplication::focusWidget());
+        ASSERT_TRUE(row) << "Tab " << i << " left the rows";
+        EXPECT_EQ(row->entry().id, entries[i].id) << "Tab " << i;
+    }
+    expectRowsInView();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), list->showMoreButton());
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    auto* row = qobject_cast<HomeHistoryRow*>(QApplication::focusWidget());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->entry().id, entries[HomeHistoryView::kPageSize - 1].id);
+    // Back up to the top, row by row.
+    for (int i = HomeHistoryView::kPageSize - 2; i >= 0; --i) {
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        row = qobject_cast<HomeHistoryRow*>(QApplication::focusWidget());
+        ASSERT_TRUE(row) << "Shift+Tab " << i;
+        EXPECT_EQ(row->entry().id, entries[i].id);
+    }
 }
 
 TEST_F(Home, ADayStraddlingTheLimitContinuesUnderItsHeading) {

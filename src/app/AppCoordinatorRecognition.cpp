@@ -95,6 +95,9 @@ void AppCoordinator::beginRegionRead(
     if (!screen)
         return;
     const screen::Screen chosen = *screen;
+    // While the user drags, the recogniser loads what the read needs: what the user waits for
+    // is from the release to the text.
+    recognizer()->prepare();
     selectRegion(chosen, [then = std::move(then), chosen](std::optional<QRectF> rect) {
         then(rect, chosen);
     });

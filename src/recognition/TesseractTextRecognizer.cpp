@@ -161,6 +161,18 @@ PagePlan planPage(const InkMap& map, const OCRColumnGutter& gutter, int minGap, 
     return plan;
 }
 
+// The median height of the words; none without words.
+std::optional<double> medianWordHeight(const QList<QRect>& words) {
+    QList<double> heights;
+    for (const QRect& w : words)
+        if (!w.isEmpty())
+            heights.append(w.height());
+    if (heights.isEmpty())
+        return std::nullopt;
+    std::sort(heights.begin(), heights.end());
+    return heights[heights.size() / 2];
+}
+
 QString rectText(const QRectF& r) {
     return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
@@ -244,6 +256,11 @@ int TesseractTextRecognizer::loadedEngines() const {
 
 std::shared_ptr<TesseractEngines> TesseractTextRecognizer::usableEngines() const {
     return enginesUnavailable_ ? nullptr : engines_;
+}
+
+void TesseractTextRecognizer::prepare() {
+    if (const std::shared_ptr<TesseractEngines> engines = usableEngines())
+        engines->prepare();
 }
 
 RecognizedText TesseractTextRecognizer::recognize(const CaptureResult& capture) {
@@ -398,7 +415,8 @@ TesseractTextRecognizer::Read TesseractTextRecognizer::read(const CaptureResult&
                          partedByGutters(image))) {
         page = readLargeCapture(capture, image, run);
     } else {
-        page = readTwoPass(capture, image);
+        std::optional<Page> once = forceLegacy ? std::nullopt : readOnePass(capture, image);
+        page = once ? std::move(*once) : readTwoPass(capture, image);
         run.path = forceLegacy ? TesseractOCRRun::Path::legacy : TesseractOCRRun::Path::small;
     }
     page.tsv = rereadHebrewWords(capture, page.tsv, page.width);
@@ -590,6 +608,33 @@ TesseractTextRecognizer::Page TesseractTextRecognizer::readTwoPass(const Capture
         << QStringLiteral(u"Upscaled small text (glyph ≈%1px) by ").arg(long(*g)) +
                QString::asprintf("%.1f", *f) + QChar(0x00D7);
     return {second, double(up.width()), double(up.height())};
+}
+
+std::optional<TesseractTextRecognizer::Page> TesseractTextRecognizer::readOnePass(
+    const CaptureResult& capture, const QImage& image) const {
+    const std::shared_ptr<TesseractEngines> engines = usableEngines();
+    if (!engines)
+        return std::nullopt;
+    QList<QRect> words;
+    try {
+        words = engines->layoutWords(image);
+    } catch (const TesseractEnginesUnavailable&) {
+        return std::nullopt;
+    } catch (const TesseractEngineError& e) {
+        throw OCRError::requestFailed(QStringLiteral("tesseract: ") +
+                                      QString::fromStdString(e.what()));
+    }
+    const std::optional<double> g = medianWordHeight(words);
+    if (!g)
+        return std::nullopt;
+    const std::optional<double> f = upscaleFactor(image.size(), *g);
+    if (!f)
+        return Page{runTesseract(image), double(image.width()), double(image.height())};
+    const QImage up = preprocessor_.upscale(capture.image, *f);
+    qCDebug(log::ocr()).noquote()
+        << QStringLiteral(u"Upscaled small text (layout glyph ≈%1px) by ").arg(long(*g)) +
+               QString::asprintf("%.1f", *f) + QChar(0x00D7);
+    return Page{runTesseract(up), double(up.width()), double(up.height())};
 }
 
 TesseractTextRecognizer::Page TesseractTextRecognizer::readLargeCapture(

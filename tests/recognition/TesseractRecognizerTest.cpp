@@ -82,22 +82,48 @@ QImage linedPage(int width, int height, int lineHeight = 20, int gap = 12) {
 struct ScriptedEngines : TesseractEngines {
     QMutex mutex;
     QList<QImage> images;
+    QList<QSize> layouts;                          // the images whose layout was asked for
     std::function<QString(const QImage&)> answer;  // word rows
+    // The layout's word boxes; none: the boxes of the answer's rows.
+    std::function<QList<QRect>(const QImage&)> layout;
     bool unavailable = false;
     std::optional<std::string> failure;
+    int prepares = 0;
 
     QString readTSV(const QImage& image) override {
         {
             QMutexLocker lock(&mutex);
             images.append(image);
         }
+        throwIfFailing();
+        return kHeader + QLatin1Char('\n') + answer(image);
+    }
+    QList<QRect> layoutWords(const QImage& image) override {
+        {
+            QMutexLocker lock(&mutex);
+            layouts.append(image.size());
+        }
+        throwIfFailing();
+        if (layout)
+            return layout(image);
+        QList<QRect> boxes;
+        for (const QString& row : answer(image).split(QLatin1Char('\n'))) {
+            const QStringList f = row.split(QLatin1Char('\t'));
+            if (f.size() >= 12 && f[0] == QLatin1String("5"))
+                boxes << QRect(f[6].toInt(), f[7].toInt(), f[8].toInt(), f[9].toInt());
+        }
+        return boxes;
+    }
+    void prepare() override { ++prepares; }
+    int loadedEngines() const override { return 0; }
+
+private:
+    void throwIfFailing() const {
         if (unavailable)
             throw TesseractEnginesUnavailable("no data for heb+eng");
         if (failure)
             throw TesseractEngineError(*failure);
-        return kHeader + QLatin1Char('\n') + answer(image);
     }
-    int loadedEngines() const override { return 0; }
 };
 
 std::unique_ptr<TesseractTextRecognizer> recognizerWith(ScriptedProgram& program) {
@@ -304,6 +330,58 @@ TEST(TesseractTextRecognizer, AFailedStripReReadsTheWholePage) {
     EXPECT_EQ(read.run.note, QStringLiteral("strip failed"));
     EXPECT_EQ(read.text.string, QStringLiteral("h1200"));  // the page again, in one pass
     EXPECT_EQ(program.calls.last().size, QSize(1500, 1200));
+}
+
+// With engines, a small capture is read once: at the scale its layout's word heights give, or at
+// its own size when they are large enough. With no word in the layout it is read twice, as the
+// program reads it.
+TEST(TesseractTextRecognizer, EnginesReadASmallCaptureOnceAtTheScaleOfItsLayout) {
+    const struct {
+        const char* name;
+        QList<int> layoutHeights;
+        QList<QSize> reads;
+    } cases[] = {
+        {"small glyphs", {14, 13, 15}, {QSize(3257, 2443)}},  // 38 / 14 times larger
+        {"large glyphs", {30, 28, 31}, {QSize(1200, 900)}},
+        {"no word", {}, {QSize(1200, 900), QSize(3257, 2443)}},
+    };
+    for (const auto& c : cases) {
+        ScriptedProgram program;
+        auto r = recognizerWith(program);
+        auto engines = std::make_shared<ScriptedEngines>();
+        engines->answer = [&](const QImage& image) {
+            return wordRow(0, image.height() == 900 ? 14 : 38, QStringLiteral("w"));
+        };
+        engines->layout = [&](const QImage&) {
+            QList<QRect> boxes;
+            for (int h : c.layoutHeights) boxes << QRect(10, 10, 40, h);
+            return boxes;
+        };
+        r->setEngines(engines);
+        const TesseractTextRecognizer::Read read = r->read(captureOf(linedPage(1200, 900)), false);
+        EXPECT_EQ(read.run.path, TesseractOCRRun::Path::small) << c.name;
+        EXPECT_EQ(engines->layouts, QList<QSize>{QSize(1200, 900)}) << c.name;
+        QList<QSize> reads;
+        for (const QImage& image : engines->images) reads << image.size();
+        EXPECT_EQ(reads, c.reads) << c.name;
+        EXPECT_TRUE(program.calls.isEmpty()) << c.name;
+    }
+}
+
+// Preparing reaches the engines while they read; once they are unavailable, nothing is loaded.
+TEST(TesseractTextRecognizer, PreparingLoadsTheEnginesOnlyWhileTheyRead) {
+    ScriptedProgram program;
+    auto r = recognizerWith(program);
+    r->prepare();  // no engines: the program reads
+    auto engines = std::make_shared<ScriptedEngines>();
+    r->setEngines(engines);
+    r->prepare();
+    EXPECT_EQ(engines->prepares, 1);
+    program.answer = [](const QImage&, int) { return ok(wordRow(5, 30, QStringLiteral("p"))); };
+    engines->unavailable = true;
+    EXPECT_EQ(r->read(captureOf(linedPage(300, 200)), false).text.string, QStringLiteral("p"));
+    r->prepare();
+    EXPECT_EQ(engines->prepares, 1);
 }
 
 TEST(TesseractTextRecognizer, WarmEnginesReadInsteadOfTheProgram) {

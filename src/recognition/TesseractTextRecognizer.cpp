@@ -260,7 +260,7 @@ std::shared_ptr<TesseractEngines> TesseractTextRecognizer::usableEngines() const
 
 void TesseractTextRecognizer::prepare() {
     if (const std::shared_ptr<TesseractEngines> engines = usableEngines())
-        engines->prepare();
+        engines->prepare(std::min(smallCapturePieces, parallelReads()));
 }
 
 RecognizedText TesseractTextRecognizer::recognize(const CaptureResult& capture) {
@@ -627,14 +627,70 @@ std::optional<TesseractTextRecognizer::Page> TesseractTextRecognizer::readOnePas
     const std::optional<double> g = medianWordHeight(words);
     if (!g)
         return std::nullopt;
-    const std::optional<double> f = upscaleFactor(image.size(), *g);
-    if (!f)
-        return Page{runTesseract(image), double(image.width()), double(image.height())};
-    const QImage up = preprocessor_.upscale(capture.image, *f);
-    qCDebug(log::ocr()).noquote()
-        << QStringLiteral(u"Upscaled small text (layout glyph ≈%1px) by ").arg(long(*g)) +
-               QString::asprintf("%.1f", *f) + QChar(0x00D7);
-    return Page{runTesseract(up), double(up.width()), double(up.height())};
+    const double f = upscaleFactor(image.size(), *g).value_or(1.0);
+    const double scale = f > 1.01 ? f : 1.0;
+    const Page page{QString(), double(scaledLength(image.width(), scale)),
+                    double(scaledLength(image.height(), scale))};
+    const auto whole = [&] {
+        return runTesseract(scale > 1.01 ? preprocessor_.upscale(capture.image, scale) : image);
+    };
+    if (scale > 1.01)
+        qCDebug(log::ocr()).noquote()
+            << QStringLiteral(u"Upscaled small text (layout glyph ≈%1px) by ").arg(long(*g)) +
+                   QString::asprintf("%.1f", scale) + QChar(0x00D7);
+    // Lines apart read side by side; the lines of a paragraph cut apart stay its lines.
+    const std::optional<InkMap> ink =
+        OCRImagePreprocessor::inkProfile(image, ruleLengthFor(image.height()));
+    const int reads = std::min(smallCapturePieces, parallelReads());
+    const QList<int> cuts =
+        ink ? planStripCuts(image.height(), ink->rowInk, reads, {}, std::max(2, rounded(*g * 0.25)))
+            : QList<int>{};
+    const int margin = std::max(3, rounded(*g));
+    QList<QRect> rects, inked;
+    for (const RowRange& strip : stripRanges(image.height(), cuts)) {
+        const QRect band(0, strip.lower, image.width(), strip.size());
+        const QRect read = ink ? inkBounds(*ink, band, margin) : QRect();
+        if (!read.isEmpty()) {
+            rects << read;
+            inked << inkBounds(*ink, band, 0);
+        }
+    }
+    if (rects.size() < 2)
+        return Page{whole(), page.width, page.height};
+    const int pad = scaledLength(margin, scale);
+    QStringList tsvs;
+    try {
+        tsvs = runTesseractInParallel(pieceImages(capture, image, rects, scale, pad));
+    } catch (...) {
+        qCCritical(log::ocr()).noquote()
+            << QStringLiteral("A piece failed (%1); re-reading the capture in one pass.")
+                   .arg(describe(std::current_exception()));
+        return Page{whole(), page.width, page.height};
+    }
+    qCDebug(log::ocr()) << "Read in" << rects.size() << "pieces side by side";
+    QList<PieceTSV> parts;
+    for (qsizetype i = 0; i < rects.size(); ++i)
+        parts.append({tsvs[i], scaledLength(rects[i].y(), scale) - pad,
+                      scaledLength(rects[i].x(), scale) - pad,
+                      i > 0 && inked[i].top() - inked[i - 1].bottom() - 1 <
+                                   std::max(rounded(*g) * kBlankBandGlyphs, 2)});
+    return Page{mergePieceTSV(parts), page.width, page.height};
+}
+
+QList<std::function<QImage()>> TesseractTextRecognizer::pieceImages(const CaptureResult& capture,
+                                                                    const QImage& image,
+                                                                    const QList<QRect>& rects,
+                                                                    double scale, int pad) const {
+    QList<std::function<QImage()>> crops;
+    for (const QRect& rect : rects)
+        crops << [this, &capture, &image, rect, scale, pad] {
+            return onPaper(scale > 1.01
+                               ? preprocessor_.upscale(capture.image.copy(rect), scale,
+                                                       OCRImagePreprocessor::Threads::caller)
+                               : image.copy(rect),
+                           pad);
+        };
+    return crops;
 }
 
 TesseractTextRecognizer::Page TesseractTextRecognizer::readLargeCapture(
@@ -775,18 +831,9 @@ QString TesseractTextRecognizer::readStripsOrColumns(const CaptureResult& captur
     const int pad = scaledLength(margin, scale);
     QStringList tsvs;
     try {
-        QList<std::function<QImage()>> crops;
-        for (const PagePiece& piece : plan.pieces) {
-            const QRect rect = piece.rect;
-            crops << [this, &capture, &image, rect, scale, pad] {
-                return onPaper(scale > 1.01
-                                   ? preprocessor_.upscale(capture.image.copy(rect), scale,
-                                                           OCRImagePreprocessor::Threads::caller)
-                                   : image.copy(rect),
-                               pad);
-            };
-        }
-        tsvs = runTesseractInParallel(crops);
+        QList<QRect> rects;
+        for (const PagePiece& piece : plan.pieces) rects << piece.rect;
+        tsvs = runTesseractInParallel(pieceImages(capture, image, rects, scale, pad));
     } catch (...) {
         const QString tsv =
             rereadAfterStripFailure(capture, image, scale, run, std::current_exception());

@@ -56,10 +56,10 @@ public:
     // readTSV for threads and failures.
     virtual QList<QRect> layoutWords(const QImage& image) = 0;
 
-    // A read is coming (the user is choosing what to read): an engine is loaded now on its own
-    // thread, unless one is, and the keep-warm counts from now. Returns at once; a load that
-    // fails is reported by the next read.
-    virtual void prepare() = 0;
+    // A read is coming (the user is choosing what to read): up to `engines` engines (at most
+    // maxEngines) are loaded now, each on its own thread, as far as they are not, and the
+    // keep-warm counts from now. Returns at once; a load that fails is reported by the next read.
+    virtual void prepare(int engines) = 0;
 
     // Engines loaded now, busy or idle.
     virtual int loadedEngines() const = 0;

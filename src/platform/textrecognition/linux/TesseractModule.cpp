@@ -44,17 +44,17 @@ public:
     QString readTSV(const QImage& image) override { return engines().readTSV(image); }
     QList<QRect> layoutWords(const QImage& image) override { return engines().layoutWords(image); }
     // Opening the module takes some tens of milliseconds: that is done off the caller's thread.
-    void prepare() override {
+    void prepare(int count) override {
         std::lock_guard lock(mutex_);
         if (engines_) {
-            engines_->prepare();
+            engines_->prepare(count);
             return;
         }
         if (opener_.joinable())
             return;
-        opener_ = std::thread([this] {
+        opener_ = std::thread([this, count] {
             try {
-                engines().prepare();
+                engines().prepare(count);
             } catch (const TesseractEnginesUnavailable&) {
                 // The next read says why.
             }

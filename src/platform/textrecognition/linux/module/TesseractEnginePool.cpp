@@ -109,13 +109,13 @@ public:
         return std::move(job.words);
     }
 
-    void prepare() override {
+    void prepare(int engines) override {
         std::lock_guard lock(mutex_);
         if (unavailable_ || stopping_)
             return;
         preparedAt_ = Clock::now();
-        if (engineThreads_ == 0) {
-            loadAtStart_ = true;
+        for (int more = std::min(engines, maxEngines()) - engineThreads_; more > 0; --more) {
+            ++loadsAtStart_;
             startEngineThread();
         }
         // An idle engine counts its keep-warm from now.
@@ -145,7 +145,9 @@ private:
             if (unavailable_)
                 throw TesseractEnginesUnavailable(unavailableWhy_);
             jobs_.push_back(&job);
-            if (int(jobs_.size()) > waiting_ && engineThreads_ < maxEngines())
+            // Engines loading for a prepare take jobs when they have loaded.
+            if (int(jobs_.size()) > waiting_ + loadsAtStart_ + preloading_ &&
+                engineThreads_ < maxEngines())
                 startEngineThread();
             wake_.notify_one();
             done_.wait(lock, [&] { return job.done; });
@@ -247,12 +249,14 @@ private:
             return std::max(idleSince, preparedAt_.value_or(idleSince)) + setup_.keepWarm;
         };
         while (!stopping_) {
-            if (jobs_.empty() && !engine && loadAtStart_) {
-                loadAtStart_ = false;
+            if (jobs_.empty() && !engine && loadsAtStart_ > 0) {
+                --loadsAtStart_;
+                ++preloading_;
                 lock.unlock();
                 std::string why;
                 std::unique_ptr<tesseract::TessBaseAPI> loaded = load(why);
                 lock.lock();
+                --preloading_;
                 if (!loaded) {
                     failQueued(why);
                     done_.notify_all();
@@ -288,7 +292,8 @@ private:
             }
             Job* job = jobs_.front();
             jobs_.pop_front();
-            loadAtStart_ = false;
+            if (!engine && loadsAtStart_ > 0)
+                --loadsAtStart_;  // this thread loads for its job instead
             ++running_;
             trimDue_.reset();
             lock.unlock();
@@ -344,10 +349,11 @@ private:
     std::deque<Job*> jobs_;
     std::optional<Clock::time_point> trimDue_;     // when the heap is trimmed, if still idle
     std::optional<Clock::time_point> preparedAt_;  // the last prepare(): warm until then + keep
-    bool loadAtStart_ = false;  // the next engine thread loads before its first job
-    int waiting_ = 0;           // engine threads idle, waiting for a job
-    int running_ = 0;           // jobs being read
-    int engineThreads_ = 0;     // engine threads not yet ended
+    int loadsAtStart_ = 0;   // engine threads to come that load before their first job
+    int preloading_ = 0;     // engine threads loading before their first job
+    int waiting_ = 0;        // engine threads idle, waiting for a job
+    int running_ = 0;        // jobs being read
+    int engineThreads_ = 0;  // engine threads not yet ended
     int loaded_ = 0;
     bool unavailable_ = false;
     std::string unavailableWhy_;

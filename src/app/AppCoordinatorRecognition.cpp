@@ -70,6 +70,8 @@ void AppCoordinator::selectRegion(const screen::Screen& screen,
         environment_.selectRegion(screen, std::move(completion));
         return;
     }
+    // A drag may start long after the selector opened, when prepared engines have ended.
+    regionSelector_->onDragStart = [this] { recognizer()->prepare(); };
     regionSelector_->select(screen, screenLayout(), std::move(completion));
 }
 

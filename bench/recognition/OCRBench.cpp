@@ -16,6 +16,11 @@
 // of each script's words. On a busy machine the library threads of a plain run wait on each
 // other and it slows far more than the work it does, so the one-thread figures say what a plain
 // run costs when the machine is not shared. The machine's load is printed with the figures.
+// The region screens are also read a fourth way in each round, as the application reads a region
+// the user drags: prepared when the selector opens, so the engine loads while the user chooses,
+// and timed from the release of the mouse to the text. Their target (0.5) is that read against
+// the plain program, which starts and loads on the same release; the cold figures are printed
+// beside it, and the load before the prepared read with its processor time.
 //
 //   zeto_bench_ocr [rounds] [dense|third|window|region|regionhe|mixed|mixedN ...]
 //   zeto_bench_ocr memory [reads] [dense|third|window|region]
@@ -45,6 +50,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -81,6 +87,8 @@ struct Screen {
     double target = 1.0;  // the largest ratio allowed
     QImage image;
     QStringList english, hebrew;
+    // Read as a region the user drags: the recogniser is prepared while the region is chosen.
+    bool region = false;
 };
 
 QFont pageFont(int pixelSize) {
@@ -218,7 +226,8 @@ std::optional<Screen> regionScreen(bool hebrew) {
         0.5,
         window->image.copy(hebrew ? QRect(258, 177, 1208, 56) : QRect(212, 118, 1240, 58)),
         {},
-        {}};
+        {},
+        true};
     addWords(screen, paragraphs[hebrew ? 1 : 0]);
     return screen;
 }
@@ -409,12 +418,16 @@ void waitForColdEngines(const TesseractTextRecognizer& ours) {
     while (ours.loadedEngines() > 0 && seconds(start) < 60) QThread::msleep(20);
 }
 
-// One cold read by ours: wall and processor time, and this process's peak resident set.
-Cost ourRead(TesseractTextRecognizer& ours, const CaptureResult& capture, QString& summary) {
+// One read by ours from cold engines: wall and processor time from the read's start, and this
+// process's peak resident set from before `beforeRead` (which is not timed) on.
+Cost ourRead(TesseractTextRecognizer& ours, const CaptureResult& capture, QString& summary,
+             const std::function<void()>& beforeRead = {}) {
     waitForColdEngines(ours);
     Cost cost;
     cost.startMB = statusKB("VmRSS:") / 1024.0;
     resetPeak();
+    if (beforeRead)
+        beforeRead();
     const auto start = std::chrono::steady_clock::now();
     const double before = processorSeconds(RUSAGE_SELF);
     const TesseractTextRecognizer::Read read = ours.read(capture, false);
@@ -424,6 +437,26 @@ Cost ourRead(TesseractTextRecognizer& ours, const CaptureResult& capture, QStrin
     cost.text = read.text.string;
     summary = read.run.summary();
     return cost;
+}
+
+// One region read by ours as the application makes it: the engines have ended, the recogniser is
+// prepared when the region selector opens, and the read starts when the user lets go of the
+// mouse, here when the engines have loaded (a drag takes longer than the load). The read's wall
+// and processor time are from the release to the text; `prepareSeconds` and `prepareProcessor`
+// are what the preparing cost before it; the peak covers both.
+Cost preparedRead(TesseractTextRecognizer& ours, const CaptureResult& capture,
+                  double& prepareSeconds, double& prepareProcessor) {
+    QString summary;
+    return ourRead(ours, capture, summary, [&] {
+        const auto opened = std::chrono::steady_clock::now();
+        const double before = processorSeconds(RUSAGE_SELF);
+        ours.prepare();
+        const int engines =
+            std::min(TesseractTextRecognizer::smallCapturePieces, ours.parallelReads());
+        while (ours.loadedEngines() < engines && seconds(opened) < 60) QThread::msleep(2);
+        prepareSeconds = seconds(opened);
+        prepareProcessor = processorSeconds(RUSAGE_SELF) - before;
+    });
 }
 
 // Rounds of ours, the plain program and the plain program on one thread, on one screen.
@@ -449,22 +482,28 @@ void bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
             peak << c.peakMB;
             start << c.startMB;
         }
-    } ourSeries, plainSeries, oneSeries;
-    QString ourText, plainText, oneThreadText;
+    } ourSeries, plainSeries, oneSeries, preparedSeries;
+    QList<double> prepareWall, prepareProcessor;
+    QString ourText, plainText, oneThreadText, preparedText;
+    const int turns = screen.region ? 4 : 3;
     for (int round = 1; round <= rounds; ++round) {
         // Rotate which goes first, so none always meets a busy machine.
-        Cost our, plain, one;
+        Cost our, plain, one, prepared;
         QString summary;
-        for (int turn = 0; turn < 3; ++turn) {
-            switch ((turn + round) % 3) {
+        double loadWall = 0, loadProcessor = 0;
+        for (int turn = 0; turn < turns; ++turn) {
+            switch ((turn + round) % turns) {
                 case 0:
                     our = ourRead(ours, capture, summary);
                     break;
                 case 1:
                     plain = plainRun(ours.binaryPath(), imagePath, false);
                     break;
-                default:
+                case 2:
                     one = plainRun(ours.binaryPath(), imagePath, true);
+                    break;
+                default:
+                    prepared = preparedRead(ours, capture, loadWall, loadProcessor);
                     break;
             }
         }
@@ -474,12 +513,25 @@ void bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
         ourText = our.text;
         plainText = plain.text;
         oneThreadText = one.text;
-        print(QStringLiteral("    round %1: ours %2, plain tesseract %3, on one thread %4  (%5)")
-                  .arg(round)
-                  .arg(costText(our), costText(plain), costText(one), summary));
+        print(
+            QStringLiteral("    round %1: ours cold %2, plain tesseract %3, on one thread %4  (%5)")
+                .arg(round)
+                .arg(costText(our), costText(plain), costText(one), summary));
+        if (screen.region) {
+            preparedSeries.add(prepared);
+            prepareWall << loadWall;
+            prepareProcessor << loadProcessor;
+            preparedText = prepared.text;
+            print(QStringLiteral("        ours prepared: %1 from the release, after a load of "
+                                 "%2 s (processor %3 s) while the region was chosen")
+                      .arg(costText(prepared))
+                      .arg(loadWall, 0, 'f', 2)
+                      .arg(loadProcessor, 0, 'f', 2));
+        }
     }
-    const auto ratioLine = [&](const char* against, const Series& theirs, double target) {
-        const double wall = median(ourSeries.wall) / median(theirs.wall);
+    const auto ratioLine = [&](const char* against, const Series& theirs, double target,
+                               const Series& mine) {
+        const double wall = median(mine.wall) / median(theirs.wall);
         const QString targets =
             target > 0 ? QString::asprintf(" (target at most %.2f)", target) : QString();
         QString line = QString::asprintf("    against plain tesseract%s %s%.2f s", against,
@@ -491,8 +543,8 @@ void bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
             QString::asprintf(": wall %s%.2f", theirs.timeouts ? "at most " : "", wall) + targets;
         if (!theirs.processor.isEmpty())
             line += QString::asprintf(", processor %.2f, peak memory %.2f",
-                                      median(ourSeries.processor) / median(theirs.processor),
-                                      median(ourSeries.peak) / median(theirs.peak)) +
+                                      median(mine.processor) / median(theirs.processor),
+                                      median(mine.peak) / median(theirs.peak)) +
                     (target > 0 ? QStringLiteral(" (target at most 2.5)") : QString());
         return line;
     };
@@ -501,9 +553,28 @@ void bench(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
         "load %s",
         median(ourSeries.wall), median(ourSeries.processor), median(ourSeries.peak),
         median(ourSeries.start), load().toUtf8().constData()));
-    print(ratioLine("", plainSeries, screen.target));
-    print(ratioLine(" on one thread", oneSeries, 0));
+    if (screen.region) {
+        // What the user waits for: ours from the release of the mouse to the text, its engine
+        // loaded while the region was chosen; the plain program from its start, so with its load.
+        print(QString::asprintf(
+            "    median, prepared (from the release; the load before it: %.2f s, %.2f s "
+            "processor): ours %.2f s, %.2f s processor, %.0f MB peak (%.0f MB before)",
+            median(prepareWall), median(prepareProcessor), median(preparedSeries.wall),
+            median(preparedSeries.processor), median(preparedSeries.peak),
+            median(preparedSeries.start)));
+        print(QStringLiteral("    prepared:"));
+        print(ratioLine("", plainSeries, screen.target, preparedSeries));
+        print(ratioLine(" on one thread", oneSeries, screen.target, preparedSeries));
+        print(QStringLiteral("    cold (ours loads in the read):"));
+        print(ratioLine("", plainSeries, 0, ourSeries));
+        print(ratioLine(" on one thread", oneSeries, 0, ourSeries));
+    } else {
+        print(ratioLine("", plainSeries, screen.target, ourSeries));
+        print(ratioLine(" on one thread", oneSeries, 0, ourSeries));
+    }
     print(recallLine(QStringLiteral("ours"), screen, ourText));
+    if (screen.region)
+        print(recallLine(QStringLiteral("prepared"), screen, preparedText));
     print(recallLine(QStringLiteral("plain"), screen,
                      plainText.isEmpty() ? oneThreadText : plainText));
 }

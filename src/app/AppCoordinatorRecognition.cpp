@@ -70,6 +70,8 @@ void AppCoordinator::selectRegion(const screen::Screen& screen,
         environment_.selectRegion(screen, std::move(completion));
         return;
     }
+    // A drag may start long after the selector opened, when prepared engines have ended.
+    regionSelector_->onDragStart = [this] { recognizer()->prepare(); };
     regionSelector_->select(screen, screenLayout(), std::move(completion));
 }
 
@@ -95,6 +97,9 @@ void AppCoordinator::beginRegionRead(
     if (!screen)
         return;
     const screen::Screen chosen = *screen;
+    // While the user drags, the recogniser loads what the read needs: what the user waits for
+    // is from the release to the text.
+    recognizer()->prepare();
     selectRegion(chosen, [then = std::move(then), chosen](std::optional<QRectF> rect) {
         then(rect, chosen);
     });

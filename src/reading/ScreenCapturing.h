@@ -96,6 +96,9 @@ public:
     virtual ~TextRecognizing() = default;
     virtual QString engineName() const = 0;
     virtual RecognizedText recognize(const CaptureResult& capture) = 0;
+    // A read is coming soon (the user is choosing a region): what it needs may be loaded now, so
+    // that the read itself is quicker. Returns at once.
+    virtual void prepare() {}
 };
 
 }  // namespace zeto

@@ -14,6 +14,7 @@ public:
 
     QString engineName() const override;
     RecognizedText recognize(const CaptureResult& capture) override;
+    void prepare() override { primary->prepare(); }
 
     const std::shared_ptr<TextRecognizing> primary;
     const std::shared_ptr<TextRecognizing> fallback;

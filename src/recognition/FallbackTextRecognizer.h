@@ -25,6 +25,8 @@ public:
 
     QString engineName() const override;
     RecognizedText recognize(const CaptureResult& capture) override;
+    // The local one is loaded only when the preferred one fails.
+    void prepare() override { primary->prepare(); }
 
     const std::shared_ptr<TextRecognizing> primary;
     const std::shared_ptr<TextRecognizing> local;

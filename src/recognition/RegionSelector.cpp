@@ -9,8 +9,8 @@
 #include <QWindow>
 #include <cmath>
 
-#include "foundation/Localization.h"
 #include "designkit/ZRColor.h"
+#include "foundation/Localization.h"
 #include "platform/announce/Announcer.h"
 #include "platform/x11/CompositorWatch.h"
 
@@ -122,6 +122,8 @@ void RegionSelectionView::mousePressEvent(QMouseEvent* event) {
     current_ = QRectF();
     updateShape();
     update();
+    if (onDragStart)
+        onDragStart();
 }
 
 void RegionSelectionView::mouseMoveEvent(QMouseEvent* event) {
@@ -285,6 +287,10 @@ void RegionSelector::select(const screen::Screen& screen, const screen::ScreenLa
             finish(QRectF(frame.x() + r->x(), frame.y() + r->y(), r->width(), r->height()));
         else
             finish(std::nullopt);
+    };
+    view->onDragStart = [this, view] {
+        if (window_ == view && onDragStart)
+            onDragStart();
     };
     window_ = view;
     view->show();

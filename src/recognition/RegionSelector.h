@@ -22,6 +22,8 @@ public:
     explicit RegionSelectionView(bool translucent, QWidget* parent = nullptr);
 
     std::function<void(std::optional<QRectF>)> onComplete;
+    // The button went down: a drag begins.
+    std::function<void()> onDragStart;
 
     // The rectangle dragged so far, in widget coordinates (top-left origin), normalised.
     QRectF currentRect() const { return current_; }
@@ -72,6 +74,9 @@ public:
 
     QWidget* window() const { return window_; }
     void setAnnouncer(std::unique_ptr<announce::Announcer> announcer);
+
+    // Called when the user starts a drag in the open selection.
+    std::function<void()> onDragStart;
 
 private:
     QPointer<QWidget> window_;

@@ -28,6 +28,7 @@ public:
     RecognizedText recognize(const CaptureResult& capture) override {
         return makeRecognizer()->recognize(capture);
     }
+    void prepare() override { makeRecognizer()->prepare(); }
 
     const std::shared_ptr<TextRecognizing> local;
     const std::function<AppSettings()> settingsProvider;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 #include "platform/pdf/PdfLineOrder.h"
 #include "recognition/WordBoxMapping.h"
@@ -119,8 +120,15 @@ std::optional<double> medianConfidentGlyphHeight(const QString& tsv) {
 QString mergePieceTSV(const QList<PieceTSV>& parts) {
     QStringList out;
     bool headerSeen = false;
+    // The numbers of the last line written: a piece that goes on from it continues its paragraph.
+    QString lastBlock, lastParagraph;
+    qint64 lastLine = 0;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const PieceTSV& part = parts[i];
+        std::optional<std::pair<QString, QString>> first;  // the piece's first paragraph
+        const bool goesOn = part.continuesPrevious && !lastBlock.isEmpty();
+        const QString onBlock = lastBlock, onParagraph = lastParagraph;
+        const qint64 onLine = lastLine;
         for (const QString& row : rows(part.tsv)) {
             QStringList f = row.split(QLatin1Char('\t'));
             const std::optional<qint64> block =
@@ -128,7 +136,22 @@ QString mergePieceTSV(const QList<PieceTSV>& parts) {
             const std::optional<qint64> top =
                 f.size() >= kFields ? integerField(f[7]) : std::nullopt;
             if (block && top) {
-                f[2] = QString::number(*block + 10000 * i);
+                const std::optional<qint64> line = integerField(f[4]);
+                const bool inParagraph = f[0] != QLatin1String("1") && f[0] != QLatin1String("2");
+                if (inParagraph && !first)
+                    first = std::pair{f[2], f[3]};
+                if (goesOn && inParagraph && line && first == std::pair{f[2], f[3]}) {
+                    f[2] = onBlock;
+                    f[3] = onParagraph;
+                    f[4] = QString::number(*line + onLine);
+                } else {
+                    f[2] = QString::number(*block + 10000 * i);
+                }
+                if (inParagraph && line && f[0] != QLatin1String("3")) {
+                    lastBlock = f[2];
+                    lastParagraph = f[3];
+                    lastLine = integerField(f[4]).value_or(0);
+                }
                 f[7] = QString::number(*top + part.originRow);
                 if (part.originColumn != 0)
                     if (const std::optional<qint64> left = integerField(f[6]))

@@ -23,10 +23,13 @@ std::optional<double> medianConfidentGlyphHeight(const QString& tsv);
 QString mergeStripTSV(const QList<StripTSV>& parts);
 
 // Like mergeStripTSV for pieces that also start at a column: their left edges move too.
+// A piece that `continuesPrevious` was cut from the one before it at an ordinary gap between
+// lines: its first paragraph's lines are taken as lines of that one's last paragraph.
 struct PieceTSV {
     QString tsv;
     int originRow = 0;
     int originColumn = 0;
+    bool continuesPrevious = false;
 };
 QString mergePieceTSV(const QList<PieceTSV>& parts);
 

@@ -161,6 +161,18 @@ PagePlan planPage(const InkMap& map, const OCRColumnGutter& gutter, int minGap, 
     return plan;
 }
 
+// The median height of the words; none without words.
+std::optional<double> medianWordHeight(const QList<QRect>& words) {
+    QList<double> heights;
+    for (const QRect& w : words)
+        if (!w.isEmpty())
+            heights.append(w.height());
+    if (heights.isEmpty())
+        return std::nullopt;
+    std::sort(heights.begin(), heights.end());
+    return heights[heights.size() / 2];
+}
+
 QString rectText(const QRectF& r) {
     return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
@@ -244,6 +256,11 @@ int TesseractTextRecognizer::loadedEngines() const {
 
 std::shared_ptr<TesseractEngines> TesseractTextRecognizer::usableEngines() const {
     return enginesUnavailable_ ? nullptr : engines_;
+}
+
+void TesseractTextRecognizer::prepare() {
+    if (const std::shared_ptr<TesseractEngines> engines = usableEngines())
+        engines->prepare(std::min(smallCapturePieces, parallelReads()));
 }
 
 RecognizedText TesseractTextRecognizer::recognize(const CaptureResult& capture) {
@@ -398,7 +415,8 @@ TesseractTextRecognizer::Read TesseractTextRecognizer::read(const CaptureResult&
                          partedByGutters(image))) {
         page = readLargeCapture(capture, image, run);
     } else {
-        page = readTwoPass(capture, image);
+        std::optional<Page> once = forceLegacy ? std::nullopt : readOnePass(capture, image);
+        page = once ? std::move(*once) : readTwoPass(capture, image);
         run.path = forceLegacy ? TesseractOCRRun::Path::legacy : TesseractOCRRun::Path::small;
     }
     page.tsv = rereadHebrewWords(capture, page.tsv, page.width);
@@ -592,6 +610,89 @@ TesseractTextRecognizer::Page TesseractTextRecognizer::readTwoPass(const Capture
     return {second, double(up.width()), double(up.height())};
 }
 
+std::optional<TesseractTextRecognizer::Page> TesseractTextRecognizer::readOnePass(
+    const CaptureResult& capture, const QImage& image) const {
+    const std::shared_ptr<TesseractEngines> engines = usableEngines();
+    if (!engines)
+        return std::nullopt;
+    QList<QRect> words;
+    try {
+        words = engines->layoutWords(image);
+    } catch (const TesseractEnginesUnavailable&) {
+        return std::nullopt;
+    } catch (const TesseractEngineError& e) {
+        throw OCRError::requestFailed(QStringLiteral("tesseract: ") +
+                                      QString::fromStdString(e.what()));
+    }
+    const std::optional<double> g = medianWordHeight(words);
+    if (!g)
+        return std::nullopt;
+    const double f = upscaleFactor(image.size(), *g).value_or(1.0);
+    const double scale = f > 1.01 ? f : 1.0;
+    const Page page{QString(), double(scaledLength(image.width(), scale)),
+                    double(scaledLength(image.height(), scale))};
+    const auto whole = [&] {
+        return runTesseract(scale > 1.01 ? preprocessor_.upscale(capture.image, scale) : image);
+    };
+    if (scale > 1.01)
+        qCDebug(log::ocr()).noquote()
+            << QStringLiteral(u"Upscaled small text (layout glyph ≈%1px) by ").arg(long(*g)) +
+                   QString::asprintf("%.1f", scale) + QChar(0x00D7);
+    // Lines apart read side by side; the lines of a paragraph cut apart stay its lines.
+    const std::optional<InkMap> ink =
+        OCRImagePreprocessor::inkProfile(image, ruleLengthFor(image.height()));
+    const int reads = std::min(smallCapturePieces, parallelReads());
+    const QList<int> cuts =
+        ink ? planStripCuts(image.height(), ink->rowInk, reads, {}, std::max(2, rounded(*g * 0.25)))
+            : QList<int>{};
+    const int margin = std::max(3, rounded(*g));
+    QList<QRect> rects, inked;
+    for (const RowRange& strip : stripRanges(image.height(), cuts)) {
+        const QRect band(0, strip.lower, image.width(), strip.size());
+        const QRect read = ink ? inkBounds(*ink, band, margin) : QRect();
+        if (!read.isEmpty()) {
+            rects << read;
+            inked << inkBounds(*ink, band, 0);
+        }
+    }
+    if (rects.size() < 2)
+        return Page{whole(), page.width, page.height};
+    const int pad = scaledLength(margin, scale);
+    QStringList tsvs;
+    try {
+        tsvs = runTesseractInParallel(pieceImages(capture, image, rects, scale, pad));
+    } catch (...) {
+        qCCritical(log::ocr()).noquote()
+            << QStringLiteral("A piece failed (%1); re-reading the capture in one pass.")
+                   .arg(describe(std::current_exception()));
+        return Page{whole(), page.width, page.height};
+    }
+    qCDebug(log::ocr()) << "Read in" << rects.size() << "pieces side by side";
+    QList<PieceTSV> parts;
+    for (qsizetype i = 0; i < rects.size(); ++i)
+        parts.append({tsvs[i], scaledLength(rects[i].y(), scale) - pad,
+                      scaledLength(rects[i].x(), scale) - pad,
+                      i > 0 && inked[i].top() - inked[i - 1].bottom() - 1 <
+                                   std::max(rounded(*g) * kBlankBandGlyphs, 2)});
+    return Page{mergePieceTSV(parts), page.width, page.height};
+}
+
+QList<std::function<QImage()>> TesseractTextRecognizer::pieceImages(const CaptureResult& capture,
+                                                                    const QImage& image,
+                                                                    const QList<QRect>& rects,
+                                                                    double scale, int pad) const {
+    QList<std::function<QImage()>> crops;
+    for (const QRect& rect : rects)
+        crops << [this, &capture, &image, rect, scale, pad] {
+            return onPaper(scale > 1.01
+                               ? preprocessor_.upscale(capture.image.copy(rect), scale,
+                                                       OCRImagePreprocessor::Threads::caller)
+                               : image.copy(rect),
+                           pad);
+        };
+    return crops;
+}
+
 TesseractTextRecognizer::Page TesseractTextRecognizer::readLargeCapture(
     const CaptureResult& capture, const QImage& image, TesseractOCRRun& run) const {
     const Clock::time_point t0 = Clock::now();
@@ -730,18 +831,9 @@ QString TesseractTextRecognizer::readStripsOrColumns(const CaptureResult& captur
     const int pad = scaledLength(margin, scale);
     QStringList tsvs;
     try {
-        QList<std::function<QImage()>> crops;
-        for (const PagePiece& piece : plan.pieces) {
-            const QRect rect = piece.rect;
-            crops << [this, &capture, &image, rect, scale, pad] {
-                return onPaper(scale > 1.01
-                                   ? preprocessor_.upscale(capture.image.copy(rect), scale,
-                                                           OCRImagePreprocessor::Threads::caller)
-                                   : image.copy(rect),
-                               pad);
-            };
-        }
-        tsvs = runTesseractInParallel(crops);
+        QList<QRect> rects;
+        for (const PagePiece& piece : plan.pieces) rects << piece.rect;
+        tsvs = runTesseractInParallel(pieceImages(capture, image, rects, scale, pad));
     } catch (...) {
         const QString tsv =
             rereadAfterStripFailure(capture, image, scale, run, std::current_exception());

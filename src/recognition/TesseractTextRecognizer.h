@@ -18,10 +18,11 @@
 
 namespace zeto {
 
-// Reads Hebrew and English with Tesseract: small captures whole (again, upscaled, when the glyphs
-// are small); large ones sampled for their glyph height, then cut at blank rows into strips and
-// at gutters into columns, pieces that are upscaled and read in parallel. Images are read by warm
-// engines in this process when there are engines, else by one run of the program each.
+// Reads Hebrew and English with Tesseract: small captures whole, upscaled when the glyphs are small
+// (their height from the engine's layout analysis, or from a first read by the program); large ones
+// sampled for their glyph height, then cut at blank rows into strips and at gutters into columns,
+// pieces that are upscaled and read in parallel. Images are read by warm engines in this process
+// when there are engines, else by one run of the program each.
 class TesseractTextRecognizer : public TextRecognizing {
 public:
     // How a process is run; tests put failing or scripted stand-ins here.
@@ -45,6 +46,8 @@ public:
 
     // Reads are made one at a time.
     RecognizedText recognize(const CaptureResult& capture) override;
+    // Loads an engine for the read to come, when engines read.
+    void prepare() override;
 
     struct Read {
         RecognizedText text;
@@ -94,6 +97,10 @@ public:
     static constexpr double maxUpscaledDimension = 6000.0;
     static constexpr qint64 largeCaptureMinPixels = 1500000;
     static constexpr int sampleBandCount = 3;
+    // A small capture (a region the user chose) is read in at most this many pieces side by side,
+    // cut between its lines; as many engines are loaded while the user chooses it. Each holds its
+    // languages: more would cost more memory than the few lines of a region gain from them.
+    static constexpr int smallCapturePieces = 2;
     static constexpr double sampleBandHeightFraction = 0.12;
 
 private:
@@ -103,6 +110,14 @@ private:
         double height = 0;
     };
     Page readTwoPass(const CaptureResult& capture, const QImage& image) const;
+    // One read, at the scale the engine's layout finds, of the capture in pieces cut between its
+    // lines, side by side; none without engines or words.
+    std::optional<Page> readOnePass(const CaptureResult& capture, const QImage& image) const;
+    // The rectangles of the capture, upscaled by `scale` on `pad` pixels of paper, each made on
+    // the thread that reads it.
+    QList<std::function<QImage()>> pieceImages(const CaptureResult& capture, const QImage& image,
+                                               const QList<QRect>& rects, double scale,
+                                               int pad) const;
     Page readLargeCapture(const CaptureResult& capture, const QImage& image,
                           TesseractOCRRun& run) const;
     std::optional<double> sampleGlyphHeight(const QImage& image, const InkMap& ink) const;

@@ -30,6 +30,7 @@ public:
         : inner_(std::move(inner)) {}
     QString engineName() const override { return inner_->engineName(); }
     RecognizedText recognize(const CaptureResult& capture) override;
+    void prepare() override { inner_->prepare(); }
 
 private:
     std::shared_ptr<TextRecognizing> inner_;

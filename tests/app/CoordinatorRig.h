@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
 #include <chrono>
 
 #include "app/AppCoordinator.h"
@@ -77,6 +78,9 @@ public:
     RecognizedText recognize(const CaptureResult&) override {
         return RecognizedText{QStringLiteral("Recognized words here."), {}};
     }
+    void prepare() override { ++prepares; }
+
+    std::atomic<int> prepares = 0;
 };
 
 // What the machine holds when the application starts.
@@ -115,8 +119,10 @@ struct Rig {
     std::shared_ptr<RigEngine> voice = std::make_shared<RigEngine>(QStringLiteral("apple"));
     std::shared_ptr<FixedCapturer> capturer = std::make_shared<FixedCapturer>();
     std::shared_ptr<RecordingFileRevealer> revealer = std::make_shared<RecordingFileRevealer>();
+    std::shared_ptr<FixedRecognizer> recognizer = std::make_shared<FixedRecognizer>();
     std::optional<QRectF> regionAnswer;
     int regionSelections = 0;
+    int preparedWhenSelecting = 0;  // the recogniser's prepares when the last selection opened
     int terminations = 0;
     int relaunches = 0;
     int abandons = 0;
@@ -180,10 +186,11 @@ struct Rig {
                 QList<TTSProviderDescriptor>{});
         };
         environment.capturer = capturer;
-        environment.makeLocalRecognizer = [] { return std::make_shared<FixedRecognizer>(); };
+        environment.makeLocalRecognizer = [local = recognizer] { return local; };
         environment.selectRegion = [this](const screen::Screen&,
                                           std::function<void(std::optional<QRectF>)> done) {
             ++regionSelections;
+            preparedWhenSelecting = recognizer->prepares;
             done(regionAnswer);
         };
         environment.terminate = [this] { ++terminations; };

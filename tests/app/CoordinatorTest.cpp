@@ -313,9 +313,13 @@ TEST_F(Coordinator, CaptureReadsGoThroughTheCapturerAndRecognizer) {
     EXPECT_EQ(rig.eventsNamed(QStringLiteral("read_started")).value(0).value("kind"),
               QStringLiteral("fullScreen"));
 
-    // A cancelled selection starts nothing; a rectangle is captured as chosen.
+    // A cancelled selection starts nothing; a rectangle is captured as chosen. The recogniser is
+    // prepared as each selection opens, so it loads while the user drags; a full-screen read
+    // leaves it be.
+    EXPECT_EQ(rig.recognizer->prepares, 0);
     rig.app->tray().onReadRegion();
     EXPECT_EQ(rig.regionSelections, 1);
+    EXPECT_EQ(rig.preparedWhenSelecting, 1);
     EXPECT_EQ(rig.app->readGeneration(), 1);
     rig.regionAnswer = QRectF(10, 20, 300, 40);
     rig.app->tray().onReadRegion();
@@ -329,6 +333,7 @@ TEST_F(Coordinator, CaptureReadsGoThroughTheCapturerAndRecognizer) {
     rig.app->tray().onTranslateRegion();
     EXPECT_EQ(rig.app->readGeneration(), 2);
     EXPECT_EQ(rig.regionSelections, 2);
+    EXPECT_EQ(rig.recognizer->prepares, 2);
 }
 
 // With two screens, the marks of a capture read go on the screen that was captured, though the

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -560,6 +561,65 @@ TEST(TesseractEngines, IdleEnginesAreEndedAndTheNextReadLoadsAgain) {
     EXPECT_EQ(engines->loadedEngines(), 1);
 }
 
+// Preparing loads engines before any read, and keeps them from ending while the preparing goes
+// on; the reads then find them loaded.
+TEST(TesseractEngines, PreparedEnginesAreLoadedBeforeTheReadAndKeptWarmFromThePrepare) {
+    TesseractEngines::Setup setup = realProgram(kTesseract)->engineSetup(std::nullopt);
+    setup.keepWarm = std::chrono::milliseconds(300);
+    setup.maxEngines = 2;
+    const auto engines = makeTesseractEngines(setup);
+    engines->prepare(3);  // no more than the most
+    ASSERT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 2; }, 20000));
+    // Prepared again and again for longer than the keep-warm, it stays.
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 next = 0; clock.elapsed() < 900; QThread::yieldCurrentThread()) {
+        if (clock.elapsed() >= next) {
+            engines->prepare(2);
+            next += 50;
+        }
+        ASSERT_EQ(engines->loadedEngines(), 2) << clock.elapsed();
+    }
+    const test::TestPage page =
+        test::renderPage(QSize(600, 120), 28, {PageLine{{"ready", "now"}, 70, 30, false}});
+    std::vector<QString> answers(2);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 2; ++i)
+        readers.emplace_back([&, i] { answers[i] = engines->readTSV(page.image); });
+    for (std::thread& t : readers) t.join();
+    for (const QString& answer : answers) EXPECT_TRUE(answer.contains(QStringLiteral("ready")));
+    EXPECT_EQ(engines->loadedEngines(), 2);
+    EXPECT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 0; }, 10000));
+}
+
+// The layout's word boxes are those of the read (which may split a word the layout kept whole), so
+// the glyph height it gives is the read's.
+TEST(TesseractEngines, TheLayoutsWordsAreTheReadsWordsWithTheirBoxes) {
+    const test::TestPage page = test::renderPage(
+        QSize(900, 200), 15,
+        {PageLine{test::wordsFrom(test::englishVocabulary(), 0, 9), 50, 30, false},
+         PageLine{test::wordsFrom(test::hebrewVocabulary(), 0, 9), 120, 870, true}});
+    const auto engines = makeTesseractEngines(realProgram(kTesseract)->engineSetup(std::nullopt));
+    const QImage grey = OCRImagePreprocessor().upscale(page.image, 1.0);
+    const QList<QRect> layout = engines->layoutWords(grey);
+    QList<QRect> read;
+    for (const QString& row : engines->readTSV(grey).split(QLatin1Char('\n'))) {
+        const QStringList f = row.split(QLatin1Char('\t'));
+        if (f.size() >= 12 && f[0] == QLatin1String("5") && !f[11].trimmed().isEmpty())
+            read << QRect(f[6].toInt(), f[7].toInt(), f[8].toInt(), f[9].toInt());
+    }
+    ASSERT_GE(layout.size(), page.words.size() - 1);
+    qsizetype same = 0;
+    for (const QRect& box : read) same += layout.contains(box);
+    EXPECT_GE(same, read.size() - 2);
+    const auto median = [](QList<QRect> boxes) {
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const QRect& a, const QRect& b) { return a.height() < b.height(); });
+        return boxes.isEmpty() ? -1 : boxes[boxes.size() / 2].height();
+    };
+    EXPECT_EQ(median(layout), median(read));
+}
+
 TEST(TesseractEngines, LanguagesWithoutDataAreUnavailable) {
     TesseractEngines::Setup setup;
     setup.dataFolder = test::privateRoot();
@@ -586,6 +646,25 @@ TEST(TesseractEngines, LanguagesWithoutDataAreUnavailable) {
         });
     for (std::thread& t : readers) t.join();
     EXPECT_EQ(refused.load(), 4);
+
+    // So do reads that come while a prepared engine fails to load, and the prepare after.
+    const auto prepared = makeTesseractEngines(setup);
+    prepared->prepare(1);
+    refused = 0;
+    readers.clear();
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            try {
+                prepared->layoutWords(page.image);
+            } catch (const TesseractEnginesUnavailable&) {
+                ++refused;
+            }
+        });
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(refused.load(), 4);
+    prepared->prepare(1);
+    EXPECT_THROW(prepared->readTSV(page.image), TesseractEnginesUnavailable);
+    EXPECT_EQ(prepared->loadedEngines(), 0);
 }
 
 TEST(RealTesseract, TheLocalRecognizerIsTesseractInFrontOfTheLibrary) {

@@ -51,10 +51,14 @@ struct Language {
 
 TEST(RegionSelectionView, ADragIsReportedNormalisedFromTheBottomLeft) {
     View v;
+    int starts = 0;
+    v.view.onDragStart = [&] { ++starts; };
     // (100, 100) to (40, 160) measured from the bottom: y 700 and 640 from the top.
     drag(v.view, QPointF(100, 700), QPointF(40, 640));
     ASSERT_EQ(v.results.size(), 1);
     EXPECT_EQ(v.results[0], QRectF(40, 100, 60, 60));
+    // The press started the drag, once; moving and letting go did not.
+    EXPECT_EQ(starts, 1);
 }
 
 TEST(RegionSelectionView, ClicksTinyDragsAndEscapeCancelOtherKeysDoNot) {
@@ -130,6 +134,8 @@ TEST(RegionSelector, ANewSelectionCancelsTheOpenOneAndFinishCallsOnce) {
     const screen::ScreenLayout layout({QRectF(0, 0, 1440, 900), QRectF(1440, 0, 1280, 900)}, 0);
     const screen::Screen second = layout.screens()[1];
     QList<std::optional<QRectF>> first, next;
+    int starts = 0;
+    selector.onDragStart = [&] { ++starts; };
     selector.select(second, layout, [&](std::optional<QRectF> r) { first.append(r); });
     QWidget* opened = selector.window();
     ASSERT_TRUE(opened);
@@ -139,6 +145,7 @@ TEST(RegionSelector, ANewSelectionCancelsTheOpenOneAndFinishCallsOnce) {
     // A drag on the second screen, from (100, 100) to (40, 160) measured from its bottom left.
     drag(*selector.window(), QPointF(100, 800), QPointF(40, 740));
     EXPECT_EQ(next, (QList<std::optional<QRectF>>{QRectF(1480, 100, 60, 60)}));
+    EXPECT_EQ(starts, 1);  // the drag's start was told
     selector.finish(std::nullopt);
     EXPECT_EQ(next.size(), 1);
     EXPECT_EQ(selector.window(), nullptr);

@@ -82,22 +82,52 @@ QImage linedPage(int width, int height, int lineHeight = 20, int gap = 12) {
 struct ScriptedEngines : TesseractEngines {
     QMutex mutex;
     QList<QImage> images;
+    QList<QSize> layouts;                          // the images whose layout was asked for
     std::function<QString(const QImage&)> answer;  // word rows
+    // The layout's word boxes; none: the boxes of the answer's rows.
+    std::function<QList<QRect>(const QImage&)> layout;
     bool unavailable = false;
     std::optional<std::string> failure;
+    int prepares = 0;
+    int prepared = 0;  // engines the last prepare asked for
 
     QString readTSV(const QImage& image) override {
         {
             QMutexLocker lock(&mutex);
             images.append(image);
         }
+        throwIfFailing();
+        return kHeader + QLatin1Char('\n') + answer(image);
+    }
+    QList<QRect> layoutWords(const QImage& image) override {
+        {
+            QMutexLocker lock(&mutex);
+            layouts.append(image.size());
+        }
+        throwIfFailing();
+        if (layout)
+            return layout(image);
+        QList<QRect> boxes;
+        for (const QString& row : answer(image).split(QLatin1Char('\n'))) {
+            const QStringList f = row.split(QLatin1Char('\t'));
+            if (f.size() >= 12 && f[0] == QLatin1String("5"))
+                boxes << QRect(f[6].toInt(), f[7].toInt(), f[8].toInt(), f[9].toInt());
+        }
+        return boxes;
+    }
+    void prepare(int engines) override {
+        ++prepares;
+        prepared = engines;
+    }
+    int loadedEngines() const override { return 0; }
+
+private:
+    void throwIfFailing() const {
         if (unavailable)
             throw TesseractEnginesUnavailable("no data for heb+eng");
         if (failure)
             throw TesseractEngineError(*failure);
-        return kHeader + QLatin1Char('\n') + answer(image);
     }
-    int loadedEngines() const override { return 0; }
 };
 
 std::unique_ptr<TesseractTextRecognizer> recognizerWith(ScriptedProgram& program) {
@@ -306,6 +336,70 @@ TEST(TesseractTextRecognizer, AFailedStripReReadsTheWholePage) {
     EXPECT_EQ(program.calls.last().size, QSize(1500, 1200));
 }
 
+// With engines, a small capture is read once: at the scale its layout's word heights give, or at
+// its own size when they are large enough; its lines in pieces side by side, as many as engines
+// were prepared. With no word in the layout it is read twice, as the program reads it.
+TEST(TesseractTextRecognizer, EnginesReadASmallCaptureOnceAtTheScaleOfItsLayout) {
+    const QImage oneLine = linedPage(1200, 60, 30), twoLines = linedPage(1200, 100, 30);
+    const struct {
+        const char* name;
+        QImage capture;
+        QList<int> layoutHeights;
+        QList<QSize> reads;
+    } cases[] = {
+        {"small glyphs", oneLine, {14, 13, 15}, {QSize(3257, 163)}},  // 38 / 14 times larger
+        {"large glyphs", oneLine, {30, 28, 31}, {QSize(1200, 60)}},
+        {"no word", oneLine, {}, {QSize(1200, 60), QSize(3257, 163)}},
+        // Each line with its margin of a glyph (up to the cut), on as much paper, upscaled.
+        {"two lines", twoLines, {14, 14}, {QSize(3265, 201), QSize(3265, 214)}},
+        {"two large lines", twoLines, {30, 30}, {QSize(1251, 106), QSize(1251, 114)}},
+    };
+    for (const auto& c : cases) {
+        ScriptedProgram program;
+        auto r = recognizerWith(program);
+        auto engines = std::make_shared<ScriptedEngines>();
+        engines->answer = [&](const QImage& image) {
+            return wordRow(0, image.height() == c.capture.height() ? 14 : 38, QStringLiteral("w"));
+        };
+        engines->layout = [&](const QImage&) {
+            QList<QRect> boxes;
+            for (int h : c.layoutHeights) boxes << QRect(10, 10, 40, h);
+            return boxes;
+        };
+        r->setEngines(engines);
+        const TesseractTextRecognizer::Read read = r->read(captureOf(c.capture), false);
+        EXPECT_EQ(read.run.path, TesseractOCRRun::Path::small) << c.name;
+        EXPECT_EQ(engines->layouts, QList<QSize>{c.capture.size()}) << c.name;
+        // The pieces in any order, as the engines take them.
+        QList<QSize> reads;
+        for (const QImage& image : engines->images) reads << image.size();
+        if (c.capture == twoLines)
+            std::sort(reads.begin(), reads.end(),
+                      [](const QSize& a, const QSize& b) { return a.height() < b.height(); });
+        EXPECT_EQ(reads, c.reads) << c.name;
+        // A word from each piece; one from the page's one read.
+        EXPECT_EQ(read.text.words.size(), c.capture == twoLines ? 2 : 1) << c.name;
+        EXPECT_TRUE(program.calls.isEmpty()) << c.name;
+    }
+}
+
+// Preparing reaches the engines while they read; once they are unavailable, nothing is loaded.
+TEST(TesseractTextRecognizer, PreparingLoadsTheEnginesOnlyWhileTheyRead) {
+    ScriptedProgram program;
+    auto r = recognizerWith(program);
+    r->prepare();  // no engines: the program reads
+    auto engines = std::make_shared<ScriptedEngines>();
+    r->setEngines(engines);
+    r->prepare();
+    EXPECT_EQ(engines->prepares, 1);
+    EXPECT_EQ(engines->prepared, TesseractTextRecognizer::smallCapturePieces);
+    program.answer = [](const QImage&, int) { return ok(wordRow(5, 30, QStringLiteral("p"))); };
+    engines->unavailable = true;
+    EXPECT_EQ(r->read(captureOf(linedPage(300, 200)), false).text.string, QStringLiteral("p"));
+    r->prepare();
+    EXPECT_EQ(engines->prepares, 1);
+}
+
 TEST(TesseractTextRecognizer, WarmEnginesReadInsteadOfTheProgram) {
     ScriptedProgram program;
     auto r = recognizerWith(program);
@@ -315,7 +409,8 @@ TEST(TesseractTextRecognizer, WarmEnginesReadInsteadOfTheProgram) {
     };
     r->setEngines(engines);
     const TesseractTextRecognizer::Read small = r->read(captureOf(linedPage(300, 200)), false);
-    EXPECT_EQ(small.text.string, QStringLiteral("h200"));
+    EXPECT_EQ(small.text.words.size(), 2);  // its lines in two pieces
+    EXPECT_TRUE(small.text.string.startsWith(QLatin1Char('h')));
     const TesseractTextRecognizer::Read large = r->read(captureOf(linedPage(1500, 1200)), false);
     EXPECT_EQ(large.run.path, TesseractOCRRun::Path::sampledStrips);
     EXPECT_EQ(large.text.words.size(), large.run.strips);

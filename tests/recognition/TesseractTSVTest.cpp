@@ -146,6 +146,29 @@ TEST(TesseractTSV, StripMergeKeepsOneHeaderAndNumbersBlocksPerStrip) {
               row(1, 1, 1, "312\t25\t40\t18", "91", "c"));
 }
 
+// A piece cut from the one above at an ordinary gap between lines: its first paragraph's lines
+// go on as lines of the paragraph above, so a wrapped paragraph cut in two still runs on; its
+// other paragraphs, and a piece that does not go on, stay apart.
+TEST(TesseractTSV, APieceThatGoesOnContinuesTheParagraphAbove) {
+    const QString above = page({row(1, 1, 1, "0\t0\t390\t18", "95", "aaaa bbbb cccc dddd"),
+                                row(2, 1, 1, "0\t40\t390\t18", "95", "first"),
+                                row(2, 1, 2, "0\t64\t390\t18", "95", "second")});
+    const QString below = page({row(1, 1, 1, "0\t0\t120\t18", "95", "third"),
+                                row(1, 2, 1, "0\t60\t120\t18", "95", "other")});
+    const QStringList merged = mergePieceTSV({{above, 0, 0}, {below, 88, 0, true}})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(merged,
+              (QStringList{kHeader, row(1, 1, 1, "0\t0\t390\t18", "95", "aaaa bbbb cccc dddd"),
+                           row(2, 1, 1, "0\t40\t390\t18", "95", "first"),
+                           row(2, 1, 2, "0\t64\t390\t18", "95", "second"),
+                           row(2, 1, 3, "0\t88\t120\t18", "95", "third"),
+                           row(10001, 2, 1, "0\t148\t120\t18", "95", "other")}));
+    const QStringList apart =
+        mergePieceTSV({{above, 0, 0}, {below, 88, 0}}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(apart[4], row(10001, 1, 1, "0\t88\t120\t18", "95", "third"));
+    EXPECT_EQ(mergePieceTSV({{below, 0, 0, true}}), mergePieceTSV({{below, 0, 0}}));
+}
+
 TEST(TesseractTSV, BidiControlsAreStripped) {
     EXPECT_EQ(
         stripBidiControls(QString::fromUtf16(u"\u200Ea\u200Fb\u202Ac\u202Ed\u2066e\u2069f\u2067")),

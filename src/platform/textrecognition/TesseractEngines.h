@@ -1,5 +1,7 @@
 #pragma once
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -48,6 +50,16 @@ public:
     // which would oversubscribe the cores. Any number of threads may read at once. Throws
     // TesseractEnginesUnavailable or TesseractEngineError.
     virtual QString readTSV(const QImage& image) = 0;
+
+    // The boxes of the words the engine's layout analysis finds in the image, without reading
+    // them: about the boxes the program's TSV gives them, at a small part of a read's cost. As
+    // readTSV for threads and failures.
+    virtual QList<QRect> layoutWords(const QImage& image) = 0;
+
+    // A read is coming (the user is choosing what to read): up to `engines` engines (at most
+    // maxEngines) are loaded now, each on its own thread, as far as they are not, and the
+    // keep-warm counts from now. Returns at once; a load that fails is reported by the next read.
+    virtual void prepare(int engines) = 0;
 
     // Engines loaded now, busy or idle.
     virtual int loadedEngines() const = 0;

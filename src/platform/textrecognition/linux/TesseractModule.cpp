@@ -1,6 +1,7 @@
 #include "platform/textrecognition/linux/TesseractModule.h"
 
 #include <mutex>
+#include <thread>
 
 #include "platform/paths/AppModules.h"
 
@@ -35,8 +36,30 @@ const Module& module() {
 class LazyEngines final : public TesseractEngines {
 public:
     explicit LazyEngines(Setup setup) : setup_(std::move(setup)) {}
+    ~LazyEngines() override {
+        if (opener_.joinable())
+            opener_.join();
+    }
 
     QString readTSV(const QImage& image) override { return engines().readTSV(image); }
+    QList<QRect> layoutWords(const QImage& image) override { return engines().layoutWords(image); }
+    // Opening the module takes some tens of milliseconds: that is done off the caller's thread.
+    void prepare(int count) override {
+        std::lock_guard lock(mutex_);
+        if (engines_) {
+            engines_->prepare(count);
+            return;
+        }
+        if (opener_.joinable())
+            return;
+        opener_ = std::thread([this, count] {
+            try {
+                engines().prepare(count);
+            } catch (const TesseractEnginesUnavailable&) {
+                // The next read says why.
+            }
+        });
+    }
     int loadedEngines() const override {
         std::lock_guard lock(mutex_);
         return engines_ ? engines_->loadedEngines() : 0;
@@ -60,6 +83,7 @@ private:
     mutable std::mutex mutex_;
     Setup setup_;
     std::unique_ptr<TesseractEngines> engines_;
+    std::thread opener_;  // opens the module for the first prepare
 };
 
 class LazyBackend final : public TextRecognizerBackend {

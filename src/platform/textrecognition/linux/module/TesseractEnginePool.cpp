@@ -2,6 +2,7 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/pageiterator.h>
 #ifdef ZETO_HAVE_OPENMP
 #include <omp.h>
 #endif
@@ -96,21 +97,29 @@ public:
     QString readTSV(const QImage& image) override {
         Job job;
         job.image = &image;
-        {
-            std::unique_lock lock(mutex_);
-            if (unavailable_)
-                throw TesseractEnginesUnavailable(unavailableWhy_);
-            jobs_.push_back(&job);
-            if (int(jobs_.size()) > waiting_ && engineThreads_ < maxEngines())
-                startEngineThread();
-            wake_.notify_one();
-            done_.wait(lock, [&] { return job.done; });
-        }
-        if (job.unavailable)
-            throw TesseractEnginesUnavailable(job.failure);
-        if (!job.failure.empty())
-            throw TesseractEngineError(job.failure);
+        answer(job);
         return std::move(job.tsv);
+    }
+
+    QList<QRect> layoutWords(const QImage& image) override {
+        Job job;
+        job.image = &image;
+        job.layoutOnly = true;
+        answer(job);
+        return std::move(job.words);
+    }
+
+    void prepare(int engines) override {
+        std::lock_guard lock(mutex_);
+        if (unavailable_ || stopping_)
+            return;
+        preparedAt_ = Clock::now();
+        for (int more = std::min(engines, maxEngines()) - engineThreads_; more > 0; --more) {
+            ++loadsAtStart_;
+            startEngineThread();
+        }
+        // An idle engine counts its keep-warm from now.
+        wake_.notify_all();
     }
 
     int loadedEngines() const override {
@@ -121,11 +130,33 @@ public:
 private:
     struct Job {
         const QImage* image = nullptr;
+        bool layoutOnly = false;
         QString tsv;
+        QList<QRect> words;
         std::string failure;
         bool unavailable = false;
         bool done = false;
     };
+
+    // Queues the job for an engine and waits for its answer.
+    void answer(Job& job) {
+        {
+            std::unique_lock lock(mutex_);
+            if (unavailable_)
+                throw TesseractEnginesUnavailable(unavailableWhy_);
+            jobs_.push_back(&job);
+            // Engines loading for a prepare take jobs when they have loaded.
+            if (int(jobs_.size()) > waiting_ + loadsAtStart_ + preloading_ &&
+                engineThreads_ < maxEngines())
+                startEngineThread();
+            wake_.notify_one();
+            done_.wait(lock, [&] { return job.done; });
+        }
+        if (job.unavailable)
+            throw TesseractEnginesUnavailable(job.failure);
+        if (!job.failure.empty())
+            throw TesseractEngineError(job.failure);
+    }
 
     int maxEngines() const { return std::max(1, setup_.maxEngines); }
 
@@ -169,7 +200,17 @@ private:
         } else {
             engine.SetPageSegMode(tesseract::PageSegMode(pageSegmentationMode));
             engine.SetImage(pix);
-            if (engine.Recognize(nullptr) != 0) {
+            if (job.layoutOnly) {
+                std::unique_ptr<tesseract::PageIterator> words(engine.AnalyseLayout());
+                if (words && !words->Empty(tesseract::RIL_WORD)) {
+                    do {
+                        int left = 0, top = 0, right = 0, bottom = 0;
+                        if (words->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+                            job.words.append(
+                                QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+                    } while (words->Next(tesseract::RIL_WORD));
+                }
+            } else if (engine.Recognize(nullptr) != 0) {
                 job.failure = "the engine could not read the image";
             } else {
                 std::unique_ptr<char[]> rows(engine.GetTSVText(0));
@@ -182,8 +223,20 @@ private:
         pixDestroy(&pix);
     }
 
-    // One engine's thread: loads it for its first read, reads until it has been idle for the
-    // keep-warm time, then ends it.
+    // Under the lock: no engine can be loaded, and what is queued gets that answer.
+    void failQueued(const std::string& why) {
+        unavailable_ = true;
+        unavailableWhy_ = why;
+        for (Job* queued : jobs_) {
+            queued->unavailable = true;
+            queued->failure = why;
+            queued->done = true;
+        }
+        jobs_.clear();
+    }
+
+    // One engine's thread: loads it for its first read (or at once, when started to prepare),
+    // reads until it has been idle for the keep-warm time, then ends it.
     void serve() {
 #ifdef ZETO_HAVE_OPENMP
         // Per thread: this engine's parallel regions get one thread, its own.
@@ -192,16 +245,37 @@ private:
         std::unique_ptr<tesseract::TessBaseAPI> engine;
         std::unique_lock lock(mutex_);
         Clock::time_point idleSince = Clock::now();
+        const auto warmUntil = [&] {
+            return std::max(idleSince, preparedAt_.value_or(idleSince)) + setup_.keepWarm;
+        };
         while (!stopping_) {
+            if (jobs_.empty() && !engine && loadsAtStart_ > 0) {
+                --loadsAtStart_;
+                ++preloading_;
+                lock.unlock();
+                std::string why;
+                std::unique_ptr<tesseract::TessBaseAPI> loaded = load(why);
+                lock.lock();
+                --preloading_;
+                if (!loaded) {
+                    failQueued(why);
+                    done_.notify_all();
+                    break;
+                }
+                engine = std::move(loaded);
+                ++loaded_;
+                idleSince = Clock::now();
+                continue;
+            }
             if (jobs_.empty()) {
                 if (!engine)
                     break;
-                const Clock::time_point end = idleSince + setup_.keepWarm;
+                const Clock::time_point end = warmUntil();
                 ++waiting_;
                 wake_.wait_until(lock, trimDue_ ? std::min(end, *trimDue_) : end,
-                                 [&] { return stopping_ || !jobs_.empty(); });
+                                 [&] { return stopping_ || !jobs_.empty() || warmUntil() > end; });
                 --waiting_;
-                if (stopping_ || !jobs_.empty())
+                if (stopping_ || !jobs_.empty() || warmUntil() > end)
                     continue;
                 if (trimDue_ && Clock::now() >= *trimDue_) {
                     // The page's reads are over: what they freed goes back now, not when the
@@ -212,12 +286,14 @@ private:
                     lock.lock();
                     continue;
                 }
-                if (Clock::now() >= end)
+                if (Clock::now() >= warmUntil())
                     break;
                 continue;
             }
             Job* job = jobs_.front();
             jobs_.pop_front();
+            if (!engine && loadsAtStart_ > 0)
+                --loadsAtStart_;  // this thread loads for its job instead
             ++running_;
             trimDue_.reset();
             lock.unlock();
@@ -238,17 +314,8 @@ private:
             lock.lock();
             --running_;
             job->done = true;
-            if (job->unavailable) {
-                unavailable_ = true;
-                unavailableWhy_ = job->failure;
-                // What was queued behind it gets the same answer.
-                for (Job* queued : jobs_) {
-                    queued->unavailable = true;
-                    queued->failure = job->failure;
-                    queued->done = true;
-                }
-                jobs_.clear();
-            }
+            if (job->unavailable)
+                failQueued(job->failure);
             done_.notify_all();
             idleSince = Clock::now();
             if (jobs_.empty() && running_ == 0)
@@ -280,10 +347,13 @@ private:
     std::condition_variable wake_;  // a job for an idle engine, or the end
     std::condition_variable done_;  // a job was answered
     std::deque<Job*> jobs_;
-    std::optional<Clock::time_point> trimDue_;  // when the heap is trimmed, if still idle
-    int waiting_ = 0;                           // engine threads idle, waiting for a job
-    int running_ = 0;                           // jobs being read
-    int engineThreads_ = 0;                     // engine threads not yet ended
+    std::optional<Clock::time_point> trimDue_;     // when the heap is trimmed, if still idle
+    std::optional<Clock::time_point> preparedAt_;  // the last prepare(): warm until then + keep
+    int loadsAtStart_ = 0;   // engine threads to come that load before their first job
+    int preloading_ = 0;     // engine threads loading before their first job
+    int waiting_ = 0;        // engine threads idle, waiting for a job
+    int running_ = 0;        // jobs being read
+    int engineThreads_ = 0;  // engine threads not yet ended
     int loaded_ = 0;
     bool unavailable_ = false;
     std::string unavailableWhy_;

@@ -586,6 +586,8 @@ int memory(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
     const QSize size = screen.image.size();
     const CaptureResult capture{screen.image, QRectF(QPointF(0, 0), QSizeF(size)), 1, QSizeF(size)};
     const double start = statusKB("VmRSS:") / 1024.0;
+    const double startAnon = statusKB("RssAnon:") / 1024.0;
+    const double startFile = statusKB("RssFile:") / 1024.0;
     resetPeak();
     print(QString::asprintf(
         "memory: %s, %d reads in a row; resident %.1f MB before the first; one plain tesseract "
@@ -616,6 +618,12 @@ int memory(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
         peak, peak / plain.peakMB, peak / one.peakMB, reads, after.last(), third,
         (after.last() - third) * 100 / third, back, back - start, processor / reads,
         processor / reads / plain.processor, processor / reads / one.processor));
+    // Of what stays, the mapped files (the recognition module's code, opened on the first read)
+    // are pages the system can take back; the anonymous part is what the reads kept.
+    print(QString::asprintf(
+        "    10 s later, of the resident set: anonymous %+.1f MB, mapped files %+.1f MB from the "
+        "start",
+        statusKB("RssAnon:") / 1024.0 - startAnon, statusKB("RssFile:") / 1024.0 - startFile));
     return 0;
 }
 

@@ -12,6 +12,9 @@
 // timed from the application's "hop … at … us" debug lines; the last hop, to the monitor, also
 // holds the monitor's own lag, which the espeak-ng figure holds as well. Beside the wall times:
 // the processor time each side spent on a read and the resident memory.
+// The hot key goes as `xdotool key` sends it: the modifiers come up first, the chord's key last.
+// With ZETO_BENCH_KEY_FIRST set, the chord's key comes up first and the modifiers 30 ms later, as
+// a hand often lets go. ZETO_BENCH_APP names another build's zetoreader to measure.
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -118,7 +121,11 @@ bool measure(RunningApp& app, MonitorRecording& monitor, bool gtk, int words, in
         qint64 from = monitor.frames();
         const qint64 started = nowMicroseconds();
         const double cpuBefore = cpuMilliseconds(app.pid());
-        xdotool({"key", "super+shift+s"});
+        if (qEnvironmentVariableIsSet("ZETO_BENCH_KEY_FIRST"))
+            xdotool({"keydown", "super+shift+s", "keyup", "s", "sleep", "0.03", "keyup",
+                     "super+shift"});
+        else
+            xdotool({"key", "super+shift+s"});
         std::optional<qint64> sound = monitor.waitForSound(from, 5000);
         if (!sound) {
             std::fprintf(stderr, "%s, %d words: no sound in round %d\n", kind, words, round + 1);
@@ -199,7 +206,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no tray host (trayer)\n");
         return 1;
     }
-    RunningApp app(QStringLiteral(ZETO_ZETOREADER));
+    RunningApp app(qEnvironmentVariable("ZETO_BENCH_APP", QStringLiteral(ZETO_ZETOREADER)));
     if (!app.start()) {
         std::fprintf(stderr, "zetoreader did not start:\n%s\n", qPrintable(app.log()));
         return 1;

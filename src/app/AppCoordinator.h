@@ -290,7 +290,7 @@ private:
     void beginRead(TelemetryReadKind kind);
     void readCapturedSelection(const std::optional<CapturedSelection>& result);
     void highlightSelectionLater(const AccessibleSelection& selection);
-    void whenKeysReleased(std::function<void()> then, int waitedMs = 0);
+    void whenKeysReleased(std::function<void()> then);
     screen::ScreenLayout screenLayout() const;
     std::optional<screen::Screen> screenUnderMouse() const;
     bool isReading();

@@ -19,7 +19,7 @@
 #include "platform/http/TimeoutTransport.h"
 #include "platform/log/Log.h"
 #include "platform/permissions/Permissions.h"
-#include "platform/x11/KeySynthesizer.h"
+#include "player/HotkeyManager.h"
 #include "player/StatusHUD.h"
 #include "reading/AccessibilityTextMarkerProvider.h"
 #include "reading/GoogleTranslateClient.h"
@@ -38,11 +38,8 @@ namespace zeto {
 namespace {
 constexpr int kTranslationTimeoutMs = 20000;
 constexpr int kVocalizationTimeoutMs = 8000;
-// How long a held chord may delay a selection read, and how often it is looked at.
+// How long a held chord may delay a selection read.
 constexpr int kKeyReleaseWaitMs = 1000;
-// A poll is one round trip to the X server; the first sound waits for the first one that finds
-// the keys up.
-constexpr int kKeyReleasePollMs = 2;
 
 std::function<std::shared_ptr<TextMarkerProvider>()> markerProviderFactory(
     std::shared_ptr<accessibility::AccessibilityBus> bus, accessibility::ElementRef element,
@@ -200,14 +197,22 @@ void AppCoordinator::readSelection() {
     });
 }
 
-void AppCoordinator::whenKeysReleased(std::function<void()> then, int waitedMs) {
-    if (!environment_.keys || !environment_.keys->anyKeyHeld() || waitedMs >= kKeyReleaseWaitMs) {
+void AppCoordinator::whenKeysReleased(std::function<void()> then) {
+    // The chord's key coming up ends our grab and gives the focus back; the modifiers may still
+    // be down, which only the synthetic Copy keys mind (they wait for every key themselves).
+    // The release arrives as an event: asking the server whether keys are down would wait behind
+    // a busy application's redraw.
+    if (!hotkeyManager_->chordHeld()) {
         then();
         return;
     }
-    QTimer::singleShot(kKeyReleasePollMs, this, [this, then = std::move(then), waitedMs] {
-        whenKeysReleased(then, waitedMs + kKeyReleasePollMs);
-    });
+    auto pending = std::make_shared<std::function<void()>>(std::move(then));
+    const auto once = [pending] {
+        if (*pending)
+            std::exchange(*pending, nullptr)();
+    };
+    hotkeyManager_->whenChordReleased(once);
+    QTimer::singleShot(kKeyReleaseWaitMs, this, once);
 }
 
 void AppCoordinator::readCapturedSelection(const std::optional<CapturedSelection>& result) {

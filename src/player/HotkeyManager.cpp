@@ -1,6 +1,7 @@
 #include "player/HotkeyManager.h"
 
 #include <QTimer>
+#include <utility>
 
 #include "platform/log/Log.h"
 #include "player/HotkeyRecording.h"
@@ -33,6 +34,12 @@ const std::array<HotkeyManager::KeypadTwin, 5>& HotkeyManager::keypadTwins() {
 HotkeyManager::HotkeyManager(std::unique_ptr<hotkeys::GlobalHotKeys> platform, QObject* parent)
     : QObject(parent), platform_(std::move(platform)) {
     platform_->setHandler([this](std::uint32_t id) { dispatch(id); });
+    platform_->setReleaseHandler([this](std::uint32_t) {
+        if (platform_->chordHeld())
+            return;
+        const QList<std::function<void()>> waiters = std::exchange(releaseWaiters_, {});
+        for (const std::function<void()>& then : waiters) then();
+    });
     connect(&HotkeyRecordingActivity::shared(), &HotkeyRecordingActivity::activeChanged, this,
             &HotkeyManager::setSuspended);
 }
@@ -40,6 +47,7 @@ HotkeyManager::HotkeyManager(std::unique_ptr<hotkeys::GlobalHotKeys> platform, Q
 HotkeyManager::~HotkeyManager() {
     unregisterAll();
     platform_->setHandler({});
+    platform_->setReleaseHandler({});
 }
 
 std::uint32_t HotkeyManager::fourCharCode(const QString& text) {
@@ -107,6 +115,14 @@ void HotkeyManager::unregisterAll() {
     }
     for (const Ref ref : std::as_const(keypadRefs_)) platform_->unregisterHotKey(ref);
     keypadRefs_.clear();
+}
+
+void HotkeyManager::whenChordReleased(std::function<void()> then) {
+    if (!platform_->chordHeld()) {
+        then();
+        return;
+    }
+    releaseWaiters_.append(std::move(then));
 }
 
 void HotkeyManager::dispatch(std::uint32_t id) {

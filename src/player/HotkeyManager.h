@@ -64,6 +64,11 @@ public:
     void dispatch(std::uint32_t id);
     void fire(std::uint32_t id);
 
+    // Whether a delivered chord's key is still down (its grab then holds the keyboard), and a way
+    // to run `then` once every such key is up: at once when none is.
+    bool chordHeld() const { return platform_->chordHeld(); }
+    void whenChordReleased(std::function<void()> then);
+
     // Lets go of every grab (while a recorder listens) or takes the last set again.
     void setSuspended(bool suspended);
     bool isSuspended() const { return suspended_; }
@@ -76,6 +81,7 @@ private:
     QList<Ref> keypadRefs_;
     bool suspended_ = false;
     std::optional<std::array<Hotkey, 5>> last_;  // fullScreen, region, translate, pause, readText
+    QList<std::function<void()>> releaseWaiters_;
 };
 
 }  // namespace zeto

@@ -724,17 +724,61 @@ TEST_F(Coordinator, ABurstOfPressesMakesOneMoreReadNotOneEach) {
     EXPECT_EQ(rig.app->readGeneration(), 2);
 }
 
+// The server would still call keys down (the chord's modifiers: their releases go to the focused
+// window) when the chord's own key comes up and our grab gives the focus back.
+TEST_F(Coordinator, ASelectionReadGoesOnWhenTheChordsKeyComesUpAndTheCopyKeysWaitForEveryKey) {
+    struct Row {
+        const char* name;
+        bool accessible;  // the focused field has the selection; else only the Copy keys find it
+        bool released;    // the chord's key comes up; else the read goes on at the wait's bound
+    };
+    const Row rows[] = {
+        {"accessible", true, true},
+        {"copied", false, true},
+        {"accessible, never released", true, false},
+    };
+    const QString text = QStringLiteral("The words under the selection.");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig([](AppSettings& s) { s.readingPaneEnabled = false; });
+        if (row.accessible)
+            rig.select(text, true);
+        else
+            rig.keys->onCopy = [&] { rig.clipboard->copy(text); };
+        constexpr int kModifierPolls = 20;
+        rig.keys->heldPolls = kModifierPolls;
+        rig.hotKeys->press(HotkeyManager::readTextID, true);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_TRUE(rig.voice->spoken.isEmpty()) << "read while our grab held the keyboard";
+        EXPECT_EQ(rig.app->readGeneration(), 0);
+        if (row.released)
+            rig.hotKeys->release(HotkeyManager::readTextID);
+        ASSERT_TRUE(test::waitUntil([&] { return !rig.voice->spoken.isEmpty(); }, 5000));
+        EXPECT_EQ(rig.spokenText(), text);
+        if (row.accessible) {
+            EXPECT_EQ(rig.keys->heldPolls, kModifierPolls)
+                << "the accessible read waited on the server's key map";
+            EXPECT_EQ(rig.keys->copies, 0);
+        } else {
+            EXPECT_LT(rig.keys->heldPolls, 0) << "the Copy keys were sent with a key still down";
+            EXPECT_EQ(rig.keys->copies, 1);
+        }
+    }
+}
+
 TEST_F(Coordinator, PressesWhileAReadIsPreparedMakeOneMoreRead) {
     Rig rig([](AppSettings& s) { s.readingPaneEnabled = false; });
     rig.clipboard->primary = QStringLiteral("The selection of the first press.");
-    // The chord is let go only some polls after the first press: the read waits for it, and
-    // presses keep coming meanwhile, each on a turn of the event loop of its own.
-    rig.keys->heldPolls = 5;
-    for (int i = 0; i < 10; ++i) {
+    // The chord's key stays down after the first press: the read waits for it, and presses keep
+    // coming meanwhile, each on a turn of the event loop of its own.
+    rig.hotKeys->press(HotkeyManager::readTextID, true);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 9; ++i) {
         rig.app->hotkeyManager().fire(HotkeyManager::readTextID);
         QCoreApplication::processEvents();
     }
     rig.clipboard->primary = QStringLiteral("The selection as it is after the presses.");
+    rig.hotKeys->release(HotkeyManager::readTextID);
     ASSERT_TRUE(test::waitUntil([&] { return rig.voice->spoken.size() >= 2; }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(rig.voice->spoken.size(), 2);

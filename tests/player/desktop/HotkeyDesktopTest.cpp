@@ -123,7 +123,7 @@ TEST(GlobalHotkeys, TheKeyPadsKeysFireTheirActionsUnderTheMapsOwnNames) {
     ASSERT_TRUE(host.waitFor(QStringLiteral("fired fullScreen")));
 }
 
-TEST(GlobalHotkeys, HoldingTheChordDoesNotRepeatTheAction) {
+TEST(GlobalHotkeys, HoldingTheChordDoesNotRepeatTheActionAndItsKeyComingUpIsSeenAtOnce) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Host host({QStringLiteral("manager")});
     ASSERT_TRUE(host.waitFor(QStringLiteral("ready")));
@@ -132,13 +132,20 @@ TEST(GlobalHotkeys, HoldingTheChordDoesNotRepeatTheAction) {
     ASSERT_TRUE(host.waitFor(QStringLiteral("fired translate")));
     // The server's own repeats arrive and are let go.
     const bool repeated = host.waitForCount(QStringLiteral("log: auto-repeat of id 3 ignored"), 3);
-    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("t"), QStringLiteral("shift"),
-                         QStringLiteral("super")}));
+    const int upWhileHeld = host.count(QStringLiteral("chord up"));
+    // The chord's own key coming up is seen while its modifiers are still down.
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("t")}));
+    const bool up = host.waitFor(QStringLiteral("chord up"));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("keyup"), QStringLiteral("shift"), QStringLiteral("super")}));
     run(QStringLiteral("xset"), {"r", "rate", "660", "25"});
     EXPECT_TRUE(repeated) << host.output.toStdString();
+    EXPECT_EQ(upWhileHeld, 0) << "a repeat was taken for the key's release";
+    EXPECT_TRUE(up) << host.output.toStdString();
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+r")}));
     ASSERT_TRUE(host.waitFor(QStringLiteral("fired fullScreen")));
     EXPECT_EQ(host.count(QStringLiteral("fired translate")), 1);
+    EXPECT_TRUE(host.waitForCount(QStringLiteral("chord up"), 2)) << host.output.toStdString();
 }
 
 TEST(GlobalHotkeys, AChordHeldByAnotherClientGivesTheClashToastNamingTheAction) {

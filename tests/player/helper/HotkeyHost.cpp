@@ -1,6 +1,7 @@
 // A small host of the real hot keys and player on the test desktop, driven from outside.
 //   zeto_hotkey_host manager            the five default chords through HotkeyManager; prints
-//                                       "fired <action>", "clash: <toast>", "log: <hot-key log>"
+//                                       "fired <action>", then "chord up" once its key is up,
+//                                       "clash: <toast>", "log: <hot-key log>"
 //   zeto_hotkey_host hold KEYCODE MODS  another client holding one chord ("holding" / "refused")
 //   zeto_hotkey_host player DEFAULTS    the floating player over a defaults file; prints
 //                                       "shown X Y W H" and, after each drag, "snapped ANCHOR X Y"
@@ -57,11 +58,18 @@ int main(int argc, char** argv) {
         QLoggingCategory::setFilterRules(QStringLiteral("zetoreader.hotkey.debug=true"));
         qInstallMessageHandler(logToStdout);
         HotkeyManager manager(hotkeys::makeX11GlobalHotKeys());
-        manager.onFullScreen = [] { say(QStringLiteral("fired fullScreen")); };
-        manager.onRegion = [] { say(QStringLiteral("fired region")); };
-        manager.onTranslate = [] { say(QStringLiteral("fired translate")); };
-        manager.onReadText = [] { say(QStringLiteral("fired readText")); };
-        manager.onPause = [] { say(QStringLiteral("fired pause")); };
+        // After each action, "chord up" once the chord's key is up.
+        const auto fired = [&manager](const char* action) {
+            return [&manager, action] {
+                say(QStringLiteral("fired ") + QLatin1String(action));
+                manager.whenChordReleased([] { say(QStringLiteral("chord up")); });
+            };
+        };
+        manager.onFullScreen = fired("fullScreen");
+        manager.onRegion = fired("region");
+        manager.onTranslate = fired("translate");
+        manager.onReadText = fired("readText");
+        manager.onPause = fired("pause");
         const AppSettings settings;
         StatusHUD hud;
         const QList<HotkeyAction> failed = manager.registerAll(

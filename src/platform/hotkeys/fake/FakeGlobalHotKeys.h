@@ -24,6 +24,8 @@ public:
     int releases = 0;
 
     void setHandler(Handler handler) override { handler_ = std::move(handler); }
+    void setReleaseHandler(Handler handler) override { releaseHandler_ = std::move(handler); }
+    bool chordHeld() const override { return !held_.isEmpty(); }
     int registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, std::uint32_t id,
                        Ref* ref) override {
         ++registrations;
@@ -43,14 +45,22 @@ public:
                 return true;
         return false;
     }
-    // A press as the platform delivers it.
-    void press(std::uint32_t id) const {
+    // A press as the platform delivers it; with `hold` its key stays down until release(id).
+    void press(std::uint32_t id, bool hold = false) {
+        if (hold)
+            held_.insert(id);
         if (handler_)
             handler_(id);
+    }
+    void release(std::uint32_t id) {
+        if (held_.remove(id) && releaseHandler_)
+            releaseHandler_(id);
     }
 
 private:
     Handler handler_;
+    Handler releaseHandler_;
+    QSet<std::uint32_t> held_;
     Ref next_ = 0;
 };
 

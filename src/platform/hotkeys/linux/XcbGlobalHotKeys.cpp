@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QSocketNotifier>
 #include <cstdlib>
 
@@ -90,6 +89,8 @@ public:
     }
 
     void setHandler(Handler handler) override { handler_ = std::move(handler); }
+    void setReleaseHandler(Handler handler) override { releaseHandler_ = std::move(handler); }
+    bool chordHeld() const override { return !held_.isEmpty(); }
 
     int registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, std::uint32_t id,
                        Ref* ref) override {
@@ -220,18 +221,17 @@ private:
                     const bool repeat = (next->response_type & 0x7f) == XCB_KEY_PRESS &&
                                         press->detail == release->detail &&
                                         press->time == release->time;
-                    held_.remove(release->detail);
                     if (repeat) {
-                        held_.insert(press->detail);
                         qCDebug(log::hotkey(), "auto-repeat of key %u ignored", press->detail);
                     } else {
+                        released(release->detail);
                         handle(next);
                     }
                     std::free(next);
                     return;
                 }
             }
-            held_.remove(release->detail);
+            released(release->detail);
             return;
         }
         if (type != XCB_KEY_PRESS)
@@ -244,12 +244,22 @@ private:
             qCDebug(log::hotkey(), "auto-repeat of id %u ignored", r->id);
             return;
         }
-        held_.insert(press->detail);
+        held_.insert(press->detail, r->id);
         // The server's time is its monotonic clock in milliseconds (Xorg and Xvfb on Linux).
         qCDebug(log::hotkey(), "hop hot key at %lld us (server time %u ms)",
                 log::monotonicMicroseconds(), unsigned(press->time));
         if (handler_)
             handler_(r->id);
+    }
+
+    void released(xcb_keycode_t keycode) {
+        const auto it = held_.constFind(keycode);
+        if (it == held_.constEnd())
+            return;
+        const std::uint32_t id = *it;
+        held_.erase(it);
+        if (releaseHandler_)
+            releaseHandler_(id);
     }
 
     xcb_connection_t* c_ = nullptr;
@@ -258,9 +268,10 @@ private:
     std::uint16_t numLock_ = 0;
     bool detectableRepeat_ = false;
     QHash<Ref, Registration> registrations_;
-    QSet<xcb_keycode_t> held_;
+    QHash<xcb_keycode_t, std::uint32_t> held_;  // the keys of delivered presses, with their ids
     Ref next_ = 0;
     Handler handler_;
+    Handler releaseHandler_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -281,10 +281,7 @@ QByteArray Speakers::take(int position, const CancelFlag& cancel) {
 void Speakers::speak(int first) {
     QProcess worker;
     worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    worker.setChildProcessModifier([] {
-        ::setsid();
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    });
+    worker.setChildProcessModifier(Subprocess::detachChild);
     const auto fail = [this](std::exception_ptr error) {
         {
             std::lock_guard lock(mutex_);

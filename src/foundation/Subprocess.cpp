@@ -51,14 +51,6 @@ void checkArguments(const QString& executable, std::optional<double> timeoutSeco
         QStringLiteral("%1: the application is quitting").arg(executable).toStdString());
 }
 
-// Runs in the child between fork and exec: only async-signal-safe calls.
-void detachChild() {
-    // No controlling terminal: unzip asks an encrypted entry's password on /dev/tty.
-    ::setsid();
-    // Nothing we started outlives us, however we end.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-}
-
 struct Run {
     const QString& executable;
     const QStringList& arguments;
@@ -78,7 +70,7 @@ Subprocess::Result runProgram(const Run& run) {
 
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setChildProcessModifier(detachChild);
+    process.setChildProcessModifier(Subprocess::detachChild);
     if (!run.environment.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& entry : run.environment) {
@@ -218,6 +210,14 @@ void Subprocess::abandonAll() {
 
 bool Subprocess::abandoned() {
     return everythingAbandoned.load();
+}
+
+// Runs in the child between fork and exec: only async-signal-safe calls.
+void Subprocess::detachChild() {
+    // No controlling terminal: unzip asks an encrypted entry's password on /dev/tty.
+    ::setsid();
+    // Nothing we started outlives us, however we end.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
 }  // namespace zeto

@@ -75,6 +75,10 @@ public:
     // SubprocessAbandonedError, as does every later run. For the rest of the process.
     static void abandonAll();
     static bool abandoned();
+
+    // For a QProcess of one's own, run in the child between fork and exec: no controlling
+    // terminal, and the child dies with this process however it ends.
+    static void detachChild();
 };
 
 }  // namespace zeto

@@ -291,7 +291,8 @@ HomeHistoryRowMeasure::HomeHistoryRowMeasure(QWidget* parent) : holder_(new QWid
 }
 
 HomeHistoryRowMeasure::~HomeHistoryRowMeasure() {
-    delete holder_;
+    // A rebuild that replaces the measure can run inside a row's click.
+    retireWidget(holder_);
 }
 
 HomeHistoryRowMeasure::Stand& HomeHistoryRowMeasure::standFor(const ReadingHistoryEntry& entry) {

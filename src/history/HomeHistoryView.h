@@ -102,7 +102,7 @@ public:
 private:
     struct Stand;
     Stand& standFor(const ReadingHistoryEntry& entry);
-    QWidget* holder_;
+    QPointer<QWidget> holder_;
     QWidget* time_;
     QHash<QString, int> timeWidths_;
     QHash<QString, std::shared_ptr<Stand>> stands_;

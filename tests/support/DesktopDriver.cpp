@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <QUuid>
 #include <csignal>
 
 #include "foundation/SettingsStore.h"
@@ -405,28 +406,47 @@ int changedPixels(const QImage& before, const QImage& after, const QRect& area) 
     return changed;
 }
 
-bool writeOneSelectionRead(RunningApp& app, const QString& id, const QString& text, int words,
-                           double seconds) {
+namespace {
+QJsonObject selectionEntry(const QString& id, const QString& text, int words, double seconds,
+                           int secondsAgo) {
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("startedAt"),
+             QDateTime::currentDateTimeUtc().addSecs(-secondsAgo).toString(Qt::ISODate)},
+            {QStringLiteral("kind"), QStringLiteral("selection")},
+            {QStringLiteral("characterCount"), int(text.size())},
+            {QStringLiteral("wordCount"), words},
+            {QStringLiteral("wordsHeard"), words},
+            {QStringLiteral("duration"), seconds},
+            {QStringLiteral("engine"), QStringLiteral("apple")},
+            {QStringLiteral("snippet"), text},
+            {QStringLiteral("rereadText"), text}};
+}
+
+bool writeHistory(RunningApp& app, const QJsonArray& entries) {
     QFile history(app.dataFolder() + QStringLiteral("/reading-history.json"));
     if (!history.open(QIODevice::WriteOnly))
         return false;
-    const QJsonObject entry{{QStringLiteral("id"), id},
-                            {QStringLiteral("startedAt"),
-                             QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate)},
-                            {QStringLiteral("kind"), QStringLiteral("selection")},
-                            {QStringLiteral("characterCount"), int(text.size())},
-                            {QStringLiteral("wordCount"), words},
-                            {QStringLiteral("wordsHeard"), words},
-                            {QStringLiteral("duration"), seconds},
-                            {QStringLiteral("engine"), QStringLiteral("apple")},
-                            {QStringLiteral("snippet"), text},
-                            {QStringLiteral("rereadText"), text}};
-    const QByteArray bytes =
-        QJsonDocument(QJsonObject{{QStringLiteral("version"), 1},
-                                  {QStringLiteral("days"), QJsonArray{}},
-                                  {QStringLiteral("entries"), QJsonArray{entry}}})
-            .toJson();
+    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("version"), 1},
+                                                       {QStringLiteral("days"), QJsonArray{}},
+                                                       {QStringLiteral("entries"), entries}})
+                                 .toJson();
     return history.write(bytes) == bytes.size();
+}
+}  // namespace
+
+bool writeOneSelectionRead(RunningApp& app, const QString& id, const QString& text, int words,
+                           double seconds) {
+    return writeHistory(app, QJsonArray{selectionEntry(id, text, words, seconds, 60)});
+}
+
+bool writeSelectionReads(RunningApp& app, const QStringList& texts) {
+    QJsonArray entries;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const int words = int(texts[i].split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+        entries.append(selectionEntry(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                      texts[i], words, words * 0.4, int(60 * (i + 1))));
+    }
+    return writeHistory(app, entries);
 }
 
 std::optional<QRect> trayMenu(RunningApp& app) {

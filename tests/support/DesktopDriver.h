@@ -158,6 +158,9 @@ int changedPixels(const QImage& before, const QImage& after, const QRect& area);
 // application's data folder, before its start; whether it was written.
 bool writeOneSelectionRead(RunningApp& app, const QString& id, const QString& text, int words,
                            double seconds);
+// Writes a history of one read selection per text, the first a minute ago and each next one a
+// minute before it.
+bool writeSelectionReads(RunningApp& app, const QStringList& texts);
 
 // Where the test desktop's tray host puts our icon: its only icon, at the right end of the top
 // edge.

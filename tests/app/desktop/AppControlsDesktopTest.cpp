@@ -1,7 +1,8 @@
 // The real `zetoreader` on the test desktop, pressed with the pointer and the keys as a hurried
 // user presses them, in both interface languages: one Return on "Clear your reading history?"
 // leaves the history, Space after the voices page's switch stays in the first-run setup, and
-// "Previous sentence" pressed twice goes back to the sentence before.
+// "Previous sentence" pressed twice goes back to the sentence before, and a row far down a long
+// history, scrolled to with the wheel past Show More, is read again when clicked.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,7 +17,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "foundation/Localization.h"
 #include "support/DesktopDriver.h"
@@ -80,6 +83,15 @@ protected:
         return kShots + QStringLiteral("/controls-%1-%2.png")
                             .arg(GetParam() == AppLanguage::hebrew ? "he" : "en", name);
     }
+    // The settings of these launches: the interface language, no reading pane, then `more`.
+    std::function<void(AppSettings&)> settings(std::function<void(AppSettings&)> more = {}) const {
+        return [language = GetParam(), more](AppSettings& s) {
+            s.uiLanguage = language;
+            s.readingPaneEnabled = false;
+            if (more)
+                more(s);
+        };
+    }
 };
 
 QJsonArray historyEntries(RunningApp& app) {
@@ -95,11 +107,7 @@ QJsonArray historyEntries(RunningApp& app) {
 TEST_P(WithThePointer, OneKeyOnClearHistoryLeavesTheHistory) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
-    const AppLanguage language = GetParam();
-    RunningApp app(QStringLiteral(ZETO_ZETOREADER), [language](AppSettings& s) {
-        s.uiLanguage = language;
-        s.readingPaneEnabled = false;
-    });
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER), settings());
     const QString text = QStringLiteral("A reading the user wants to keep.");
     ASSERT_TRUE(QDir().mkpath(app.dataFolder()));
     ASSERT_TRUE(writeOneSelectionRead(
@@ -130,12 +138,8 @@ TEST_P(WithThePointer, OneKeyOnClearHistoryLeavesTheHistory) {
 TEST_P(WithThePointer, PreviousSentenceClickedTwiceReadsTheSentenceBefore) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     TrayHost tray;
-    const AppLanguage language = GetParam();
-    RunningApp app(QStringLiteral(ZETO_ZETOREADER), [language](AppSettings& s) {
-        s.uiLanguage = language;
-        s.readingPaneEnabled = false;
-        s.speechRate = 0.35f;
-    });
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER),
+                   settings([](AppSettings& s) { s.speechRate = 0.35f; }));
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     dismissReadyCard(app, ui("Dismiss"));
     const QString first = QStringLiteral("The first sentence is here and it goes on for a while. ");
@@ -182,6 +186,72 @@ TEST_P(WithThePointer, PreviousSentenceClickedTwiceReadsTheSentenceBefore) {
     EXPECT_EQ(lastStart(), secondStart) << "the second press does not reach the sentence before";
     EXPECT_TRUE(monitor.waitForSound(monitor.frames(), 5000)) << "the sentence before is not heard";
     screenshot(shot(QStringLiteral("previous-sentence-twice")));
+    ASSERT_TRUE(alive(app));
+    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();
+}
+
+// A history longer than a page: the wheel scrolls Home down to Show More, its click brings the
+// rest, and a row from beyond the first page, scrolled to and clicked, is read again.
+TEST_P(WithThePointer, ARowFarDownALongHistoryIsScrolledToAndReadAgain) {
+    ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
+    TrayHost tray;
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER), settings());
+    QStringList texts;
+    for (int i = 1; i <= 60; ++i)
+        texts << QStringLiteral("Reading number %1 of a long history.").arg(i);
+    const QString farDown = texts[54];
+    ASSERT_TRUE(QDir().mkpath(app.dataFolder()));
+    ASSERT_TRUE(writeSelectionReads(app, texts));
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    dismissReadyCard(app, ui("Dismiss"));
+    const std::optional<QRect> main = openMainWindow(app);
+    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(waitForAccessible(app, texts[0], true)) << "no history on the home screen";
+    EXPECT_FALSE(hasAccessible(app, farDown)) << "a row past the first page is shown";
+
+    // Where the element's centre is, once the wheel has brought it well inside the window.
+    const QRect inside = main->adjusted(0, 60, 0, -60);
+    const auto scrollTo = [&](const QString& name) -> std::optional<QPoint> {
+        xdotool({"mousemove", QString::number(main->center().x()),
+                 QString::number(main->center().y())});
+        for (int turn = 0; turn < 80; ++turn) {
+            const QStringList centre =
+                QString::fromLatin1(run(QStringLiteral("/usr/bin/python3"),
+                                        accessibleArguments(app, name) << QStringLiteral("--where"))
+                                        .value_or(QByteArray()))
+                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (centre.size() == 2) {
+                const QPoint at(centre[0].trimmed().toInt(), centre[1].trimmed().toInt());
+                if (inside.contains(at))
+                    return at;
+            }
+            xdotool({"click", "5"});
+        }
+        return std::nullopt;
+    };
+    const std::optional<QPoint> showMore = scrollTo(ui("Show More"));
+    ASSERT_TRUE(showMore) << "the wheel does not bring Show More into the window";
+    xdotool({"mousemove", QString::number(showMore->x()), QString::number(showMore->y())});
+    xdotool({"click", "1"});
+    const std::optional<QPoint> row = scrollTo(farDown);
+    ASSERT_TRUE(row) << "the row past the first page is not reached";
+    screenshot(shot(QStringLiteral("long-history-scrolled")));
+    MonitorRecording monitor;
+    const qint64 before = monitor.frames();
+    xdotool({"mousemove", QString::number(row->x()), QString::number(row->y())});
+    xdotool({"click", "1"});
+    ASSERT_TRUE(monitor.waitForSound(before, 5000)) << "the row is not read again";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QJsonArray entries = historyEntries(app);
+            return entries.size() == 61 &&
+                   std::count_if(entries.begin(), entries.end(), [&](const QJsonValue& entry) {
+                       return entry[QStringLiteral("rereadText")].toString() == farDown;
+                   }) == 2;
+        },
+        30000))
+        << "the row clicked is not what was read";
     ASSERT_TRUE(alive(app));
     EXPECT_EQ(app.stop(SIGTERM), 0);
     EXPECT_FALSE(app.sanitizerReported()) << app.log().toStdString();

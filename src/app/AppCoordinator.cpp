@@ -85,6 +85,7 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment,
     connect(playerVisibility_.get(), &PlayerVisibility::autoHidden, this,
             [this] { updatePlaybackControls(); });
     statusHUD_ = std::make_unique<StatusHUD>(announcerOf(environment_));
+    statusHUD_->keepClearOf([this] { return readyCardFrame(); });
     libraryStore_ = makeLibraryStore();
     conversion_ = std::make_unique<AudiobookConversion>(
         *libraryStore_, [this]() -> LibraryShelf& { return libraryShelf(); },

@@ -223,6 +223,8 @@ private:
     // first failure to save either.
     void tellAboutStoredFiles();
     void showStoredFileNotice(const QString& title, const QString& message);
+    // The ready card's frame while it is up (else empty): notices and toasts open below it.
+    QRect readyCardFrame() const;
     void announceAlreadyRunning();
     // What a second launch hands over: a document to open, or the browser's sign-in callback.
     void openHandedOverURL(const QUrl& url);

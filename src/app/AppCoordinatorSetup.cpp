@@ -1,5 +1,6 @@
 // The setup wizard and the ready card.
 #include <QPointer>
+#include <QWidget>
 
 #include "app/AppCoordinator.h"
 #include "foundation/Localization.h"
@@ -7,6 +8,7 @@
 #include "setup/ReadyHUD.h"
 #include "setup/SetupLauncher.h"
 #include "telemetry/TelemetryService.h"
+#include "windows/FloatingPanelHost.h"
 
 namespace zeto {
 
@@ -50,6 +52,12 @@ void AppCoordinator::setupFinished(bool firstRun) {
         showReadyHUD();
     if (firstRun && screenGranted)
         showMainWindow(QStringLiteral("home"));
+}
+
+QRect AppCoordinator::readyCardFrame() const {
+    const FloatingPanelHost* card = setup_ ? setup_->readyCard().host() : nullptr;
+    const QWidget* panel = card ? card->panel() : nullptr;
+    return panel && panel->isVisible() ? panel->frameGeometry() : QRect();
 }
 
 void AppCoordinator::showReadyHUD() {

@@ -200,16 +200,13 @@ void AppCoordinator::showStoredFileNotice(const QString& title, const QString& m
     if (open > 0)
         notice->move(notice->pos() + QPoint(32, 32) * open);
     // The ready card stays on top at the top of the screen: a notice it would cover opens below it.
-    const FloatingPanelHost* card = setup_ ? setup_->readyCard().host() : nullptr;
-    if (const QWidget* panel = card ? card->panel() : nullptr; panel && panel->isVisible()) {
-        const QRect covered = panel->frameGeometry();
-        const QRect frame = notice->frameGeometry();
-        if (covered.intersects(frame)) {
-            int top = covered.bottom() + 1 + 16 + 32 * open;
-            if (const QScreen* screen = panel->screen())
-                top = std::min(top, screen->availableGeometry().bottom() + 1 - frame.height());
-            notice->move(notice->x(), notice->y() + top - frame.top());
-        }
+    const QRect covered = readyCardFrame();
+    const QRect frame = notice->frameGeometry();
+    if (covered.intersects(frame)) {
+        int top = covered.bottom() + 1 + 16 + 32 * open;
+        if (const QScreen* screen = notice->screen())
+            top = std::min(top, screen->availableGeometry().bottom() + 1 - frame.height());
+        notice->move(notice->x(), notice->y() + top - frame.top());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "designkit/ZRFeedback.h"
 #include "designkit/ZRLayout.h"
@@ -77,7 +78,10 @@ void StatusHUD::position() {
     const QRect visible = screen->availableGeometry();
     const QSize size = host().panel()->size();
     // Centred, its top edge 20 pt below the top of the visible area.
-    host().panel()->move(visible.x() + visible.width() / 2 - size.width() / 2, visible.y() + 20);
+    QPoint at(visible.x() + visible.width() / 2 - size.width() / 2, visible.y() + 20);
+    if (const QRect covered = covered_ ? covered_() : QRect(); covered.intersects(QRect(at, size)))
+        at.setY(std::min(covered.bottom() + 1 + 16, visible.bottom() + 1 - size.height()));
+    host().panel()->move(at);
 }
 
 void StatusHUD::present(const QString& text, ZRStatusKind kind) {

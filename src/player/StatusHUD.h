@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "designkit/ZRStatus.h"
@@ -62,6 +63,9 @@ public:
     void present(const QString& message, ZRStatusKind kind);
     FloatingPanelHost& host();
     void position();
+    // A panel that stays on top near the top of the screen (none: an empty rect): a toast it
+    // would cover opens below it.
+    void keepClearOf(std::function<QRect()> covered) { covered_ = std::move(covered); }
     void hideIfCurrent(std::uint64_t generation);
     void announce(const QString& message);
 
@@ -70,6 +74,7 @@ private:
     std::unique_ptr<FloatingPanelHost> host_;
     std::uint64_t generation_ = 0;
     std::unique_ptr<announce::Announcer> announcer_;
+    std::function<QRect()> covered_;
 };
 
 }  // namespace zeto

@@ -101,6 +101,24 @@ TEST_F(CoordinatorStores, TwoNoticesAtStartDoNotOpenOneOverTheOther) {
     closeNotices();
 }
 
+// A toast while the ready card is up (a read started at once, a second launch) opens below it.
+TEST_F(CoordinatorStores, AToastWhileTheReadyCardIsUpOpensBelowIt) {
+    Rig rig;
+    FloatingPanelHost* card = rig.app->setup().readyCard().host();
+    ASSERT_TRUE(card && card->panel()->isVisible());
+    StatusHUD& toast = rig.app->statusHUD();
+    toast.show(QStringLiteral("Recognizing…"), ZRStatusKind::working, 5);
+    const QRect covered = card->panel()->frameGeometry();
+    EXPECT_FALSE(covered.intersects(toast.host().panel()->frameGeometry()))
+        << "the ready card covers the toast";
+    EXPECT_NEAR(toast.host().panel()->geometry().center().x(), covered.center().x(), 2);
+    // Once the card has gone, toasts open at their place near the top again.
+    card->panel()->hide();
+    toast.show(QStringLiteral("Recognizing…"), ZRStatusKind::working, 5);
+    EXPECT_TRUE(covered.intersects(toast.host().panel()->frameGeometry()));
+    toast.host().hide();
+}
+
 TEST_F(CoordinatorStores, AnUnreadableLibraryIsSetAsideOnceAndTheUserSeesWhereTheCopyIs) {
     closeNotices();
     ScopedLogSink log;

@@ -42,17 +42,17 @@ QString activeWindow() {
         run(QStringLiteral("xdotool"), {"getactivewindow"}).value_or(QByteArray()).trimmed());
 }
 
-// The status toast's window, near the top in the middle and far lower than the ready card, once
-// it is drawn: a twentieth of it changed from `before`, a shot just before the toast was asked
-// for (over the ready card, whose surface is the toast's, only its text changes). The window is
-// mapped before it is painted, and a loaded machine paints late: both are waited for. Its frame
-// and the shot that shows it drawn; none when no toast came.
+// The status toast's window, in the middle near the top or just below the ready card while that
+// is up, and far lower than the card, once it is drawn: a twentieth of it changed from `before`,
+// a shot just before the toast was asked for. The window is mapped before it is painted, and a
+// loaded machine paints late: both are waited for. Its frame and the shot that shows it drawn;
+// none when no toast came.
 std::optional<std::pair<QRect, QImage>> drawnToast(RunningApp& app, const QImage& before) {
     std::optional<QRect> toast;
     waitUntil(
         [&] {
             for (const auto& [title, frame] : app.windows())
-                if (frame.top() < 120 && frame.height() < 120 &&
+                if (frame.top() < 480 && frame.height() < 120 &&
                     std::abs(frame.center().x() - 640) < 100)
                     toast = frame;
             return toast.has_value();

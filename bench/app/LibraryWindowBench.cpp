@@ -5,7 +5,8 @@
 // The main window over a library of N starred books (default 20 and 1,000): the application
 // starts in the tray with the library, settles, and a second launch asks it for its window. Timed
 // from the second launch to the window mapped at the X server (a map event of a window of the
-// application's, 600 x 400 or more; target: under 100 ms at 1,000 books), with the
+// application's, 600 x 400 or more; target: under 100 ms at 1,000 books) and to its first frame
+// (the application's "main window painted" hop, the turn after the window's first paint), with the
 // processor time the application spent meanwhile, and its resident memory once the window has
 // settled against the same process idle before it (target: at most 150 MB more). Each round is
 // a fresh application; the sizes take turns round by round. Beside it: the processor time of a

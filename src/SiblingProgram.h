@@ -28,5 +28,9 @@ inline bool siblingProgramPath(const char* name, char (&out)[PATH_MAX]) {
 inline constexpr const char* applicationProgram = "zetoreader-app";
 // Qt Core and the document readers alone: `--extract` without the application's start.
 inline constexpr const char* extractProgram = "zetoreader-extract";
+// The name the application gives its process (prctl), whatever program it was started as.
+inline constexpr const char* runningApplicationName = "zetoreader";
+// Qt Core and D-Bus alone: a second launch's hand-over to the running instance.
+inline constexpr const char* handOverProgram = "zetoreader-handover";
 
 }  // namespace zeto

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "BuildSettings.h"
+#include "SiblingProgram.h"
 
 #include "app/AppDelegate.h"
 #include "app/LaunchMode.h"
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("ZetoReader"));
 
     // Started as `zetoreader` (the launcher execs this program in its place): named so.
-    ::prctl(PR_SET_NAME, "zetoreader", 0, 0, 0);
+    ::prctl(PR_SET_NAME, runningApplicationName, 0, 0, 0);
 
     const QStringList arguments = commandLineArguments(argc, argv);
     const LaunchMode mode = chooseLaunchMode(arguments);
@@ -172,20 +173,10 @@ int main(int argc, char** argv) {
                 argument = arguments[i - 1];
     const QList<QUrl> documents = launchDocumentURLs(remaining, QDir::currentPath());
 
-    if (!acquireSingleInstanceLock(singleInstanceLockURL())) {
-        const auto bus =
-            makeSessionInstanceBus(activateExistingNotificationName(), singleInstanceLockURL());
-        // A browser handing back a sign-in: the running instance takes it, nothing comes forward.
-        if (const std::optional<QString> url = launchURLArgument(arguments))
-            return bus->postURL(*url) ? 0 : 1;
-        // A document to read: the running instance opens it, and its opening toast stands in for
-        // the "already running" one.
-        if (!documents.isEmpty())
-            return bus->postURL(handOverAddress(documents.first())) ? 0 : 1;
-        bus->post();
-        std::fputs("ZetoReader is already running.\n", stderr);
-        return 0;
-    }
+    if (!acquireSingleInstanceLock(singleInstanceLockURL()))
+        return handOverToRunningInstance(
+            *makeSessionInstanceBus(activateExistingNotificationName(), singleInstanceLockURL()),
+            arguments, documents);
 
     // The only instance now: what killed runs left half-written can go.
     removeLeftoversOfEarlierRuns(paths::applicationSupportFolder(), standardDefaultsFile());

@@ -191,10 +191,11 @@ void AppCoordinator::openHandedOverURL(const QUrl& url) {
 }
 
 void AppCoordinator::reopen() {
-    announceAlreadyRunning();
     // Where the desktop would have clicked the running application, a launcher starts it again:
-    // without a tray this is the way back to the main window, at the page it showed last.
+    // without a tray this is the way back to the main window, at the page it showed last. The
+    // window first: the toast over it comes in the same turn, after it.
     showMainWindow(std::nullopt);
+    announceAlreadyRunning();
 }
 
 void AppCoordinator::announceAlreadyRunning() {

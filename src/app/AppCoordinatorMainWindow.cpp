@@ -1,6 +1,7 @@
 // The main window (home, library, the settings pages and help) and the settings window, made on
 // first use.
 #include <QDesktopServices>
+#include <QEvent>
 #include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
@@ -34,6 +35,23 @@ template <typename T>
 std::shared_ptr<T> borrowed(T& object) {
     return std::shared_ptr<T>(&object, [](T*) {});
 }
+
+// Logs the end of the window's next paint (the turn after it, once its frame is sent) as a hop.
+class FirstPaintHop : public QObject {
+public:
+    explicit FirstPaintHop(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                qCDebug(log::app(), "hop main window painted at %lld us",
+                        log::monotonicMicroseconds());
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
 
 QList<HomeBook> homeBooks(const QList<LibraryBook>& books) {
     QList<HomeBook> home;
@@ -223,15 +241,19 @@ void AppCoordinator::openSettings() {
 }
 
 void AppCoordinator::showMainWindow(const std::optional<QString>& destination) {
+    qCDebug(log::app(), "hop main window asked at %lld us", log::monotonicMicroseconds());
     if (!mainWindow_) {
         mainWindow_ = makeMainWindowController();
         attachMainMenu(mainWindow_->window());
     }
+    if (log::app().isDebugEnabled() && !mainWindow_->window()->isVisible())
+        new FirstPaintHop(mainWindow_->window());
     reloadShelves();
     std::optional<MainDestination> target;
     if (destination)
         target = mainDestinationFromRawValue(*destination);
     mainWindow_->show(target);
+    qCDebug(log::app(), "hop main window shown at %lld us", log::monotonicMicroseconds());
 }
 
 // The history switch lives in About & privacy.

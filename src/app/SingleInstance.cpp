@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cstdio>
 
 #include "BuildSettings.h"
+#include "app/LaunchMode.h"
+#include "app/RawPaths.h"
 #include "platform/filelock/FileLock.h"
+#include "platform/instancebus/InstanceBus.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AppPaths.h"
 #include "platform/process/ApplicationTermination.h"
@@ -83,6 +87,20 @@ const QString& activateExistingNotificationName() {
     static const QString name =
         QString::fromUtf8(build::bundleIdentifier) + QStringLiteral(".activateExisting");
     return name;
+}
+
+int handOverToRunningInstance(InstanceBus& bus, const QStringList& arguments,
+                              const QList<QUrl>& documents) {
+    // A browser handing back a sign-in: the running instance takes it, nothing comes forward.
+    if (const std::optional<QString> url = launchURLArgument(arguments))
+        return bus.postURL(*url) ? 0 : 1;
+    // A document to read: the running instance opens it, and its opening toast stands in for the
+    // "already running" one.
+    if (!documents.isEmpty())
+        return bus.postURL(handOverAddress(documents.first())) ? 0 : 1;
+    bus.post();
+    std::fputs("ZetoReader is already running.\n", stderr);
+    return 0;
 }
 
 void relaunchApplication() {

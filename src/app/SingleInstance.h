@@ -1,7 +1,12 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 namespace zeto {
+
+class InstanceBus;
 
 // "<application support>/instance.lock"; the folder is created when missing.
 QString singleInstanceLockURL();
@@ -17,6 +22,12 @@ void releaseSingleInstanceLock();
 
 // The name of the notice a second launch sends: the application's identifier + ".activateExisting".
 const QString& activateExistingNotificationName();
+
+// A second launch's errand, once the lock is held elsewhere: the sign-in address of `arguments`,
+// else the first of `documents`, else the plain notice (the reopen), handed to the running
+// instance. The launch's exit status: 1 when an address was not taken.
+int handOverToRunningInstance(InstanceBus& bus, const QStringList& arguments,
+                              const QList<QUrl>& documents);
 
 // Starts a detached shell that waits for this process to end and starts the application again,
 // then quits. Does nothing when there is no executable to start.

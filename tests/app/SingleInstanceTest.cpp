@@ -2,11 +2,14 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -16,7 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "LaunchChoice.h"
 #include "app/SingleInstance.h"
+#include "platform/filelock/FileLock.h"
 #include "platform/instancebus/InstanceBus.h"
 #include "platform/instancebus/linux/DBusInstanceBus.h"
 #include "support/ScopedLogSink.h"
@@ -415,6 +420,179 @@ TEST_F(TwoLaunches, AnInstanceKilledByAFaultLeavesACrashReport) {
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(report.readAll().contains("\"signal\":\"SIGSEGV\""));
     EXPECT_FALSE(report.permissions() & (QFile::ReadGroup | QFile::ReadOther));
+}
+
+// The running instance played by this process: its lock taken, its name on the bus when asked.
+// Its answers wait for this test's events: while they do, the second launch stands still.
+class PlayedInstance : public TwoLaunches {
+protected:
+    void holdTheLock() {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(lockPath_).path()));
+        lock_ = filelock::lockExclusive(lockPath_);
+        ASSERT_GE(lock_.descriptor, 0);
+    }
+    void serve() {
+        bus_ = std::make_unique<DBusInstanceBus>(activateExistingNotificationName(), lockPath_);
+        ASSERT_TRUE(bus_->observe([this] { heard_ << QStringLiteral("notice"); }));
+        ASSERT_TRUE(bus_->observeURLs([this](const QString& url) { heard_ << url; }));
+    }
+    void TearDown() override {
+        bus_.reset();
+        filelock::release(lock_.descriptor);
+        TwoLaunches::TearDown();
+    }
+    // The shared objects of a launch once it runs Qt (the launcher maps none; the dynamic loader
+    // maps all of a program's before its start), and any it maps meanwhile: looked at without
+    // this test's events, so the launch, waiting on the played instance, cannot end meanwhile.
+    // Going on to the application would map its interface within the second it waits for that.
+    static QSet<QByteArray> librariesWhileAsking(qint64 pid) {
+        QSet<QByteArray> seen;
+        const auto look = [&] {
+            QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+            if (maps.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : maps.readAll().split('\n'))
+                    if (const qsizetype slash = line.lastIndexOf('/'); slash >= 0)
+                        seen.insert(line.mid(slash + 1).split('.').value(0));
+        };
+        const QDeadlineTimer start(20000);
+        while (look(), !seen.contains("libQt6Core") && !start.hasExpired()) QThread::msleep(1);
+        const QDeadlineTimer widgets(1000);
+        while (look(), !seen.contains("libQt6Widgets") && !widgets.hasExpired()) QThread::msleep(5);
+        return seen;
+    }
+
+    filelock::Attempt lock_;
+    std::unique_ptr<DBusInstanceBus> bus_;
+    QStringList heard_;
+};
+
+// A second launch of each kind reaches the running instance with what the application's own
+// second launch sends, having loaded no more than Qt Core and D-Bus.
+TEST_F(PlayedInstance, ASecondLaunchHandsOverWithoutLoadingTheInterface) {
+    holdTheLock();
+    serve();
+    const QString folder = home_.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile document(folder + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("A note.\n");
+    document.close();
+    const QString callback = QStringLiteral("zetoreader://auth-callback?state=s1&code=c");
+    struct Case {
+        QStringList arguments;
+        QString heard;
+        bool saysAlreadyRunning;
+    };
+    const Case cases[] = {
+        {{}, QStringLiteral("notice"), true},
+        // Relative to where the second launch was started.
+        {{QStringLiteral("notes.txt"), QStringLiteral("other.txt")},
+         QUrl::fromLocalFile(document.fileName()).toString(QUrl::FullyEncoded),
+         false},
+        {{callback}, callback, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        heard_.clear();
+        QProcess second;
+        second.setProcessEnvironment(env_);
+        second.setWorkingDirectory(folder);
+        second.start(executable(), c.arguments);
+        ASSERT_TRUE(second.waitForStarted(10000));
+        const QSet<QByteArray> libraries = librariesWhileAsking(second.processId());
+        EXPECT_TRUE(libraries.contains("libQt6DBus"));
+        EXPECT_FALSE(libraries.contains("libQt6Gui"));
+        EXPECT_FALSE(libraries.contains("libQt6Widgets"));
+        // With this test's events, which the played instance answers on.
+        ASSERT_TRUE(test::waitUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
+        const QByteArray errors = second.readAllStandardError();
+        EXPECT_EQ(second.exitCode(), 0) << errors.constData();
+        EXPECT_EQ(errors.contains("ZetoReader is already running."), c.saysAlreadyRunning);
+        ASSERT_TRUE(test::waitUntil([&] { return !heard_.isEmpty(); }, 5000));
+        EXPECT_EQ(heard_, QStringList{c.heard});
+    }
+}
+
+// An instance that holds the lock but never takes its name on the bus (one stuck in its start):
+// the second launch asks again for a while, then gives up with an error, and hands nothing over.
+TEST_F(PlayedInstance, AnInstanceThatNeverAnswersIsGivenUpInBoundedTime) {
+    holdTheLock();
+    const QString document = home_.filePath(QStringLiteral("notes.txt"));
+    QFile(document).open(QIODevice::WriteOnly);
+    QProcess second;
+    second.setProcessEnvironment(env_);
+    second.start(executable(), {document});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(test::waitUntil([&] { return second.state() == QProcess::NotRunning; }, 20000))
+        << "the second launch still waits";
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_FALSE(second.readAllStandardError().contains("already running"));
+}
+
+// Switches are the application's to read, whatever runs: the hand-over reads none of them.
+TEST_F(PlayedInstance, ALaunchWithASwitchIsTheApplications) {
+    holdTheLock();
+    serve();
+    QProcess second;
+    second.setProcessEnvironment(env_);
+    second.start(executable(), {QStringLiteral("--dump-l10n-keys")});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(test::waitUntil([&] { return second.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().contains("ZetoReader is already running"));
+    EXPECT_TRUE(heard_.isEmpty());
+}
+
+// The launcher looks for the lock, in C alone, where the application takes it.
+TEST(LaunchChoice, TheLauncherLooksForTheLockWhereTheApplicationTakesIt) {
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME"), savedData = qgetenv("XDG_DATA_HOME");
+    const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        if (hadData)
+            qputenv("XDG_DATA_HOME", savedData);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const std::optional<QByteArray> dataHomes[] = {
+        QFile::encodeName(home.filePath(QStringLiteral("data"))), QByteArray(), std::nullopt};
+    for (const std::optional<QByteArray>& dataHome : dataHomes) {
+        SCOPED_TRACE(dataHome ? dataHome->constData() : "(unset)");
+        if (dataHome)
+            qputenv("XDG_DATA_HOME", *dataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        char path[PATH_MAX];
+        ASSERT_TRUE(usualInstanceLockPath(path));
+        EXPECT_EQ(QString::fromLocal8Bit(path), singleInstanceLockURL());
+    }
+    // Where Qt versions differ (a relative data home), and without a home, the launch is the
+    // application's.
+    char path[PATH_MAX];
+    qputenv("XDG_DATA_HOME", "relative/data");
+    EXPECT_FALSE(usualInstanceLockPath(path));
+    qputenv("HOME", "");
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_FALSE(usualInstanceLockPath(path));
+}
+
+// The launcher sees the lock held by another open, never holds it past its look, and makes no
+// lock file where there is none.
+TEST(LaunchChoice, TheLauncherSeesTheLockHeldAndLetsItGo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("instance.lock"));
+    const QByteArray raw = QFile::encodeName(path);
+    EXPECT_FALSE(filelock::heldElsewhere(raw.constData()));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    filelock::Attempt held = filelock::lockExclusive(path);
+    ASSERT_GE(held.descriptor, 0);
+    const auto release = qScopeGuard([&] { filelock::release(held.descriptor); });
+    EXPECT_TRUE(filelock::heldElsewhere(raw.constData()));
+    filelock::release(std::exchange(held.descriptor, -1));
+    EXPECT_FALSE(filelock::heldElsewhere(raw.constData()));
+    EXPECT_TRUE(lockableByAnotherOpen(path));
 }
 
 }  // namespace

@@ -78,14 +78,17 @@ DBusInstanceBus::~DBusInstanceBus() {
 bool DBusInstanceBus::call(const QString& member, const QVariantList& arguments) {
     if (!bus_.isConnected())
         return false;
+    qCDebug(log::app(), "hop hand-over asked at %lld us", log::monotonicMicroseconds());
     QDBusMessage message = QDBusMessage::createMethodCall(service_, path_, interface_, member);
     message.setArguments(arguments);
     message.setAutoStartService(false);
     const QDeadlineTimer starting(kStartingMs);
     for (;;) {
         const QDBusMessage reply = answerOf(bus_, message, kAnswerMs);
-        if (reply.type() == QDBusMessage::ReplyMessage)
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            qCDebug(log::app(), "hop hand-over answered at %lld us", log::monotonicMicroseconds());
             return true;
+        }
         if (!nobodyOwnsTheName(reply) || starting.hasExpired()) {
             qCWarning(log::app(), "Instance bus: the running instance did not answer (%s).",
                       qUtf8Printable(reply.errorName()));
@@ -156,6 +159,7 @@ bool DBusInstanceBus::handleMessage(const QDBusMessage& message,
                      arguments.first().userType() == QMetaType::QString;
     if (!notice && !url)
         return false;
+    qCDebug(log::app(), "hop hand-over heard at %lld us", log::monotonicMicroseconds());
     if (url && arguments.first().toString().size() > kLongestAddress) {
         qCWarning(log::app(), "Instance bus: refused an address too long to be a document's.");
         connection.send(
@@ -188,6 +192,7 @@ void DBusInstanceBus::answerIfSameUser(const QDBusMessage& message,
                     return;
                 }
                 connection.send(message.createReply());
+                qCDebug(log::app(), "hop hand-over taken at %lld us", log::monotonicMicroseconds());
                 deliver(message);
             });
 }

@@ -1,10 +1,10 @@
 #include "platform/x11/DisplayProbe.h"
 
-#include <QGuiApplication>
 #include <cstdlib>
 
 #include "platform/x11/linux/XcbConnection.h"
 
+// Apart from Qt Gui: a second launch's hand-over, which loads no more than Qt Core, asks it too.
 namespace zeto::x11 {
 
 bool canOpenDisplay() {
@@ -15,12 +15,6 @@ bool canOpenDisplay() {
     if (connection)
         xcb_disconnect(connection);
     return connection != nullptr;
-}
-
-void flushApplicationDisplay() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 && x11->connection())
-        xcb_flush(x11->connection());
 }
 
 }  // namespace zeto::x11

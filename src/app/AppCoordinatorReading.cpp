@@ -198,10 +198,11 @@ void AppCoordinator::readSelection() {
 }
 
 void AppCoordinator::whenKeysReleased(std::function<void()> then) {
-    // The chord's key coming up ends our grab and gives the focus back; the modifiers may still
-    // be down, which only the synthetic Copy keys mind (they wait for every key themselves).
-    // The release arrives as an event: asking the server whether keys are down would wait behind
-    // a busy application's redraw.
+    // The focused window has its focus back once the chord no longer holds the keyboard: at once
+    // where the hot keys let go at the press, else when the chord's key comes up. The modifiers
+    // may still be down, which only the synthetic Copy keys mind (they wait for every key
+    // themselves). The release arrives as an event: asking the server whether keys are down
+    // would wait behind a busy application's redraw.
     if (!hotkeyManager_->chordHeld()) {
         then();
         return;

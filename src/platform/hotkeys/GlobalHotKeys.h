@@ -26,11 +26,12 @@ public:
 
     virtual ~GlobalHotKeys() = default;
     virtual void setHandler(Handler handler) = 0;
-    // Called with a chord's id when the key of its delivered press comes up, which ends the
-    // grab's hold on the keyboard. The chord's modifiers may still be down: their releases go to
-    // the focused window, so they are not seen here.
+    // Called with a chord's id when the key of its delivered press comes up. The chord's
+    // modifiers may still be down: their releases are not seen here.
     virtual void setReleaseHandler(Handler handler) = 0;
-    // Whether the key of a delivered press is still down, as far as the events seen so far tell.
+    // Whether a delivered press still holds the keyboard away from the focused window: its key
+    // is still down, as far as the events seen so far tell, and the keyboard was not let go of
+    // at the press (which the window system allows where it tells the key's release anyway).
     virtual bool chordHeld() const = 0;
     // Grabs the chord; 0 and a reference, or a non-zero status and nothing held.
     virtual int registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, std::uint32_t id,

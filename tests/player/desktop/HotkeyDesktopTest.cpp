@@ -123,29 +123,31 @@ TEST(GlobalHotkeys, TheKeyPadsKeysFireTheirActionsUnderTheMapsOwnNames) {
     ASSERT_TRUE(host.waitFor(QStringLiteral("fired fullScreen")));
 }
 
-TEST(GlobalHotkeys, HoldingTheChordDoesNotRepeatTheActionAndItsKeyComingUpIsSeenAtOnce) {
+// A held chord fires once, however long its key repeats, and lets go of the keyboard at its
+// press, before any key is up; its key's release is still seen, so the same chord pressed again
+// with the modifiers still down fires again.
+TEST(GlobalHotkeys, HoldingTheChordDoesNotRepeatTheActionNorHoldTheKeyboard) {
     ZETO_SKIP_OUTSIDE_TEST_DESKTOP();
     Host host({QStringLiteral("manager")});
     ASSERT_TRUE(host.waitFor(QStringLiteral("ready")));
     ASSERT_TRUE(run(QStringLiteral("xset"), {"r", "rate", "100", "50"}));
     ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("super+shift+t")}));
     ASSERT_TRUE(host.waitFor(QStringLiteral("fired translate")));
+    const bool letGo = host.waitFor(QStringLiteral("chord up"));
     // The server's own repeats arrive and are let go.
     const bool repeated = host.waitForCount(QStringLiteral("log: auto-repeat of id 3 ignored"), 3);
-    const int upWhileHeld = host.count(QStringLiteral("chord up"));
-    // The chord's own key coming up is seen while its modifiers are still down.
     ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("t")}));
-    const bool up = host.waitFor(QStringLiteral("chord up"));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("t")}));
+    const bool again = host.waitForCount(QStringLiteral("fired translate"), 2);
     ASSERT_TRUE(
         xdotool({QStringLiteral("keyup"), QStringLiteral("shift"), QStringLiteral("super")}));
     run(QStringLiteral("xset"), {"r", "rate", "660", "25"});
+    EXPECT_TRUE(letGo) << "the keyboard is held while the chord's key is down";
     EXPECT_TRUE(repeated) << host.output.toStdString();
-    EXPECT_EQ(upWhileHeld, 0) << "a repeat was taken for the key's release";
-    EXPECT_TRUE(up) << host.output.toStdString();
+    EXPECT_TRUE(again) << "the key's release was not seen" << host.output.toStdString();
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+r")}));
     ASSERT_TRUE(host.waitFor(QStringLiteral("fired fullScreen")));
-    EXPECT_EQ(host.count(QStringLiteral("fired translate")), 1);
-    EXPECT_TRUE(host.waitForCount(QStringLiteral("chord up"), 2)) << host.output.toStdString();
+    EXPECT_EQ(host.count(QStringLiteral("fired translate")), 2);
 }
 
 TEST(GlobalHotkeys, AChordHeldByAnotherClientGivesTheClashToastNamingTheAction) {

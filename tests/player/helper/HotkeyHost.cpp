@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         QLoggingCategory::setFilterRules(QStringLiteral("zetoreader.hotkey.debug=true"));
         qInstallMessageHandler(logToStdout);
         HotkeyManager manager(hotkeys::makeX11GlobalHotKeys());
-        // After each action, "chord up" once the chord's key is up.
+        // After each action, "chord up" once the chord no longer holds the keyboard.
         const auto fired = [&manager](const char* action) {
             return [&manager, action] {
                 say(QStringLiteral("fired ") + QLatin1String(action));

@@ -1,5 +1,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
 #define explicit explicit_  // xkb.h names a struct member 'explicit'
 #include <xcb/xkb.h>
 #undef explicit
@@ -73,6 +74,7 @@ public:
         syms_ = xcb_key_symbols_alloc(c_);
         numLock_ = numLockMask(c_, syms_);
         detectableRepeat_ = enableDetectableAutoRepeat();
+        rawReleases_ = selectRawKeyReleases();
         notifier_ =
             std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { drain(); });
@@ -90,7 +92,7 @@ public:
 
     void setHandler(Handler handler) override { handler_ = std::move(handler); }
     void setReleaseHandler(Handler handler) override { releaseHandler_ = std::move(handler); }
-    bool chordHeld() const override { return !held_.isEmpty(); }
+    bool chordHeld() const override { return !rawReleases_ && !held_.isEmpty(); }
 
     int registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, std::uint32_t id,
                        Ref* ref) override {
@@ -187,6 +189,35 @@ private:
         return on;
     }
 
+    // The keys' real releases wherever the focus is (XInput 2.1 sends raw events to every client
+    // that asks, grab or none): with them the keyboard can be let go of at the chord's press.
+    // The extension's major opcode, or 0 without them.
+    std::uint8_t selectRawKeyReleases() {
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c_, &xcb_input_id);
+        if (!extension || !extension->present)
+            return 0;
+        auto* version =
+            xcb_input_xi_query_version_reply(c_, xcb_input_xi_query_version(c_, 2, 1), nullptr);
+        const bool recent =
+            version && (version->major_version > 2 ||
+                        (version->major_version == 2 && version->minor_version >= 1));
+        std::free(version);
+        if (!recent)
+            return 0;
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t mask;
+        } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+        bool selected = true;
+        for (const xcb_window_t root : std::as_const(roots_))
+            if (xcb_generic_error_t* error = xcb_request_check(
+                    c_, xcb_input_xi_select_events_checked(c_, root, 1, &select.head))) {
+                selected = false;
+                std::free(error);
+            }
+        return selected ? extension->major_opcode : 0;
+    }
+
     const Registration* match(xcb_keycode_t keycode, std::uint16_t state) const {
         const std::uint16_t mods = state & ~(XCB_MOD_MASK_LOCK | numLock_) &
                                    (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | kMod1 | kMod4);
@@ -209,6 +240,14 @@ private:
         const std::uint8_t type = ev->response_type & 0x7f;
         if (type == XCB_MAPPING_NOTIFY) {
             xcb_refresh_keyboard_mapping(syms_, reinterpret_cast<xcb_mapping_notify_event_t*>(ev));
+            return;
+        }
+        if (type == XCB_GE_GENERIC && rawReleases_) {
+            auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(ev);
+            if (generic->extension == rawReleases_ &&
+                generic->event_type == XCB_INPUT_RAW_KEY_RELEASE)
+                released(xcb_keycode_t(
+                    reinterpret_cast<xcb_input_raw_key_release_event_t*>(ev)->detail));
             return;
         }
         if (type == XCB_KEY_RELEASE) {
@@ -240,6 +279,14 @@ private:
         const Registration* r = match(press->detail, press->state);
         if (!r)
             return;
+        // The press made our passive grab hold the keyboard until the key comes up, the focused
+        // window's focus taken meanwhile (a busy toolkit redraws for it, and the server hands on
+        // the key's release late). Its real release comes as a raw event anyway: let go at once,
+        // so that a read of the focused window need not wait for that release.
+        if (rawReleases_) {
+            xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+            xcb_flush(c_);
+        }
         if (held_.contains(press->detail)) {
             qCDebug(log::hotkey(), "auto-repeat of id %u ignored", r->id);
             return;
@@ -267,6 +314,7 @@ private:
     QList<xcb_window_t> roots_;
     std::uint16_t numLock_ = 0;
     bool detectableRepeat_ = false;
+    std::uint8_t rawReleases_ = 0;  // the input extension's opcode when its raw releases come
     QHash<Ref, Registration> registrations_;
     QHash<xcb_keycode_t, std::uint32_t> held_;  // the keys of delivered presses, with their ids
     Ref next_ = 0;

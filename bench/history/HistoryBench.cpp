@@ -1,5 +1,5 @@
 // A long reading history, in this process on the offscreen platform:
-//   zeto_bench_history [entries] [rounds] [pages]
+//   zeto_bench_history [entries] [rounds] [pages] [prepared]
 // For a history file of N entries (10,000 by default; the store keeps 500 once it records, but a
 // file of more loads whole): the store's load, the home page's first frame over it (built and
 // painted in a 1000 x 800 window, in a scroll area as the main window shows it), "Show More"
@@ -8,7 +8,8 @@
 // its frame painted (target: every frame under 50 ms), with the rows made, the resident memory
 // over the process before the round and the processor time; then each step's processor time on
 // the main thread alone (for the load, without the pool threads' decoding beside it), which a
-// machine busy with other work inflates far less than the wall time.
+// machine busy with other work inflates far less than the wall time. "prepared": the first paint
+// prepared as after the application's start (PreparedStart.h).
 #include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "PreparedStart.h"
 #include "ProcessMeasures.h"
 #include "foundation/SettingsStore.h"
 #include "history/HomeHistoryView.h"
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     const int pages = argc > 3 ? std::max(0, atoi(argv[3])) : 10;
+    const bool prepared = zeto::measures::askedPrepared(argc, argv, 4);
     QTemporaryDir folder;
     const QString url = folder.filePath(QStringLiteral("reading-history.json"));
     ReadingHistoryStore::File file;
@@ -144,6 +147,8 @@ int main(int argc, char** argv) {
         loadFile.open(QIODevice::ReadOnly) ? loadFile.readLine().trimmed() : QByteArray("unknown");
     std::printf("Reading history, %d entries (%.1f MB file), %d rounds, %d pages more, load %s\n",
                 count, QFileInfo(url).size() / 1048576.0, rounds, pages, load.constData());
+    if (prepared)
+        zeto::measures::prepareAsAfterStart();
     double worstAll = 0;
     for (int round = 1; round <= rounds; ++round) {
         // Every round starts from the same file.

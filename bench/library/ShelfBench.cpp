@@ -1,11 +1,12 @@
 // The Library page over a large library, in this process on the offscreen platform:
-//   zeto_bench_shelf [books] [rounds]
+//   zeto_bench_shelf [books] [rounds] [prepared]
 // For a library of N starred books (1,000 by default): the shelf's reload, the page's first frame
 // (built and painted in a 1200 x 800 window), then frames scrolled a screen at a time to the end
 // and a search (the starred filter and back), each the time from the change to its frame painted
 // (target: every frame under 50 ms), with the resident memory over the process before the page and
 // the processor time, and the most card widgets the page held at once, then each frame's
-// processor time on the main thread alone. Covers drawn later on the cover cache's threads count
+// processor time on the main thread alone. "prepared": the first paint prepared as after the
+// application's start (PreparedStart.h). Covers drawn later on the cover cache's threads count
 // once they are in.
 #include <sys/resource.h>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "PreparedStart.h"
 #include "ProcessMeasures.h"
 #include "library/CoverCache.h"
 #include "library/LibraryBookCard.h"
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
     const QByteArray load =
         loadFile.open(QIODevice::ReadOnly) ? loadFile.readLine().trimmed() : QByteArray("unknown");
     std::printf("Library page, %d books, %d rounds, load %s\n", books, rounds, load.constData());
+    if (zeto::measures::askedPrepared(argc, argv, 3))
+        zeto::measures::prepareAsAfterStart();
     double worstAll = 0;
     for (int round = 1; round <= rounds; ++round) {
         const double before = residentMB(), cpuBefore = processorMs();

@@ -13,6 +13,7 @@
 #include "app/AppMainMenu.h"
 #include "app/RawPaths.h"
 #include "app/UpdateService.h"
+#include "designkit/ZRFirstPaint.h"
 #include "foundation/Localization.h"
 #include "foundation/SecretStore.h"
 #include "highlight/HighlightOverlay.h"
@@ -161,6 +162,7 @@ void AppCoordinator::start() {
     tellAboutStoredFiles();
     // Without a tray there is no icon to find the application by; the hot keys still work.
     tray_->tellIfNoTray(*statusHUD_);
+    prepareMainWindowWhenIdle();
 }
 
 void AppCoordinator::observeDuplicateLaunch() {

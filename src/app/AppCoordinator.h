@@ -57,6 +57,7 @@ class HotkeyManager;
 class LibraryModel;
 class LibraryShelf;
 class MainWindowController;
+class ZRFirstPaintPreparation;
 class OnboardingWindowController;
 class SettingsModel;
 class SetupLauncher;
@@ -284,6 +285,7 @@ private:
 
     // The main window and the settings window.
     void reloadShelves();
+    void prepareMainWindowWhenIdle();
     std::unique_ptr<MainWindowController> makeMainWindowController();
     void performHomeQuickAction(HomeQuickAction action);
     void runHomeQuickAction(HomeQuickAction action);
@@ -387,6 +389,7 @@ private:
     std::unique_ptr<LibraryShelf> recentShelf_;
     std::shared_ptr<HomeRecentBooks> recentBooks_;
     std::unique_ptr<MainWindowController> mainWindow_;
+    std::unique_ptr<ZRFirstPaintPreparation> firstPaint_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<OnboardingWindowController> onboarding_;
     // Last: the wizard's pages hold the settings store and the account.

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMenuBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 #include "app/AppCoordinator.h"
 #include "app/AppMainMenu.h"
 #include "app/UpdateService.h"
+#include "designkit/ZRFirstPaint.h"
 #include "foundation/ServiceEndpoints.h"
 #include "history/FrontmostAppTracker.h"
 #include "history/HomeActions.h"
@@ -26,6 +28,7 @@
 #include "mainwindow/SettingsWindowController.h"
 #include "platform/log/Log.h"
 #include "platform/permissions/Permissions.h"
+#include "platform/x11/DesktopEntries.h"
 
 namespace zeto {
 
@@ -238,6 +241,22 @@ void AppCoordinator::openSettings() {
                            QSize(0, bar->sizeHint().height()));
     }
     settingsWindow_->show();
+}
+
+// The main window is opened seconds after the start, if at all; its first paint in this process
+// would find, shape and draw every face of the kit and read the symbols' drawings. That is done a
+// second after the start, a step of a few milliseconds a turn of the event loop (after the ready
+// card and what the start itself queued), and the applications' entries (the history rows' icons)
+// are read on a pool thread.
+void AppCoordinator::prepareMainWindowWhenIdle() {
+    if (firstPaint_)
+        return;
+    firstPaint_ = std::make_unique<ZRFirstPaintPreparation>();
+    firstPaint_->startWhenIdle(std::chrono::seconds(1));
+    QTimer::singleShot(std::chrono::seconds(1), this, [] {
+        QThreadPool::globalInstance()->start(
+            [] { x11::DesktopEntries::shared().entryForID(QStringLiteral("zetoreader")); });
+    });
 }
 
 void AppCoordinator::showMainWindow(const std::optional<QString>& destination) {

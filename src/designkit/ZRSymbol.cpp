@@ -34,6 +34,42 @@ QSvgRenderer* renderer(const QString& name) {
     cache.insert(name, made);
     return made.get();
 }
+struct TintKey {
+    QString name;
+    qreal width, height, dpr;
+    QRgba64 color;
+    bool operator==(const TintKey&) const = default;
+};
+
+size_t qHash(const TintKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.name, key.width, key.height, key.dpr, quint64(key.color));
+}
+
+// A symbol is drawn at a few sizes and colours, again at every paint of its widget: each is
+// rasterized once. A colour of another appearance is another key.
+constexpr qsizetype kMostTints = 512;
+
+QImage tinted(QSvgRenderer& svg, const QString& name, const QSizeF& size, qreal dpr,
+              const QColor& color) {
+    static QHash<TintKey, QImage> cache;
+    const TintKey key{name, size.width(), size.height(), dpr, color.rgba64()};
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg.render(&p, QRectF(QPointF(0, 0), size));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRectF(QPointF(0, 0), size), color);
+    }
+    if (cache.size() >= kMostTints)
+        cache.clear();
+    cache.insert(key, image);
+    return image;
+}
 }  // namespace
 
 QStringList names() {
@@ -44,6 +80,10 @@ QStringList names() {
 
 bool exists(const QString& name) {
     return QFile::exists(pathOf(name));
+}
+
+void prepare(const QStringList& names) {
+    for (const QString& name : names) renderer(name);
 }
 
 qreal sideForFont(int pixelSize) {
@@ -58,16 +98,7 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
     const qreal dpr =
         std::max<qreal>(1.0, (painter.device() ? painter.device()->devicePixelRatioF() : 1.0) *
                                  std::hypot(t.m11(), t.m12()));
-    QImage image((rect.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg->render(&p, QRectF(QPointF(0, 0), rect.size()));
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(QRectF(QPointF(0, 0), rect.size()), color);
-    }
+    const QImage image = tinted(*svg, name, rect.size(), dpr, color);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect, image);

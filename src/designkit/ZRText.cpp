@@ -62,22 +62,56 @@ ZRParagraph ZRText::paragraph() const {
     return ZRParagraph(text(), font(), layoutDirection(), alignment());
 }
 
+ZRText::Measures& ZRText::measures() const {
+    const QString shown = text();
+    const QFont current = font();
+    const Qt::LayoutDirection direction = layoutDirection();
+    if (measures_.text != shown || measures_.font != current || measures_.direction != direction)
+        measures_ = Measures{shown, current, direction};
+    return measures_;
+}
+
+int ZRText::naturalWidth() const {
+    Measures& m = measures();
+    if (m.naturalWidth < 0)
+        m.naturalWidth = paragraph().naturalWidth();
+    return m.naturalWidth;
+}
+
+int ZRText::widestWord() const {
+    Measures& m = measures();
+    if (m.widestWord < 0)
+        m.widestWord = paragraph().widestWord();
+    return m.widestWord;
+}
+
+int ZRText::paragraphHeight(int width) const {
+    constexpr qsizetype kWidthsKept = 6;
+    Measures& m = measures();
+    for (const auto& [measured, height] : m.heights)
+        if (measured == width)
+            return height;
+    const int height = paragraph().height(width);
+    if (m.heights.size() >= kWidthsKept)
+        m.heights.removeFirst();
+    m.heights.append({width, height});
+    return height;
+}
+
 QSize ZRText::sizeHint() const {
     if (!wordWrap())
         return QLabel::sizeHint();
     const QMargins m = contentsMargins();
-    const ZRParagraph p = paragraph();
-    const int width = p.naturalWidth();
-    return {width + m.left() + m.right(), p.height(width) + m.top() + m.bottom()};
+    const int width = naturalWidth();
+    return {width + m.left() + m.right(), paragraphHeight(width) + m.top() + m.bottom()};
 }
 
 QSize ZRText::minimumSizeHint() const {
     if (!wordWrap())
         return QLabel::minimumSizeHint();
     const QMargins m = contentsMargins();
-    const ZRParagraph p = paragraph();
-    return {p.widestWord() + m.left() + m.right(),
-            p.height(p.naturalWidth()) + m.top() + m.bottom()};
+    return {widestWord() + m.left() + m.right(),
+            paragraphHeight(naturalWidth()) + m.top() + m.bottom()};
 }
 
 bool ZRText::hasHeightForWidth() const {
@@ -88,7 +122,7 @@ int ZRText::heightForWidth(int width) const {
     if (!wordWrap())
         return QLabel::heightForWidth(width);
     const QMargins m = contentsMargins();
-    return paragraph().height(width - m.left() - m.right()) + m.top() + m.bottom();
+    return paragraphHeight(width - m.left() - m.right()) + m.top() + m.bottom();
 }
 
 void ZRText::paintEvent(QPaintEvent* event) {
@@ -99,14 +133,14 @@ void ZRText::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     const QRect box = contentsRect();
-    const ZRParagraph p = paragraph();
-    const int needed = p.height(box.width());
+    const int needed = paragraphHeight(box.width());
     int top = box.top();
     if (alignment() & Qt::AlignVCenter)
         top += std::max(0, (box.height() - needed) / 2);
     else if (alignment() & Qt::AlignBottom)
         top += std::max(0, box.height() - needed);
-    p.draw(painter, QRectF(box.left(), top, box.width(), box.height() - (top - box.top())));
+    paragraph().draw(painter,
+                     QRectF(box.left(), top, box.width(), box.height() - (top - box.top())));
 }
 
 void ZRText::applyColor() {

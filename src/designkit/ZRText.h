@@ -37,8 +37,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A wrapping text's measures, kept while its text, font and direction stay: layouts ask the
+    // same few widths again and again, and a paint asks the height it was laid out at.
+    struct Measures {
+        QString text;
+        QFont font;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        int naturalWidth = -1;
+        int widestWord = -1;
+        QList<std::pair<int, int>> heights;  // the paragraph's width, its height
+    };
     ZRParagraph paragraph() const;
+    Measures& measures() const;
+    int naturalWidth() const;
+    int widestWord() const;
+    int paragraphHeight(int width) const;
     void applyColor();
+    mutable Measures measures_;
     QString text_;
     bool selectable_ = false;
     std::optional<ZRColor> token_;

@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <functional>
+#include <memory>
 
 #include "designkit/ZRLayout.h"
 #include "designkit/ZRText.h"
@@ -207,6 +209,60 @@ TEST(ZRWrappedTitle, ATitleLinesUpAtTheInterfacesLeadingEdge) {
             EXPECT_GT(left, image.width() / 2) << "ink from x " << left << " to " << right;
         else
             EXPECT_LT(right, image.width() / 2) << "ink from x " << left << " to " << right;
+    }
+}
+
+// A wrapping text keeps its measures between asks: after each change, its measures at every width
+// are those of a text made in that state.
+TEST(WrappedText, ItsMeasuresFollowItsTextFontAndDirection) {
+    const QString shortText = QStringLiteral("Read aloud");
+    const QString longText =
+        QStringLiteral(u"Read the whole screen aloud, then the next page — קרא את המסך בקול");
+    struct State {
+        QString text;
+        ZRTextStyle style;
+        std::optional<QFont::Weight> weight;
+        Qt::LayoutDirection direction;
+    };
+    const auto made = [](const State& state) {
+        auto text = std::make_unique<ZRText>(state.text, state.style, ZRColor::ink);
+        text->setStyle(state.style, state.weight);
+        text->setLayoutDirection(state.direction);
+        text->setWraps(true);
+        return text;
+    };
+    const auto measured = [](const ZRText& text) {
+        QList<int> all{text.sizeHint().width(), text.sizeHint().height(),
+                       text.minimumSizeHint().width(), text.minimumSizeHint().height()};
+        for (int width : {40, 90, 160, 320, 90}) all.append(text.heightForWidth(width));
+        return all;
+    };
+    State state{shortText, ZRTextStyle::body, std::nullopt, Qt::LeftToRight};
+    ZRText kept(state.text, state.style, ZRColor::ink);
+    kept.setWraps(true);
+    const struct {
+        const char* change;
+        std::function<void(State&, ZRText&)> apply;
+        bool measuresDiffer = true;
+    } changes[] = {
+        {"longer text", [&](State& s, ZRText& t) { t.setText(s.text = longText); }},
+        {"larger style", [](State& s, ZRText& t) { t.setStyle(s.style = ZRTextStyle::title); }},
+        {"other weight",
+         [](State& s, ZRText& t) { t.setStyle(s.style, s.weight = QFont::Normal); }},
+        {"right to left",
+         [](State& s, ZRText& t) { t.setLayoutDirection(s.direction = Qt::RightToLeft); }, false},
+        {"smaller style", [](State& s, ZRText& t) { t.setStyle(s.style = ZRTextStyle::caption); }},
+        {"shorter text", [&](State& s, ZRText& t) { t.setText(s.text = shortText); }},
+    };
+    EXPECT_EQ(measured(kept), measured(*made(state)));
+    for (const auto& step : changes) {
+        SCOPED_TRACE(step.change);
+        const QList<int> before = measured(kept);
+        step.apply(state, kept);
+        const QList<int> after = measured(kept);
+        EXPECT_EQ(after, measured(*made(state)));
+        if (step.measuresDiffer)
+            EXPECT_NE(after, before);
     }
 }
 

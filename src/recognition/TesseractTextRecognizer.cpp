@@ -161,6 +161,63 @@ PagePlan planPage(const InkMap& map, const OCRColumnGutter& gutter, int minGap, 
     return plan;
 }
 
+// Each image made and read by `read` on one of at most `threads` threads, handed out in `order`
+// (their indices; none: first to last), the answers in the images' order; the failure of the
+// lowest index wins.
+template <class T>
+QList<T> eachInParallel(const QList<std::function<QImage()>>& images, int threads,
+                        const std::function<T(const QImage&)>& read, const QList<int>& order = {}) {
+    struct Slot {
+        std::optional<T> answer;
+        std::exception_ptr error;
+    };
+    std::vector<Slot> results(images.size());
+    std::mutex lock;
+    std::atomic<qsizetype> next = 0;
+    std::vector<std::thread> workers;
+    const int count = std::min(int(images.size()), threads);
+    for (int w = 0; w < count; ++w) {
+        workers.emplace_back([&] {
+            for (qsizetype n = next++; n < images.size(); n = next++) {
+                const qsizetype i = order.isEmpty() ? n : order[n];
+                Slot slot;
+                try {
+                    slot.answer = read(images[i]());
+                } catch (...) {
+                    slot.error = std::current_exception();
+                }
+                std::lock_guard guard(lock);
+                results[i] = std::move(slot);
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    QList<T> answers;
+    for (Slot& slot : results) {
+        if (slot.error)
+            std::rethrow_exception(slot.error);
+        if (!slot.answer)
+            throw OCRError::requestFailed(QStringLiteral("a parallel OCR run did not finish"));
+        answers << std::move(*slot.answer);
+    }
+    return answers;
+}
+
+// The rectangles' indices, the one with the most ink first: read in this order, the reads that
+// take longest start first and the last to start are short, so no engine is left reading one
+// large piece while the others have finished.
+QList<int> mostInkFirst(const InkMap& map, const QList<QRect>& rects) {
+    QList<qint64> ink;
+    for (const QRect& rect : rects) {
+        const QList<int> rows = rowInkWithin(map, rect);
+        ink << std::accumulate(rows.begin(), rows.end(), qint64(0));
+    }
+    QList<int> order(rects.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return ink[a] > ink[b]; });
+    return order;
+}
+
 // The median height of the words; none without words.
 std::optional<double> medianWordHeight(const QList<QRect>& words) {
     QList<double> heights;
@@ -322,40 +379,10 @@ QString TesseractTextRecognizer::runTesseract(const QImage& image, bool inParall
 }
 
 QStringList TesseractTextRecognizer::runTesseractInParallel(
-    const QList<std::function<QImage()>>& images) const {
-    struct Slot {
-        std::optional<QString> tsv;
-        std::exception_ptr error;
-    };
-    std::vector<Slot> results(images.size());
-    std::mutex lock;
-    std::atomic<qsizetype> next = 0;
-    std::vector<std::thread> workers;
-    const int count = std::min(int(images.size()), parallelReads());
-    for (int w = 0; w < count; ++w) {
-        workers.emplace_back([&] {
-            for (qsizetype i = next++; i < images.size(); i = next++) {
-                Slot slot;
-                try {
-                    slot.tsv = runTesseract(images[i](), true);
-                } catch (...) {
-                    slot.error = std::current_exception();
-                }
-                std::lock_guard guard(lock);
-                results[i] = std::move(slot);
-            }
-        });
-    }
-    for (auto& w : workers) w.join();
-    QStringList outputs;
-    for (const Slot& slot : results) {
-        if (slot.error)
-            std::rethrow_exception(slot.error);
-        if (!slot.tsv)
-            throw OCRError::requestFailed(QStringLiteral("a parallel OCR run did not finish"));
-        outputs << *slot.tsv;
-    }
-    return outputs;
+    const QList<std::function<QImage()>>& images, const QList<int>& order) const {
+    return eachInParallel<QString>(
+        images, parallelReads(), [this](const QImage& image) { return runTesseract(image, true); },
+        order);
 }
 
 QStringList TesseractTextRecognizer::runTesseractInParallel(const QList<QImage>& images) const {
@@ -696,6 +723,9 @@ QList<std::function<QImage()>> TesseractTextRecognizer::pieceImages(const Captur
 TesseractTextRecognizer::Page TesseractTextRecognizer::readLargeCapture(
     const CaptureResult& capture, const QImage& image, TesseractOCRRun& run) const {
     const Clock::time_point t0 = Clock::now();
+    // Every engine the pieces will need loads while the page is measured.
+    if (const std::shared_ptr<TesseractEngines> engines = usableEngines())
+        engines->prepare(parallelReads());
     const int ruleLength = ruleLengthFor(image.height());
     const std::optional<InkMap> ink = OCRImagePreprocessor::inkProfile(image, ruleLength);
     const double firstInkSeconds = secondsSince(t0);
@@ -766,6 +796,20 @@ std::optional<double> TesseractTextRecognizer::sampleGlyphHeight(const QImage& i
                 }
             }
         }
+        // The engines' layout analysis finds the words' boxes without reading them, at a small
+        // part of a read's cost; their median height is the one a read of the tiles gives.
+        if (const std::shared_ptr<TesseractEngines> engines = usableEngines()) {
+            try {
+                QList<QRect> words;
+                for (const QList<QRect>& tile : eachInParallel<QList<QRect>>(
+                         crops, parallelReads(),
+                         [&](const QImage& crop) { return engines->layoutWords(crop); }))
+                    words << tile;
+                return medianWordHeight(words);
+            } catch (const TesseractEnginesUnavailable&) {
+                // Read by the program below, which then reads every image.
+            }
+        }
         const QStringList tsvs = runTesseractInParallel(crops);
         QList<PieceTSV> parts;
         for (qsizetype i = 0; i < crops.size(); ++i)
@@ -833,7 +877,8 @@ QString TesseractTextRecognizer::readStripsOrColumns(const CaptureResult& captur
     try {
         QList<QRect> rects;
         for (const PagePiece& piece : plan.pieces) rects << piece.rect;
-        tsvs = runTesseractInParallel(pieceImages(capture, image, rects, scale, pad));
+        tsvs = runTesseractInParallel(pieceImages(capture, image, rects, scale, pad),
+                                      mostInkFirst(map, rects));
     } catch (...) {
         const QString tsv =
             rereadAfterStripFailure(capture, image, scale, run, std::current_exception());

@@ -20,8 +20,9 @@ namespace zeto {
 
 // Reads Hebrew and English with Tesseract: small captures whole, upscaled when the glyphs are small
 // (their height from the engine's layout analysis, or from a first read by the program); large ones
-// sampled for their glyph height, then cut at blank rows into strips and at gutters into columns,
-// pieces that are upscaled and read in parallel. Images are read by warm engines in this process
+// sampled for their glyph height (by the engines' layout analysis, or read by the program), then
+// cut at blank rows into strips and at gutters into columns, pieces that are upscaled and read in
+// parallel, the inkiest first. Images are read by warm engines in this process
 // when there are engines, else by one run of the program each.
 class TesseractTextRecognizer : public TextRecognizing {
 public:
@@ -75,8 +76,10 @@ public:
     QString runTesseract(const QImage& image, bool inParallel = false) const;
     // The outputs in the images' order; the failure of the lowest index wins. Each image is made
     // on the thread that reads it, so the first reads start while later images are still being
-    // cut; at most `parallelReads()` at once.
-    QStringList runTesseractInParallel(const QList<std::function<QImage()>>& images) const;
+    // cut; at most `parallelReads()` at once, started in `order` (the images' indices; none:
+    // first to last).
+    QStringList runTesseractInParallel(const QList<std::function<QImage()>>& images,
+                                       const QList<int>& order = {}) const;
     QStringList runTesseractInParallel(const QList<QImage>& images) const;
     int parallelReads() const;
     // None when the glyphs are large enough; else the factor toward the target glyph height.

@@ -222,6 +222,36 @@ TEST(RealTesseract, ALargePageIsReadInStripsWithNothingLostOrDoubledAtTheSeams) 
     EXPECT_EQ(matchInOrder(read.text.words, page.words).size(), found);  // in reading order
 }
 
+// The engines measure a large page's glyphs by their layout, without reading them; the program
+// reads sample tiles for the same. Both must find the height the page is then upscaled from.
+TEST(RealTesseract, ALargePagesGlyphHeightFromTheLayoutIsTheOneItsSampleReads) {
+    auto engines = realTesseract();
+    auto program = realProgram(kTesseract);
+    for (int px : {10, 11, 12, 13, 15, 18, 22}) {
+        // Two columns, so the page is read as a large one at a size the program reads quickly:
+        // English on the left, Hebrew on the right.
+        const int pitch = px * 2;
+        QList<PageLine> lines;
+        for (int i = 0; i < 6; ++i) {
+            const int baseline = 2 * px + pitch * i;
+            lines << PageLine{test::wordsFrom(test::englishVocabulary(), 6 * i, 6), baseline, 30,
+                              false}
+                  << PageLine{test::wordsFrom(test::hebrewVocabulary(), 6 * i, 6), baseline,
+                              px * 70 - 30, true};
+        }
+        const test::TestPage page = test::renderPage(QSize(px * 70, pitch * 7), px, lines);
+        const CaptureResult capture = captureAt(page.image, {0, 0});
+        const TesseractTextRecognizer::Read byLayout = engines->read(capture, false);
+        const TesseractTextRecognizer::Read byReading = program->read(capture, false);
+        ASSERT_EQ(byLayout.run.path, TesseractOCRRun::Path::sampledStrips)
+            << px << ": " << byLayout.run.summary().toStdString();
+        ASSERT_EQ(byReading.run.path, TesseractOCRRun::Path::sampledStrips) << px;
+        EXPECT_EQ(byLayout.run.glyphHeight, byReading.run.glyphHeight) << px;
+        EXPECT_EQ(byLayout.run.scale, byReading.run.scale) << px;
+        EXPECT_EQ(byLayout.text.string, byReading.text.string) << px;
+    }
+}
+
 TEST(RealTesseract, AnEmptyScreenHasNoText) {
     for (const QSize& size : {QSize(1280, 800), QSize(1920, 1080)}) {
         QImage blank(size, QImage::Format_RGB32);

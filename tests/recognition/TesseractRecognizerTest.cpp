@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/log/LogSink.h"
 #include "platform/log/fake/RecordingLogSink.h"
@@ -426,6 +428,70 @@ TEST(TesseractTextRecognizer, WarmEnginesReadInsteadOfTheProgram) {
         EXPECT_EQ(e.detail(), QStringLiteral("tesseract: the engine could not read the image"));
     }
     EXPECT_TRUE(program.calls.isEmpty());
+}
+
+// Dark pixels of an image.
+qint64 inkOf(const QImage& image) {
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return ink;
+}
+
+TEST(TesseractTextRecognizer, EnginesMeasureALargePageByItsLayoutAndReadItsInkiestPiecesFirst) {
+    // Paragraphs apart: one short line, two half lines, then eight full lines; glyphs of 28.
+    QImage page(1500, 1200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        const auto line = [&](int y, int width) {
+            for (int x = 20; x + 30 <= 20 + width; x += 40)
+                painter.fillRect(x, y, 30, 28, Qt::black);
+        };
+        line(40, 300);
+        line(140, 500);
+        line(180, 500);
+        for (int i = 0; i < 8; ++i) line(300 + 44 * i, 1440);
+    }
+    ScriptedProgram program;
+    auto r = recognizerWith(program);
+    auto engines = std::make_shared<ScriptedEngines>();
+    engines->layout = [](const QImage&) { return QList<QRect>{QRect(5, 5, 40, 28)}; };
+    // The first reads wait until as many as are read at once have started, so the first images
+    // are the first handed out, whatever thread comes first.
+    std::mutex lock;
+    std::condition_variable started;
+    const int atOnce = r->parallelReads();
+    engines->answer = [&](const QImage&) {
+        std::unique_lock guard(lock);
+        started.notify_all();
+        started.wait_for(guard, std::chrono::seconds(10), [&] {
+            QMutexLocker images(&engines->mutex);
+            return engines->images.size() >= atOnce;
+        });
+        return wordRow(5, 30, QStringLiteral("w"));
+    };
+    r->setEngines(engines);
+    const TesseractTextRecognizer::Read read = r->read(captureOf(page), false);
+    EXPECT_EQ(read.run.path, TesseractOCRRun::Path::sampledStrips);
+    // The glyph height is the layout's: nothing is read before the pieces, and every engine the
+    // pieces need was asked for before the page was measured.
+    EXPECT_EQ(read.run.glyphHeight, 28.0);
+    EXPECT_EQ(engines->layouts.size(), TesseractTextRecognizer::sampleBandCount);
+    EXPECT_EQ(engines->images.size(), read.run.strips);
+    EXPECT_EQ(engines->prepares, 1);
+    EXPECT_EQ(engines->prepared, atOnce);
+    EXPECT_TRUE(program.calls.isEmpty());
+    // The pieces with the most ink start first; the words still come in the page's order.
+    ASSERT_GT(engines->images.size(), atOnce);
+    QList<qint64> ink;
+    for (const QImage& image : engines->images) ink << inkOf(image);
+    const qint64 leastOfFirst = *std::min_element(ink.begin(), ink.begin() + atOnce);
+    const qint64 mostOfRest = *std::max_element(ink.begin() + atOnce, ink.end());
+    EXPECT_GE(leastOfFirst, mostOfRest);
+    ASSERT_EQ(read.text.words.size(), read.run.strips);
+    for (qsizetype i = 1; i < read.text.words.size(); ++i)
+        EXPECT_GT(read.text.words[i - 1].bounds.y(), read.text.words[i].bounds.y()) << i;
 }
 
 TEST(TesseractTextRecognizer, WithoutEnginesTheProgramReadsFromThenOnAndItIsSaidOnce) {

@@ -28,7 +28,9 @@
 // process, from its real resident set before the first read: the resident set after each read,
 // the peak over all of them against one plain run's peak (target: at most 2.5x), whether the
 // last reads still grow (target: flat), and the resident set 10 s after the last read against
-// the start (target: within 15 MB), with the processor time of the reads against plain runs'.
+// the start (target: within 15 MB), with the processor time of the reads against plain runs';
+// then one more read, which loads everything again, timed and checked against the first one's
+// text (the exit status is 1 when they differ).
 // With ZETO_BENCH_OCR_SCREENS set to a folder, the screens are written there as NAME.png with
 // their drawn words as NAME.txt and kept, for timing whole commands on the same images.
 #include <fcntl.h>
@@ -413,9 +415,19 @@ void resetPeak() {
 }
 
 // Until the engines have ended, as the application's do a few seconds after a read; at most 60 s.
+// Whether the recognition module is open in this process.
+bool moduleOpen() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libzeto-tesseract.so");
+}
+
+// The engines have ended and, soon after them, the module was closed, as in the application a
+// few seconds after its last read; a build that keeps the module open waits 2 s more for it.
 void waitForColdEngines(const TesseractTextRecognizer& ours) {
     const auto start = std::chrono::steady_clock::now();
     while (ours.loadedEngines() > 0 && seconds(start) < 60) QThread::msleep(20);
+    const auto ended = std::chrono::steady_clock::now();
+    while (moduleOpen() && seconds(ended) < 2) QThread::msleep(20);
 }
 
 // One read by ours from cold engines: wall and processor time from the read's start, and this
@@ -595,12 +607,17 @@ int memory(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
         screen.name.toUtf8().constData(), reads, start, costText(plain).toUtf8().constData(),
         costText(one).toUtf8().constData(), load().toUtf8().constData()));
     QList<double> after;
-    double processor = 0;
+    double processor = 0, firstWall = 0;
+    QString firstText;
     for (int i = 1; i <= reads; ++i) {
         const auto begun = std::chrono::steady_clock::now();
         const double before = processorSeconds(RUSAGE_SELF);
-        ours.read(capture, false);
+        const QString text = ours.read(capture, false).text.string;
         processor += processorSeconds(RUSAGE_SELF) - before;
+        if (i == 1) {
+            firstWall = seconds(begun);
+            firstText = text;
+        }
         after << statusKB("VmRSS:") / 1024.0;
         print(QString::asprintf("    read %2d: %.2f s, resident %.1f MB, peak so far %.1f MB", i,
                                 seconds(begun), after.last(), statusKB("VmHWM:") / 1024.0));
@@ -624,7 +641,17 @@ int memory(TesseractTextRecognizer& ours, const Screen& screen, const QString& i
         "    10 s later, of the resident set: anonymous %+.1f MB, mapped files %+.1f MB from the "
         "start",
         statusKB("RssAnon:") / 1024.0 - startAnon, statusKB("RssFile:") / 1024.0 - startFile));
-    return 0;
+    // Once the memory has gone back, a read loads everything again, as the first one did.
+    const bool closed = !moduleOpen();
+    const auto begun = std::chrono::steady_clock::now();
+    const double before = processorSeconds(RUSAGE_SELF);
+    const QString again = ours.read(capture, false).text.string;
+    print(QString::asprintf(
+        "    a read after that (module %s): %.2f s, processor %.2f s (read 1: %.2f s); the same "
+        "text as read 1: %s; load %s",
+        closed ? "closed" : "open", seconds(begun), processorSeconds(RUSAGE_SELF) - before,
+        firstWall, again == firstText ? "yes" : "NO", load().toUtf8().constData()));
+    return again == firstText ? 0 : 1;
 }
 
 }  // namespace

@@ -650,6 +650,101 @@ TEST(TesseractEngines, TheLayoutsWordsAreTheReadsWordsWithTheirBoxes) {
     EXPECT_EQ(median(layout), median(read));
 }
 
+// Whether the recognition module is open in this process.
+bool moduleOpen() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libzeto-tesseract.so");
+}
+
+TesseractEngines::Setup quicklyEnded(int maxEngines = 1) {
+    TesseractEngines::Setup setup = realProgram(kTesseract)->engineSetup(std::nullopt);
+    setup.keepWarm = std::chrono::milliseconds(100);
+    setup.maxEngines = maxEngines;
+    return setup;
+}
+
+// When its engines have all ended the module is closed, and memory with it; the reads after that
+// open it again and give the same words, the prepares too.
+TEST(TesseractEngines, AfterTheEnginesEndTheModuleClosesAndTheNextReadsGiveTheSameWords) {
+    const test::TestPage page = test::renderPage(
+        QSize(900, 160), 22,
+        {PageLine{test::wordsFrom(test::hebrewVocabulary(), 0, 6), 50, 860, true},
+         PageLine{test::wordsFrom(test::englishVocabulary(), 2, 7), 110, 40, false}});
+    const auto engines = makeTesseractEngines(quicklyEnded(2));
+    const QString first = engines->readTSV(page.image);
+    const QList<QRect> firstWords = engines->layoutWords(page.image);
+    ASSERT_TRUE(first.contains(test::englishVocabulary()[2]));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(test::waitUntil([] { return !moduleOpen(); }, 10000));
+        EXPECT_EQ(engines->loadedEngines(), 0);
+        if (round == 1) {
+            // A prepare opens it again and loads off the caller's thread.
+            engines->prepare(2);
+            ASSERT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 2; }, 20000));
+        }
+        std::vector<QString> answers(2);
+        std::vector<std::thread> readers;
+        for (int i = 0; i < 2; ++i)
+            readers.emplace_back([&, i] { answers[i] = engines->readTSV(page.image); });
+        for (std::thread& t : readers) t.join();
+        EXPECT_EQ(answers[0], first);
+        EXPECT_EQ(answers[1], first);
+        EXPECT_EQ(engines->layoutWords(page.image), firstWords);
+        EXPECT_TRUE(moduleOpen());
+    }
+}
+
+// Two sets of engines share the module: it stays open until the last of them has ended.
+TEST(TesseractEngines, TheModuleStaysOpenWhileOtherEnginesAreLoaded) {
+    const test::TestPage page =
+        test::renderPage(QSize(600, 120), 28, {PageLine{{"shared", "module"}, 70, 30, false}});
+    const auto quick = makeTesseractEngines(quicklyEnded());
+    TesseractEngines::Setup slowSetup = quicklyEnded();
+    slowSetup.keepWarm = std::chrono::milliseconds(1500);
+    const auto slow = makeTesseractEngines(slowSetup);
+    EXPECT_TRUE(slow->readTSV(page.image).contains(QStringLiteral("shared")));
+    EXPECT_TRUE(quick->readTSV(page.image).contains(QStringLiteral("shared")));
+    ASSERT_TRUE(test::waitUntil([&] { return quick->loadedEngines() == 0; }, 10000));
+    ASSERT_EQ(slow->loadedEngines(), 1);
+    EXPECT_TRUE(moduleOpen());
+    EXPECT_TRUE(slow->readTSV(page.image).contains(QStringLiteral("module")));
+    EXPECT_TRUE(test::waitUntil([] { return !moduleOpen(); }, 10000));
+    EXPECT_EQ(slow->loadedEngines(), 0);
+}
+
+// The engines are let go while their module closes, or a read or prepare comes just as it
+// closes (the engine has ended, the module not yet) or just after: nothing runs what was closed,
+// nothing waits for ever.
+TEST(TesseractEngines, EndingOrReadingWhileTheModuleClosesIsSafe) {
+    const test::TestPage page =
+        test::renderPage(QSize(500, 90), 28, {PageLine{{"closing"}, 55, 30, false}});
+    enum class Then { letGo, read, prepare };
+    for (const Then then : {Then::letGo, Then::read, Then::prepare}) {
+        for (const bool closed : {false, true}) {
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                SCOPED_TRACE(testing::Message() << int(then) << (closed ? " closed" : " closing"));
+                TesseractEngines::Setup setup = quicklyEnded();
+                setup.keepWarm = std::chrono::milliseconds(20);
+                auto engines = makeTesseractEngines(setup);
+                ASSERT_TRUE(engines->readTSV(page.image).contains(QStringLiteral("closing")));
+                ASSERT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 0; }, 10000));
+                if (closed)
+                    ASSERT_TRUE(test::waitUntil([] { return !moduleOpen(); }, 10000));
+                if (then == Then::read)
+                    EXPECT_TRUE(engines->readTSV(page.image).contains(QStringLiteral("closing")));
+                if (then == Then::prepare) {
+                    engines->prepare(1);
+                    EXPECT_TRUE(
+                        test::waitUntil([&] { return engines->loadedEngines() == 1; }, 20000));
+                }
+                engines.reset();
+            }
+        }
+    }
+    EXPECT_TRUE(test::waitUntil([] { return !moduleOpen(); }, 10000));
+}
+
 TEST(TesseractEngines, LanguagesWithoutDataAreUnavailable) {
     TesseractEngines::Setup setup;
     setup.dataFolder = test::privateRoot();

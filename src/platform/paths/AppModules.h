@@ -7,10 +7,12 @@ namespace zeto::paths {
 
 // Opens one of the application's own modules (`fileName`, e.g. "libzeto-poppler.so") and looks up
 // `symbols`: beside the executable in a build, in ../lib/zetoreader when installed, else at
-// `builtAt`, where this build made it (test programs live in folders of their own). Never closed:
-// what it makes may live as long as the process. False with `error` set when no candidate opens
-// with every symbol.
+// `builtAt`, where this build made it (test programs live in folders of their own). Without
+// `handle` it is never closed: what it makes may live as long as the process; with it, the caller
+// gets the dlopen handle and closes it once nothing made by the module is left. False with `error`
+// set when no candidate opens with every symbol.
 bool openAppModule(const QString& fileName, const QString& builtAt,
-                   std::initializer_list<std::pair<const char*, void**>> symbols, QString& error);
+                   std::initializer_list<std::pair<const char*, void**>> symbols, QString& error,
+                   void** handle = nullptr);
 
 }  // namespace zeto::paths

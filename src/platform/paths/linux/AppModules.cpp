@@ -10,7 +10,8 @@
 namespace zeto::paths {
 
 bool openAppModule(const QString& fileName, const QString& builtAt,
-                   std::initializer_list<std::pair<const char*, void**>> symbols, QString& error) {
+                   std::initializer_list<std::pair<const char*, void**>> symbols, QString& error,
+                   void** handle) {
     QStringList candidates;
     if (QCoreApplication::instance()) {
         const QString folder = QCoreApplication::applicationDirPath();
@@ -22,19 +23,24 @@ bool openAppModule(const QString& fileName, const QString& builtAt,
     for (const QString& path : candidates) {
         if (!QFileInfo(path).isFile())
             continue;
-        void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
+        void* opened = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!opened) {
             error = QString::fromLocal8Bit(dlerror());
             continue;
         }
         bool all = true;
         for (const auto& [name, slot] : symbols) {
-            *slot = dlsym(handle, name);
+            *slot = dlsym(opened, name);
             all = all && *slot;
         }
-        if (all)
+        if (all) {
+            if (handle)
+                *handle = opened;
             return true;
+        }
         for (const auto& symbol : symbols) *symbol.second = nullptr;
+        if (handle)
+            dlclose(opened);
         error = QStringLiteral("%1 lacks its entry points").arg(path);
     }
     if (error.isEmpty())

@@ -1,48 +1,171 @@
 #include "platform/textrecognition/linux/TesseractModule.h"
 
+#include <dlfcn.h>
+#include <link.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/paths/AppModules.h"
 
 namespace zeto {
 namespace {
 
+// A shared object loaded in this process, by its name and load address.
+struct LoadedObject {
+    std::string name;
+    ElfW(Addr) base = 0;
+    bool operator==(const LoadedObject&) const = default;
+};
+
+std::vector<LoadedObject> loadedObjects() {
+    std::vector<LoadedObject> out;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            static_cast<std::vector<LoadedObject>*>(data)->push_back(
+                {info->dlpi_name ? info->dlpi_name : "", info->dlpi_addr});
+            return 0;
+        },
+        &out);
+    return out;
+}
+
+// libtesseract defines unique C++ symbols, which keep it and the libraries it needs loaded after
+// the module is closed; their code and read-only data are never written, so this process can
+// drop its pages of them: they come back from the file cache when a read loads the module
+// again. Writable segments, and the relocated ones made read-only after loading, keep theirs.
+void dropReadOnlyPages(const std::vector<LoadedObject>& objects) {
+    struct Walk {
+        const std::vector<LoadedObject>* objects;
+        long page;
+    } walk{&objects, sysconf(_SC_PAGESIZE)};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            const Walk& walk = *static_cast<Walk*>(data);
+            const LoadedObject self{info->dlpi_name ? info->dlpi_name : "", info->dlpi_addr};
+            if (std::find(walk.objects->begin(), walk.objects->end(), self) == walk.objects->end())
+                return 0;
+            ElfW(Addr) relroFirst = 0, relroEnd = 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& header = info->dlpi_phdr[i];
+                if (header.p_type == PT_GNU_RELRO) {
+                    relroFirst = info->dlpi_addr + header.p_vaddr;
+                    relroEnd = relroFirst + header.p_memsz;
+                }
+                if (header.p_type != PT_DYNAMIC)
+                    continue;
+                // Relocations in its code would have written its read-only pages: keep them all.
+                for (auto* d = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + header.p_vaddr);
+                     d->d_tag != DT_NULL; ++d)
+                    if (d->d_tag == DT_TEXTREL ||
+                        (d->d_tag == DT_FLAGS && (d->d_un.d_val & DF_TEXTREL)))
+                        return 0;
+            }
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W))
+                    continue;
+                const ElfW(Addr) page = ElfW(Addr)(walk.page);
+                // Whole pages of the file's part only: the rest of a last page may be shared with
+                // the next segment.
+                const ElfW(Addr) first = info->dlpi_addr + segment.p_vaddr;
+                const ElfW(Addr) end = first + segment.p_filesz;
+                const ElfW(Addr) alignedFirst = (first + page - 1) / page * page;
+                const ElfW(Addr) alignedEnd = end / page * page;
+                if (alignedEnd <= alignedFirst || (relroEnd > first && relroFirst < end))
+                    continue;
+                madvise(reinterpret_cast<void*>(alignedFirst), alignedEnd - alignedFirst,
+                        MADV_DONTNEED);
+            }
+            return 0;
+        },
+        &walk);
+}
+
+// One opening of the module, closed when the last engines or backend made by it are gone.
 struct Module {
+    Module() = default;
+    Module(const Module&) = delete;
+    Module& operator=(const Module&) = delete;
+    ~Module() {
+        if (!handle)
+            return;
+        // The libraries' own caches and statics go with them; what they freed goes back too.
+        dlclose(handle);
+        dropReadOnlyPages(broughtIn);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        malloc_trim(0);
+#endif
+    }
+
+    void* handle = nullptr;
+    std::vector<LoadedObject> broughtIn;  // loaded by the opening: the module and what it needs
     ZetoTesseractEnginesMaker engines = nullptr;
     ZetoTesseractBackendMaker backend = nullptr;
     QString error;
 };
 
-// Never closed: its engines and their threads may live as long as the process.
-const Module& module() {
-    static const Module loaded = [] {
-        Module out;
-        void* engines = nullptr;
-        void* backend = nullptr;
-        if (paths::openAppModule(
-                QStringLiteral("libzeto-tesseract.so"), QStringLiteral(ZETO_TESSERACT_MODULE_PATH),
-                {{"zetoTesseractEngines", &engines}, {"zetoTesseractBackend", &backend}},
-                out.error)) {
-            out.engines = reinterpret_cast<ZetoTesseractEnginesMaker>(engines);
-            out.backend = reinterpret_cast<ZetoTesseractBackendMaker>(backend);
-        }
-        return out;
-    }();
-    return loaded;
+// The module while anything holds it; opened again when something needs it after that.
+std::shared_ptr<const Module> openModule() {
+    static std::mutex mutex;
+    static std::weak_ptr<const Module> open;
+    std::lock_guard lock(mutex);
+    if (std::shared_ptr<const Module> held = open.lock())
+        return held;
+    auto out = std::make_shared<Module>();
+    const std::vector<LoadedObject> before = loadedObjects();
+    void* engines = nullptr;
+    void* backend = nullptr;
+    if (paths::openAppModule(
+            QStringLiteral("libzeto-tesseract.so"), QStringLiteral(ZETO_TESSERACT_MODULE_PATH),
+            {{"zetoTesseractEngines", &engines}, {"zetoTesseractBackend", &backend}}, out->error,
+            &out->handle)) {
+        out->engines = reinterpret_cast<ZetoTesseractEnginesMaker>(engines);
+        out->backend = reinterpret_cast<ZetoTesseractBackendMaker>(backend);
+        for (LoadedObject& object : loadedObjects())
+            if (std::find(before.begin(), before.end(), object) == before.end())
+                out->broughtIn.push_back(std::move(object));
+    }
+    open = out;
+    return out;
 }
 
-// Made on the first read: making the recogniser at start opens nothing.
+// Made on the first read: making the recogniser at start opens nothing. Each time the engines
+// have all ended (their keep-warm after the last read), a short-lived thread of ours destroys
+// them and lets the module go, so its libraries, their caches and what the engine threads kept
+// are given back; the next read or prepare opens it again.
 class LazyEngines final : public TesseractEngines {
 public:
     explicit LazyEngines(Setup setup) : setup_(std::move(setup)) {}
     ~LazyEngines() override {
-        if (opener_.joinable())
-            opener_.join();
+        std::unique_lock lock(mutex_);
+        quitting_ = true;
+        std::thread opener = std::move(opener_);
+        std::thread closer = std::move(closer_);
+        lock.unlock();
+        if (opener.joinable())
+            opener.join();
+        if (closer.joinable())
+            closer.join();
+        // Engines first: their threads run the module's code.
+        engines_.reset();
+        module_.reset();
     }
 
-    QString readTSV(const QImage& image) override { return engines().readTSV(image); }
-    QList<QRect> layoutWords(const QImage& image) override { return engines().layoutWords(image); }
+    QString readTSV(const QImage& image) override {
+        const InUse use(*this);
+        return use.engines.readTSV(image);
+    }
+    QList<QRect> layoutWords(const QImage& image) override {
+        const InUse use(*this);
+        return use.engines.layoutWords(image);
+    }
     // Opening the module takes some tens of milliseconds: that is done off the caller's thread.
     void prepare(int count) override {
         std::lock_guard lock(mutex_);
@@ -50,14 +173,20 @@ public:
             engines_->prepare(count);
             return;
         }
-        if (opener_.joinable())
+        if (opening_ || quitting_)
             return;
+        if (opener_.joinable())
+            opener_.join();  // done: it cleared opening_ as its last step
+        opening_ = true;
         opener_ = std::thread([this, count] {
+            std::lock_guard lock(mutex_);
             try {
-                engines().prepare(count);
+                if (!quitting_)
+                    engines().prepare(count);
             } catch (const TesseractEnginesUnavailable&) {
                 // The next read says why.
             }
+            opening_ = false;
         });
     }
     int loadedEngines() const override {
@@ -66,26 +195,89 @@ public:
     }
 
 private:
-    TesseractEngines& engines() {
+    // A read in progress: the engines are not closed under it.
+    struct InUse {
+        explicit InUse(LazyEngines& lazy) : lazy(lazy), engines(lazy.use()) {}
+        ~InUse() {
+            std::lock_guard lock(lazy.mutex_);
+            --lazy.users_;
+        }
+        LazyEngines& lazy;
+        TesseractEngines& engines;
+    };
+
+    TesseractEngines& use() {
         std::lock_guard lock(mutex_);
+        TesseractEngines& out = engines();
+        ++users_;
+        return out;
+    }
+
+    // Under the lock.
+    TesseractEngines& engines() {
         if (!engines_) {
-            const Module& loaded = module();
-            if (!loaded.engines)
+            std::shared_ptr<const Module> loaded = openModule();
+            if (!loaded->engines)
                 throw TesseractEnginesUnavailable(
                     QStringLiteral("Text recognition could not be loaded: %1")
-                        .arg(loaded.error)
+                        .arg(loaded->error)
                         .toStdString());
-            engines_.reset(loaded.engines(&setup_));
+            std::function<void()> whenEnded = [this] { lastEngineThreadEnded(); };
+            Setup setup = setup_;  // the maker moves from it; a reopening needs it again
+            engines_.reset(loaded->engines(&setup, &whenEnded));
+            module_ = std::move(loaded);
         }
         return *engines_;
     }
 
+    // On an engine's thread, its last: a closer looks at the engines, unless one is already at it.
+    void lastEngineThreadEnded() {
+        std::lock_guard lock(mutex_);
+        if (quitting_)
+            return;
+        ++endings_;
+        if (closing_)
+            return;
+        if (closer_.joinable())
+            closer_.join();  // done: it cleared closing_ as its last step
+        closing_ = true;
+        closer_ = std::thread([this] { closeEnded(); });
+    }
+
+    // The closer: when nothing has started the engines again since they ended, they are destroyed
+    // and the module let go.
+    void closeEnded() {
+        std::unique_lock lock(mutex_);
+        while (endings_ > 0 && !quitting_) {
+            endings_ = 0;
+            if (users_ > 0 || !engines_ || !engines_->ended())
+                continue;
+            std::unique_ptr<ModuleTesseractEngines> engines = std::move(engines_);
+            std::shared_ptr<const Module> module = std::move(module_);
+            lock.unlock();
+            // Joins the engine threads, which have ended, then closes the module unless the other
+            // engines or the backend still hold it.
+            engines.reset();
+            module.reset();
+            lock.lock();
+        }
+        closing_ = false;
+    }
+
     mutable std::mutex mutex_;
     Setup setup_;
-    std::unique_ptr<TesseractEngines> engines_;
-    std::thread opener_;  // opens the module for the first prepare
+    std::shared_ptr<const Module> module_;  // held while engines_ are
+    std::unique_ptr<ModuleTesseractEngines> engines_;
+    int users_ = 0;    // reads in progress
+    int endings_ = 0;  // times the engines' last thread ended, not yet looked at
+    bool opening_ = false;
+    bool closing_ = false;
+    bool quitting_ = false;
+    std::thread opener_;  // opens the module for a prepare
+    std::thread closer_;
 };
 
+// The on-device backend keeps its engine while it lives, and the module with it.
 class LazyBackend final : public TextRecognizerBackend {
 public:
     QStringList supportedRecognitionLanguages() override {
@@ -98,17 +290,19 @@ public:
 private:
     TextRecognizerBackend& backend() {
         if (!backend_) {
-            const Module& loaded = module();
-            if (!loaded.backend)
+            std::shared_ptr<const Module> loaded = openModule();
+            if (!loaded->backend)
                 throw TextRecognizerBackendError(
                     QStringLiteral("Text recognition could not be loaded: %1")
-                        .arg(loaded.error)
+                        .arg(loaded->error)
                         .toStdString());
-            backend_.reset(loaded.backend());
+            backend_.reset(loaded->backend());
+            module_ = std::move(loaded);
         }
         return *backend_;
     }
 
+    std::shared_ptr<const Module> module_;  // declared first: destroyed after the backend
     std::unique_ptr<TextRecognizerBackend> backend_;
 };
 

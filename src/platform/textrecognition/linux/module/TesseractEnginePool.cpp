@@ -68,11 +68,17 @@ void trimHeap() {
 // A read's images and the engine's page buffers are large blocks. glibc maps such a block on its
 // own and unmaps it when freed, but after the first such free it raises that threshold (up to
 // 32 MB) and serves the next ones from its heaps, where they stay: the process then grew by some
-// MB a read. A fixed threshold keeps them mapped, so each goes back when it is freed.
+// MB a read. A fixed threshold keeps them mapped, so each goes back when it is freed. The same
+// raising had lifted the trim threshold to twice the largest such block (a screen capture's
+// 8 MB made it 16 MB), so the free top of each thread's heap, which malloc_trim leaves alone,
+// was never shrunk: it goes back to its default.
 void keepLargeBlocksMapped() {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 128 * 1024); });
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    });
 #endif
 }
 
@@ -80,9 +86,12 @@ void keepLargeBlocksMapped() {
 // stays in that thread's heap arena: freed there, given back there. Engines that moved between
 // short-lived reading threads spread their growth over every arena those threads had, and the
 // process grew from read to read.
-class LibraryEngines final : public TesseractEngines {
+class LibraryEngines final : public ModuleTesseractEngines {
 public:
-    explicit LibraryEngines(Setup setup) : setup_(std::move(setup)) { keepLargeBlocksMapped(); }
+    LibraryEngines(Setup setup, std::function<void()> whenEnded)
+        : setup_(std::move(setup)), whenEnded_(std::move(whenEnded)) {
+        keepLargeBlocksMapped();
+    }
 
     ~LibraryEngines() override {
         std::unique_lock lock(mutex_);
@@ -125,6 +134,11 @@ public:
     int loadedEngines() const override {
         std::lock_guard lock(mutex_);
         return loaded_;
+    }
+
+    bool ended() const override {
+        std::lock_guard lock(mutex_);
+        return engineThreads_ == 0 && jobs_.empty();
     }
 
 private:
@@ -338,11 +352,19 @@ private:
                 lock.lock();
             }
         }
+        if (engineThreads_ == 0 && jobs_.empty() && !stopping_ && whenEnded_) {
+            // Before this thread counts as ended: a new engine thread started under the caller's
+            // lock joins only threads that no longer need it.
+            lock.unlock();
+            whenEnded_();
+            lock.lock();
+        }
         // Last, under the lock: whoever joins this thread then waits for nothing it needs.
         ended_.insert(std::this_thread::get_id());
     }
 
     const Setup setup_;
+    const std::function<void()> whenEnded_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // a job for an idle engine, or the end
     std::condition_variable done_;  // a job was answered
@@ -366,7 +388,7 @@ private:
 
 }  // namespace zeto
 
-extern "C" ZETO_TESSERACT_MODULE_EXPORT zeto::TesseractEngines* zetoTesseractEngines(
-    zeto::TesseractEngines::Setup* setup) {
-    return new zeto::LibraryEngines(std::move(*setup));
+extern "C" ZETO_TESSERACT_MODULE_EXPORT zeto::ModuleTesseractEngines* zetoTesseractEngines(
+    zeto::TesseractEngines::Setup* setup, std::function<void()>* whenEnded) {
+    return new zeto::LibraryEngines(std::move(*setup), std::move(*whenEnded));
 }

@@ -13,7 +13,8 @@
 // Quit: from SIGTERM (the quit path the tray's Quit takes) to the end of the process, once the
 // application has settled in the tray. Target: at most 0.3 s.
 // Beside the wall times: processor time of all threads up to the first window and over the whole
-// run, and the resident memory when the window appears.
+// run, and the resident memory when the window appears. ZETO_BENCH_APP names another build's
+// zetoreader to measure (a build before a change, against the same bench).
 #include <signal.h>
 
 #include <QCoreApplication>
@@ -83,11 +84,16 @@ struct Launch {
     bool quitPathRan = false;
 };
 
+// The zetoreader measured: this build's, or the one ZETO_BENCH_APP names.
+QString measuredProgram() {
+    return qEnvironmentVariable("ZETO_BENCH_APP", QStringLiteral(ZETO_ZETOREADER));
+}
+
 class Bench {
 public:
     Bench()
-        : profile_(QStringLiteral(ZETO_ZETOREADER),
-                   [](AppSettings& s) { s.uiLanguage = AppLanguage::english; }) {}
+        : profile_(measuredProgram(), [](AppSettings& s) { s.uiLanguage = AppLanguage::english; }) {
+    }
 
     Launch launch(bool ours) {
         Launch out;
@@ -103,8 +109,7 @@ public:
         const double cpuBefore = childrenCpuMilliseconds();
         watch_.reset();
         const Clock::time_point t0 = Clock::now();
-        process.start(ours ? QStringLiteral(ZETO_ZETOREADER) : QStringLiteral(ZETO_HELLO_WINDOW),
-                      {});
+        process.start(ours ? measuredProgram() : QStringLiteral(ZETO_HELLO_WINDOW), {});
         if (!process.waitForStarted(10000))
             return out;
         const qint64 pid = process.processId();
@@ -207,7 +212,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "No X display to watch: run this on the test desktop.\n");
         return 1;
     }
-    std::printf("tray host %s; load %.2f\n", tray.isUp() ? "up" : "missing", loadAverage());
+    std::printf("%s; tray host %s; load %.2f\n", qPrintable(measuredProgram()),
+                tray.isUp() ? "up" : "missing", loadAverage());
     // Unmeasured: the files of both into the page cache.
     bench.launch(true);
     bench.launch(false);

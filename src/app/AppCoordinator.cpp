@@ -47,6 +47,7 @@
 #include "reading/SelectionWordBoxer.h"
 #include "reading/WebSelectionHighlighter.h"
 #include "recognition/RegionSelector.h"
+#include "setup/ReadyHUD.h"
 #include "setup/SetupLauncher.h"
 #include "speech/AudioWarmup.h"
 #include "speech/RoutingTTSEngine.h"
@@ -62,10 +63,10 @@ std::unique_ptr<announce::Announcer> announcerOf(const CoordinatorEnvironment& e
 }  // namespace
 
 AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, QObject* parent)
-    : AppCoordinator(std::move(environment), nullptr, parent) {}
+    : AppCoordinator(std::move(environment), ShownAtLaunch{}, parent) {}
 
-AppCoordinator::AppCoordinator(CoordinatorEnvironment environment,
-                               std::unique_ptr<TrayController> shownTray, QObject* parent)
+AppCoordinator::AppCoordinator(CoordinatorEnvironment environment, ShownAtLaunch shown,
+                               QObject* parent)
     : QObject(parent), environment_(std::move(environment)) {
     if (!environment_.secrets)
         environment_.secrets = std::make_shared<InMemorySecretStore>();
@@ -73,8 +74,8 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment,
     connectivity_ = makeConnectivity();
     settingsStore_ = std::make_unique<SettingsStore>(*environment_.defaults);
     hotkeyManager_ = std::make_unique<HotkeyManager>(std::move(environment_.hotKeys));
-    tray_ = shownTray ? std::move(shownTray)
-                      : std::make_unique<TrayController>(environment_.installTrayIcon);
+    tray_ = shown.tray ? std::move(shown.tray)
+                       : std::make_unique<TrayController>(environment_.installTrayIcon);
     regionSelector_ = std::make_unique<RegionSelector>();
     if (environment_.makeAnnouncer)
         regionSelector_->setAnnouncer(environment_.makeAnnouncer());
@@ -120,6 +121,10 @@ AppCoordinator::AppCoordinator(CoordinatorEnvironment environment,
     selectionWordBoxer_ = std::make_unique<SelectionWordBoxer>(reader);
     // Before anything saves a setting, or every fresh install would count as set up before.
     setup_ = makeSetupLauncher();
+    if (shown.readyCard.card) {
+        launchCardNotice_ = shown.readyCard.withNotice;
+        setup_->adoptReadyCard(std::move(shown.readyCard.card));
+    }
 }
 
 AppCoordinator::~AppCoordinator() {

@@ -67,6 +67,7 @@ class LibraryStore;
 class TrayController;
 class PlaybackController;
 class PlayerVisibility;
+class ReadyHUD;
 class ReadingHistoryRecorder;
 class ReadingHistoryStore;
 class ReadingPaneController;
@@ -100,14 +101,31 @@ public:
         bool operator==(const RegisteredHotkeys&) const = default;
     };
 
+    // The ready card a launch showed before the coordinator existed.
+    struct LaunchReadyCard {
+        std::unique_ptr<ReadyHUD> card;
+        // It carries the one-time usage notice, which counts as shown once the coordinator runs.
+        bool withNotice = false;
+    };
+    // What the launch showed before the rest was built.
+    struct ShownAtLaunch {
+        // The tray icon; none: made here.
+        std::unique_ptr<TrayController> tray;
+        // The ready card; none: `start()` decides the first screen.
+        LaunchReadyCard readyCard;
+    };
+
     explicit AppCoordinator(CoordinatorEnvironment environment, QObject* parent = nullptr);
-    // `shownTray`: the tray icon the launch showed before the rest was built (none: made here).
-    AppCoordinator(CoordinatorEnvironment environment, std::unique_ptr<TrayController> shownTray,
+    AppCoordinator(CoordinatorEnvironment environment, ShownAtLaunch shown,
                    QObject* parent = nullptr);
     ~AppCoordinator() override;
 
     // Once, right after construction: wiring, hot keys, observers, the first screen.
     void start();
+    // The ready card, when it is the first screen `basics` call for (no wizard, no permission
+    // page), shown at once; nothing otherwise. `openSettings` is its Open Settings….
+    static LaunchReadyCard showReadyCardAtLaunch(const LaunchBasics& basics,
+                                                 std::function<void()> openSettings);
     void quit();
     // Saves what the quit saves; runs once, from the application's end.
     void prepareForTermination();
@@ -127,6 +145,7 @@ public:
     void clearRecentDocuments();
     void toggleStar(const QUuid& id);
     void openHomeWindow();
+    void openSettings();
     void showHistorySettings();
     void clearReadingHistory();
     void readGreeting();
@@ -251,7 +270,6 @@ private:
     void wireWebSelectionHighlighter();
 
     // Windows of later subsystems, and the notices that go with them.
-    void openSettings();
     void showMainWindow(const std::optional<QString>& destination);
     void openLibraryWindow();
     void checkForUpdates();
@@ -402,6 +420,8 @@ private:
     std::optional<RegisteredHotkeys> registeredHotkeys_;
     bool didNudgeAccessibility_ = false;
     bool started_ = false;
+    // Whether the launch's ready card carries the usage notice; none: the launch showed none.
+    std::optional<bool> launchCardNotice_;
     bool preparedForTermination_ = false;
 };
 

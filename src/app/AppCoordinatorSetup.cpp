@@ -3,14 +3,55 @@
 #include <QWidget>
 
 #include "app/AppCoordinator.h"
+#include "app/LaunchMode.h"
 #include "foundation/Localization.h"
 #include "platform/permissions/Permissions.h"
 #include "setup/ReadyHUD.h"
 #include "setup/SetupLauncher.h"
+#include "setup/SetupStateStore.h"
 #include "telemetry/TelemetryService.h"
 #include "windows/FloatingPanelHost.h"
 
 namespace zeto {
+
+namespace {
+
+// The four main shortcuts, the one-time usage notice when it is due, and Open Settings….
+void showReadyCard(ReadyHUD& card, const AppSettings& settings, bool withNotice,
+                   std::function<void()> openSettings) {
+    std::optional<QString> notice;
+    if (withNotice)
+        notice = localizedString(QStringLiteral(
+            "ZetoReader sends usage statistics and crash reports, linked to your account when "
+            "you're signed in. They never include what is on your screen, any recognized or "
+            "document text, any image, or any file name or path. You can switch this off at any "
+            "time in Settings ▸ About & privacy."));
+    card.show(settings.fullScreenHotkey.displayString(), settings.regionHotkey.displayString(),
+              settings.translateHotkey.displayString(), settings.pauseHotkey.displayString(),
+              notice, std::move(openSettings));
+}
+
+}  // namespace
+
+AppCoordinator::LaunchReadyCard AppCoordinator::showReadyCardAtLaunch(
+    const LaunchBasics& basics, std::function<void()> openSettings) {
+    if (!basics.defaults || !basics.permissions)
+        return {};
+    // The launch rule the setup launcher applies first; applied again there, it changes nothing.
+    SetupStateStore state(*basics.defaults);
+    applySetupLaunchRule(state, SettingsStore::hasSavedSettings(*basics.defaults));
+    if (state.needsSetup() || !basics.permissions->isScreenRecordingGranted())
+        return {};
+    const AppSettings settings = SettingsStore::load(*basics.defaults);
+    LaunchReadyCard shown;
+    shown.withNotice = TelemetryService::needsDisclosure(*basics.defaults, launchedForDiagnostics(),
+                                                         settings.telemetryEnabled);
+    shown.card = std::make_unique<ReadyHUD>();
+    // Told to assistive technology once the coordinator has set up the desktop's accessibility.
+    shown.card->holdAnnouncement();
+    showReadyCard(*shown.card, settings, shown.withNotice, std::move(openSettings));
+    return shown;
+}
 
 std::unique_ptr<SetupLauncher> AppCoordinator::makeSetupLauncher() {
     SetupEnvironment env;
@@ -32,6 +73,13 @@ std::unique_ptr<SetupLauncher> AppCoordinator::makeSetupLauncher() {
 }
 
 void AppCoordinator::showFirstScreen() {
+    if (launchCardNotice_) {
+        // The launch showed the ready card already, from the same defaults.
+        setup().readyCard().announceHeld();
+        if (*launchCardNotice_)
+            recordTelemetryDisclosureShown();
+        return;
+    }
     if (setup().showAtLaunchIfNeeded())
         return;
     if (!environment_.permissions->isScreenRecordingGranted())
@@ -61,24 +109,13 @@ QRect AppCoordinator::readyCardFrame() const {
 }
 
 void AppCoordinator::showReadyHUD() {
-    TelemetryService& service = telemetry();
-    std::optional<QString> notice;
-    if (service.needsDisclosure())
-        notice = localizedString(QStringLiteral(
-            "ZetoReader sends usage statistics and crash reports, linked to your account when "
-            "you're signed in. They never include what is on your screen, any recognized or "
-            "document text, any image, or any file name or path. You can switch this off at any "
-            "time in Settings ▸ About & privacy."));
-    const AppSettings& settings = settingsStore_->settings();
+    const bool withNotice = telemetry().needsDisclosure();
     QPointer<AppCoordinator> self(this);
-    setup().readyCard().show(settings.fullScreenHotkey.displayString(),
-                             settings.regionHotkey.displayString(),
-                             settings.translateHotkey.displayString(),
-                             settings.pauseHotkey.displayString(), notice, [self] {
-                                 if (self)
-                                     self->openSettings();
-                             });
-    if (notice)
+    showReadyCard(setup().readyCard(), settingsStore_->settings(), withNotice, [self] {
+        if (self)
+            self->openSettings();
+    });
+    if (withNotice)
         recordTelemetryDisclosureShown();
 }
 

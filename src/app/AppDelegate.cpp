@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "app/AppCoordinator.h"
@@ -11,13 +13,17 @@
 #include "foundation/BundledFonts.h"
 #include "platform/log/Log.h"
 #include "platform/process/ApplicationTermination.h"
+#include "platform/speech/SpeechSynthesizer.h"
 #include "player/TrayController.h"
+#include "setup/ReadyHUD.h"
 #include "speech/VoiceInfo.h"
 
 namespace zeto {
 
-AppDelegate::AppDelegate(EnvironmentMaker makeEnvironment, QObject* parent)
-    : QObject(parent), makeEnvironment_(std::move(makeEnvironment)) {
+AppDelegate::AppDelegate(EnvironmentMaker makeEnvironment, BasicsMaker makeBasics, QObject* parent)
+    : QObject(parent),
+      makeEnvironment_(std::move(makeEnvironment)),
+      makeBasics_(std::move(makeBasics)) {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             &AppDelegate::applicationWillTerminate);
 }
@@ -35,19 +41,28 @@ void hop(const char* name) {
 
 void AppDelegate::applicationDidFinishLaunching() {
     hop("launching");
+    // The settings' default voices wait for the synthesiser's list: it starts meanwhile.
+    prepareSpeechVoices();
+    // The font database, which the ready card's first layout waits for, fills meanwhile (its
+    // functions lock it, so the card's layout waits only for what is left).
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     installDefaultVoiceProvider(
         [](const QString& locale) { return VoiceInfo::defaultVoiceID(locale); });
     textstyle::installApplicationFont();
     ZRAppearance::shared().followSystem();
     hop("appearance");
-    // The icon first, sent to the tray host at once; the coordinator and the rest are built on
-    // the next turn of the event loop, or sooner by whatever needs them.
-    tray_ = std::make_unique<TrayController>(true);
+    // The icon first, sent to the tray host at once, then the ready card, then the icon's menu,
+    // all before the event loop runs; the coordinator and the rest are built on the next turn of
+    // the event loop, or sooner by whatever needs them.
+    tray_ = std::make_unique<TrayController>(true, TrayController::MenuBuild::byCaller);
     tray_->onMenuWillOpen = [this] {
         finishLaunching();
         if (coordinator_ && coordinator_->tray().onMenuWillOpen)
             coordinator_->tray().onMenuWillOpen();
     };
+    hop("tray icon shown");
+    showReadyCard();
+    tray_->buildMenu();
     hop("tray shown");
     tray_->whenIconDrawn(
         [this] {
@@ -57,19 +72,36 @@ void AppDelegate::applicationDidFinishLaunching() {
         kIconDrawnLimitMs);
 }
 
+void AppDelegate::showReadyCard() {
+    if (makeBasics_)
+        basics_ = makeBasics_();
+    AppCoordinator::LaunchReadyCard shown = AppCoordinator::showReadyCardAtLaunch(basics_, [this] {
+        finishLaunching();
+        if (coordinator_)
+            coordinator_->openSettings();
+    });
+    if (!shown.card)
+        return;
+    readyCard_ = std::move(shown.card);
+    readyCardNotice_ = shown.withNotice;
+    hop("ready card shown");
+}
+
 void AppDelegate::finishLaunching() {
     if (launched_ || quitAsked_)
         return;
     launched_ = true;
     installMainMenu(std::nullopt);
-    CoordinatorEnvironment environment = makeEnvironment_();
+    CoordinatorEnvironment environment = makeEnvironment_(std::move(basics_));
     hop("environment");
     // The menu's refresh is the coordinator's from now on.
     tray_->onMenuWillOpen = nullptr;
     // An environment without an icon: the one shown goes (later: this may run from its menu).
     if (!environment.installTrayIcon)
         tray_.release()->deleteLater();
-    coordinator_ = std::make_unique<AppCoordinator>(std::move(environment), std::move(tray_));
+    coordinator_ = std::make_unique<AppCoordinator>(
+        std::move(environment),
+        AppCoordinator::ShownAtLaunch{std::move(tray_), {std::move(readyCard_), readyCardNotice_}});
     hop("coordinator made");
     coordinator_->start();
     hop("coordinator started");

@@ -18,13 +18,18 @@
 
 namespace zeto {
 
-CoordinatorEnvironment makeDesktopEnvironment() {
+LaunchBasics makeDesktopLaunchBasics() {
+    return LaunchBasics{makeStandardDefaults(), permissions::makeDesktopPermissions()};
+}
+
+CoordinatorEnvironment makeDesktopEnvironment(LaunchBasics basics) {
     CoordinatorEnvironment environment;
-    environment.defaults = makeStandardDefaults();
+    environment.defaults = basics.defaults ? std::move(basics.defaults) : makeStandardDefaults();
     environment.settingsSetAsideCopy = standardDefaultsSetAsideCopy();
     environment.hotKeys = hotkeys::makeX11GlobalHotKeys();
     environment.installTrayIcon = true;
-    environment.permissions = permissions::makeDesktopPermissions();
+    environment.permissions =
+        basics.permissions ? std::move(basics.permissions) : permissions::makeDesktopPermissions();
     environment.accessibility = accessibility::makeDesktopAccessibilityBus();
     auto desktop = std::make_shared<x11::XcbDesktop>();
     environment.clipboard = desktop;

@@ -93,8 +93,19 @@ struct CoordinatorEnvironment {
     QString settingsSetAsideCopy;
 };
 
-// The desktop of this session: X11 through xcb, the accessibility bus, the session bus.
-CoordinatorEnvironment makeDesktopEnvironment();
+// What the first screen is decided from, made before the rest of the environment so that the
+// ready card can be shown before the coordinator exists: the user defaults and the permissions.
+struct LaunchBasics {
+    std::shared_ptr<Defaults> defaults;
+    std::shared_ptr<permissions::Permissions> permissions;
+};
+
+// The session's own: its standard defaults and the desktop's permissions.
+LaunchBasics makeDesktopLaunchBasics();
+
+// The desktop of this session: X11 through xcb, the accessibility bus, the session bus; with
+// the defaults and permissions of `basics` where it has them.
+CoordinatorEnvironment makeDesktopEnvironment(LaunchBasics basics = {});
 
 // Its `abandonRunningWork`: every import and outside program ends at its next step, for the rest
 // of the process.

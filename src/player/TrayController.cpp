@@ -188,6 +188,9 @@ void applyHotkeyEquivalent(const Hotkey& hotkey, QAction* item) {
 }
 
 TrayController::TrayController(bool installTrayIcon, QObject* parent)
+    : TrayController(installTrayIcon, MenuBuild::now, parent) {}
+
+TrayController::TrayController(bool installTrayIcon, MenuBuild menuBuild, QObject* parent)
     : QObject(parent),
       pauseItem(keptItem(QStringLiteral("Pause"), this)),
       stopItem(keptItem(QStringLiteral("Stop Reading"), this)),
@@ -218,12 +221,16 @@ TrayController::TrayController(bool installTrayIcon, QObject* parent)
         trayIcon_->show();
         x11::flushApplicationDisplay();
     }
-    buildMenu();
+    if (menuBuild == MenuBuild::now)
+        buildMenu();
 }
 
 TrayController::~TrayController() = default;
 
 void TrayController::buildMenu() {
+    if (menuBuilt_)
+        return;
+    menuBuilt_ = true;
     QMenu* m = menu_.get();
     const auto call = [this](std::function<void()> TrayController::*closure) {
         return [this, closure] {

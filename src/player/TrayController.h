@@ -43,8 +43,16 @@ private:
 class TrayController : public QObject {
     Q_OBJECT
 public:
+    // When the menu is built: in the constructor, or by the caller's `buildMenu()` (the launch
+    // shows its first card between the icon and the menu), before the event loop runs again.
+    enum class MenuBuild { now, byCaller };
+
     explicit TrayController(bool installTrayIcon, QObject* parent = nullptr);
+    TrayController(bool installTrayIcon, MenuBuild menuBuild, QObject* parent = nullptr);
     ~TrayController() override;
+
+    // Once; the constructor's own unless it was asked to leave it to the caller.
+    void buildMenu();
 
     std::function<void()> onReadFullScreen, onReadRegion, onTranslateRegion, onReadSelection,
         onOpenDocument, onClearRecentDocuments, onExportAudio, onOpenLibrary, onOpenMainWindow,
@@ -96,10 +104,10 @@ public:
     static void setUsbDeviceRoot(const QString& root);
 
 private:
-    void buildMenu();
     void refreshItemText(QAction* item);
 
     std::unique_ptr<QMenu> menu_;
+    bool menuBuilt_ = false;
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
     AlternatesMenu* recentMenu_ = nullptr;
     QPointer<QAction> starMenuItem_;

@@ -1,9 +1,11 @@
 #include "setup/ReadyHUD.h"
 
 #include <QScreen>
+#include <utility>
 
 #include "foundation/Localization.h"
 #include "platform/announce/ScreenReader.h"
+#include "platform/x11/DisplayProbe.h"
 #include "setup/ReadyCardView.h"
 #include "windows/FloatingPanelHost.h"
 #include "windows/ScreenFrames.h"
@@ -53,8 +55,13 @@ void ReadyHUD::show(const QString& fullScreen, const QString& region, const QStr
     host_->fit();
     place();
     host_->show();
-    announcer_->announce(notice ? title + QStringLiteral(". ") + *notice : title,
-                         announce::Priority::high);
+    // On the screen before the announcement and the screen reader's answer.
+    x11::flushApplicationDisplay();
+    const QString announcement = notice ? title + QStringLiteral(". ") + *notice : title;
+    if (holdsAnnouncement_)
+        heldAnnouncement_ = announcement;
+    else
+        announcer_->announce(announcement, announce::Priority::high);
     if (!isScreenReaderRunning_()) {
         dismiss_ = std::make_unique<QTimer>();
         dismiss_->setSingleShot(true);
@@ -64,6 +71,13 @@ void ReadyHUD::show(const QString& fullScreen, const QString& region, const QStr
         });
         dismiss_->start(kAutoHideMs);
     }
+}
+
+void ReadyHUD::announceHeld() {
+    holdsAnnouncement_ = false;
+    if (const std::optional<QString> held = std::exchange(heldAnnouncement_, std::nullopt);
+        held && host_)
+        announcer_->announce(*held, announce::Priority::high);
 }
 
 void ReadyHUD::place() {

@@ -29,6 +29,11 @@ public:
               const QString& pause, const std::optional<QString>& notice,
               std::function<void()> settingsHandler);
     void hide();
+    // A card shown before the desktop's accessibility is set up keeps its announcement until
+    // `announceHeld()` (asking Qt's accessibility that early changes what the bus answers later).
+    void holdAnnouncement() { holdsAnnouncement_ = true; }
+    // The held announcement, if the card is still shown; later cards announce themselves.
+    void announceHeld();
 
     FloatingPanelHost* host() const { return host_.get(); }
     bool hasPendingHide() const { return dismiss_ != nullptr; }
@@ -42,6 +47,8 @@ private:
     std::function<void()> settingsHandler_;
     std::unique_ptr<announce::Announcer> announcer_;
     std::function<bool()> isScreenReaderRunning_;
+    bool holdsAnnouncement_ = false;
+    std::optional<QString> heldAnnouncement_;
 };
 
 }  // namespace zeto

@@ -24,6 +24,10 @@ ReadyHUD& SetupLauncher::readyCard() {
     return *readyCard_;
 }
 
+void SetupLauncher::adoptReadyCard(std::unique_ptr<ReadyHUD> card) {
+    readyCard_ = std::move(card);
+}
+
 void SetupLauncher::show(bool canCancel) {
     if (!window_) {
         const bool firstRun = !state_.state().completedVersion;

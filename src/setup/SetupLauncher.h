@@ -27,6 +27,8 @@ public:
     // The wizard while its window exists.
     SetupWindowController* window() const { return window_.get(); }
     ReadyHUD& readyCard();
+    // A ready card shown before this launcher existed becomes its card.
+    void adoptReadyCard(std::unique_ptr<ReadyHUD> card);
 
     // Setup was never completed, or a step waits to be resumed.
     bool needsSetup() const { return state_.needsSetup(); }

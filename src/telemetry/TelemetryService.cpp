@@ -77,7 +77,12 @@ bool TelemetryService::mayUpload() const {
 }
 
 bool TelemetryService::needsDisclosure() const {
-    return mayCollect() && !disclosureShown();
+    return needsDisclosure(*defaults_, isDiagnosticMode_, isEnabled_());
+}
+
+bool TelemetryService::needsDisclosure(const Defaults& defaults, bool isDiagnosticMode,
+                                       bool isEnabled) {
+    return !isDiagnosticMode && isEnabled && !defaults.boolean(disclosureShownKey());
 }
 
 void TelemetryService::markDisclosureShown() {

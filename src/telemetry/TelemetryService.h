@@ -76,6 +76,8 @@ public:
     bool mayCollect() const;       // not diagnostic and switched on
     bool mayUpload() const;        // and the disclosure was shown
     bool needsDisclosure() const;  // may collect, disclosure not yet shown
+    // The same, before a service exists: from the defaults, the launch and the setting.
+    static bool needsDisclosure(const Defaults& defaults, bool isDiagnosticMode, bool isEnabled);
     // Stores that the disclosure was shown (once) and flushes.
     void markDisclosureShown();
 

@@ -140,9 +140,8 @@ struct Rig {
     struct Doubles {};
     explicit Rig(Doubles) {}
 
-    // The desktop's doubles, once per rig, the settings and files saved as `launch` says.
-    CoordinatorEnvironment environment(const std::function<void(AppSettings&)>& settings = {},
-                                       Launch launch = {}) {
+    // The settings and the setup state saved as `launch` says, and the permissions it gives.
+    void seed(const std::function<void(AppSettings&)>& settings, const Launch& launch) {
         // Where the tray images are: Resources/MenuBar of the build.
         QDir::setCurrent(QStringLiteral(ZETO_BINARY_DIR));
         AppSettings initial = AppSettings::defaults();
@@ -156,6 +155,20 @@ struct Rig {
             state.saveResumeStep(*launch.resumeStep);
         }
         permissions->screenRecording = launch.screenRecording;
+    }
+
+    // What a launch decides its first screen from, over these doubles, seeded as `environment`
+    // seeds them (which it does again, to the same values).
+    LaunchBasics launchBasics(const std::function<void(AppSettings&)>& settings = {},
+                              const Launch& launch = {}) {
+        seed(settings, launch);
+        return LaunchBasics{defaults, permissions};
+    }
+
+    // The desktop's doubles, once per rig, the settings and files saved as `launch` says.
+    CoordinatorEnvironment environment(const std::function<void(AppSettings&)>& settings = {},
+                                       Launch launch = {}) {
+        seed(settings, launch);
         CoordinatorEnvironment environment;
         environment.defaults = defaults;
         environment.network = launch.network;

@@ -60,6 +60,9 @@ public:
 
 // The installed on-device voices, in the synthesiser's own order.
 QList<SpeechVoice> installedSpeechVoices();
+// Starts the synthesiser and the listing of its voices on the synthesis thread, without waiting:
+// `installedSpeechVoices` then waits only for what is left of it.
+void prepareSpeechVoices();
 std::optional<SpeechVoice> speechVoiceWithIdentifier(const QString& identifier);
 // The voice for a language tag ("he-IL", "en-US"): an exact tag first, then the tag's language.
 std::optional<SpeechVoice> speechVoiceForLanguage(const QString& tag);

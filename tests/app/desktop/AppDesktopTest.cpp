@@ -371,6 +371,16 @@ TEST(AppDesktop, AToastKeepsItsMessageOnOneLineAndItsCornersRound) {
         };
         std::optional<QRect> card;
         ASSERT_TRUE(waitUntil([&] { return (card = readyCard()).has_value(); }, 10000));
+        QImage cardShot;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                cardShot = screenshot();
+                return cardShot.pixelColor(card->center()) != desktop;
+            },
+            10000))
+            << "the ready card is not drawn";
+        keepShot(cardShot.copy(card->adjusted(-20, -20, 20, 20)),
+                 language == AppLanguage::hebrew ? "/ready-card-he.png" : "/ready-card-en.png");
         const int dismissX =
             language == AppLanguage::hebrew ? card->left() + 24 + 30 : card->right() - 24 - 30;
         xdotool({"mousemove", QString::number(dismissX), QString::number(card->bottom() - 24 - 15),

@@ -490,6 +490,10 @@ QList<SpeechVoice> installedSpeechVoices() {
     return EspeakWorker::shared().voices();
 }
 
+void prepareSpeechVoices() {
+    EspeakWorker::shared();
+}
+
 std::optional<SpeechVoice> speechVoiceWithIdentifier(const QString& identifier) {
     for (const SpeechVoice& voice : installedSpeechVoices()) {
         if (voice.identifier == identifier)

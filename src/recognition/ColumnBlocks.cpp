@@ -110,10 +110,15 @@ QList<QRect> bandTiles(const InkMap& map, const RowRange& band, int count, doubl
         return {whole};
     std::sort(lineHeights.begin(), lineHeights.end());
     const int gap = std::max(1, int(std::lround(gapOfLine * lineHeights[lineHeights.size() / 2])));
+    return tilesAtGaps(map, whole, count, gap);
+}
+
+QList<QRect> tilesAtGaps(const InkMap& map, const QRect& rect, int count, int minGap) {
     QList<QRect> tiles;
-    for (const RowRange& span : stripRanges(
-             map.width, planStripCuts(map.width, columnInkWithin(map, whole), count, {}, gap)))
-        tiles.append(QRect(span.lower, whole.top(), span.size(), whole.height()));
+    for (const RowRange& span :
+         stripRanges(rect.width(), planStripCuts(rect.width(), columnInkWithin(map, rect), count,
+                                                 {}, std::max(1, minGap))))
+        tiles.append(QRect(rect.x() + span.lower, rect.top(), span.size(), rect.height()));
     return tiles;
 }
 

@@ -41,4 +41,8 @@ QRect leadingWords(const InkMap& map, const QRect& rect, int width, int minGap);
 // side. The whole band when it has no such run.
 QList<QRect> bandTiles(const InkMap& map, const RowRange& band, int count, double gapOfLine);
 
+// `rect` cut at its blank column runs at least `minGap` wide into at most `count` tiles of about
+// equal ink, each as tall as `rect`; the whole of `rect` when it has no such run.
+QList<QRect> tilesAtGaps(const InkMap& map, const QRect& rect, int count, int minGap);
+
 }  // namespace zeto

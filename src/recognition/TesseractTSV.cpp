@@ -122,20 +122,33 @@ QString mergePieceTSV(const QList<PieceTSV>& parts) {
     bool headerSeen = false;
     // The numbers of the last line written: a piece that goes on from it continues its paragraph.
     QString lastBlock, lastParagraph;
-    qint64 lastLine = 0;
+    qint64 lastLine = 0, lastWord = 0;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const PieceTSV& part = parts[i];
         std::optional<std::pair<QString, QString>> first;  // the piece's first paragraph
         const bool goesOn = part.continuesPrevious && !lastBlock.isEmpty();
+        const bool sameLine = part.onPreviousLine && !lastBlock.isEmpty();
         const QString onBlock = lastBlock, onParagraph = lastParagraph;
-        const qint64 onLine = lastLine;
+        const qint64 onLine = lastLine, onWord = lastWord;
         for (const QString& row : rows(part.tsv)) {
             QStringList f = row.split(QLatin1Char('\t'));
             const std::optional<qint64> block =
                 f.size() >= kFields ? integerField(f[2]) : std::nullopt;
             const std::optional<qint64> top =
                 f.size() >= kFields ? integerField(f[7]) : std::nullopt;
-            if (block && top) {
+            if (block && top && sameLine) {
+                if (f[0] != QLatin1String("5"))
+                    continue;
+                f[2] = onBlock;
+                f[3] = onParagraph;
+                f[4] = QString::number(onLine);
+                f[5] = QString::number(onWord + integerField(f[5]).value_or(0));
+                lastWord = integerField(f[5]).value_or(lastWord);
+                f[7] = QString::number(*top + part.originRow);
+                if (const std::optional<qint64> left = integerField(f[6]))
+                    f[6] = QString::number(*left + part.originColumn);
+                out.append(f.join(QLatin1Char('\t')));
+            } else if (block && top) {
                 const std::optional<qint64> line = integerField(f[4]);
                 const bool inParagraph = f[0] != QLatin1String("1") && f[0] != QLatin1String("2");
                 if (inParagraph && !first)
@@ -151,6 +164,7 @@ QString mergePieceTSV(const QList<PieceTSV>& parts) {
                     lastBlock = f[2];
                     lastParagraph = f[3];
                     lastLine = integerField(f[4]).value_or(0);
+                    lastWord = f[0] == QLatin1String("5") ? integerField(f[5]).value_or(0) : 0;
                 }
                 f[7] = QString::number(*top + part.originRow);
                 if (part.originColumn != 0)

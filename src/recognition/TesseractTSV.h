@@ -24,12 +24,15 @@ QString mergeStripTSV(const QList<StripTSV>& parts);
 
 // Like mergeStripTSV for pieces that also start at a column: their left edges move too.
 // A piece that `continuesPrevious` was cut from the one before it at an ordinary gap between
-// lines: its first paragraph's lines are taken as lines of that one's last paragraph.
+// lines: its first paragraph's lines are taken as lines of that one's last paragraph. A piece
+// `onPreviousLine` was cut from the line before it at a gap between words: its words are taken
+// as that line's next words, and its own block, paragraph and line rows are left out.
 struct PieceTSV {
     QString tsv;
     int originRow = 0;
     int originColumn = 0;
     bool continuesPrevious = false;
+    bool onPreviousLine = false;
 };
 QString mergePieceTSV(const QList<PieceTSV>& parts);
 

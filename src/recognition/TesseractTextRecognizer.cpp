@@ -95,6 +95,9 @@ constexpr int kPiecesPerRead = 3;
 // words were taken in that language: Hebrew words of a window came back as "WON" and "IT".)
 constexpr int kBlankBandGlyphs = 1;
 
+// A line is cut between its words into pieces at least this many glyph heights wide.
+constexpr int kMinLinePieceGlyphs = 16;
+
 // A length of the capture in the pixels of the page upscaled by `scale`, as the upscale rounds.
 int scaledLength(int length, double scale) {
     return scale > 1.01 ? int(std::lround(length * scale)) : length;
@@ -421,6 +424,70 @@ int ruleLengthFor(int height) {
     return height > 287 ? height / 6 : 48;
 }
 
+// One piece of a small capture read side by side with the others, and the line (the strip
+// between blank rows) it was cut from, as it would be read whole.
+struct SmallPiece {
+    QRect read;
+    int line = 0;
+    QRect lineRead, lineInked;
+};
+
+// The capture cut at blank rows into strips of about equal ink, as many as `reads`; while
+// fewer, the line with the most ink for each piece is cut once more at a gap between its words,
+// so that a region of a line or two still keeps every engine busy, but never into pieces
+// narrower than `minWidth`: a few words read apart lose the line they stand in. Each piece is
+// its ink and `margin` of paper, and ends at the centre of a gap it was cut at.
+QList<SmallPiece> planSmallCapture(const InkMap& ink, int reads, int minBlankRun, int margin,
+                                   int minWidth) {
+    struct Strip {
+        QRect band, read, inked;
+        qint64 ink = 0;
+        bool oneLine = false;
+        int shares = 1;
+    };
+    QList<Strip> strips;
+    for (const RowRange& r :
+         stripRanges(ink.height, planStripCuts(ink.height, ink.rowInk, reads, {}, minBlankRun))) {
+        const QRect band(0, r.lower, ink.width, r.size());
+        const QRect read = inkBounds(ink, band, margin);
+        if (read.isEmpty())
+            continue;
+        const QRect inked = inkBounds(ink, band, 0);
+        const QList<int> rows = rowInkWithin(ink, inked);
+        const qint64 sum = std::accumulate(rows.begin(), rows.end(), qint64(0));
+        strips.append({band, read, inked, sum,
+                       blankRunCentres(rows, 0, int(rows.size()), minBlankRun).isEmpty()});
+    }
+    for (qsizetype pieces = strips.size(); pieces < reads; ++pieces) {
+        Strip* most = nullptr;
+        for (Strip& strip : strips)
+            if (strip.oneLine && strip.inked.width() >= (strip.shares + 1) * minWidth &&
+                (!most || strip.ink * most->shares > most->ink * strip.shares))
+                most = &strip;
+        if (!most)
+            break;
+        ++most->shares;
+    }
+    QList<SmallPiece> pieces;
+    for (int i = 0; i < strips.size(); ++i) {
+        const Strip& strip = strips[i];
+        const QList<QRect> tiles = strip.shares > 1
+                                       ? tilesAtGaps(ink, strip.inked, strip.shares, minBlankRun)
+                                       : QList<QRect>{strip.inked};
+        if (tiles.size() < 2) {
+            pieces.append({strip.read, i, strip.read, strip.inked});
+            continue;
+        }
+        for (qsizetype t = 0; t < tiles.size(); ++t) {
+            const int left = t == 0 ? strip.read.left() : tiles[t].left();
+            const int right = t + 1 == tiles.size() ? strip.read.right() : tiles[t].right();
+            const QRect column(left, strip.band.y(), right - left + 1, strip.band.height());
+            pieces.append({inkBounds(ink, column, margin), i, strip.read, strip.inked});
+        }
+    }
+    return pieces;
+}
+
 // A capture with lines that a gutter parts (windows side by side, a page's columns): one pass
 // would join them across it.
 bool partedByGutters(const QImage& image) {
@@ -471,11 +538,15 @@ bool hasHebrewLetter(const QString& text) {
                        [](QChar c) { return c.unicode() >= 0x05D0 && c.unicode() <= 0x05EA; });
 }
 
+bool hasLatinLetterOrDigit(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.isDigit() || (c.isLetter() && c.unicode() < 0x0590);
+    });
+}
+
 // Hebrew letters and the marks around them, with no Latin letter or digit.
 bool isHebrewWord(const QString& text) {
-    return hasHebrewLetter(text) && std::none_of(text.begin(), text.end(), [](QChar c) {
-               return c.isDigit() || (c.isLetter() && c.unicode() < 0x0590);
-           });
+    return hasHebrewLetter(text) && !hasLatinLetterOrDigit(text);
 }
 
 struct TSVWord {
@@ -668,39 +739,100 @@ std::optional<TesseractTextRecognizer::Page> TesseractTextRecognizer::readOnePas
     // Lines apart read side by side; the lines of a paragraph cut apart stay its lines.
     const std::optional<InkMap> ink =
         OCRImagePreprocessor::inkProfile(image, ruleLengthFor(image.height()));
+    if (!ink)
+        return Page{whole(), page.width, page.height};
     const int reads = std::min(smallCapturePieces, parallelReads());
-    const QList<int> cuts =
-        ink ? planStripCuts(image.height(), ink->rowInk, reads, {}, std::max(2, rounded(*g * 0.25)))
-            : QList<int>{};
+    const int minBlankRun = std::max(2, rounded(*g * 0.25));
     const int margin = std::max(3, rounded(*g));
-    QList<QRect> rects, inked;
-    for (const RowRange& strip : stripRanges(image.height(), cuts)) {
-        const QRect band(0, strip.lower, image.width(), strip.size());
-        const QRect read = ink ? inkBounds(*ink, band, margin) : QRect();
-        if (!read.isEmpty()) {
-            rects << read;
-            inked << inkBounds(*ink, band, 0);
-        }
-    }
-    if (rects.size() < 2)
+    const QList<SmallPiece> pieces =
+        planSmallCapture(*ink, reads, minBlankRun, margin, rounded(*g * kMinLinePieceGlyphs));
+    if (pieces.size() < 2)
         return Page{whole(), page.width, page.height};
     const int pad = scaledLength(margin, scale);
-    QStringList tsvs;
-    try {
-        tsvs = runTesseractInParallel(pieceImages(capture, image, rects, scale, pad));
-    } catch (...) {
-        qCCritical(log::ocr()).noquote()
-            << QStringLiteral("A piece failed (%1); re-reading the capture in one pass.")
-                   .arg(describe(std::current_exception()));
+    const auto readAll = [&](const QList<QRect>& rects) {
+        try {
+            return std::optional<QStringList>(
+                runTesseractInParallel(pieceImages(capture, image, rects, scale, pad)));
+        } catch (...) {
+            qCCritical(log::ocr()).noquote()
+                << QStringLiteral("A piece failed (%1); re-reading the capture in one pass.")
+                       .arg(describe(std::current_exception()));
+            return std::optional<QStringList>();
+        }
+    };
+    QList<QRect> rects;
+    for (const SmallPiece& piece : pieces) rects << piece.read;
+    const std::optional<QStringList> tsvs = readAll(rects);
+    if (!tsvs)
         return Page{whole(), page.width, page.height};
+    // The words of a line cut at its word gaps come back in the line's order: left to right in
+    // English, right to left in Hebrew. A line whose pieces hold both scripts, or a piece read
+    // as more than one line, is read again whole: the order of its runs needs the whole line.
+    struct LineRead {
+        QRect read, inked;
+        QList<int> pieces;  // in reading order
+    };
+    QList<LineRead> lines;
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (lines.isEmpty() || pieces[i].line != pieces[i - 1].line)
+            lines.append({pieces[i].lineRead, pieces[i].lineInked, {}});
+        lines.last().pieces << i;
     }
-    qCDebug(log::ocr()) << "Read in" << rects.size() << "pieces side by side";
+    QList<int> again;
+    for (int l = 0; l < lines.size(); ++l) {
+        LineRead& line = lines[l];
+        if (line.pieces.size() < 2)
+            continue;
+        bool hebrew = false, other = false, oneLine = true;
+        for (int i : line.pieces) {
+            QSet<QString> keys;
+            for (const TSVWord& w : wordsOf(tsvs->at(i).split(QLatin1Char('\n')))) {
+                keys.insert(w.line);
+                hebrew = hebrew || hasHebrewLetter(w.text);
+                other = other || hasLatinLetterOrDigit(w.text);
+            }
+            oneLine = oneLine && keys.size() <= 1;
+        }
+        if (!oneLine || (hebrew && other))
+            again << l;
+        else if (hebrew)
+            std::reverse(line.pieces.begin(), line.pieces.end());
+    }
+    QStringList rereads;
+    if (!again.isEmpty()) {
+        QList<QRect> wholeLines;
+        for (int l : again) wholeLines << lines[l].read;
+        qCDebug(log::ocr()) << "Reading" << again.size() << "lines again whole";
+        const std::optional<QStringList> read = readAll(wholeLines);
+        if (!read)
+            return Page{whole(), page.width, page.height};
+        rereads = *read;
+    }
+    qCDebug(log::ocr()) << "Read in" << pieces.size() << "pieces side by side";
+    const auto at = [&](const QRect& rect) {
+        return std::pair{scaledLength(rect.y(), scale) - pad, scaledLength(rect.x(), scale) - pad};
+    };
     QList<PieceTSV> parts;
-    for (qsizetype i = 0; i < rects.size(); ++i)
-        parts.append({tsvs[i], scaledLength(rects[i].y(), scale) - pad,
-                      scaledLength(rects[i].x(), scale) - pad,
-                      i > 0 && inked[i].top() - inked[i - 1].bottom() - 1 <
-                                   std::max(rounded(*g) * kBlankBandGlyphs, 2)});
+    for (int l = 0; l < lines.size(); ++l) {
+        const bool goesOn = l > 0 && lines[l].inked.top() - lines[l - 1].inked.bottom() - 1 <
+                                         std::max(rounded(*g) * kBlankBandGlyphs, 2);
+        if (const qsizetype k = again.indexOf(l); k >= 0) {
+            const auto [row, column] = at(lines[l].read);
+            parts.append({rereads[k], row, column, goesOn});
+            continue;
+        }
+        // A piece of a cut line without words neither goes on from the line above nor starts
+        // the line.
+        const bool cut = lines[l].pieces.size() > 1;
+        bool first = true;
+        for (int i : lines[l].pieces) {
+            if (cut && wordsOf(tsvs->at(i).split(QLatin1Char('\n'))).isEmpty())
+                continue;
+            const auto [row, column] = at(pieces[i].read);
+            parts.append({tsvs->at(i), row, column, first && goesOn, !first});
+            first = false;
+        }
+    }
     return Page{mergePieceTSV(parts), page.width, page.height};
 }
 

@@ -101,9 +101,10 @@ public:
     static constexpr qint64 largeCaptureMinPixels = 1500000;
     static constexpr int sampleBandCount = 3;
     // A small capture (a region the user chose) is read in at most this many pieces side by side,
-    // cut between its lines; as many engines are loaded while the user chooses it. Each holds its
-    // languages: more would cost more memory than the few lines of a region gain from them.
-    static constexpr int smallCapturePieces = 2;
+    // cut between its lines and, when it has fewer lines, between the words of its longest;
+    // as many engines are loaded while the user chooses it. Each holds its languages: more would
+    // cost more memory than the few lines of a region gain from them.
+    static constexpr int smallCapturePieces = 3;
     static constexpr double sampleBandHeightFraction = 0.12;
 
 private:

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -357,6 +358,56 @@ TEST(RealTesseract, AWrappedParagraphComesBackAsOneParagraph) {
         for (const QString& word : words) found += gotWords.contains(word);
         EXPECT_GE(found, words.size() - 3) << got[0].toStdString();
         EXPECT_EQ(got[1], next.first());
+    }
+}
+
+// A region of one long line, or of a long line over a short one, is read in pieces cut between
+// its words; each line comes back whole, its words in their order and their boxes where they
+// were drawn, in English, in Hebrew, and in a Hebrew line with English words.
+TEST(RealTesseract, ARegionsLongLinesComeBackWholeInOrderWithTheirBoxes) {
+    const struct {
+        const char* name;
+        QList<QStringList> lines;
+        bool rightToLeft;
+    } cases[] = {
+        {"English", {test::wordsFrom(test::englishVocabulary(), 0, 18)}, false},
+        {"English, two lines",
+         {test::wordsFrom(test::englishVocabulary(), 3, 18),
+          test::wordsFrom(test::englishVocabulary(), 30, 9)},
+         false},
+        {"Hebrew", {test::wordsFrom(test::hebrewVocabulary(), 0, 18)}, true},
+        {"Hebrew, two lines",
+         {test::wordsFrom(test::hebrewVocabulary(), 3, 18),
+          test::wordsFrom(test::hebrewVocabulary(), 30, 9)},
+         true},
+        {"Hebrew with English words",
+         {QString::fromUtf16(u"כדי לפתוח את Firefox בחר בתפריט את הפקודה Settings ואחר כך "
+                             u"את התיקייה החדשה")
+              .split(QLatin1Char(' '))},
+         true},
+    };
+    for (const auto& c : cases) {
+        QList<PageLine> lines;
+        for (int i = 0; i < c.lines.size(); ++i)
+            lines << PageLine{c.lines[i], 20 + 22 * i, c.rightToLeft ? 1180 : 10, c.rightToLeft};
+        const test::TestPage page =
+            test::renderPage(QSize(1200, 30 + 22 * int(c.lines.size())), 15, lines);
+        const CaptureResult capture = captureAt(page.image, QPointF(300, 200));
+        const TesseractTextRecognizer::Read read = realTesseract()->read(capture, false);
+        // The words in their order; two lines of one paragraph may run on (as wrapped lines do).
+        QStringList drawn;
+        for (const QStringList& words : c.lines) drawn << words;
+        EXPECT_EQ(read.text.string.split(QRegularExpression(QStringLiteral("\\s+"))), drawn)
+            << c.name << "\n"
+            << read.text.string.toStdString();
+        if (c.lines.size() == 1)
+            EXPECT_FALSE(read.text.string.contains(QLatin1Char('\n'))) << c.name;
+        const QList<Match> matches = matchInOrder(read.text.words, page.words);
+        EXPECT_EQ(matches.size(), page.words.size()) << c.name;
+        for (const Match& m : matches)
+            EXPECT_TRUE(within(read.text.words[m.recognised].bounds,
+                               expectedGlobal(page.words[m.drawn].box, capture), 2.0))
+                << c.name << ": " << page.words[m.drawn].text.toStdString();
     }
 }
 

@@ -339,22 +339,32 @@ TEST(TesseractTextRecognizer, AFailedStripReReadsTheWholePage) {
 }
 
 // With engines, a small capture is read once: at the scale its layout's word heights give, or at
-// its own size when they are large enough; its lines in pieces side by side, as many as engines
-// were prepared. With no word in the layout it is read twice, as the program reads it.
+// its own size when they are large enough; in pieces side by side, as many as engines were
+// prepared: its lines, and its longest lines cut again between their words. With no word in the
+// layout it is read twice, as the program reads it.
 TEST(TesseractTextRecognizer, EnginesReadASmallCaptureOnceAtTheScaleOfItsLayout) {
     const QImage oneLine = linedPage(1200, 60, 30), twoLines = linedPage(1200, 100, 30);
     const struct {
         const char* name;
         QImage capture;
         QList<int> layoutHeights;
-        QList<QSize> reads;
+        QList<QSize> reads;  // by width, then height
     } cases[] = {
-        {"small glyphs", oneLine, {14, 13, 15}, {QSize(3257, 163)}},  // 38 / 14 times larger
-        {"large glyphs", oneLine, {30, 28, 31}, {QSize(1200, 60)}},
+        // A third of the line each, with its margin of a glyph (up to the cut), on as much
+        // paper, upscaled 38 / 14 times.
+        {"small glyphs",
+         oneLine,
+         {14, 13, 15},
+         {QSize(1053, 225), QSize(1175, 225), QSize(1189, 225)}},
+        // Pieces are at least 16 glyphs wide: a line of 39 makes two.
+        {"large glyphs", oneLine, {30, 28, 31}, {QSize(625, 120), QSize(686, 120)}},
         {"no word", oneLine, {}, {QSize(1200, 60), QSize(3257, 163)}},
-        // Each line with its margin of a glyph (up to the cut), on as much paper, upscaled.
-        {"two lines", twoLines, {14, 14}, {QSize(3265, 201), QSize(3265, 214)}},
-        {"two large lines", twoLines, {30, 30}, {QSize(1251, 106), QSize(1251, 114)}},
+        // Each line with its margin, the first cut once more between its words.
+        {"two lines", twoLines, {14, 14}, {QSize(1610, 201), QSize(1732, 201), QSize(3265, 214)}},
+        {"two large lines",
+         twoLines,
+         {30, 30},
+         {QSize(625, 106), QSize(686, 106), QSize(1251, 114)}},
     };
     for (const auto& c : cases) {
         ScriptedProgram program;
@@ -375,12 +385,113 @@ TEST(TesseractTextRecognizer, EnginesReadASmallCaptureOnceAtTheScaleOfItsLayout)
         // The pieces in any order, as the engines take them.
         QList<QSize> reads;
         for (const QImage& image : engines->images) reads << image.size();
-        if (c.capture == twoLines)
-            std::sort(reads.begin(), reads.end(),
-                      [](const QSize& a, const QSize& b) { return a.height() < b.height(); });
+        if (!c.layoutHeights.isEmpty())
+            std::sort(reads.begin(), reads.end(), [](const QSize& a, const QSize& b) {
+                return std::pair{a.width(), a.height()} < std::pair{b.width(), b.height()};
+            });
         EXPECT_EQ(reads, c.reads) << c.name;
         // A word from each piece; one from the page's one read.
-        EXPECT_EQ(read.text.words.size(), c.capture == twoLines ? 2 : 1) << c.name;
+        EXPECT_EQ(read.text.words.size(), c.layoutHeights.isEmpty() ? 1 : c.reads.size()) << c.name;
+        EXPECT_TRUE(program.calls.isEmpty()) << c.name;
+    }
+}
+
+// The dark runs of an image's middle row as the words of one line, each boxed to its ink: left
+// to right, or right to left as Hebrew is read; `script` names each word from its place.
+QString blockWords(const QImage& image, const std::function<QString(int index)>& script,
+                   bool rightToLeft, const std::function<int(int index)>& lineOf = {}) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const auto dark = [&](int x, int y) { return grey.constScanLine(y)[x] < 128; };
+    const int middle = grey.height() / 2;
+    QList<QRect> boxes;
+    for (int x = 0; x < grey.width(); ++x) {
+        if (!dark(x, middle))
+            continue;
+        const int left = x;
+        while (x < grey.width() && dark(x, middle)) ++x;
+        int top = middle, bottom = middle;
+        while (top > 0 && dark((left + x) / 2, top - 1)) --top;
+        while (bottom + 1 < grey.height() && dark((left + x) / 2, bottom + 1)) ++bottom;
+        boxes << QRect(left, top, x - left, bottom - top + 1);
+    }
+    if (rightToLeft)
+        std::reverse(boxes.begin(), boxes.end());
+    QStringList rows;
+    for (int i = 0; i < boxes.size(); ++i)
+        rows << QStringLiteral("5\t1\t1\t1\t%1\t%2\t%3\t%4\t%5\t%6\t95\t%7")
+                    .arg(lineOf ? lineOf(i) : 1)
+                    .arg(i + 1)
+                    .arg(boxes[i].x())
+                    .arg(boxes[i].y())
+                    .arg(boxes[i].width())
+                    .arg(boxes[i].height())
+                    .arg(script(i));
+    return rows.join(QLatin1Char('\n'));
+}
+
+// A region of one line keeps every prepared engine busy: the line is cut at gaps between its
+// words, and its pieces come back as the one line, in its order (right to left in Hebrew), each
+// word's box where its ink is. A line whose pieces hold both scripts, or a piece read as two
+// lines, is read again whole, since the order of its runs needs the whole line.
+TEST(TesseractTextRecognizer, ALineCutAtItsWordGapsComesBackWholeInOrderWithItsBoxes) {
+    const QImage line = linedPage(1200, 40, 14);  // 29 blocks of 30 x 14, 10 apart
+    const QString latin = QStringLiteral("w"), hebrew = QString::fromUtf16(u"\u05D0");
+    // A piece is about a third of the line; the line read again whole is wider than 2000.
+    const auto isWhole = [](const QImage& image) { return image.width() > 2000; };
+    const struct {
+        const char* name;
+        std::function<QString(const QImage&)> answer;
+        int reads;
+        QString word;  // every word of the result
+        bool rightToLeft;
+    } cases[] = {
+        {"English",
+         [&](const QImage& i) {
+             return blockWords(
+                 i, [&](int) { return latin; }, false);
+         },
+         3, latin, false},
+        {"Hebrew",
+         [&](const QImage& i) {
+             return blockWords(
+                 i, [&](int) { return hebrew; }, true);
+         },
+         3, hebrew, true},
+        {"both scripts in a piece",
+         [&](const QImage& i) {
+             return blockWords(
+                 i, [&](int k) { return isWhole(i) || k > 0 ? hebrew : latin; }, true);
+         },
+         4, hebrew, true},
+        {"a piece read as two lines",
+         [&](const QImage& i) {
+             return blockWords(
+                 i, [&](int) { return latin; }, false,
+                 [&](int k) { return isWhole(i) || k < 2 ? 1 : 2; });
+         },
+         4, latin, false},
+    };
+    for (const auto& c : cases) {
+        ScriptedProgram program;
+        auto r = recognizerWith(program);
+        auto engines = std::make_shared<ScriptedEngines>();
+        engines->answer = c.answer;
+        engines->layout = [](const QImage&) { return QList<QRect>(3, QRect(10, 10, 30, 14)); };
+        r->setEngines(engines);
+        const RecognizedText text = r->read(captureOf(line), false).text;
+        ASSERT_EQ(engines->images.size(), c.reads) << c.name;
+        if (c.reads > 3)  // the whole line, last
+            EXPECT_TRUE(isWhole(engines->images.last())) << c.name;
+        ASSERT_EQ(text.words.size(), 29) << c.name;
+        EXPECT_FALSE(text.string.contains(QLatin1Char('\n'))) << c.name;
+        for (int i = 0; i < 29; ++i) {
+            const Word& w = text.words[i];
+            EXPECT_EQ(w.text, c.word) << c.name;
+            const int block = c.rightToLeft ? 28 - i : i;
+            EXPECT_NEAR(w.bounds.x(), 10 + 40 * block, 1.0) << c.name << " word " << i;
+            EXPECT_NEAR(w.bounds.width(), 30, 1.0) << c.name << " word " << i;
+            EXPECT_NEAR(w.bounds.height(), 14, 1.0) << c.name << " word " << i;
+        }
         EXPECT_TRUE(program.calls.isEmpty()) << c.name;
     }
 }
@@ -411,7 +522,7 @@ TEST(TesseractTextRecognizer, WarmEnginesReadInsteadOfTheProgram) {
     };
     r->setEngines(engines);
     const TesseractTextRecognizer::Read small = r->read(captureOf(linedPage(300, 200)), false);
-    EXPECT_EQ(small.text.words.size(), 2);  // its lines in two pieces
+    EXPECT_EQ(small.text.words.size(), 3);  // its lines in three pieces
     EXPECT_TRUE(small.text.string.startsWith(QLatin1Char('h')));
     const TesseractTextRecognizer::Read large = r->read(captureOf(linedPage(1500, 1200)), false);
     EXPECT_EQ(large.run.path, TesseractOCRRun::Path::sampledStrips);

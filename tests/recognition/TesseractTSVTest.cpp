@@ -169,6 +169,33 @@ TEST(TesseractTSV, APieceThatGoesOnContinuesTheParagraphAbove) {
     EXPECT_EQ(mergePieceTSV({{below, 0, 0, true}}), mergePieceTSV({{below, 0, 0}}));
 }
 
+// A line cut at a gap between its words: the later pieces' words are that line's next words,
+// numbered on, their own block, paragraph and line rows left out, so the line is one line.
+TEST(TesseractTSV, APieceOnThePreviousLineAddsItsWordsToThatLine) {
+    const QString above = page({row(1, 1, 1, "0\t0\t600\t18", "95", "first")});
+    const QString left = page(
+        {row(1, 1, 1, "0\t0\t60\t18", "95", "one"), row(1, 1, 1, "70\t0\t60\t18", "95", "two")});
+    const QString right = page({QStringLiteral("4\t1\t1\t1\t1\t0\t8\t2\t100\t18\t-1\t"),
+                                row(1, 1, 1, "8\t2\t50\t16", "95", "three"),
+                                row(1, 1, 1, "62\t2\t40\t16", "95", "four")});
+    const QString merged =
+        mergePieceTSV({{above, 0, 0}, {left, 40, 0, true}, {right, 38, 500, false, true}});
+    const auto word = [](int number, const char* box, const char* text) {
+        return QStringLiteral("5\t1\t1\t1\t2\t%1\t").arg(number) + QLatin1String(box) +
+               QStringLiteral("\t95\t") + QLatin1String(text);
+    };
+    EXPECT_EQ(
+        merged.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        (QStringList{kHeader, row(1, 1, 1, "0\t0\t600\t18", "95", "first"),
+                     row(1, 1, 2, "0\t40\t60\t18", "95", "one"),
+                     row(1, 1, 2, "70\t40\t60\t18", "95", "two"),
+                     word(2, "508\t40\t50\t16", "three"), word(2, "562\t40\t40\t16", "four")}));
+    const RecognizedText text = assembleRecognizedText(merged, 700, 60, QRectF(0, 0, 700, 60));
+    EXPECT_EQ(text.string, QStringLiteral("first\none two three four"));
+    // Nothing before it to go on: it stands as it was read.
+    EXPECT_EQ(mergePieceTSV({{right, 0, 0, false, true}}), mergePieceTSV({{right, 0, 0}}));
+}
+
 TEST(TesseractTSV, BidiControlsAreStripped) {
     EXPECT_EQ(
         stripBidiControls(QString::fromUtf16(u"\u200Ea\u200Fb\u202Ac\u202Ed\u2066e\u2069f\u2067")),

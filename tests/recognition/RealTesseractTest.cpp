@@ -646,7 +646,8 @@ TEST(TesseractEngines, IdleEnginesAreEndedAndTheNextReadLoadsAgain) {
 // on; the reads then find them loaded.
 TEST(TesseractEngines, PreparedEnginesAreLoadedBeforeTheReadAndKeptWarmFromThePrepare) {
     TesseractEngines::Setup setup = realProgram(kTesseract)->engineSetup(std::nullopt);
-    setup.keepWarm = std::chrono::milliseconds(300);
+    // Long enough that the first engine is still warm when a loaded machine brings the second.
+    setup.keepWarm = std::chrono::milliseconds(1500);
     setup.maxEngines = 2;
     const auto engines = makeTesseractEngines(setup);
     engines->prepare(3);  // no more than the most
@@ -654,7 +655,7 @@ TEST(TesseractEngines, PreparedEnginesAreLoadedBeforeTheReadAndKeptWarmFromThePr
     // Prepared again and again for longer than the keep-warm, it stays.
     QElapsedTimer clock;
     clock.start();
-    for (qint64 next = 0; clock.elapsed() < 900; QThread::yieldCurrentThread()) {
+    for (qint64 next = 0; clock.elapsed() < 2000; QThread::yieldCurrentThread()) {
         if (clock.elapsed() >= next) {
             engines->prepare(2);
             next += 50;

@@ -150,10 +150,12 @@ void expectTheWindowsWords(const QString& read, const QStringList& expected) {
 
 // The main window's frame: the largest window titled with the application's name alone (the
 // ready card is titled so too).
-std::optional<QRect> mainWindow(RunningApp& app) {
+// The main window, once it is mapped: the largest of ours, and wider than the ready card, which
+// bears the same name and can be up alone for a moment after a second launch has handed over.
+std::optional<QRect> mainWindow(RunningApp& app, double factor) {
     std::optional<QRect> largest;
     for (const auto& [title, frame] : app.windows())
-        if (title == QStringLiteral("ZetoReader") &&
+        if (title == QStringLiteral("ZetoReader") && frame.width() >= 600 * factor &&
             (!largest || frame.width() * frame.height() > largest->width() * largest->height()))
             largest = frame;
     return largest;
@@ -293,7 +295,7 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
     // A second launch shows the main window, over part of the screen.
     ASSERT_EQ(launchAgain(app).exitCode, 0);
     std::optional<QRect> main;
-    ASSERT_TRUE(waitUntil([&] { return (main = mainWindow(app)).has_value(); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return (main = mainWindow(app, row.factor)).has_value(); }, 10000))
         << "no main window";
     const QString mainID = mainWindowID(app);
     ASSERT_FALSE(mainID.isEmpty());
@@ -352,7 +354,7 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
     // What stepped aside came back where it was (to the pixel a point can hold).
     // (A window search may fail while another window goes away: asked again.)
     std::optional<QRect> back;
-    ASSERT_TRUE(waitUntil([&] { return (back = mainWindow(app)).has_value(); }, 5000))
+    ASSERT_TRUE(waitUntil([&] { return (back = mainWindow(app, row.factor)).has_value(); }, 5000))
         << "the main window is back";
     const int rounding = int(std::ceil(row.factor)) - 1;
     EXPECT_LE(std::abs(back->left() - main->left()), rounding);

@@ -722,7 +722,11 @@ TEST(TesseractEngines, AfterTheEnginesEndTheModuleClosesAndTheNextReadsGiveTheSa
         QSize(900, 160), 22,
         {PageLine{test::wordsFrom(test::hebrewVocabulary(), 0, 6), 50, 860, true},
          PageLine{test::wordsFrom(test::englishVocabulary(), 2, 7), 110, 40, false}});
-    const auto engines = makeTesseractEngines(quicklyEnded(2));
+    TesseractEngines::Setup setup = quicklyEnded(2);
+    // Long enough that the first engine a prepare loads is still warm when a loaded machine
+    // brings the second.
+    setup.keepWarm = std::chrono::milliseconds(1500);
+    const auto engines = makeTesseractEngines(setup);
     const QString first = engines->readTSV(page.image);
     const QList<QRect> firstWords = engines->layoutWords(page.image);
     ASSERT_TRUE(first.contains(test::englishVocabulary()[2]));

@@ -1,12 +1,8 @@
 // `zetoreader --extract PATH`: Qt Core and the document readers only. Loading the whole
 // application's libraries would cost more than a short document's import; any other mode the
 // arguments turn out to ask for goes on to the application proper, in this same process.
-#include <unistd.h>
 
 #include <QCoreApplication>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "SiblingProgram.h"
 #include "app/LaunchMode.h"
@@ -21,14 +17,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("ZetoReader"));
     QCoreApplication::setApplicationName(QStringLiteral("ZetoReader"));
     const LaunchMode mode = chooseLaunchMode(commandLineArguments(argc, argv));
-    if (mode.kind != LaunchMode::Kind::extract) {
-        char path[PATH_MAX];
-        if (siblingProgramPath(applicationProgram, path))
-            ::execv(path, argv);
-        std::fprintf(stderr, "zetoreader: cannot start %s: %s\n", applicationProgram,
-                     std::strerror(errno));
-        return 127;
-    }
+    if (mode.kind != LaunchMode::Kind::extract)
+        becomeTheApplication(argv);
     applySavedInterfaceLanguageReadOnly();
     applyInterfaceLocale(Localization::shared().language);
     QCoreApplication application(argc, argv);

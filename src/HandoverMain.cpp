@@ -3,13 +3,9 @@
 // goes on to the application proper (execv: this same process, the same arguments) whenever the
 // launch is not one of the plain kinds it knows: a switch, no X display, no lock held after all.
 #include <sys/prctl.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "SiblingProgram.h"
 #include "app/LaunchMode.h"
@@ -22,16 +18,6 @@
 using namespace zeto;
 
 namespace {
-
-[[noreturn]] void becomeTheApplication(char** argv) {
-    std::fflush(nullptr);
-    char path[PATH_MAX];
-    if (siblingProgramPath(applicationProgram, path))
-        ::execv(path, argv);
-    std::fprintf(stderr, "zetoreader: cannot start %s: %s\n", applicationProgram,
-                 std::strerror(errno));
-    std::_Exit(127);
-}
 
 // What the application checks before its own hand-over: without a display it would refuse.
 bool displayAsTheApplicationWants() {

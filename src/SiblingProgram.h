@@ -1,7 +1,10 @@
 #pragma once
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // The programs `zetoreader` starts in its own place (same process, same arguments) are found
@@ -32,5 +35,17 @@ inline constexpr const char* extractProgram = "zetoreader-extract";
 inline constexpr const char* runningApplicationName = "zetoreader";
 // Qt Core and D-Bus alone: a second launch's hand-over to the running instance.
 inline constexpr const char* handOverProgram = "zetoreader-handover";
+
+// Becomes the application proper in this same process, with the same arguments; when it cannot,
+// says why and ends with status 127.
+[[noreturn]] inline void becomeTheApplication(char** argv) {
+    std::fflush(nullptr);
+    char path[PATH_MAX];
+    if (siblingProgramPath(applicationProgram, path))
+        ::execv(path, argv);
+    std::fprintf(stderr, "zetoreader: cannot start %s: %s\n", applicationProgram,
+                 std::strerror(errno));
+    std::_Exit(127);
+}
 
 }  // namespace zeto

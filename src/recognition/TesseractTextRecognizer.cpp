@@ -119,6 +119,7 @@ struct PagePiece {
     QRect rect;
     int region = 0;
     int column = 0;
+    QRect inked;  // the rect's ink, without its paper
 };
 
 struct PagePlan {
@@ -157,7 +158,7 @@ PagePlan planPage(const InkMap& map, const OCRColumnGutter& gutter, int minGap, 
                                  strip.size());
                 const QRect read = inkBounds(map, band, margin);
                 if (!read.isEmpty())
-                    plan.pieces.append({read, ri, ci});
+                    plan.pieces.append({read, ri, ci, inkBounds(map, band, 0)});
             }
         }
     }
@@ -988,9 +989,9 @@ QString TesseractTextRecognizer::readStripsOrColumns(const CaptureResult& captur
         run.note =
             QStringLiteral("columns (gutter over %1% of the text)").arg(int(gutter.coverage * 100));
     const int margin = std::max(3, minGap);
-    const PagePlan plan =
-        planPage(map, gutter, minGap, parallelReads() * kPiecesPerRead,
-                 std::max(2, rounded(g * 0.25)), margin, std::max(minGap * kBlankBandGlyphs, 2));
+    const int blankBand = std::max(minGap * kBlankBandGlyphs, 2);
+    const PagePlan plan = planPage(map, gutter, minGap, parallelReads() * kPiecesPerRead,
+                                   std::max(2, rounded(g * 0.25)), margin, blankBand);
     run.layoutSeconds += secondsSince(t0);
     if (plan.pieces.isEmpty()) {
         run.path = TesseractOCRRun::Path::sampledSingle;
@@ -1033,10 +1034,18 @@ QString TesseractTextRecognizer::readStripsOrColumns(const CaptureResult& captur
             });
         order << inRegion;
     }
+    // A strip cut from the one above it at an ordinary gap between lines (every blank band is a
+    // cut of its own) goes on with that one's paragraph, as one read of the column would.
     QList<PieceTSV> parts;
-    for (int i : order)
-        parts.append({tsvs[i], scaledLength(plan.pieces[i].rect.y(), scale) - pad,
-                      scaledLength(plan.pieces[i].rect.x(), scale) - pad});
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        const PagePiece& piece = plan.pieces[order[k]];
+        const PagePiece* above = k > 0 ? &plan.pieces[order[k - 1]] : nullptr;
+        const bool goesOn = above && above->region == piece.region &&
+                            above->column == piece.column &&
+                            piece.inked.top() - above->inked.bottom() - 1 < blankBand;
+        parts.append({tsvs[order[k]], scaledLength(piece.rect.y(), scale) - pad,
+                      scaledLength(piece.rect.x(), scale) - pad, goesOn});
+    }
     if (plan.pieces.size() > 1) {
         run.strips = int(plan.pieces.size());
         for (int cut : plan.cuts) run.cuts << scaledLength(cut, scale);

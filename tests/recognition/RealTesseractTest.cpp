@@ -361,6 +361,33 @@ TEST(RealTesseract, AWrappedParagraphComesBackAsOneParagraph) {
     }
 }
 
+// A full screen's strips are cut at ordinary gaps between lines as well as at blank bands: a
+// paragraph that spans several strips still comes back as one, in either direction, and the
+// paragraph after a blank band stays apart.
+TEST(RealTesseract, AScreensParagraphCutIntoStripsComesBackAsOneParagraph) {
+    for (const bool hebrew : {false, true}) {
+        const QStringList words =
+            test::wordsFrom(hebrew ? test::hebrewVocabulary() : test::englishVocabulary(), 0, 400);
+        QList<PageLine> lines =
+            wrappedParagraph(words, 1100, 12, 200, 18, hebrew, hebrew ? 1250 : 150);
+        ASSERT_GE(lines.size(), 10);
+        const int after = lines.last().baseline + 60;
+        const QStringList next = {hebrew ? QStringLiteral(u"סוף") : QStringLiteral("end")};
+        lines << PageLine{next, after, hebrew ? 1250 : 150, hebrew};
+        const test::TestPage page = test::renderPage(QSize(1400, 1100), 12, lines);
+        ASSERT_GE(qint64(page.image.width()) * page.image.height(),
+                  TesseractTextRecognizer::largeCaptureMinPixels);
+        const TesseractTextRecognizer::Read read =
+            realTesseract()->read(captureAt(page.image, {0, 0}), false);
+        ASSERT_GE(read.run.strips, 3) << read.run.summary().toStdString();
+        const QStringList got = linesOf(read.text.string);
+        ASSERT_EQ(got.size(), 2) << hebrew << "\n" << read.text.string.toStdString();
+        const QStringList gotWords = got[0].split(QLatin1Char(' '));
+        EXPECT_GE(gotWords.size(), words.size() - 8);
+        EXPECT_EQ(got[1], next.first());
+    }
+}
+
 // A region of one long line, or of a long line over a short one, is read in pieces cut between
 // its words; each line comes back whole, its words in their order and their boxes where they
 // were drawn, in English, in Hebrew, and in a Hebrew line with English words.

@@ -214,6 +214,8 @@ private:
         } else {
             engine.SetPageSegMode(tesseract::PageSegMode(pageSegmentationMode));
             engine.SetImage(pix);
+            // The engine has made its own copy: ours would only add a page to the read's peak.
+            pixDestroy(&pix);
             if (job.layoutOnly) {
                 std::unique_ptr<tesseract::PageIterator> words(engine.AnalyseLayout());
                 if (words && !words->Empty(tesseract::RIL_WORD)) {

@@ -408,9 +408,9 @@ TEST_F(TwoLaunches, ASignInCallbackIsHandedToTheFirstQuietly) {
 }
 
 // What only a later use needs is opened then, not by the loader before main: the speech engine
-// and the sound server's client by the synthesis thread and the first stream, the Secret Service
-// by the keychain's first use, which a start (its first screen shown and the rest built) does not
-// make.
+// and the sound server's client by the synthesis thread and the first stream, Qt Network with the
+// first transport, the Secret Service by the keychain's first use, which a start (its first screen
+// shown and the rest built) does not make.
 TEST_F(TwoLaunches, AStartLoadsNoLibraryOnlyALaterUseNeeds) {
     QProcess loader;
     QProcessEnvironment traced = env_;
@@ -420,7 +420,8 @@ TEST_F(TwoLaunches, AStartLoadsNoLibraryOnlyALaterUseNeeds) {
     ASSERT_TRUE(loader.waitForFinished(20000));
     const QByteArray beforeMain = loader.readAllStandardOutput();
     ASSERT_TRUE(beforeMain.contains("libQt6Widgets")) << beforeMain.constData();
-    for (const char* library : {"libespeak-ng", "libpulse", "libsndfile", "libsecret-1"})
+    for (const char* library :
+         {"libespeak-ng", "libpulse", "libsndfile", "libQt6Network", "libsecret-1"})
         EXPECT_FALSE(beforeMain.contains(library)) << library;
 
     startFirst();

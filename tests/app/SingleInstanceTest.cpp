@@ -409,8 +409,8 @@ TEST_F(TwoLaunches, ASignInCallbackIsHandedToTheFirstQuietly) {
 
 // What only a later use needs is opened then, not by the loader before main: the speech engine
 // and the sound server's client by the synthesis thread and the first stream, Qt Network with the
-// first transport, the Secret Service by the keychain's first use, which a start (its first screen
-// shown and the rest built) does not make.
+// first transport, AT-SPI with the accessibility bus, the Secret Service by the keychain's first
+// use, which a start (its first screen shown and the rest built) does not make.
 TEST_F(TwoLaunches, AStartLoadsNoLibraryOnlyALaterUseNeeds) {
     QProcess loader;
     QProcessEnvironment traced = env_;
@@ -421,7 +421,7 @@ TEST_F(TwoLaunches, AStartLoadsNoLibraryOnlyALaterUseNeeds) {
     const QByteArray beforeMain = loader.readAllStandardOutput();
     ASSERT_TRUE(beforeMain.contains("libQt6Widgets")) << beforeMain.constData();
     for (const char* library :
-         {"libespeak-ng", "libpulse", "libsndfile", "libQt6Network", "libsecret-1"})
+         {"libespeak-ng", "libpulse", "libsndfile", "libQt6Network", "libatspi", "libsecret-1"})
         EXPECT_FALSE(beforeMain.contains(library)) << library;
 
     startFirst();

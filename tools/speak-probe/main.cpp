@@ -84,9 +84,6 @@ bool writeWav(const QString& path, const zeto::PcmBuffer& audio) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The engine is opened and started on its thread while the rest starts, as the application's
-    // own main does.
-    zeto::prepareSpeechVoices();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString voice;

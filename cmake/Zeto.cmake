@@ -92,3 +92,17 @@ function(zeto_resource_copies target folder)
     add_custom_target(${target} ALL DEPENDS ${outputs})
     add_dependencies(zeto_resources ${target})
 endfunction()
+
+# zeto_module(name FILE file SOURCES src... LIBS lib...): one of the application's own modules,
+# opened with dlopen on first use (platform/paths/AppModules.h), built beside the executable as
+# lib<FILE>.so and installed to lib/zetoreader; only its extern "C" entry points are visible.
+function(zeto_module name)
+    cmake_parse_arguments(ARG "" "FILE" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_FILE}
+                          LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+                          CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    install(TARGETS ${name} LIBRARY DESTINATION lib/zetoreader)
+endfunction()

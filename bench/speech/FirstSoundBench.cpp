@@ -10,7 +10,8 @@
 // order swapped every round. Target: ours at most 1.2x the program's, median of the rounds'
 // ratios. Ours also prints its hops from its own "hop … at … us" lines: start to the speech
 // request, to the first audio synthesized, to the first sound written to the output. Beside the
-// wall times: each process's processor time and peak resident memory.
+// wall times: each process's processor time and peak resident memory. ZETO_BENCH_PROBE names
+// another build's speak-probe to measure.
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -64,7 +65,8 @@ Run speak(MonitorRecording& monitor, bool ours, const QString& textFile) {
     const qint64 from = monitor.frames();
     const qint64 started = nowMicroseconds();
     if (ours)
-        process.start(QStringLiteral(ZETO_SPEAK_PROBE), {textFile});
+        process.start(qEnvironmentVariable("ZETO_BENCH_PROBE", QStringLiteral(ZETO_SPEAK_PROBE)),
+                      {textFile});
     else
         process.start(QStringLiteral("espeak-ng"),
                       {QStringLiteral("-v"), QStringLiteral("en-us"), kSentence});

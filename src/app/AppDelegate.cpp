@@ -41,7 +41,8 @@ void hop(const char* name) {
 
 void AppDelegate::applicationDidFinishLaunching() {
     hop("launching");
-    // The settings' default voices wait for the synthesiser's list: it starts meanwhile.
+    // The settings' default voices wait for the synthesiser's list: it starts meanwhile (main has
+    // started it already).
     prepareSpeechVoices();
     // The font database, which the ready card's first layout waits for, fills meanwhile (its
     // functions lock it, so the card's layout waits only for what is left).

@@ -1,12 +1,35 @@
 #include "foundation/ServiceEndpoints.h"
 
-#include <QHostAddress>
+#include <QStringList>
 #include <QtGlobal>
 
 #include "BuildSettings.h"
 
 namespace zeto {
 namespace {
+
+// A host written as a loopback address: 127.0.0.0/8, ::1, or 127.x mapped into IPv6. QUrl has
+// already written an IPv4 host as four decimal parts and an IPv6 one in its shortest form; a
+// name never counts, whatever the resolver would make of it.
+bool isLoopbackAddress(const QString& host) {
+    if (host == QLatin1String("::1"))
+        return true;
+    const QString v4 =
+        host.startsWith(QLatin1String("::ffff:"), Qt::CaseInsensitive) ? host.mid(7) : host;
+    const QStringList parts = v4.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const QChar c : part)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        if (part.toInt() > 255)
+            return false;
+    }
+    return parts.first() == QLatin1String("127");
+}
 
 // The shipped values always parse; one that does not is a defect of the build.
 QUrl fixedURL(const char* value) {
@@ -103,8 +126,7 @@ std::optional<QUrl> acceptedLoopbackServiceURL(const std::optional<QString>& val
         value->startsWith(QLatin1String("http://")) || value->startsWith(QLatin1String("https://"));
     if (!written)
         return std::nullopt;
-    const QHostAddress address(url.host());
-    if (address.isNull() || !address.isLoopback())
+    if (!isLoopbackAddress(url.host()))
         return std::nullopt;
     return url;
 }

@@ -407,6 +407,32 @@ TEST_F(TwoLaunches, ASignInCallbackIsHandedToTheFirstQuietly) {
     EXPECT_FALSE(firstLog_.contains("secret-code"));  // the callback's code is never logged
 }
 
+// What only a later use needs is opened then, not by the loader before main: the speech engine
+// and the sound server's client by the synthesis thread and the first stream, Qt Network with the
+// first transport, AT-SPI with the accessibility bus, the Secret Service by the keychain's first
+// use, which a start (its first screen shown and the rest built) does not make.
+TEST_F(TwoLaunches, AStartLoadsNoLibraryOnlyALaterUseNeeds) {
+    QProcess loader;
+    QProcessEnvironment traced = env_;
+    traced.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    loader.setProcessEnvironment(traced);
+    loader.start(QStringLiteral(ZETO_BINARY_DIR "/zetoreader-app"), {});
+    ASSERT_TRUE(loader.waitForFinished(20000));
+    const QByteArray beforeMain = loader.readAllStandardOutput();
+    ASSERT_TRUE(beforeMain.contains("libQt6Widgets")) << beforeMain.constData();
+    for (const char* library :
+         {"libespeak-ng", "libpulse", "libsndfile", "libQt6Network", "libatspi", "libsecret-1"})
+        EXPECT_FALSE(beforeMain.contains(library)) << library;
+
+    startFirst();
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(first_.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray started = maps.readAll();
+    ASSERT_TRUE(started.contains("libQt6Widgets"));
+    for (const char* library : {"libsecret-1", "libzeto-keychain"})
+        EXPECT_FALSE(started.contains(library)) << library;
+}
+
 // A launched instance that dies of a fault leaves a private report for the next launch.
 TEST_F(TwoLaunches, AnInstanceKilledByAFaultLeavesACrashReport) {
     startFirst();

@@ -15,4 +15,11 @@ bool openAppModule(const QString& fileName, const QString& builtAt,
                    std::initializer_list<std::pair<const char*, void**>> symbols, QString& error,
                    void** handle = nullptr);
 
+// Opens a system library by its soname (e.g. "libespeak-ng.so.1") the loader's usual way, for a
+// facility that needs it only on first use, and looks up `symbols`; never closed. False with
+// `error` set when it cannot be opened or lacks one of them.
+bool openSystemLibrary(const char* soname,
+                       std::initializer_list<std::pair<const char*, void**>> symbols,
+                       QString& error);
+
 }  // namespace zeto::paths

@@ -6,15 +6,69 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <atomic>
+#include <mutex>
 
 #include "platform/accessibility/AccessibilityBus.h"
 #include "platform/accessibility/linux/AtspiText.h"
 #include "platform/accessibility/linux/AtspiWorker.h"
 #include "platform/log/Log.h"
+#include "platform/paths/AppModules.h"
 
 namespace zeto::accessibility {
 
 namespace {
+
+// libatspi, with GObject and the X input libraries it brings, is opened by the worker when the
+// bus is made, not by the loader before main: the start's first screen asks nothing of it.
+#define ZETO_ATSPI_FUNCTIONS(X)             \
+    X(atspi_accessible_get_application)     \
+    X(atspi_accessible_get_child_at_index)  \
+    X(atspi_accessible_get_child_count)     \
+    X(atspi_accessible_get_component_iface) \
+    X(atspi_accessible_get_parent)          \
+    X(atspi_accessible_get_process_id)      \
+    X(atspi_accessible_get_role_name)       \
+    X(atspi_accessible_get_state_set)       \
+    X(atspi_accessible_get_text_iface)      \
+    X(atspi_accessible_get_toolkit_name)    \
+    X(atspi_component_get_extents)          \
+    X(atspi_get_desktop)                    \
+    X(atspi_init)                           \
+    X(atspi_set_main_context)               \
+    X(atspi_set_timeout)                    \
+    X(atspi_state_set_contains)             \
+    X(atspi_text_get_character_count)       \
+    X(atspi_text_get_character_extents)     \
+    X(atspi_text_get_n_selections)          \
+    X(atspi_text_get_range_extents)         \
+    X(atspi_text_get_selection)             \
+    X(atspi_text_get_text)                  \
+    X(g_object_ref)                         \
+    X(g_object_unref)
+
+struct Atspi {
+#define ZETO_ATSPI_POINTER(name) decltype(&::name) name = nullptr;
+    ZETO_ATSPI_FUNCTIONS(ZETO_ATSPI_POINTER)
+#undef ZETO_ATSPI_POINTER
+};
+
+Atspi atspi;
+
+// False with the reason logged (once) when the library cannot be used.
+bool atspiLoaded() {
+    static std::once_flag once;
+    static bool loaded = false;
+    std::call_once(once, [] {
+        QString error;
+#define ZETO_ATSPI_SYMBOL(name) {#name, reinterpret_cast<void**>(&atspi.name)},
+        loaded = paths::openSystemLibrary("libatspi.so.0",
+                                          {ZETO_ATSPI_FUNCTIONS(ZETO_ATSPI_SYMBOL)}, error);
+#undef ZETO_ATSPI_SYMBOL
+        if (!loaded)
+            qCWarning(log::highlight(), "AT-SPI cannot be loaded: %s", qUtf8Printable(error));
+    });
+    return loaded;
+}
 
 // Touched on the worker thread only, apart from the identity.
 class AtspiElement final : public Element {
@@ -23,7 +77,7 @@ public:
         : worker_(std::move(worker)), object(object) {}
     ~AtspiElement() override {
         AtspiAccessible* o = object;
-        worker_->post([o] { g_object_unref(o); });
+        worker_->post([o] { atspi.g_object_unref(o); });
     }
     std::uint64_t identity() const override { return reinterpret_cast<std::uintptr_t>(object); }
 
@@ -57,9 +111,11 @@ public:
         const auto status = worker_->call<int>(
             [] {
                 // 2: no accessibility bus; any further libatspi call would abort the process.
-                const int rc = atspi_init();
+                if (!atspiLoaded())
+                    return 2;
+                const int rc = atspi.atspi_init();
                 if (rc != 2)
-                    atspi_set_main_context(g_main_context_new());
+                    atspi.atspi_set_main_context(g_main_context_new());
                 return rc;
             },
             5000);
@@ -90,11 +146,11 @@ public:
             e, [this](AtspiElement* el, AtspiText* t) -> std::optional<CharRange> {
                 GError* error = nullptr;
                 arm();
-                const int n = atspi_text_get_n_selections(t, &error);
+                const int n = atspi.atspi_text_get_n_selections(t, &error);
                 if (failed(el, error) || n < 1)
                     return std::nullopt;
                 arm();
-                AtspiRange* r = atspi_text_get_selection(t, 0, &error);
+                AtspiRange* r = atspi.atspi_text_get_selection(t, 0, &error);
                 if (failed(el, error) || !r) {
                     g_free(r);
                     return std::nullopt;
@@ -113,8 +169,8 @@ public:
                 GError* error = nullptr;
                 arm();
                 const int start = fromUtf16(el, t, range.start);
-                QString s =
-                    fromGChar(atspi_text_get_text(t, start, fromUtf16(el, t, range.end), &error));
+                QString s = fromGChar(
+                    atspi.atspi_text_get_text(t, start, fromUtf16(el, t, range.end), &error));
                 if (failed(el, error))
                     return std::nullopt;
                 if (el->utf16) {
@@ -133,7 +189,7 @@ public:
                     return el->fullText->size();
                 GError* error = nullptr;
                 arm();
-                const int n = atspi_text_get_character_count(t, &error);
+                const int n = atspi.atspi_text_get_character_count(t, &error);
                 if (failed(el, error) || n < 0)
                     return std::nullopt;
                 return toUtf16(el, t, n);
@@ -152,8 +208,8 @@ public:
                 if (el->utf16)
                     return qtRangeExtents(el, t, start, end);
                 arm();
-                AtspiRect* r =
-                    atspi_text_get_range_extents(t, start, end, ATSPI_COORD_TYPE_SCREEN, &error);
+                AtspiRect* r = atspi.atspi_text_get_range_extents(t, start, end,
+                                                                  ATSPI_COORD_TYPE_SCREEN, &error);
                 if (failed(el, error) || !r) {
                     g_free(r);
                     return std::nullopt;
@@ -183,7 +239,7 @@ public:
                 if (el->unresponsive)
                     return QString();
                 arm();
-                return fromGChar(atspi_accessible_get_role_name(el->object, nullptr));
+                return fromGChar(atspi.atspi_accessible_get_role_name(el->object, nullptr));
             },
             waitMs());
         return r.value_or(QString());
@@ -198,7 +254,7 @@ public:
                 if (el->unresponsive)
                     return nullptr;
                 arm();
-                return atspi_accessible_get_parent(el->object, nullptr);
+                return atspi.atspi_accessible_get_parent(el->object, nullptr);
             },
             waitMs());
         if (!r || !*r)
@@ -208,7 +264,7 @@ public:
 
 private:
     int waitMs() const { return timeoutMs_ * 8 + 2000; }
-    void arm() const { atspi_set_timeout(timeoutMs_, -1); }
+    void arm() const { atspi.atspi_set_timeout(timeoutMs_, -1); }
 
     static bool failed(AtspiElement* el, GError* error) {
         if (!error)
@@ -229,11 +285,11 @@ private:
             [el, body]() -> R {
                 if (el->unresponsive)
                     return R{};
-                AtspiText* t = atspi_accessible_get_text_iface(el->object);
+                AtspiText* t = atspi.atspi_accessible_get_text_iface(el->object);
                 if (!t)
                     return R{};
                 R out = body(el.get(), t);
-                g_object_unref(t);
+                atspi.g_object_unref(t);
                 return out;
             },
             waitMs < 0 ? this->waitMs() : waitMs);
@@ -246,19 +302,19 @@ private:
             return;
         el->unitsKnown = true;
         arm();
-        AtspiAccessible* app = atspi_accessible_get_application(el->object, nullptr);
+        AtspiAccessible* app = atspi.atspi_accessible_get_application(el->object, nullptr);
         QString toolkit;
         if (app) {
             arm();
-            toolkit = fromGChar(atspi_accessible_get_toolkit_name(app, nullptr));
-            g_object_unref(app);
+            toolkit = fromGChar(atspi.atspi_accessible_get_toolkit_name(app, nullptr));
+            atspi.g_object_unref(app);
         }
         el->utf16 = toolkit.compare(QLatin1String("Qt"), Qt::CaseInsensitive) == 0;
         if (el->utf16)
             return;
         GError* error = nullptr;
         arm();
-        const QString all = fromGChar(atspi_text_get_text(t, 0, -1, &error));
+        const QString all = fromGChar(atspi.atspi_text_get_text(t, 0, -1, &error));
         if (failed(el, error))
             return;
         el->fullText = all;
@@ -288,7 +344,7 @@ private:
             chars = el->text.mid(start - el->textStart, end - start);
         } else {
             arm();
-            chars = fromGChar(atspi_text_get_text(t, start, end, &error));
+            chars = fromGChar(atspi.atspi_text_get_text(t, start, end, &error));
             if (failed(el, error))
                 return std::nullopt;
         }
@@ -303,8 +359,8 @@ private:
             if (AtspiWorker::abandoned())
                 return std::nullopt;
             arm();
-            AtspiRect* r = atspi_text_get_character_extents(t, start + int(k),
-                                                            ATSPI_COORD_TYPE_SCREEN, &error);
+            AtspiRect* r = atspi.atspi_text_get_character_extents(t, start + int(k),
+                                                                  ATSPI_COORD_TYPE_SCREEN, &error);
             if (failed(el, error) || !r) {
                 g_free(r);
                 return std::nullopt;
@@ -336,13 +392,13 @@ private:
     std::optional<QRectF> componentExtents(AtspiElement* el) {
         if (el->unresponsive)
             return std::nullopt;
-        AtspiComponent* c = atspi_accessible_get_component_iface(el->object);
+        AtspiComponent* c = atspi.atspi_accessible_get_component_iface(el->object);
         if (!c)
             return std::nullopt;
         GError* error = nullptr;
         arm();
-        AtspiRect* r = atspi_component_get_extents(c, ATSPI_COORD_TYPE_SCREEN, &error);
-        g_object_unref(c);
+        AtspiRect* r = atspi.atspi_component_get_extents(c, ATSPI_COORD_TYPE_SCREEN, &error);
+        atspi.g_object_unref(c);
         if (failed(el, error) || !r) {
             g_free(r);
             return std::nullopt;
@@ -358,27 +414,27 @@ private:
     // object with a text interface, skipping subtrees that are not SHOWING below depth 1.
     AtspiAccessible* findFocused(qint64 frontPid) {
         arm();
-        AtspiAccessible* desktop = atspi_get_desktop(0);
+        AtspiAccessible* desktop = atspi.atspi_get_desktop(0);
         if (!desktop)
             return nullptr;
         arm();
-        const int apps = atspi_accessible_get_child_count(desktop, nullptr);
+        const int apps = atspi.atspi_accessible_get_child_count(desktop, nullptr);
         AtspiAccessible* hit = nullptr;
         const guint self = guint(getpid());
         for (int i = 0; i < apps && !hit; ++i) {
             arm();
-            AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+            AtspiAccessible* app = atspi.atspi_accessible_get_child_at_index(desktop, i, nullptr);
             if (!app)
                 continue;
-            const guint pid = atspi_accessible_get_process_id(app, nullptr);  // asks the bus
+            const guint pid = atspi.atspi_accessible_get_process_id(app, nullptr);  // asks the bus
             if (pid != self && (frontPid <= 0 || pid == guint(frontPid))) {
                 int budget = 4000;
                 bool timedOut = false;
                 hit = walk(app, 0, budget, timedOut);
             }
-            g_object_unref(app);
+            atspi.g_object_unref(app);
         }
-        g_object_unref(desktop);
+        atspi.g_object_unref(desktop);
         return hit;
     }
 
@@ -386,35 +442,36 @@ private:
         if (--budget < 0 || timedOut)
             return nullptr;
         arm();
-        AtspiStateSet* states = atspi_accessible_get_state_set(a);
+        AtspiStateSet* states = atspi.atspi_accessible_get_state_set(a);
         if (!states) {
             timedOut = true;
             return nullptr;
         }
-        const bool focused = atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);
-        const bool showing = depth < 2 || atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
-        g_object_unref(states);
+        const bool focused = atspi.atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);
+        const bool showing =
+            depth < 2 || atspi.atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+        atspi.g_object_unref(states);
         if (focused) {
-            if (AtspiText* t = atspi_accessible_get_text_iface(a)) {
-                g_object_unref(t);
-                return static_cast<AtspiAccessible*>(g_object_ref(a));
+            if (AtspiText* t = atspi.atspi_accessible_get_text_iface(a)) {
+                atspi.g_object_unref(t);
+                return static_cast<AtspiAccessible*>((atspi.g_object_ref)(a));
             }
         }
         if (!showing)
             return nullptr;
         arm();
-        const int n = atspi_accessible_get_child_count(a, nullptr);
+        const int n = atspi.atspi_accessible_get_child_count(a, nullptr);
         if (n < 0) {  // time-out: give up on this application
             timedOut = true;
             return nullptr;
         }
         for (int i = 0; i < n && !timedOut; ++i) {
             arm();
-            AtspiAccessible* child = atspi_accessible_get_child_at_index(a, i, nullptr);
+            AtspiAccessible* child = atspi.atspi_accessible_get_child_at_index(a, i, nullptr);
             if (!child)
                 continue;
             AtspiAccessible* found = walk(child, depth + 1, budget, timedOut);
-            g_object_unref(child);
+            atspi.g_object_unref(child);
             if (found)
                 return found;
         }

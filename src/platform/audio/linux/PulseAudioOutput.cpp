@@ -1,6 +1,7 @@
 #include "platform/audio/linux/PulseAudioOutput.h"
 
 #include "platform/log/Log.h"
+#include "platform/paths/AppModules.h"
 
 #include <pulse/context.h>
 #include <pulse/error.h>
@@ -8,6 +9,7 @@
 #include <pulse/thread-mainloop.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace zeto {
 
@@ -15,13 +17,70 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// libpulse, with libsndfile and the codecs it brings, is opened with the first stream, not by the
+// loader before main: the start's first screen plays nothing.
+#define ZETO_PULSE_FUNCTIONS(X)              \
+    X(pa_context_connect)                    \
+    X(pa_context_disconnect)                 \
+    X(pa_context_errno)                      \
+    X(pa_context_get_state)                  \
+    X(pa_context_new)                        \
+    X(pa_context_set_state_callback)         \
+    X(pa_context_unref)                      \
+    X(pa_operation_unref)                    \
+    X(pa_stream_connect_playback)            \
+    X(pa_stream_flush)                       \
+    X(pa_stream_get_buffer_attr)             \
+    X(pa_stream_get_latency)                 \
+    X(pa_stream_get_state)                   \
+    X(pa_stream_new)                         \
+    X(pa_stream_set_latency_update_callback) \
+    X(pa_stream_set_state_callback)          \
+    X(pa_stream_set_underflow_callback)      \
+    X(pa_stream_set_write_callback)          \
+    X(pa_stream_unref)                       \
+    X(pa_stream_writable_size)               \
+    X(pa_stream_write)                       \
+    X(pa_strerror)                           \
+    X(pa_threaded_mainloop_free)             \
+    X(pa_threaded_mainloop_get_api)          \
+    X(pa_threaded_mainloop_lock)             \
+    X(pa_threaded_mainloop_new)              \
+    X(pa_threaded_mainloop_start)            \
+    X(pa_threaded_mainloop_stop)             \
+    X(pa_threaded_mainloop_unlock)
+
+struct Pulse {
+#define ZETO_PULSE_POINTER(name) decltype(&::name) name = nullptr;
+    ZETO_PULSE_FUNCTIONS(ZETO_PULSE_POINTER)
+#undef ZETO_PULSE_POINTER
+};
+
+Pulse pulse;
+
+// False with the reason logged (once) when the library cannot be used.
+bool pulseLoaded() {
+    static std::once_flag once;
+    static bool loaded = false;
+    std::call_once(once, [] {
+        QString error;
+#define ZETO_PULSE_SYMBOL(name) {#name, reinterpret_cast<void**>(&pulse.name)},
+        loaded = paths::openSystemLibrary("libpulse.so.0",
+                                          {ZETO_PULSE_FUNCTIONS(ZETO_PULSE_SYMBOL)}, error);
+#undef ZETO_PULSE_SYMBOL
+        if (!loaded)
+            qCWarning(log::tts(), "PulseAudio cannot be loaded: %s", qUtf8Printable(error));
+    });
+    return loaded;
+}
+
 // The main loop's lock for a scope; its callbacks run only while nobody holds it.
 class LoopLock {
 public:
     explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) {
-        pa_threaded_mainloop_lock(loop_);
+        pulse.pa_threaded_mainloop_lock(loop_);
     }
-    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+    ~LoopLock() { pulse.pa_threaded_mainloop_unlock(loop_); }
     LoopLock(const LoopLock&) = delete;
     LoopLock& operator=(const LoopLock&) = delete;
 
@@ -46,12 +105,12 @@ bool PulseAudioOutput::waitLocked(Ready ready, Clock::duration silence) {
             return false;
         // Taken while the main loop is still locked, so no change after `ready` goes unseen.
         const quint64 seen = changeCount_;
-        pa_threaded_mainloop_unlock(loop_);
+        pulse.pa_threaded_mainloop_unlock(loop_);
         changes_.wait_until(lock, deadline, [&] { return changeCount_ != seen || interrupted_; });
         if (changeCount_ != seen)
             deadline = Clock::now() + silence;
         lock.unlock();
-        pa_threaded_mainloop_lock(loop_);
+        pulse.pa_threaded_mainloop_lock(loop_);
     }
 }
 
@@ -92,8 +151,8 @@ void PulseAudioOutput::interrupt() {
 }
 
 bool PulseAudioOutput::connected() const {
-    return pa_context_get_state(context_) == PA_CONTEXT_READY && stream_ &&
-           pa_stream_get_state(stream_) == PA_STREAM_READY;
+    return pulse.pa_context_get_state(context_) == PA_CONTEXT_READY && stream_ &&
+           pulse.pa_stream_get_state(stream_) == PA_STREAM_READY;
 }
 
 bool PulseAudioOutput::open(const AudioFormat& format) {
@@ -114,16 +173,18 @@ bool PulseAudioOutput::reopen(const AudioFormat& format) {
 
 bool PulseAudioOutput::connect(const AudioFormat& format) {
     underflows_ = 0;
-    loop_ = pa_threaded_mainloop_new();
+    if (!pulseLoaded())
+        return false;
+    loop_ = pulse.pa_threaded_mainloop_new();
     if (!loop_)
         return false;
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "ZetoReader");
+    context_ = pulse.pa_context_new(pulse.pa_threaded_mainloop_get_api(loop_), "ZetoReader");
     Opening outcome = Opening::refused;
     if (context_) {
-        pa_context_set_state_callback(context_, &PulseAudioOutput::contextChanged, this);
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) >= 0) {
+        pulse.pa_context_set_state_callback(context_, &PulseAudioOutput::contextChanged, this);
+        if (pulse.pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) >= 0) {
             LoopLock lock(loop_);
-            if (pa_threaded_mainloop_start(loop_) >= 0)
+            if (pulse.pa_threaded_mainloop_start(loop_) >= 0)
                 outcome = openStream(format);
         }
     }
@@ -132,7 +193,7 @@ bool PulseAudioOutput::connect(const AudioFormat& format) {
                   qlonglong(connectLimit.count()));
     else if (outcome == Opening::refused)
         qCDebug(log::tts(), "PulseAudio stream not opened: %s",
-                context_ ? pa_strerror(pa_context_errno(context_)) : "no context");
+                context_ ? pulse.pa_strerror(pulse.pa_context_errno(context_)) : "no context");
     if (outcome != Opening::opened)
         close();
     return outcome == Opening::opened;
@@ -141,13 +202,13 @@ bool PulseAudioOutput::connect(const AudioFormat& format) {
 PulseAudioOutput::Opening PulseAudioOutput::openStream(const AudioFormat& format) {
     const bool settled = waitLocked(
         [&] {
-            const pa_context_state_t state = pa_context_get_state(context_);
+            const pa_context_state_t state = pulse.pa_context_get_state(context_);
             return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
         },
         connectLimit);
     if (!settled)
         return Opening::silent;
-    if (pa_context_get_state(context_) != PA_CONTEXT_READY)
+    if (pulse.pa_context_get_state(context_) != PA_CONTEXT_READY)
         return Opening::refused;
 
     pa_sample_spec spec{};
@@ -165,22 +226,23 @@ PulseAudioOutput::Opening PulseAudioOutput::openStream(const AudioFormat& format
     attributes.prebuf = uint32_t(-1);
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = uint32_t(-1);
-    stream_ = pa_stream_new(context_, "Speech", &spec, nullptr);
+    stream_ = pulse.pa_stream_new(context_, "Speech", &spec, nullptr);
     if (!stream_)
         return Opening::refused;
-    pa_stream_set_state_callback(stream_, &PulseAudioOutput::streamChanged, this);
-    pa_stream_set_write_callback(stream_, &PulseAudioOutput::streamWritable, this);
-    pa_stream_set_underflow_callback(stream_, &PulseAudioOutput::streamUnderflow, this);
+    pulse.pa_stream_set_state_callback(stream_, &PulseAudioOutput::streamChanged, this);
+    pulse.pa_stream_set_write_callback(stream_, &PulseAudioOutput::streamWritable, this);
+    pulse.pa_stream_set_underflow_callback(stream_, &PulseAudioOutput::streamUnderflow, this);
     // Timing answers come at least every 1.5 s from a live server, even when its sink is slow to
     // ask for more.
-    pa_stream_set_latency_update_callback(stream_, &PulseAudioOutput::streamChanged, this);
+    pulse.pa_stream_set_latency_update_callback(stream_, &PulseAudioOutput::streamChanged, this);
     const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY |
                                          PA_STREAM_AUTO_TIMING_UPDATE);
-    if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0)
+    if (pulse.pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) <
+        0)
         return Opening::refused;
     const bool ready = waitLocked(
         [&] {
-            const pa_stream_state_t state = pa_stream_get_state(stream_);
+            const pa_stream_state_t state = pulse.pa_stream_get_state(stream_);
             return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
         },
         connectLimit);
@@ -188,7 +250,7 @@ PulseAudioOutput::Opening PulseAudioOutput::openStream(const AudioFormat& format
         return Opening::silent;
     if (!connected())
         return Opening::refused;
-    if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_)) {
+    if (const pa_buffer_attr* got = pulse.pa_stream_get_buffer_attr(stream_)) {
         const double msPerByte = 1000.0 / (double(format.sampleRate) * bytesPerFrame);
         qCDebug(log::tts(), "PulseAudio stream: target %.1f ms, prebuffer %.1f ms, request %.1f ms",
                 got->tlength * msPerByte, got->prebuf * msPerByte, got->minreq * msPerByte);
@@ -200,20 +262,20 @@ void PulseAudioOutput::close() {
     if (!loop_)
         return;
     // With the loop stopped no callback runs; nothing below waits on the server.
-    pa_threaded_mainloop_stop(loop_);
+    pulse.pa_threaded_mainloop_stop(loop_);
     if (stream_) {
         // Each one is a gap the listener heard: the buffer was too short for this machine.
         qCDebug(log::tts(), "PulseAudio stream closed after %.1f s with %d underruns",
                 double(written_) / std::max(format_.sampleRate, 1), underflows_);
-        pa_stream_unref(stream_);
+        pulse.pa_stream_unref(stream_);
         stream_ = nullptr;
     }
     if (context_) {
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
+        pulse.pa_context_disconnect(context_);
+        pulse.pa_context_unref(context_);
         context_ = nullptr;
     }
-    pa_threaded_mainloop_free(loop_);
+    pulse.pa_threaded_mainloop_free(loop_);
     loop_ = nullptr;
 }
 
@@ -221,8 +283,8 @@ void PulseAudioOutput::drop() {
     {
         LoopLock lock(loop_);
         // Not waited for: the server flushes before it takes what is written after.
-        if (pa_operation* operation = pa_stream_flush(stream_, nullptr, nullptr))
-            pa_operation_unref(operation);
+        if (pa_operation* operation = pulse.pa_stream_flush(stream_, nullptr, nullptr))
+            pulse.pa_operation_unref(operation);
     }
     writtenAtDrop_ = written_;
 }
@@ -238,13 +300,13 @@ bool PulseAudioOutput::write(const float* interleaved, int frames) {
             [&] {
                 if (!connected())
                     return true;
-                room = pa_stream_writable_size(stream_);
+                room = pulse.pa_stream_writable_size(stream_);
                 return room > 0 && room != size_t(-1);
             },
             stallLimit);
         if (!connected()) {
             qCWarning(log::tts(), "PulseAudio went away: %s",
-                      pa_strerror(pa_context_errno(context_)));
+                      pulse.pa_strerror(pulse.pa_context_errno(context_)));
             return false;
         }
         if (!ready) {
@@ -260,9 +322,9 @@ bool PulseAudioOutput::write(const float* interleaved, int frames) {
         }
         const size_t take =
             std::clamp(std::min(room, left) / frameBytes * frameBytes, frameBytes, left);
-        if (pa_stream_write(stream_, bytes, take, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        if (pulse.pa_stream_write(stream_, bytes, take, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
             qCWarning(log::tts(), "PulseAudio write failed: %s",
-                      pa_strerror(pa_context_errno(context_)));
+                      pulse.pa_strerror(pulse.pa_context_errno(context_)));
             return false;
         }
         bytes += take;
@@ -277,7 +339,7 @@ qint64 PulseAudioOutput::unheardFrames() {
     bool known = false;
     {
         LoopLock lock(loop_);
-        known = pa_stream_get_latency(stream_, &latency, &negative) >= 0;
+        known = pulse.pa_stream_get_latency(stream_, &latency, &negative) >= 0;
     }
     // Until the server has told where it is (after a start or a flush), nothing written since
     // then counts as heard.

@@ -48,4 +48,23 @@ bool openAppModule(const QString& fileName, const QString& builtAt,
     return false;
 }
 
+bool openSystemLibrary(const char* soname,
+                       std::initializer_list<std::pair<const char*, void**>> symbols,
+                       QString& error) {
+    void* opened = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!opened) {
+        error = QString::fromLocal8Bit(dlerror());
+        return false;
+    }
+    for (const auto& [name, slot] : symbols) {
+        *slot = dlsym(opened, name);
+        if (!*slot) {
+            error = QStringLiteral("%1 lacks %2").arg(QLatin1String(soname), QLatin1String(name));
+            return false;
+        }
+    }
+    error.clear();
+    return true;
+}
+
 }  // namespace zeto::paths

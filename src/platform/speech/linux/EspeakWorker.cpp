@@ -1,6 +1,7 @@
 #include "platform/speech/linux/EspeakWorker.h"
 
 #include "platform/log/Log.h"
+#include "platform/paths/AppModules.h"
 #include "platform/speech/SpeechSynthesizer.h"
 
 #include <espeak-ng/speak_lib.h>
@@ -24,6 +25,39 @@ struct Running {
 };
 
 Running* running = nullptr;
+
+// libespeak-ng, with the sound servers' clients it brings, is opened by the synthesis thread when
+// it starts, not by the loader before main: the start's first screen needs none of it.
+struct Espeak {
+    decltype(&espeak_Initialize) Initialize = nullptr;
+    decltype(&espeak_ListVoices) ListVoices = nullptr;
+    decltype(&espeak_SetParameter) SetParameter = nullptr;
+    decltype(&espeak_SetSynthCallback) SetSynthCallback = nullptr;
+    decltype(&espeak_SetVoiceByName) SetVoiceByName = nullptr;
+    decltype(&espeak_Synth) Synth = nullptr;
+    decltype(&espeak_Terminate) Terminate = nullptr;
+
+    // False with the reason logged when the library cannot be used.
+    bool open() {
+        QString error;
+        if (paths::openSystemLibrary(
+                "libespeak-ng.so.1",
+                {{"espeak_Initialize", reinterpret_cast<void**>(&Initialize)},
+                 {"espeak_ListVoices", reinterpret_cast<void**>(&ListVoices)},
+                 {"espeak_SetParameter", reinterpret_cast<void**>(&SetParameter)},
+                 {"espeak_SetSynthCallback", reinterpret_cast<void**>(&SetSynthCallback)},
+                 {"espeak_SetVoiceByName", reinterpret_cast<void**>(&SetVoiceByName)},
+                 {"espeak_Synth", reinterpret_cast<void**>(&Synth)},
+                 {"espeak_Terminate", reinterpret_cast<void**>(&Terminate)}},
+                error))
+            return true;
+        qCWarning(log::tts(), "espeak-ng cannot be loaded: %s", qUtf8Printable(error));
+        return false;
+    }
+};
+
+// The synthesis thread's alone.
+Espeak espeak;
 
 QString languageTag(const char* espeakLanguage) {
     QStringList parts = QString::fromUtf8(espeakLanguage).split(QLatin1Char('-'));
@@ -124,8 +158,9 @@ void EspeakWorker::submit(EspeakJob job) {
 
 void EspeakWorker::run() {
     // 20 ms buffers: the first audio of a text reaches the output after one short block.
-    const int rate =
-        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, espeakINITIALIZE_DONT_EXIT);
+    const int rate = espeak.open() ? espeak.Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr,
+                                                       espeakINITIALIZE_DONT_EXIT)
+                                   : 0;
     {
         std::lock_guard lock(mutex_);
         sampleRate_ = qMax(rate, 0);
@@ -134,8 +169,8 @@ void EspeakWorker::run() {
     changed_.notify_all();
     QList<SpeechVoice> voices;
     if (rate > 0) {
-        espeak_SetSynthCallback(synthCallback);
-        for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v) {
+        espeak.SetSynthCallback(synthCallback);
+        for (const espeak_VOICE** v = espeak.ListVoices(nullptr); v && *v; ++v) {
             SpeechVoice voice;
             voice.identifier = QString::fromUtf8((*v)->identifier);
             voice.name = QString::fromUtf8((*v)->name).replace(QLatin1Char('_'), QLatin1Char(' '));
@@ -177,7 +212,7 @@ void EspeakWorker::run() {
         synthesize(job);
     }
     if (rate > 0)
-        espeak_Terminate();
+        espeak.Terminate();
 }
 
 void EspeakWorker::synthesize(EspeakJob& job) {
@@ -200,15 +235,15 @@ void EspeakWorker::synthesize(EspeakJob& job) {
     // Setting a voice reads its files again: a book's thousand sentences in one voice set it
     // once.
     if (voice != voiceSet_) {
-        if (espeak_SetVoiceByName(voice.constData()) != EE_OK)
-            espeak_SetVoiceByName("gmw/en-US");
+        if (espeak.SetVoiceByName(voice.constData()) != EE_OK)
+            espeak.SetVoiceByName("gmw/en-US");
         voiceSet_ = voice;
         wordsPerMinuteSet_ = -1;
     }
     const int wordsPerMinute =
         int(normalWordsPerMinute * SpeechSynthesizer::speedMultiplier(job.rate) + 0.5);
     if (wordsPerMinute != wordsPerMinuteSet_) {
-        espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
+        espeak.SetParameter(espeakRATE, wordsPerMinute, 0);
         wordsPerMinuteSet_ = wordsPerMinute;
     }
 
@@ -222,7 +257,7 @@ void EspeakWorker::synthesize(EspeakJob& job) {
     }
     const QByteArray text = spoken.toUtf8();
     running = &state;
-    const espeak_ERROR status = espeak_Synth(text.constData(), size_t(text.size()) + 1, 0,
+    const espeak_ERROR status = espeak.Synth(text.constData(), size_t(text.size()) + 1, 0,
                                              POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
     running = nullptr;
     if (status != EE_OK)

@@ -1,4 +1,5 @@
-#include "platform/http/linux/NetworkThreadTransport.h"
+#include "platform/http/linux/module/NetworkThreadTransport.h"
+#include "platform/http/linux/HttpModule.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -333,8 +334,8 @@ std::shared_ptr<HttpExchange> NetworkThreadTransport::start(const HttpRequest& r
     return exchange;
 }
 
-std::shared_ptr<HttpTransport> makeNetworkHttpTransport() {
-    return std::make_shared<NetworkThreadTransport>();
-}
-
 }  // namespace zeto
+
+extern "C" ZETO_HTTP_MODULE_EXPORT zeto::HttpTransport* zetoHttpTransportMake() {
+    return new zeto::NetworkThreadTransport();
+}

@@ -6,8 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/keychain/Keychain.h"
-#include "platform/log/Log.h"
+#include "platform/keychain/linux/KeychainModule.h"
 
 namespace zeto {
 namespace {
@@ -100,6 +99,8 @@ QString unusableReason() {
 
 class SecretServiceKeychain : public Keychain {
 public:
+    explicit SecretServiceKeychain(void (*warn)(const QString&)) : warn_(warn) {}
+
     std::optional<QByteArray> read(const QString& service, const QString& account,
                                    KeychainBackend backend) override {
         if (backend == KeychainBackend::legacy)
@@ -176,17 +177,17 @@ public:
         std::call_once(probed_, [this] {
             const QString why = unusableReason();
             persistent_ = why.isEmpty();
-            if (!persistent_) {
-                qCWarning(log::app(),
-                          "Keychain: no usable Secret Service (%s); secrets are kept in memory "
-                          "for this run and will not survive a relaunch.",
-                          qUtf8Printable(why));
+            if (!persistent_ && warn_) {
+                warn_(QStringLiteral("Keychain: no usable Secret Service (%1); secrets are kept in "
+                                     "memory for this run and will not survive a relaunch.")
+                          .arg(why));
             }
         });
         return persistent_;
     }
 
 private:
+    void (*warn_)(const QString&);
     mutable std::once_flag probed_;
     mutable bool persistent_ = false;
     QMutex mutex_;
@@ -194,10 +195,9 @@ private:
 };
 
 }  // namespace
-
-std::shared_ptr<Keychain> systemKeychain() {
-    static std::shared_ptr<Keychain> keychain = std::make_shared<SecretServiceKeychain>();
-    return keychain;
-}
-
 }  // namespace zeto
+
+extern "C" ZETO_KEYCHAIN_MODULE_EXPORT zeto::Keychain* zetoKeychainOpen(
+    void (*warn)(const QString&)) {
+    return new zeto::SecretServiceKeychain(warn);
+}

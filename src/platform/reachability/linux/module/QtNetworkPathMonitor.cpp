@@ -4,8 +4,7 @@
 #include <QThread>
 #include <optional>
 
-#include "platform/log/Log.h"
-#include "platform/reachability/NetworkPathMonitor.h"
+#include "platform/reachability/linux/ReachabilityModule.h"
 
 namespace zeto {
 namespace {
@@ -23,6 +22,8 @@ std::optional<NetworkPathStatus> pathStatus(QNetworkInformation::Reachability re
 
 class QtNetworkPathMonitor : public NetworkPathMonitor {
 public:
+    explicit QtNetworkPathMonitor(void (*info)(const QString&)) : info_(info) {}
+
     ~QtNetworkPathMonitor() override {
         if (context_)
             context_->deleteLater();
@@ -35,10 +36,10 @@ public:
         context_ = new QObject;
         context_->moveToThread(app->thread());
         // The reachability service lives on the main thread.
-        QMetaObject::invokeMethod(context_, [context = context_, onUpdate] {
+        QMetaObject::invokeMethod(context_, [context = context_, onUpdate, info = info_] {
             if (!QNetworkInformation::loadBackendByFeatures(
                     QNetworkInformation::Feature::Reachability)) {
-                qCInfo(log::app(), "Connectivity: no reachability service; assuming online.");
+                info(QStringLiteral("Connectivity: no reachability service; assuming online."));
                 return;
             }
             QNetworkInformation* info = QNetworkInformation::instance();
@@ -52,13 +53,14 @@ public:
     }
 
 private:
+    void (*info_)(const QString&);
     QPointer<QObject> context_;
 };
 
 }  // namespace
-
-std::unique_ptr<NetworkPathMonitor> makeSystemNetworkPathMonitor() {
-    return std::make_unique<QtNetworkPathMonitor>();
-}
-
 }  // namespace zeto
+
+extern "C" ZETO_REACHABILITY_MODULE_EXPORT zeto::NetworkPathMonitor* zetoNetworkPathMonitorMake(
+    void (*info)(const QString&)) {
+    return new zeto::QtNetworkPathMonitor(info);
+}

@@ -71,8 +71,8 @@ public:
     TesseractEngines::Setup hebrewWordSetup(std::optional<QString> dataFolder) const;
     void setHebrewWordEngines(std::shared_ptr<TesseractEngines> engines);
     // Engines that try English on each line before Hebrew (the languages with "eng" first): with
-    // Hebrew first, every English line is read by both models. A small capture whose lines begin
-    // and end in Latin words is read by them; none: the engines above read every capture.
+    // Hebrew first, every English line is read by both models. A small capture whose first line
+    // begins and ends in Latin words is read by them; none: the engines above read every capture.
     TesseractEngines::Setup latinFirstSetup(std::optional<QString> dataFolder) const;
     void setLatinFirstEngines(std::shared_ptr<TesseractEngines> engines);
     // Engines of every set loaded now.

@@ -463,8 +463,7 @@ Cost preparedRead(TesseractTextRecognizer& ours, const CaptureResult& capture,
         const auto opened = std::chrono::steady_clock::now();
         const double before = processorSeconds(RUSAGE_SELF);
         ours.prepare();
-        const int engines =
-            std::min(TesseractTextRecognizer::smallCapturePieces, ours.parallelReads());
+        const int engines = ours.enginesToPrepare();
         while (ours.loadedEngines() < engines && seconds(opened) < 60) QThread::msleep(2);
         prepareSeconds = seconds(opened);
         prepareProcessor = processorSeconds(RUSAGE_SELF) - before;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <future>
 #include <numeric>
 #include <thread>
 
@@ -277,6 +279,8 @@ std::shared_ptr<TesseractTextRecognizer> TesseractTextRecognizer::makeIfAvailabl
     recognizer->setEngines(makeTesseractEngines(recognizer->engineSetup(langs.dataFolder)));
     recognizer->setHebrewWordEngines(
         makeTesseractEngines(recognizer->hebrewWordSetup(langs.dataFolder)));
+    recognizer->setLatinFirstEngines(
+        makeTesseractEngines(recognizer->latinFirstSetup(langs.dataFolder)));
     return recognizer;
 }
 
@@ -310,18 +314,49 @@ void TesseractTextRecognizer::setHebrewWordEngines(std::shared_ptr<TesseractEngi
     hebrewWordEngines_ = std::move(engines);
 }
 
+TesseractEngines::Setup TesseractTextRecognizer::latinFirstSetup(
+    std::optional<QString> dataFolder) const {
+    TesseractEngines::Setup setup = engineSetup(std::move(dataFolder));
+    QStringList languages = languages_.split(QLatin1Char('+'));
+    languages.removeAll(QStringLiteral("eng"));
+    languages.prepend(QStringLiteral("eng"));
+    setup.languages = languages.join(QLatin1Char('+'));
+    setup.maxEngines = std::min(smallCapturePieces, parallelReads());
+    return setup;
+}
+
+void TesseractTextRecognizer::setLatinFirstEngines(std::shared_ptr<TesseractEngines> engines) {
+    latinFirstEngines_ = std::move(engines);
+    latinFirstUnavailable_ = false;
+}
+
 int TesseractTextRecognizer::loadedEngines() const {
     return (engines_ ? engines_->loadedEngines() : 0) +
-           (hebrewWordEngines_ ? hebrewWordEngines_->loadedEngines() : 0);
+           (hebrewWordEngines_ ? hebrewWordEngines_->loadedEngines() : 0) +
+           (latinFirstEngines_ ? latinFirstEngines_->loadedEngines() : 0);
+}
+
+int TesseractTextRecognizer::enginesToPrepare() const {
+    if (!usableEngines())
+        return 0;
+    return std::min(smallCapturePieces, parallelReads()) * (usableLatinFirstEngines() ? 2 : 1);
 }
 
 std::shared_ptr<TesseractEngines> TesseractTextRecognizer::usableEngines() const {
     return enginesUnavailable_ ? nullptr : engines_;
 }
 
+std::shared_ptr<TesseractEngines> TesseractTextRecognizer::usableLatinFirstEngines() const {
+    return latinFirstUnavailable_ || !usableEngines() ? nullptr : latinFirstEngines_;
+}
+
 void TesseractTextRecognizer::prepare() {
+    const int pieces = std::min(smallCapturePieces, parallelReads());
     if (const std::shared_ptr<TesseractEngines> engines = usableEngines())
-        engines->prepare(std::min(smallCapturePieces, parallelReads()));
+        engines->prepare(pieces);
+    // The region is not known yet: engines for either script load while it is chosen.
+    if (const std::shared_ptr<TesseractEngines> latin = usableLatinFirstEngines())
+        latin->prepare(pieces);
 }
 
 RecognizedText TesseractTextRecognizer::recognize(const CaptureResult& capture) {
@@ -489,6 +524,55 @@ QList<SmallPiece> planSmallCapture(const InkMap& ink, int reads, int minBlankRun
     return pieces;
 }
 
+// The words at a line's ends that tell its script: about this many line heights of each end.
+constexpr int kLineEndHeights = 4;
+
+// The part of `line` from its left end (or its right) `width` columns in, on to the next blank
+// run of `minGap` columns, so that its last word is whole, but never more than twice `width`: a
+// word cut short is in no dictionary, and every language is tried on it.
+QRect lineEnd(const InkMap& ink, const QRect& line, int width, int minGap, bool right) {
+    const auto blank = [&](int x) {
+        for (int y = line.top(); y <= line.bottom(); ++y)
+            if (ink.ink[std::size_t(y) * ink.width + x])
+                return false;
+        return true;
+    };
+    const int most = std::min(2 * width, line.width());
+    int reach = std::min(width, line.width());
+    for (int run = 0; reach < most && run < minGap; ++reach)
+        run = blank(right ? line.right() - reach : line.left() + reach) ? run + 1 : 0;
+    return right ? QRect(line.right() - reach + 1, line.top(), reach, line.height())
+                 : QRect(line.left(), line.top(), reach, line.height());
+}
+
+// The words at both ends of the capture's first line, each on paper (the whole line when it is
+// short): a line read whole costs as much at the capture's size as upscaled; a few words of it, a
+// small part of that.
+QList<QImage> firstLineEnds(const InkMap& ink, const QImage& image) {
+    for (const RowRange& r :
+         stripRanges(ink.height, blankRunCentres(ink.rowInk, 0, ink.height, 2))) {
+        const QRect band(0, r.lower, ink.width, r.size());
+        const QRect line = inkBounds(ink, band, 0);
+        if (line.isEmpty())
+            continue;
+        const int h = line.height();
+        const int width = kLineEndHeights * h;
+        const int gap = std::max(2, h / 5);  // wider than a letter's, narrower than a word's
+        const QList<QRect> ends = line.width() <= 2 * width + h
+                                      ? QList<QRect>{line}
+                                      : QList<QRect>{lineEnd(ink, line, width, gap, false),
+                                                     lineEnd(ink, line, width, gap, true)};
+        const int room = std::max(2, h / 4);
+        QList<QImage> images;
+        for (const QRect& end : ends) {
+            images << onPaper(image.copy(end.adjusted(-1, -room, 1, room).intersected(band)),
+                              kSampleMargin);
+        }
+        return images;
+    }
+    return {};
+}
+
 // A capture with lines that a gutter parts (windows side by side, a page's columns): one pass
 // would join them across it.
 bool partedByGutters(const QImage& image) {
@@ -543,6 +627,11 @@ bool hasLatinLetterOrDigit(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) {
         return c.isDigit() || (c.isLetter() && c.unicode() < 0x0590);
     });
+}
+
+bool hasLatinLetter(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.isLetter() && c.unicode() < 0x0590; });
 }
 
 // Hebrew letters and the marks around them, with no Latin letter or digit.
@@ -691,6 +780,78 @@ QString TesseractTextRecognizer::runHebrewWord(const QImage& image) const {
     return *output;
 }
 
+namespace {
+
+// Whether a read holds a word in Latin letters and no Hebrew letter.
+bool readsAsLatin(const QString& tsv) {
+    const QList<TSVWord> words = wordsOf(tsv.split(QLatin1Char('\n')));
+    return std::any_of(words.begin(), words.end(),
+                       [](const TSVWord& w) { return hasLatinLetter(w.text); }) &&
+           std::none_of(words.begin(), words.end(),
+                        [](const TSVWord& w) { return hasHebrewLetter(w.text); });
+}
+
+// Images read side by side, each on a thread of its own: whether every one reads as Latin is
+// known when all are read, or as soon as one does not. Destroyed, it waits for its reads.
+class AllReadAsLatin {
+public:
+    AllReadAsLatin(std::shared_ptr<TesseractEngines> engines, const QList<QImage>& images)
+        : pending_(int(images.size())) {
+        for (const QImage& image : images)
+            reads_.push_back(std::async(std::launch::async, [this, engines, image] {
+                bool latin = false;
+                try {
+                    latin = readsAsLatin(engines->readTSV(image));
+                } catch (const std::exception&) {
+                    // The capture is read as it would have been; that read answers for it.
+                }
+                std::lock_guard lock(mutex_);
+                --pending_;
+                all_ = all_ && latin;
+                done_.notify_all();
+            }));
+    }
+
+    bool operator()() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return pending_ == 0 || !all_; });
+        return all_ && !reads_.empty();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    int pending_;
+    bool all_ = true;
+    std::vector<std::future<void>> reads_;  // last: destroyed first, while the rest still is
+};
+
+}  // namespace
+
+std::optional<QString> TesseractTextRecognizer::readLatinFirst(const QImage& image) const {
+    const std::shared_ptr<TesseractEngines> latin = usableLatinFirstEngines();
+    if (!latin)
+        return std::nullopt;
+    QString tsv;
+    try {
+        tsv = latin->readTSV(image);
+    } catch (const TesseractEnginesUnavailable& e) {
+        if (!latinFirstUnavailable_.exchange(true))
+            qCWarning(log::ocr()).noquote()
+                << QStringLiteral("Tesseract engines with English first unavailable (%1).")
+                       .arg(QString::fromStdString(e.what()));
+        return std::nullopt;
+    } catch (const TesseractEngineError&) {
+        // The usual engines read it, and answer for it.
+        return std::nullopt;
+    }
+    const QList<TSVWord> words = wordsOf(tsv.split(QLatin1Char('\n')));
+    if (std::any_of(words.begin(), words.end(),
+                    [](const TSVWord& w) { return hasHebrewLetter(w.text); }))
+        return std::nullopt;
+    return tsv;
+}
+
 TesseractTextRecognizer::Page TesseractTextRecognizer::readTwoPass(const CaptureResult& capture,
                                                                    const QImage& image) const {
     const QString first = runTesseract(image);
@@ -714,6 +875,14 @@ std::optional<TesseractTextRecognizer::Page> TesseractTextRecognizer::readOnePas
     const std::shared_ptr<TesseractEngines> engines = usableEngines();
     if (!engines)
         return std::nullopt;
+    const std::optional<InkMap> ink =
+        OCRImagePreprocessor::inkProfile(image, ruleLengthFor(image.height()));
+    // While one engine analyses the layout, the others read the words at the ends of the first
+    // line: a capture in Latin letters is then read with English tried first, at about half the
+    // cost. Read with Hebrew first, a Hebrew end costs one model.
+    std::optional<AllReadAsLatin> latinEnds;
+    if (ink && usableLatinFirstEngines())
+        latinEnds.emplace(engines, firstLineEnds(*ink, image));
     QList<QRect> words;
     try {
         words = engines->layoutWords(image);
@@ -730,16 +899,19 @@ std::optional<TesseractTextRecognizer::Page> TesseractTextRecognizer::readOnePas
     const double scale = f > 1.01 ? f : 1.0;
     const Page page{QString(), double(scaledLength(image.width(), scale)),
                     double(scaledLength(image.height(), scale))};
+    const bool latin = latinEnds && (*latinEnds)();
     const auto whole = [&] {
-        return runTesseract(scale > 1.01 ? preprocessor_.upscale(capture.image, scale) : image);
+        const QImage up = scale > 1.01 ? preprocessor_.upscale(capture.image, scale) : image;
+        if (latin)
+            if (std::optional<QString> tsv = readLatinFirst(up))
+                return *tsv;
+        return runTesseract(up);
     };
     if (scale > 1.01)
         qCDebug(log::ocr()).noquote()
             << QStringLiteral(u"Upscaled small text (layout glyph ≈%1px) by ").arg(long(*g)) +
                    QString::asprintf("%.1f", scale) + QChar(0x00D7);
     // Lines apart read side by side; the lines of a paragraph cut apart stay its lines.
-    const std::optional<InkMap> ink =
-        OCRImagePreprocessor::inkProfile(image, ruleLengthFor(image.height()));
     if (!ink)
         return Page{whole(), page.width, page.height};
     const int reads = std::min(smallCapturePieces, parallelReads());
@@ -763,7 +935,27 @@ std::optional<TesseractTextRecognizer::Page> TesseractTextRecognizer::readOnePas
     };
     QList<QRect> rects;
     for (const SmallPiece& piece : pieces) rects << piece.read;
-    const std::optional<QStringList> tsvs = readAll(rects);
+    std::optional<QStringList> tsvs;
+    int latinRead = 0;
+    if (latin) {
+        // A piece read with a Hebrew letter is read again as it would have been.
+        const QList<std::optional<QString>> first = eachInParallel<std::optional<QString>>(
+            pieceImages(capture, image, rects, scale, pad), parallelReads(),
+            [this](const QImage& piece) { return readLatinFirst(piece); });
+        QList<QRect> others;
+        for (int i = 0; i < rects.size(); ++i)
+            if (!first[i])
+                others << rects[i];
+        if (const std::optional<QStringList> read =
+                others.isEmpty() ? std::optional<QStringList>(QStringList()) : readAll(others)) {
+            tsvs.emplace();
+            for (qsizetype i = 0, k = 0; i < rects.size(); ++i)
+                *tsvs << (first[i] ? *first[i] : read->at(k++));
+            latinRead = int(rects.size() - others.size());
+        }
+    } else {
+        tsvs = readAll(rects);
+    }
     if (!tsvs)
         return Page{whole(), page.width, page.height};
     // The words of a line cut at its word gaps come back in the line's order: left to right in
@@ -809,7 +1001,11 @@ std::optional<TesseractTextRecognizer::Page> TesseractTextRecognizer::readOnePas
             return Page{whole(), page.width, page.height};
         rereads = *read;
     }
-    qCDebug(log::ocr()) << "Read in" << pieces.size() << "pieces side by side";
+    qCDebug(log::ocr()).noquote()
+        << QStringLiteral("Read in %1 pieces side by side%2")
+               .arg(pieces.size())
+               .arg(latinRead ? QStringLiteral(", %1 with English first").arg(latinRead)
+                              : QString());
     const auto at = [&](const QRect& rect) {
         return std::pair{scaledLength(rect.y(), scale) - pad, scaledLength(rect.x(), scale) - pad};
     };

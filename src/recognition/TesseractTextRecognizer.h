@@ -70,8 +70,15 @@ public:
     // Engines that read one word's box with Hebrew alone; none: the program does.
     TesseractEngines::Setup hebrewWordSetup(std::optional<QString> dataFolder) const;
     void setHebrewWordEngines(std::shared_ptr<TesseractEngines> engines);
-    // Engines of both sets loaded now.
+    // Engines that try English on each line before Hebrew (the languages with "eng" first): with
+    // Hebrew first, every English line is read by both models. A small capture whose first line
+    // begins and ends in Latin words is read by them; none: the engines above read every capture.
+    TesseractEngines::Setup latinFirstSetup(std::optional<QString> dataFolder) const;
+    void setLatinFirstEngines(std::shared_ptr<TesseractEngines> engines);
+    // Engines of every set loaded now.
     int loadedEngines() const;
+    // Engines that prepare() loads, of every set.
+    int enginesToPrepare() const;
 
     QString runTesseract(const QImage& image, bool inParallel = false) const;
     // The outputs in the images' order; the failure of the lowest index wins. Each image is made
@@ -117,6 +124,10 @@ private:
     // One read, at the scale the engine's layout finds, of the capture in pieces cut between its
     // lines, side by side; none without engines or words.
     std::optional<Page> readOnePass(const CaptureResult& capture, const QImage& image) const;
+    // The image read by the Latin-first engines; none when they cannot, or the words hold a
+    // Hebrew letter: the usual engines read it then, as they would have.
+    std::optional<QString> readLatinFirst(const QImage& image) const;
+    std::shared_ptr<TesseractEngines> usableLatinFirstEngines() const;
     // The rectangles of the capture, upscaled by `scale` on `pad` pixels of paper, each made on
     // the thread that reads it.
     QList<std::function<QImage()>> pieceImages(const CaptureResult& capture, const QImage& image,
@@ -150,7 +161,9 @@ private:
     std::unique_ptr<QTemporaryFile> settings_;
     std::shared_ptr<TesseractEngines> engines_;
     std::shared_ptr<TesseractEngines> hebrewWordEngines_;
+    std::shared_ptr<TesseractEngines> latinFirstEngines_;
     mutable std::atomic<bool> enginesUnavailable_ = false;
+    mutable std::atomic<bool> latinFirstUnavailable_ = false;
 };
 
 }  // namespace zeto

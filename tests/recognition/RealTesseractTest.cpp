@@ -40,12 +40,15 @@ std::unique_ptr<TesseractTextRecognizer> realProgram(const QString& binary) {
     return r;
 }
 
-// Warm engines on the program's data, as the application reads.
-std::unique_ptr<TesseractTextRecognizer> realTesseract() {
+// Warm engines on the program's data, as the application reads; without those that try English
+// first, only the engines that read as the program does.
+std::unique_ptr<TesseractTextRecognizer> realTesseract(bool latinFirst = true) {
     auto r = realProgram(kTesseract);
     const std::optional<QString> data = listTesseractLanguages(kTesseract, std::nullopt).dataFolder;
     r->setEngines(makeTesseractEngines(r->engineSetup(data)));
     r->setHebrewWordEngines(makeTesseractEngines(r->hebrewWordSetup(data)));
+    if (latinFirst)
+        r->setLatinFirstEngines(makeTesseractEngines(r->latinFirstSetup(data)));
     return r;
 }
 
@@ -435,6 +438,51 @@ TEST(RealTesseract, ARegionsLongLinesComeBackWholeInOrderWithTheirBoxes) {
             EXPECT_TRUE(within(read.text.words[m.recognised].bounds,
                                expectedGlobal(page.words[m.drawn].box, capture), 2.0))
                 << c.name << ": " << page.words[m.drawn].text.toStdString();
+    }
+}
+
+// A region read by the engines that try English first comes back as the engines that read as the
+// program does read it: the same words in the same order with the same boxes.
+TEST(RealTesseract, ARegionReadWithEnglishFirstHasTheWordsAndBoxesOfTheUsualRead) {
+    const QStringList english = test::wordsFrom(test::englishVocabulary(), 5, 18);
+    const QStringList hebrew = test::wordsFrom(test::hebrewVocabulary(), 5, 18);
+    const struct {
+        const char* name;
+        QList<QStringList> lines;
+        bool rightToLeft;
+    } cases[] = {
+        {"English", {english}, false},
+        {"English, two lines", {english, test::wordsFrom(test::englishVocabulary(), 40, 8)}, false},
+        {"English over Hebrew", {english, hebrew.mid(0, 8)}, false},
+        {"English with a Hebrew word",
+         {QString::fromUtf16(u"Open the folder named שלום and then choose the file you need "
+                             u"from the list")
+              .split(QLatin1Char(' '))},
+         false},
+        {"Hebrew, two lines", {hebrew, test::wordsFrom(test::hebrewVocabulary(), 40, 8)}, true},
+        {"Hebrew with English words",
+         {QString::fromUtf16(u"Firefox כדי לפתוח את הדף בחר בתפריט את הפקודה ואחר כך Settings")
+              .split(QLatin1Char(' '))},
+         true},
+    };
+    const auto usual = realTesseract(false);
+    const auto latinFirst = realTesseract(true);
+    for (const auto& c : cases) {
+        QList<PageLine> lines;
+        for (int i = 0; i < c.lines.size(); ++i) {
+            const bool rtl = c.rightToLeft || (i > 0 && c.lines[i] == hebrew.mid(0, 8));
+            lines << PageLine{c.lines[i], 20 + 22 * i, rtl ? 1180 : 10, rtl};
+        }
+        const test::TestPage page =
+            test::renderPage(QSize(1200, 30 + 22 * int(c.lines.size())), 15, lines);
+        const CaptureResult capture = captureAt(page.image, QPointF(300, 200));
+        const RecognizedText expected = usual->read(capture, false).text;
+        const RecognizedText read = latinFirst->read(capture, false).text;
+        EXPECT_EQ(read.string, expected.string) << c.name;
+        ASSERT_EQ(read.words.size(), expected.words.size()) << c.name;
+        for (int i = 0; i < read.words.size(); ++i)
+            EXPECT_TRUE(within(read.words[i].bounds, expected.words[i].bounds, 1.0))
+                << c.name << ": " << read.words[i].text.toStdString();
     }
 }
 

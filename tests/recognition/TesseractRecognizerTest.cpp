@@ -496,21 +496,117 @@ TEST(TesseractTextRecognizer, ALineCutAtItsWordGapsComesBackWholeInOrderWithItsB
     }
 }
 
+// A region whose first line ends in Latin words is read by the engines that try English first;
+// a piece they read with a Hebrew letter, and any region whose ends are not Latin, is read by the
+// usual engines, as before.
+TEST(TesseractTextRecognizer, ARegionWhoseFirstLineEndsInLatinWordsIsReadWithEnglishFirst) {
+    // A long line of 29 blocks over a short one of 12: three pieces, the short line one of them.
+    QImage capture(1200, 80, QImage::Format_RGB32);
+    capture.fill(Qt::white);
+    {
+        QPainter painter(&capture);
+        for (int i = 0; i < 29; ++i) painter.fillRect(10 + 40 * i, 10, 30, 14, Qt::black);
+        for (int i = 0; i < 12; ++i) painter.fillRect(10 + 40 * i, 50, 30, 14, Qt::black);
+    }
+    const QString latin = QStringLiteral("w"), hebrew = QString::fromUtf16(u"\u05D0");
+    // The ends are read at the capture's size, the pieces upscaled; the short line's piece is
+    // the narrowest.
+    const auto isEnd = [](const QImage& i) { return i.height() < 60; };
+    const auto isShortLine = [&](const QImage& i) { return !isEnd(i) && i.width() < 1500; };
+    const auto words = [&](const QString& word) {
+        return [&, word](const QImage& i) {
+            return blockWords(
+                i, [&](int) { return word; }, word == hebrew);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<QString(const QImage&)> usual, latinFirst;
+        bool latinUnavailable;
+        int usualEnds, usualPieces, latinPieces;
+        int latinWords;  // of the 41
+    } cases[] = {
+        {"English", words(latin), words(latin), false, 2, 0, 3, 41},
+        {"Hebrew", words(hebrew), words(latin), false, 2, 3, 0, 0},
+        {"Latin ends over a Hebrew line",
+         [&](const QImage& i) { return words(isEnd(i) ? latin : hebrew)(i); },
+         [&](const QImage& i) { return words(isShortLine(i) ? hebrew : latin)(i); }, false, 2, 1, 3,
+         29},
+        {"no engines with English first", words(latin), words(latin), true, 2, 3, 0, 41},
+    };
+    for (const auto& c : cases) {
+        ScriptedProgram program;
+        auto r = recognizerWith(program);
+        auto engines = std::make_shared<ScriptedEngines>();
+        auto latinFirst = std::make_shared<ScriptedEngines>();
+        engines->answer = c.usual;
+        engines->layout = [](const QImage&) { return QList<QRect>(3, QRect(10, 10, 30, 14)); };
+        latinFirst->answer = c.latinFirst;
+        latinFirst->unavailable = c.latinUnavailable;
+        r->setEngines(engines);
+        r->setLatinFirstEngines(latinFirst);
+        const RecognizedText text = r->read(captureOf(capture), false).text;
+        const auto count = [](const QList<QImage>& images,
+                              const std::function<bool(const QImage&)>& f) {
+            return int(std::count_if(images.begin(), images.end(), f));
+        };
+        EXPECT_EQ(count(engines->images, isEnd), c.usualEnds) << c.name;
+        EXPECT_EQ(count(engines->images, [&](const QImage& i) { return !isEnd(i); }), c.usualPieces)
+            << c.name;
+        const int latinPieces =
+            count(latinFirst->images, [&](const QImage& i) { return !isEnd(i); });
+        if (c.latinUnavailable)  // the first to find them unavailable stops the others
+            EXPECT_TRUE(latinPieces >= 1 && latinPieces <= 3) << c.name << latinPieces;
+        else
+            EXPECT_EQ(latinPieces, c.latinPieces) << c.name;
+        EXPECT_EQ(count(latinFirst->images, isEnd), 0) << c.name;
+        ASSERT_EQ(text.words.size(), 41) << c.name;
+        EXPECT_EQ(std::count_if(text.words.begin(), text.words.end(),
+                                [&](const Word& w) { return w.text == latin; }),
+                  c.latinWords)
+            << c.name;
+        // The long line's words left to right where it is Latin, each in its block.
+        if (c.latinWords > 0)
+            for (int i = 0; i < 29; ++i)
+                EXPECT_NEAR(text.words[i].bounds.x(), 10 + 40 * i, 1.0) << c.name << " " << i;
+        EXPECT_TRUE(program.calls.isEmpty()) << c.name;
+        if (c.latinUnavailable) {
+            // Unavailable, they are asked for nothing more: no ends are read for them.
+            latinFirst->images.clear();
+            engines->images.clear();
+            r->read(captureOf(capture), false);
+            EXPECT_TRUE(latinFirst->images.isEmpty()) << c.name;
+            EXPECT_EQ(count(engines->images, isEnd), 0) << c.name;
+            r->prepare();
+            EXPECT_EQ(latinFirst->prepares, 0) << c.name;
+            EXPECT_EQ(r->enginesToPrepare(), TesseractTextRecognizer::smallCapturePieces) << c.name;
+        }
+    }
+}
+
 // Preparing reaches the engines while they read; once they are unavailable, nothing is loaded.
 TEST(TesseractTextRecognizer, PreparingLoadsTheEnginesOnlyWhileTheyRead) {
     ScriptedProgram program;
     auto r = recognizerWith(program);
     r->prepare();  // no engines: the program reads
     auto engines = std::make_shared<ScriptedEngines>();
+    auto latinFirst = std::make_shared<ScriptedEngines>();
     r->setEngines(engines);
+    r->setLatinFirstEngines(latinFirst);
     r->prepare();
     EXPECT_EQ(engines->prepares, 1);
     EXPECT_EQ(engines->prepared, TesseractTextRecognizer::smallCapturePieces);
+    // Engines of both language orders load: the region's script is not known yet.
+    EXPECT_EQ(latinFirst->prepares, 1);
+    EXPECT_EQ(latinFirst->prepared, TesseractTextRecognizer::smallCapturePieces);
+    EXPECT_EQ(r->enginesToPrepare(), 2 * TesseractTextRecognizer::smallCapturePieces);
     program.answer = [](const QImage&, int) { return ok(wordRow(5, 30, QStringLiteral("p"))); };
     engines->unavailable = true;
     EXPECT_EQ(r->read(captureOf(linedPage(300, 200)), false).text.string, QStringLiteral("p"));
     r->prepare();
     EXPECT_EQ(engines->prepares, 1);
+    EXPECT_EQ(latinFirst->prepares, 1);
+    EXPECT_EQ(r->enginesToPrepare(), 0);
 }
 
 TEST(TesseractTextRecognizer, WarmEnginesReadInsteadOfTheProgram) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -88,6 +90,33 @@ void dropReadOnlyPages(const std::vector<LoadedObject>& objects) {
         &walk);
 }
 
+// The heaps of ended threads give back their free tops. glibc keeps each thread's heap (arena) for
+// the next thread and shrinks its free top only when a block of 64 KiB or more is freed in it,
+// never in malloc_trim: the engines' threads ended after small frees, so their heaps kept up to
+// some 13 MB each, and more engines side by side kept more. Threads started together each take
+// one of the free heaps, and a block freed in it shrinks it.
+void shrinkFreeHeaps() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    constexpr int kThreads = 24;  // more than the engines and reading threads a read starts
+    std::mutex mutex;
+    std::condition_variable allIn;
+    int in = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            static void* volatile block;
+            block = std::malloc(96 * 1024);  // under the mapped-block threshold: from the heap
+            std::free(block);
+            // Held until all have one: a thread that ended would hand its heap to the next.
+            std::unique_lock lock(mutex);
+            ++in;
+            allIn.notify_all();
+            allIn.wait(lock, [&] { return in == kThreads; });
+        });
+    for (std::thread& t : threads) t.join();
+#endif
+}
+
 // One opening of the module, closed when the last engines or backend made by it are gone.
 struct Module {
     Module() = default;
@@ -102,6 +131,7 @@ struct Module {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         malloc_trim(0);
 #endif
+        shrinkFreeHeaps();
     }
 
     void* handle = nullptr;

@@ -104,8 +104,8 @@ void shrinkFreeHeaps() {
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
         threads.emplace_back([&] {
-            static void* volatile block;
-            block = std::malloc(96 * 1024);  // under the mapped-block threshold: from the heap
+            // Each thread's own: under the mapped-block threshold, so it comes from the heap.
+            void* volatile block = std::malloc(96 * 1024);
             std::free(block);
             // Held until all have one: a thread that ended would hand its heap to the next.
             std::unique_lock lock(mutex);

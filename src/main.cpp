@@ -37,7 +37,6 @@
 #include "platform/log/LogSink.h"
 #include "platform/paths/AppPaths.h"
 #include "platform/process/TerminationSignals.h"
-#include "platform/speech/SpeechSynthesizer.h"
 #include "platform/x11/DisplayProbe.h"
 #include "recognition/OCRBench.h"
 #include "telemetry/CrashReportReader.h"
@@ -117,10 +116,6 @@ int main(int argc, char** argv) {
         installLogSink(makeSystemLogSink().release());
         runDocumentImportDiagnostic(mode.arguments.value(0));
     }
-    // The speech engine is opened and started on its thread while Qt starts: the ready card's
-    // settings wait for its voices, and its loading overlaps less of the launch's own work here.
-    if (mode.kind == LaunchMode::Kind::interactive)
-        prepareSpeechVoices();
     QApplication application(argc, argv);
     ZRInterfaceDirection::install();
     // Qt's own file panels, colour panels and standard buttons speak the interface's language.

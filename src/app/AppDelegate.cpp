@@ -41,14 +41,9 @@ void hop(const char* name) {
 
 void AppDelegate::applicationDidFinishLaunching() {
     hop("launching");
-    // The settings' default voices wait for the synthesiser's list: it starts meanwhile (main has
-    // started it already).
-    prepareSpeechVoices();
     // The font database, which the ready card's first layout waits for, fills meanwhile (its
     // functions lock it, so the card's layout waits only for what is left).
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
-    installDefaultVoiceProvider(
-        [](const QString& locale) { return VoiceInfo::defaultVoiceID(locale); });
     textstyle::installApplicationFont();
     ZRAppearance::shared().followSystem();
     hop("appearance");
@@ -63,6 +58,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
     hop("tray icon shown");
     showReadyCard();
+    // The card shows no voice, so the synthesiser (with the sound servers' clients it loads) starts
+    // only now, and the settings' default voices, which wait for its list, come from then on.
+    prepareSpeechVoices();
+    installDefaultVoiceProvider(
+        [](const QString& locale) { return VoiceInfo::defaultVoiceID(locale); });
     tray_->buildMenu();
     hop("tray shown");
     tray_->whenIconDrawn(

@@ -1,9 +1,8 @@
-#include <QHash>
-#include <QMutex>
 #include <mutex>
 
 #include "platform/keychain/Keychain.h"
 #include "platform/keychain/linux/KeychainModule.h"
+#include "platform/keychain/linux/RunMemoryKeychain.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AppModules.h"
 
@@ -22,33 +21,20 @@ public:
                                    KeychainBackend backend) override {
         if (Keychain* keychain = loaded())
             return keychain->read(service, account, backend);
-        if (backend == KeychainBackend::legacy)
-            return std::nullopt;
-        QMutexLocker lock(&mutex_);
-        const auto it = memory_.constFind(service + QChar(0) + account);
-        if (it == memory_.constEnd())
-            return std::nullopt;
-        return *it;
+        return memory_.read(service, account, backend);
     }
 
     bool write(const QByteArray& value, const QString& service, const QString& account,
                KeychainBackend backend) override {
         if (Keychain* keychain = loaded())
             return keychain->write(value, service, account, backend);
-        if (backend == KeychainBackend::legacy)
-            return false;
-        QMutexLocker lock(&mutex_);
-        memory_.insert(service + QChar(0) + account, value);
-        return true;
+        return memory_.write(value, service, account, backend);
     }
 
     void remove(const QString& service, const QString& account, KeychainBackend backend) override {
         if (Keychain* keychain = loaded())
             return keychain->remove(service, account, backend);
-        if (backend == KeychainBackend::legacy)
-            return;
-        QMutexLocker lock(&mutex_);
-        memory_.remove(service + QChar(0) + account);
+        memory_.remove(service, account, backend);
     }
 
     bool isPersistent() const override {
@@ -77,8 +63,7 @@ private:
 
     mutable std::once_flag opened_;
     mutable std::unique_ptr<Keychain> module_;
-    QMutex mutex_;
-    QHash<QString, QByteArray> memory_;
+    RunMemoryKeychain memory_;
 };
 
 }  // namespace

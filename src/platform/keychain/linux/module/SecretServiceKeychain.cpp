@@ -1,12 +1,11 @@
 #include <libsecret/secret.h>
 
-#include <QHash>
-#include <QMutex>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "platform/keychain/linux/KeychainModule.h"
+#include "platform/keychain/linux/RunMemoryKeychain.h"
 
 namespace zeto {
 namespace {
@@ -105,13 +104,8 @@ public:
                                    KeychainBackend backend) override {
         if (backend == KeychainBackend::legacy)
             return std::nullopt;
-        if (!isPersistent()) {
-            QMutexLocker lock(&mutex_);
-            const auto it = memory_.constFind(service + QChar(0) + account);
-            if (it == memory_.constEnd())
-                return std::nullopt;
-            return *it;
-        }
+        if (!isPersistent())
+            return memory_.read(service, account, backend);
         const QByteArray s = service.toUtf8(), a = account.toUtf8();
         const Attributes attrs(s, a);
         return withTimeLimit([&](GCancellable* c) -> std::optional<QByteArray> {
@@ -133,11 +127,8 @@ public:
                KeychainBackend backend) override {
         if (backend == KeychainBackend::legacy)
             return false;
-        if (!isPersistent()) {
-            QMutexLocker lock(&mutex_);
-            memory_.insert(service + QChar(0) + account, value);
-            return true;
-        }
+        if (!isPersistent())
+            return memory_.write(value, service, account, backend);
         const QByteArray s = service.toUtf8(), a = account.toUtf8();
         const Attributes attrs(s, a);
         const QByteArray label = "ZetoReader: " + a;
@@ -156,11 +147,8 @@ public:
     void remove(const QString& service, const QString& account, KeychainBackend backend) override {
         if (backend == KeychainBackend::legacy)
             return;
-        if (!isPersistent()) {
-            QMutexLocker lock(&mutex_);
-            memory_.remove(service + QChar(0) + account);
-            return;
-        }
+        if (!isPersistent())
+            return memory_.remove(service, account, backend);
         const QByteArray s = service.toUtf8(), a = account.toUtf8();
         const Attributes attrs(s, a);
         withTimeLimit([&](GCancellable* c) {
@@ -190,8 +178,7 @@ private:
     void (*warn_)(const QString&);
     mutable std::once_flag probed_;
     mutable bool persistent_ = false;
-    QMutex mutex_;
-    QHash<QString, QByteArray> memory_;
+    RunMemoryKeychain memory_;
 };
 
 }  // namespace

@@ -717,6 +717,25 @@ TEST(TesseractEngines, IdleEnginesAreEndedAndTheNextReadLoadsAgain) {
     EXPECT_EQ(engines->loadedEngines(), 1);
 }
 
+TEST(TesseractEngines, ReleasedEnginesEndAtOnceAndTheNextReadLoadsAgain) {
+    TesseractEngines::Setup setup = realProgram(kTesseract)->engineSetup(std::nullopt);
+    setup.keepWarm = std::chrono::minutes(10);
+    setup.maxEngines = 2;
+    const auto engines = makeTesseractEngines(setup);
+    const test::TestPage page =
+        test::renderPage(QSize(600, 120), 28, {PageLine{{"hello", "again"}, 70, 30, false}});
+    EXPECT_TRUE(engines->readTSV(page.image).contains(QStringLiteral("hello")));
+    engines->release();
+    EXPECT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 0; }, 10000));
+    EXPECT_TRUE(engines->readTSV(page.image).contains(QStringLiteral("again")));
+    EXPECT_EQ(engines->loadedEngines(), 1);
+    // Prepared after the release, engines are warm again.
+    engines->prepare(2);
+    ASSERT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 2; }, 20000));
+    engines->release();
+    EXPECT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 0; }, 10000));
+}
+
 // Preparing loads engines before any read, and keeps them from ending while the preparing goes
 // on; the reads then find them loaded.
 TEST(TesseractEngines, PreparedEnginesAreLoadedBeforeTheReadAndKeptWarmFromThePrepare) {
@@ -903,7 +922,8 @@ TEST(TesseractEngines, LanguagesWithoutDataAreUnavailable) {
     for (std::thread& t : readers) t.join();
     EXPECT_EQ(refused.load(), 4);
 
-    // So do reads that come while a prepared engine fails to load, and the prepare after.
+    // So do reads that come while a prepared engine fails to load, and the prepare after; a
+    // layout, which loads no language, is refused once the failure is known.
     const auto prepared = makeTesseractEngines(setup);
     prepared->prepare(1);
     refused = 0;
@@ -911,13 +931,14 @@ TEST(TesseractEngines, LanguagesWithoutDataAreUnavailable) {
     for (int i = 0; i < 4; ++i)
         readers.emplace_back([&] {
             try {
-                prepared->layoutWords(page.image);
+                prepared->readTSV(page.image);
             } catch (const TesseractEnginesUnavailable&) {
                 ++refused;
             }
         });
     for (std::thread& t : readers) t.join();
     EXPECT_EQ(refused.load(), 4);
+    EXPECT_THROW(prepared->layoutWords(page.image), TesseractEnginesUnavailable);
     prepared->prepare(1);
     EXPECT_THROW(prepared->readTSV(page.image), TesseractEnginesUnavailable);
     EXPECT_EQ(prepared->loadedEngines(), 0);

@@ -219,6 +219,11 @@ public:
             opening_ = false;
         });
     }
+    void release() override {
+        std::lock_guard lock(mutex_);
+        if (engines_)
+            engines_->release();
+    }
     int loadedEngines() const override {
         std::lock_guard lock(mutex_);
         return engines_ ? engines_->loadedEngines() : 0;

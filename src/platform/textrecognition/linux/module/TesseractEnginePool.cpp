@@ -110,11 +110,23 @@ public:
         return std::move(job.tsv);
     }
 
+    // Layout analysis needs no language: an engine made for it alone starts at once, on the
+    // caller's thread, and the engines the read needs load their languages meanwhile.
     QList<QRect> layoutWords(const QImage& image) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (unavailable_)
+                throw TesseractEnginesUnavailable(unavailableWhy_);
+        }
+        tesseract::TessBaseAPI engine;
+        engine.SetVariable("debug_file", "/dev/null");
+        engine.InitForAnalysePage();
         Job job;
         job.image = &image;
         job.layoutOnly = true;
-        answer(job);
+        read(engine, setup_.pageSegmentationMode, job);
+        if (!job.failure.empty())
+            throw TesseractEngineError(job.failure);
         return std::move(job.words);
     }
 
@@ -128,6 +140,12 @@ public:
             startEngineThread();
         }
         // An idle engine counts its keep-warm from now.
+        wake_.notify_all();
+    }
+
+    void release() override {
+        std::lock_guard lock(mutex_);
+        releasedAt_ = Clock::now();
         wake_.notify_all();
     }
 
@@ -262,7 +280,11 @@ private:
         std::unique_lock lock(mutex_);
         Clock::time_point idleSince = Clock::now();
         const auto warmUntil = [&] {
-            return std::max(idleSince, preparedAt_.value_or(idleSince)) + setup_.keepWarm;
+            const Clock::time_point since = std::max(idleSince, preparedAt_.value_or(idleSince));
+            // Released since it was last busy or prepared: it ends now.
+            if (releasedAt_ && *releasedAt_ >= since)
+                return *releasedAt_;
+            return since + setup_.keepWarm;
         };
         while (!stopping_) {
             if (jobs_.empty() && !engine && loadsAtStart_ > 0) {
@@ -289,9 +311,9 @@ private:
                 const Clock::time_point end = warmUntil();
                 ++waiting_;
                 wake_.wait_until(lock, trimDue_ ? std::min(end, *trimDue_) : end,
-                                 [&] { return stopping_ || !jobs_.empty() || warmUntil() > end; });
+                                 [&] { return stopping_ || !jobs_.empty() || warmUntil() != end; });
                 --waiting_;
-                if (stopping_ || !jobs_.empty() || warmUntil() > end)
+                if (stopping_ || !jobs_.empty() || warmUntil() != end)
                     continue;
                 if (trimDue_ && Clock::now() >= *trimDue_) {
                     // The page's reads are over: what they freed goes back now, not when the
@@ -373,6 +395,7 @@ private:
     std::deque<Job*> jobs_;
     std::optional<Clock::time_point> trimDue_;     // when the heap is trimmed, if still idle
     std::optional<Clock::time_point> preparedAt_;  // the last prepare(): warm until then + keep
+    std::optional<Clock::time_point> releasedAt_;  // the last release()
     int loadsAtStart_ = 0;   // engine threads to come that load before their first job
     int preloading_ = 0;     // engine threads loading before their first job
     int waiting_ = 0;        // engine threads idle, waiting for a job

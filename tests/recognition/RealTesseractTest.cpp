@@ -732,6 +732,16 @@ TEST(TesseractEngines, ReleasedEnginesEndAtOnceAndTheNextReadLoadsAgain) {
     // Prepared after the release, engines are warm again.
     engines->prepare(2);
     ASSERT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 2; }, 20000));
+    // Reads that come while released engines end are read by fresh ones, never more at once
+    // than the most.
+    engines->release();
+    std::vector<QString> answers(3);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i)
+        readers.emplace_back([&, i] { answers[i] = engines->readTSV(page.image); });
+    for (std::thread& t : readers) t.join();
+    for (const QString& answer : answers) EXPECT_TRUE(answer.contains(QStringLiteral("hello")));
+    EXPECT_LE(engines->loadedEngines(), 2);
     engines->release();
     EXPECT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 0; }, 10000));
 }
@@ -845,6 +855,16 @@ TEST(TesseractEngines, AfterTheEnginesEndTheModuleClosesAndTheNextReadsGiveTheSa
     }
 }
 
+// A layout loads no engine, and lets the module go when it is done.
+TEST(TesseractEngines, ALayoutAloneLetsTheModuleGo) {
+    const test::TestPage page =
+        test::renderPage(QSize(600, 120), 28, {PageLine{{"hello", "again"}, 70, 30, false}});
+    const auto engines = makeTesseractEngines(realProgram(kTesseract)->engineSetup(std::nullopt));
+    EXPECT_EQ(engines->layoutWords(page.image).size(), 2);
+    EXPECT_EQ(engines->loadedEngines(), 0);
+    EXPECT_TRUE(test::waitUntil([] { return !moduleOpen(); }, 10000));
+}
+
 // Two sets of engines share the module: it stays open until the last of them has ended.
 TEST(TesseractEngines, TheModuleStaysOpenWhileOtherEnginesAreLoaded) {
     const test::TestPage page =
@@ -923,7 +943,7 @@ TEST(TesseractEngines, LanguagesWithoutDataAreUnavailable) {
     EXPECT_EQ(refused.load(), 4);
 
     // So do reads that come while a prepared engine fails to load, and the prepare after; a
-    // layout, which loads no language, is refused once the failure is known.
+    // layout, which loads no language, is given.
     const auto prepared = makeTesseractEngines(setup);
     prepared->prepare(1);
     refused = 0;
@@ -938,7 +958,7 @@ TEST(TesseractEngines, LanguagesWithoutDataAreUnavailable) {
         });
     for (std::thread& t : readers) t.join();
     EXPECT_EQ(refused.load(), 4);
-    EXPECT_THROW(prepared->layoutWords(page.image), TesseractEnginesUnavailable);
+    EXPECT_FALSE(prepared->layoutWords(page.image).isEmpty());
     prepared->prepare(1);
     EXPECT_THROW(prepared->readTSV(page.image), TesseractEnginesUnavailable);
     EXPECT_EQ(prepared->loadedEngines(), 0);

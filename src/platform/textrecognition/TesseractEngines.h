@@ -54,7 +54,8 @@ public:
     // The boxes of the words the engine's layout analysis finds in the image, without reading
     // them: about the boxes the program's TSV gives them, at a small part of a read's cost.
     // Analysed on the calling thread by an engine that loads no language, so it waits for no
-    // engine's load; any number of threads may ask at once. Fails as readTSV does.
+    // engine's load and is given even where the languages have no data; any number of threads
+    // may ask at once. Throws TesseractEngineError.
     virtual QList<QRect> layoutWords(const QImage& image) = 0;
 
     // A read is coming (the user is choosing what to read): up to `engines` engines (at most

@@ -113,11 +113,6 @@ public:
     // Layout analysis needs no language: an engine made for it alone starts at once, on the
     // caller's thread, and the engines the read needs load their languages meanwhile.
     QList<QRect> layoutWords(const QImage& image) override {
-        {
-            std::lock_guard lock(mutex_);
-            if (unavailable_)
-                throw TesseractEnginesUnavailable(unavailableWhy_);
-        }
         tesseract::TessBaseAPI engine;
         engine.SetVariable("debug_file", "/dev/null");
         engine.InitForAnalysePage();
@@ -277,16 +272,18 @@ private:
         omp_set_max_active_levels(0);
 #endif
         std::unique_ptr<tesseract::TessBaseAPI> engine;
+        Clock::time_point loadedAt;  // of `engine`
         std::unique_lock lock(mutex_);
         Clock::time_point idleSince = Clock::now();
         const auto warmUntil = [&] {
-            const Clock::time_point since = std::max(idleSince, preparedAt_.value_or(idleSince));
-            // Released since it was last busy or prepared: it ends now.
-            if (releasedAt_ && *releasedAt_ >= since)
-                return *releasedAt_;
-            return since + setup_.keepWarm;
+            return std::max(idleSince, preparedAt_.value_or(idleSince)) + setup_.keepWarm;
         };
+        const auto released = [&] { return engine && releasedAt_ && *releasedAt_ >= loadedAt; };
         while (!stopping_) {
+            // Ended between two reads even when the next is already asking: it would bring the
+            // scratch of the last one into it.
+            if (released())
+                break;
             if (jobs_.empty() && !engine && loadsAtStart_ > 0) {
                 --loadsAtStart_;
                 ++preloading_;
@@ -302,7 +299,7 @@ private:
                 }
                 engine = std::move(loaded);
                 ++loaded_;
-                idleSince = Clock::now();
+                idleSince = loadedAt = Clock::now();
                 continue;
             }
             if (jobs_.empty()) {
@@ -310,10 +307,11 @@ private:
                     break;
                 const Clock::time_point end = warmUntil();
                 ++waiting_;
-                wake_.wait_until(lock, trimDue_ ? std::min(end, *trimDue_) : end,
-                                 [&] { return stopping_ || !jobs_.empty() || warmUntil() != end; });
+                wake_.wait_until(lock, trimDue_ ? std::min(end, *trimDue_) : end, [&] {
+                    return stopping_ || !jobs_.empty() || warmUntil() > end || released();
+                });
                 --waiting_;
-                if (stopping_ || !jobs_.empty() || warmUntil() != end)
+                if (stopping_ || !jobs_.empty() || warmUntil() > end || released())
                     continue;
                 if (trimDue_ && Clock::now() >= *trimDue_) {
                     // The page's reads are over: what they freed goes back now, not when the
@@ -341,6 +339,7 @@ private:
                 if (engine) {
                     lock.lock();
                     ++loaded_;
+                    loadedAt = Clock::now();
                     lock.unlock();
                 } else {
                     job->unavailable = true;
@@ -359,22 +358,35 @@ private:
             if (jobs_.empty() && running_ == 0)
                 trimDue_ = idleSince + kTrimDelay;
         }
-        // From here on a read starts another thread rather than wait for this one.
-        --engineThreads_;
+        // A prepare after this is one this thread's engine will not serve.
+        const Clock::time_point endingSince = released() ? *releasedAt_ : Clock::now();
         if (engine) {
             lock.unlock();
             engine->End();
             engine.reset();
+            // Before a fresh engine takes its place.
+            trimHeap();
             lock.lock();
             --loaded_;
-            if (loaded_ == 0 && engineThreads_ == 0 && !stopping_) {
-                lock.unlock();
-                // The dictionaries and models the engines shared outlive them in the library's
-                // own cache; with no engine left, nothing needs them until the next load.
-                tesseract::TessBaseAPI::ClearPersistentCache();
-                trimHeap();
-                lock.lock();
-            }
+        }
+        // Counted until its engine has ended, so the engines alive stay within the most. What
+        // asked for an engine meanwhile gets a fresh one on a thread of its own: a thread's heap
+        // keeps some of what its engine freed, and an engine that read a screen freed much.
+        --engineThreads_;
+        if (!stopping_ && !unavailable_) {
+            const bool preparedSince = preparedAt_ && *preparedAt_ > endingSince;
+            if (preparedSince)
+                ++loadsAtStart_;
+            if (preparedSince || jobs_.size() > std::size_t(waiting_ + loadsAtStart_ + preloading_))
+                startEngineThread();
+        }
+        if (loaded_ == 0 && engineThreads_ == 0 && !stopping_) {
+            lock.unlock();
+            // The dictionaries and models the engines shared outlive them in the library's own
+            // cache; with no engine left, nothing needs them until the next load.
+            tesseract::TessBaseAPI::ClearPersistentCache();
+            trimHeap();
+            lock.lock();
         }
         if (engineThreads_ == 0 && jobs_.empty() && !stopping_ && whenEnded_) {
             // Before this thread counts as ended: a new engine thread started under the caller's

@@ -701,6 +701,27 @@ TEST(TesseractEngines, ReadsSideBySideShareAtMostTheirEnginesAndEachGetsItsOwnAn
         EXPECT_TRUE(answers[i].contains(test::englishVocabulary()[i])) << i;
 }
 
+// Reads after a prepare wait for the engines it asked for rather than load more: a warm one is
+// free sooner.
+TEST(TesseractEngines, ReadsAfterAPrepareShareTheEnginesItAskedFor) {
+    TesseractEngines::Setup setup = realProgram(kTesseract)->engineSetup(std::nullopt);
+    setup.maxEngines = 3;
+    const auto engines = makeTesseractEngines(setup);
+    engines->prepare(1);
+    ASSERT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 1; }, 20000));
+    const test::TestPage page =
+        test::renderPage(QSize(500, 90), 28, {PageLine{{"shared", "engine"}, 55, 30, false}});
+    std::atomic<int> most = 0;
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            EXPECT_TRUE(engines->readTSV(page.image).contains(QStringLiteral("shared")));
+            most = std::max(most.load(), engines->loadedEngines());
+        });
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(most.load(), 1);
+}
+
 TEST(TesseractEngines, IdleEnginesAreEndedAndTheNextReadLoadsAgain) {
     auto program = realProgram(kTesseract);
     TesseractEngines::Setup setup = program->engineSetup(std::nullopt);

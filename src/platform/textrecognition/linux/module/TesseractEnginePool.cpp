@@ -130,7 +130,8 @@ public:
         if (unavailable_ || stopping_)
             return;
         preparedAt_ = Clock::now();
-        for (int more = std::min(engines, maxEngines()) - engineThreads_; more > 0; --more) {
+        preparedFor_ = std::min(std::max(engines, 1), maxEngines());
+        for (int more = *preparedFor_ - engineThreads_; more > 0; --more) {
             ++loadsAtStart_;
             startEngineThread();
         }
@@ -174,7 +175,7 @@ private:
             jobs_.push_back(&job);
             // Engines loading for a prepare take jobs when they have loaded.
             if (int(jobs_.size()) > waiting_ + loadsAtStart_ + preloading_ &&
-                engineThreads_ < maxEngines())
+                engineThreads_ < engineLimit())
                 startEngineThread();
             wake_.notify_one();
             done_.wait(lock, [&] { return job.done; });
@@ -186,6 +187,10 @@ private:
     }
 
     int maxEngines() const { return std::max(1, setup_.maxEngines); }
+
+    // Under the lock. Engines prepared for a read are the ones it waits for: a warm one is free
+    // sooner than another would load.
+    int engineLimit() const { return preparedFor_.value_or(maxEngines()); }
 
     // Under the lock. Threads that have ended are joined first.
     void startEngineThread() {
@@ -377,9 +382,13 @@ private:
             const bool preparedSince = preparedAt_ && *preparedAt_ > endingSince;
             if (preparedSince)
                 ++loadsAtStart_;
-            if (preparedSince || jobs_.size() > std::size_t(waiting_ + loadsAtStart_ + preloading_))
+            if (preparedSince ||
+                (jobs_.size() > std::size_t(waiting_ + loadsAtStart_ + preloading_) &&
+                 engineThreads_ < engineLimit()))
                 startEngineThread();
         }
+        if (engineThreads_ == 0)
+            preparedFor_.reset();
         if (loaded_ == 0 && engineThreads_ == 0 && !stopping_) {
             lock.unlock();
             // The dictionaries and models the engines shared outlive them in the library's own
@@ -408,11 +417,12 @@ private:
     std::optional<Clock::time_point> trimDue_;     // when the heap is trimmed, if still idle
     std::optional<Clock::time_point> preparedAt_;  // the last prepare(): warm until then + keep
     std::optional<Clock::time_point> releasedAt_;  // the last release()
-    int loadsAtStart_ = 0;   // engine threads to come that load before their first job
-    int preloading_ = 0;     // engine threads loading before their first job
-    int waiting_ = 0;        // engine threads idle, waiting for a job
-    int running_ = 0;        // jobs being read
-    int engineThreads_ = 0;  // engine threads not yet ended
+    std::optional<int> preparedFor_;  // engines the last prepare asked for, while any is alive
+    int loadsAtStart_ = 0;            // engine threads to come that load before their first job
+    int preloading_ = 0;              // engine threads loading before their first job
+    int waiting_ = 0;                 // engine threads idle, waiting for a job
+    int running_ = 0;                 // jobs being read
+    int engineThreads_ = 0;           // engine threads not yet ended
     int loaded_ = 0;
     bool unavailable_ = false;
     std::string unavailableWhy_;

@@ -53,6 +53,16 @@ std::unique_ptr<TesseractTextRecognizer> realTesseract(bool latinFirst = true) {
 }
 
 // The recognised text's lines, each its words joined by spaces.
+// The image read `count` times side by side, each read on a thread of its own.
+std::vector<QString> readSideBySide(TesseractEngines& engines, const QImage& image, int count) {
+    std::vector<QString> answers(count);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < count; ++i)
+        readers.emplace_back([&, i] { answers[i] = engines.readTSV(image); });
+    for (std::thread& t : readers) t.join();
+    return answers;
+}
+
 QStringList linesOf(const QString& text) {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -756,12 +766,8 @@ TEST(TesseractEngines, ReleasedEnginesEndAtOnceAndTheNextReadLoadsAgain) {
     // Reads that come while released engines end are read by fresh ones, never more at once
     // than the most.
     engines->release();
-    std::vector<QString> answers(3);
-    std::vector<std::thread> readers;
-    for (int i = 0; i < 3; ++i)
-        readers.emplace_back([&, i] { answers[i] = engines->readTSV(page.image); });
-    for (std::thread& t : readers) t.join();
-    for (const QString& answer : answers) EXPECT_TRUE(answer.contains(QStringLiteral("hello")));
+    for (const QString& answer : readSideBySide(*engines, page.image, 3))
+        EXPECT_TRUE(answer.contains(QStringLiteral("hello")));
     EXPECT_LE(engines->loadedEngines(), 2);
     engines->release();
     EXPECT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 0; }, 10000));
@@ -789,12 +795,8 @@ TEST(TesseractEngines, PreparedEnginesAreLoadedBeforeTheReadAndKeptWarmFromThePr
     }
     const test::TestPage page =
         test::renderPage(QSize(600, 120), 28, {PageLine{{"ready", "now"}, 70, 30, false}});
-    std::vector<QString> answers(2);
-    std::vector<std::thread> readers;
-    for (int i = 0; i < 2; ++i)
-        readers.emplace_back([&, i] { answers[i] = engines->readTSV(page.image); });
-    for (std::thread& t : readers) t.join();
-    for (const QString& answer : answers) EXPECT_TRUE(answer.contains(QStringLiteral("ready")));
+    for (const QString& answer : readSideBySide(*engines, page.image, 2))
+        EXPECT_TRUE(answer.contains(QStringLiteral("ready")));
     EXPECT_EQ(engines->loadedEngines(), 2);
     EXPECT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 0; }, 10000));
 }
@@ -864,11 +866,7 @@ TEST(TesseractEngines, AfterTheEnginesEndTheModuleClosesAndTheNextReadsGiveTheSa
             engines->prepare(2);
             ASSERT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 2; }, 20000));
         }
-        std::vector<QString> answers(2);
-        std::vector<std::thread> readers;
-        for (int i = 0; i < 2; ++i)
-            readers.emplace_back([&, i] { answers[i] = engines->readTSV(page.image); });
-        for (std::thread& t : readers) t.join();
+        const std::vector<QString> answers = readSideBySide(*engines, page.image, 2);
         EXPECT_EQ(answers[0], first);
         EXPECT_EQ(answers[1], first);
         EXPECT_EQ(engines->layoutWords(page.image), firstWords);

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QHash>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringDecoder>
 #include <QThread>
@@ -446,7 +447,9 @@ std::optional<double> TesseractTextRecognizer::upscaleFactor(const QSize& image,
 }
 
 int TesseractTextRecognizer::stripCount(int processors) {
-    return processors > 4 ? 3 : 2;
+    if (processors <= 4)
+        return 2;
+    return processors <= 7 ? 3 : 4;
 }
 
 namespace {
@@ -1052,9 +1055,15 @@ QList<std::function<QImage()>> TesseractTextRecognizer::pieceImages(const Captur
 TesseractTextRecognizer::Page TesseractTextRecognizer::readLargeCapture(
     const CaptureResult& capture, const QImage& image, TesseractOCRRun& run) const {
     const Clock::time_point t0 = Clock::now();
-    // Every engine the pieces will need loads while the page is measured.
-    if (const std::shared_ptr<TesseractEngines> engines = usableEngines())
+    // Every engine the pieces will need loads while the page is measured, and ends once the page
+    // is read: warm, it would keep the scratch of the screen's widest lines into the next read.
+    const std::shared_ptr<TesseractEngines> engines = usableEngines();
+    if (engines)
         engines->prepare(parallelReads());
+    const auto released = qScopeGuard([&engines] {
+        if (engines)
+            engines->release();
+    });
     const int ruleLength = ruleLengthFor(image.height());
     const std::optional<InkMap> ink = OCRImagePreprocessor::inkProfile(image, ruleLength);
     const double firstInkSeconds = secondsSince(t0);

@@ -91,10 +91,10 @@ public:
     int parallelReads() const;
     // None when the glyphs are large enough; else the factor toward the target glyph height.
     static std::optional<double> upscaleFactor(const QSize& image, double glyphHeight);
-    // Strips, and reads (engines) at once, for the processors: 2 up to four, then 3. Each engine
-    // holds its languages and the scratch of its pieces, about 40 MB at a screen's scale, so a
-    // read's peak memory grows with the engines; three keep a full-screen read within a few
-    // times one plain run's memory and well under half its time.
+    // Strips, and reads (engines) at once, for the processors: 2 up to four, 3 up to seven, then
+    // 4. Each engine holds its languages and the scratch of its widest lines, 30-40 MB at a
+    // screen's scale, so a read's peak memory grows with the engines; four keep a full-screen
+    // read within 2.5 times one plain run's memory because they end with the read.
     static int stripCount(int processors);
 
     void setProcessRunner(ProcessRunner runner) { runner_ = std::move(runner); }

@@ -53,6 +53,16 @@ std::unique_ptr<TesseractTextRecognizer> realTesseract(bool latinFirst = true) {
 }
 
 // The recognised text's lines, each its words joined by spaces.
+// The image read `count` times side by side, each read on a thread of its own.
+std::vector<QString> readSideBySide(TesseractEngines& engines, const QImage& image, int count) {
+    std::vector<QString> answers(count);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < count; ++i)
+        readers.emplace_back([&, i] { answers[i] = engines.readTSV(image); });
+    for (std::thread& t : readers) t.join();
+    return answers;
+}
+
 QStringList linesOf(const QString& text) {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -701,6 +711,27 @@ TEST(TesseractEngines, ReadsSideBySideShareAtMostTheirEnginesAndEachGetsItsOwnAn
         EXPECT_TRUE(answers[i].contains(test::englishVocabulary()[i])) << i;
 }
 
+// Reads after a prepare wait for the engines it asked for rather than load more: a warm one is
+// free sooner.
+TEST(TesseractEngines, ReadsAfterAPrepareShareTheEnginesItAskedFor) {
+    TesseractEngines::Setup setup = realProgram(kTesseract)->engineSetup(std::nullopt);
+    setup.maxEngines = 3;
+    const auto engines = makeTesseractEngines(setup);
+    engines->prepare(1);
+    ASSERT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 1; }, 20000));
+    const test::TestPage page =
+        test::renderPage(QSize(500, 90), 28, {PageLine{{"shared", "engine"}, 55, 30, false}});
+    std::atomic<int> most = 0;
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            EXPECT_TRUE(engines->readTSV(page.image).contains(QStringLiteral("shared")));
+            most = std::max(most.load(), engines->loadedEngines());
+        });
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(most.load(), 1);
+}
+
 TEST(TesseractEngines, IdleEnginesAreEndedAndTheNextReadLoadsAgain) {
     auto program = realProgram(kTesseract);
     TesseractEngines::Setup setup = program->engineSetup(std::nullopt);
@@ -715,6 +746,31 @@ TEST(TesseractEngines, IdleEnginesAreEndedAndTheNextReadLoadsAgain) {
     EXPECT_EQ(engines->loadedEngines(), 0);
     EXPECT_TRUE(engines->readTSV(page.image).contains(QStringLiteral("again")));
     EXPECT_EQ(engines->loadedEngines(), 1);
+}
+
+TEST(TesseractEngines, ReleasedEnginesEndAtOnceAndTheNextReadLoadsAgain) {
+    TesseractEngines::Setup setup = realProgram(kTesseract)->engineSetup(std::nullopt);
+    setup.keepWarm = std::chrono::minutes(10);
+    setup.maxEngines = 2;
+    const auto engines = makeTesseractEngines(setup);
+    const test::TestPage page =
+        test::renderPage(QSize(600, 120), 28, {PageLine{{"hello", "again"}, 70, 30, false}});
+    EXPECT_TRUE(engines->readTSV(page.image).contains(QStringLiteral("hello")));
+    engines->release();
+    EXPECT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 0; }, 10000));
+    EXPECT_TRUE(engines->readTSV(page.image).contains(QStringLiteral("again")));
+    EXPECT_EQ(engines->loadedEngines(), 1);
+    // Prepared after the release, engines are warm again.
+    engines->prepare(2);
+    ASSERT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 2; }, 20000));
+    // Reads that come while released engines end are read by fresh ones, never more at once
+    // than the most.
+    engines->release();
+    for (const QString& answer : readSideBySide(*engines, page.image, 3))
+        EXPECT_TRUE(answer.contains(QStringLiteral("hello")));
+    EXPECT_LE(engines->loadedEngines(), 2);
+    engines->release();
+    EXPECT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 0; }, 10000));
 }
 
 // Preparing loads engines before any read, and keeps them from ending while the preparing goes
@@ -739,12 +795,8 @@ TEST(TesseractEngines, PreparedEnginesAreLoadedBeforeTheReadAndKeptWarmFromThePr
     }
     const test::TestPage page =
         test::renderPage(QSize(600, 120), 28, {PageLine{{"ready", "now"}, 70, 30, false}});
-    std::vector<QString> answers(2);
-    std::vector<std::thread> readers;
-    for (int i = 0; i < 2; ++i)
-        readers.emplace_back([&, i] { answers[i] = engines->readTSV(page.image); });
-    for (std::thread& t : readers) t.join();
-    for (const QString& answer : answers) EXPECT_TRUE(answer.contains(QStringLiteral("ready")));
+    for (const QString& answer : readSideBySide(*engines, page.image, 2))
+        EXPECT_TRUE(answer.contains(QStringLiteral("ready")));
     EXPECT_EQ(engines->loadedEngines(), 2);
     EXPECT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 0; }, 10000));
 }
@@ -814,16 +866,22 @@ TEST(TesseractEngines, AfterTheEnginesEndTheModuleClosesAndTheNextReadsGiveTheSa
             engines->prepare(2);
             ASSERT_TRUE(test::waitUntil([&] { return engines->loadedEngines() == 2; }, 20000));
         }
-        std::vector<QString> answers(2);
-        std::vector<std::thread> readers;
-        for (int i = 0; i < 2; ++i)
-            readers.emplace_back([&, i] { answers[i] = engines->readTSV(page.image); });
-        for (std::thread& t : readers) t.join();
+        const std::vector<QString> answers = readSideBySide(*engines, page.image, 2);
         EXPECT_EQ(answers[0], first);
         EXPECT_EQ(answers[1], first);
         EXPECT_EQ(engines->layoutWords(page.image), firstWords);
         EXPECT_TRUE(moduleOpen());
     }
+}
+
+// A layout loads no engine, and lets the module go when it is done.
+TEST(TesseractEngines, ALayoutAloneLetsTheModuleGo) {
+    const test::TestPage page =
+        test::renderPage(QSize(600, 120), 28, {PageLine{{"hello", "again"}, 70, 30, false}});
+    const auto engines = makeTesseractEngines(realProgram(kTesseract)->engineSetup(std::nullopt));
+    EXPECT_EQ(engines->layoutWords(page.image).size(), 2);
+    EXPECT_EQ(engines->loadedEngines(), 0);
+    EXPECT_TRUE(test::waitUntil([] { return !moduleOpen(); }, 10000));
 }
 
 // Two sets of engines share the module: it stays open until the last of them has ended.
@@ -903,7 +961,8 @@ TEST(TesseractEngines, LanguagesWithoutDataAreUnavailable) {
     for (std::thread& t : readers) t.join();
     EXPECT_EQ(refused.load(), 4);
 
-    // So do reads that come while a prepared engine fails to load, and the prepare after.
+    // So do reads that come while a prepared engine fails to load, and the prepare after; a
+    // layout, which loads no language, is given.
     const auto prepared = makeTesseractEngines(setup);
     prepared->prepare(1);
     refused = 0;
@@ -911,13 +970,14 @@ TEST(TesseractEngines, LanguagesWithoutDataAreUnavailable) {
     for (int i = 0; i < 4; ++i)
         readers.emplace_back([&] {
             try {
-                prepared->layoutWords(page.image);
+                prepared->readTSV(page.image);
             } catch (const TesseractEnginesUnavailable&) {
                 ++refused;
             }
         });
     for (std::thread& t : readers) t.join();
     EXPECT_EQ(refused.load(), 4);
+    EXPECT_FALSE(prepared->layoutWords(page.image).isEmpty());
     prepared->prepare(1);
     EXPECT_THROW(prepared->readTSV(page.image), TesseractEnginesUnavailable);
     EXPECT_EQ(prepared->loadedEngines(), 0);

@@ -92,6 +92,8 @@ struct ScriptedEngines : TesseractEngines {
     std::optional<std::string> failure;
     int prepares = 0;
     int prepared = 0;  // engines the last prepare asked for
+    int releases = 0;
+    int readsBeforeRelease = -1;  // the reads asked for when the last release came
 
     QString readTSV(const QImage& image) override {
         {
@@ -120,6 +122,11 @@ struct ScriptedEngines : TesseractEngines {
     void prepare(int engines) override {
         ++prepares;
         prepared = engines;
+    }
+    void release() override {
+        QMutexLocker lock(&mutex);
+        ++releases;
+        readsBeforeRelease = int(images.size());
     }
     int loadedEngines() const override { return 0; }
 
@@ -281,11 +288,11 @@ TEST(TesseractTextRecognizer, ALargePageIsSampledThenCutIntoStripsReadInParallel
     EXPECT_EQ(read.run.path, TesseractOCRRun::Path::sampledStrips);
     EXPECT_EQ(read.run.glyphHeight, 30.0);
     EXPECT_EQ(read.run.scale, 1.0);
-    EXPECT_EQ(read.run.strips, 9);  // three engines for eight processors, three pieces each
-    EXPECT_EQ(read.run.cuts.size(), 8);
+    EXPECT_EQ(read.run.strips, 12);  // four engines for eight processors, three pieces each
+    EXPECT_EQ(read.run.cuts.size(), 11);
     // The sample bands, a tile each, then one process per strip; each strip's word lands at its
     // own row, below the paper around the strip.
-    ASSERT_EQ(program.calls.size(), 3 + 9);
+    ASSERT_EQ(program.calls.size(), 3 + 12);
     // Of a sample tile only the first words of one line are read, some 24 line heights of them,
     // with paper around: not whole lines 1500 wide.
     for (int i = 0; i < 3; ++i) {
@@ -293,8 +300,8 @@ TEST(TesseractTextRecognizer, ALargePageIsSampledThenCutIntoStripsReadInParallel
         EXPECT_LE(program.calls[i].size.width(), 24 * 20 + 40 + 4 * 8) << i;
     }
     for (const Call& c : program.calls) EXPECT_EQ(c.environment, QStringList{"OMP_THREAD_LIMIT=1"});
-    ASSERT_EQ(read.text.words.size(), 9);
-    EXPECT_EQ(read.text.string.count(QLatin1Char('\n')), 8);
+    ASSERT_EQ(read.text.words.size(), 12);
+    EXPECT_EQ(read.text.string.count(QLatin1Char('\n')), 11);
     const int pad = 30;  // a glyph of paper
     EXPECT_NEAR(read.text.words[1].bounds.y(), 1200 - (read.run.cuts[0] - pad + 5 + 30), 0.01);
 }
@@ -570,6 +577,8 @@ TEST(TesseractTextRecognizer, ARegionWhoseFirstLineEndsInLatinWordsIsReadWithEng
             for (int i = 0; i < 29; ++i)
                 EXPECT_NEAR(text.words[i].bounds.x(), 10 + 40 * i, 1.0) << c.name << " " << i;
         EXPECT_TRUE(program.calls.isEmpty()) << c.name;
+        // A region's engines stay warm for the next region.
+        EXPECT_EQ(engines->releases + latinFirst->releases, 0) << c.name;
         if (c.latinUnavailable) {
             // Unavailable, they are asked for nothing more: no ends are read for them.
             latinFirst->images.clear();
@@ -688,6 +697,9 @@ TEST(TesseractTextRecognizer, EnginesMeasureALargePageByItsLayoutAndReadItsInkie
     EXPECT_EQ(engines->images.size(), read.run.strips);
     EXPECT_EQ(engines->prepares, 1);
     EXPECT_EQ(engines->prepared, atOnce);
+    // Let go once, when every piece has been read.
+    EXPECT_EQ(engines->releases, 1);
+    EXPECT_EQ(engines->readsBeforeRelease, read.run.strips);
     EXPECT_TRUE(program.calls.isEmpty());
     // The pieces with the most ink start first; the words still come in the page's order.
     ASSERT_GT(engines->images.size(), atOnce);
@@ -796,7 +808,8 @@ TEST(TesseractTextRecognizer, UpscaleFactorsAndStripCounts) {
             EXPECT_DOUBLE_EQ(*got, *f.factor) << f.glyph;
         }
     }
-    const QList<QPair<int, int>> strips{{1, 2}, {3, 2}, {4, 2}, {5, 3}, {8, 3}, {15, 3}, {32, 3}};
+    const QList<QPair<int, int>> strips{{1, 2}, {3, 2}, {4, 2},  {5, 3},
+                                        {7, 3}, {8, 4}, {15, 4}, {32, 4}};
     for (const auto& [processors, count] : strips)
         EXPECT_EQ(TesseractTextRecognizer::stripCount(processors), count) << processors;
 }

@@ -52,14 +52,21 @@ public:
     virtual QString readTSV(const QImage& image) = 0;
 
     // The boxes of the words the engine's layout analysis finds in the image, without reading
-    // them: about the boxes the program's TSV gives them, at a small part of a read's cost. As
-    // readTSV for threads and failures.
+    // them: about the boxes the program's TSV gives them, at a small part of a read's cost.
+    // Analysed on the calling thread by an engine that loads no language, so it waits for no
+    // engine's load and is given even where the languages have no data; any number of threads
+    // may ask at once. Throws TesseractEngineError.
     virtual QList<QRect> layoutWords(const QImage& image) = 0;
 
     // A read is coming (the user is choosing what to read): up to `engines` engines (at most
     // maxEngines) are loaded now, each on its own thread, as far as they are not, and the
     // keep-warm counts from now. Returns at once; a load that fails is reported by the next read.
     virtual void prepare(int engines) = 0;
+
+    // The read that needed the engines is over: those idle now end at once instead of after the
+    // keep-warm, unless a later prepare keeps them. An engine keeps the scratch of the widest
+    // lines it has read, so warm engines that read a screen would start the next one larger.
+    virtual void release() = 0;
 
     // Engines loaded now, busy or idle.
     virtual int loadedEngines() const = 0;

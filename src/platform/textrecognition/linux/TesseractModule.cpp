@@ -219,6 +219,11 @@ public:
             opening_ = false;
         });
     }
+    void release() override {
+        std::lock_guard lock(mutex_);
+        if (engines_)
+            engines_->release();
+    }
     int loadedEngines() const override {
         std::lock_guard lock(mutex_);
         return engines_ ? engines_->loadedEngines() : 0;
@@ -230,7 +235,9 @@ private:
         explicit InUse(LazyEngines& lazy) : lazy(lazy), engines(lazy.use()) {}
         ~InUse() {
             std::lock_guard lock(lazy.mutex_);
-            --lazy.users_;
+            // A layout alone starts no engine thread, so none would end and let the module go.
+            if (--lazy.users_ == 0 && lazy.engines_ && lazy.engines_->ended())
+                lazy.closeWhenEnded();
         }
         LazyEngines& lazy;
         TesseractEngines& engines;
@@ -263,6 +270,11 @@ private:
     // On an engine's thread, its last: a closer looks at the engines, unless one is already at it.
     void lastEngineThreadEnded() {
         std::lock_guard lock(mutex_);
+        closeWhenEnded();
+    }
+
+    // Under the lock.
+    void closeWhenEnded() {
         if (quitting_)
             return;
         ++endings_;

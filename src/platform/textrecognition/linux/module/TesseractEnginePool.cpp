@@ -110,11 +110,18 @@ public:
         return std::move(job.tsv);
     }
 
+    // Layout analysis needs no language: an engine made for it alone starts at once, on the
+    // caller's thread, and the engines the read needs load their languages meanwhile.
     QList<QRect> layoutWords(const QImage& image) override {
+        tesseract::TessBaseAPI engine;
+        engine.SetVariable("debug_file", "/dev/null");
+        engine.InitForAnalysePage();
         Job job;
         job.image = &image;
         job.layoutOnly = true;
-        answer(job);
+        read(engine, setup_.pageSegmentationMode, job);
+        if (!job.failure.empty())
+            throw TesseractEngineError(job.failure);
         return std::move(job.words);
     }
 
@@ -123,11 +130,18 @@ public:
         if (unavailable_ || stopping_)
             return;
         preparedAt_ = Clock::now();
-        for (int more = std::min(engines, maxEngines()) - engineThreads_; more > 0; --more) {
+        preparedFor_ = std::min(std::max(engines, 1), maxEngines());
+        for (int more = *preparedFor_ - engineThreads_; more > 0; --more) {
             ++loadsAtStart_;
             startEngineThread();
         }
         // An idle engine counts its keep-warm from now.
+        wake_.notify_all();
+    }
+
+    void release() override {
+        std::lock_guard lock(mutex_);
+        releasedAt_ = Clock::now();
         wake_.notify_all();
     }
 
@@ -161,7 +175,7 @@ private:
             jobs_.push_back(&job);
             // Engines loading for a prepare take jobs when they have loaded.
             if (int(jobs_.size()) > waiting_ + loadsAtStart_ + preloading_ &&
-                engineThreads_ < maxEngines())
+                engineThreads_ < engineLimit())
                 startEngineThread();
             wake_.notify_one();
             done_.wait(lock, [&] { return job.done; });
@@ -173,6 +187,10 @@ private:
     }
 
     int maxEngines() const { return std::max(1, setup_.maxEngines); }
+
+    // Under the lock. Engines prepared for a read are the ones it waits for: a warm one is free
+    // sooner than another would load.
+    int engineLimit() const { return preparedFor_.value_or(maxEngines()); }
 
     // Under the lock. Threads that have ended are joined first.
     void startEngineThread() {
@@ -259,12 +277,18 @@ private:
         omp_set_max_active_levels(0);
 #endif
         std::unique_ptr<tesseract::TessBaseAPI> engine;
+        Clock::time_point loadedAt;  // of `engine`
         std::unique_lock lock(mutex_);
         Clock::time_point idleSince = Clock::now();
         const auto warmUntil = [&] {
             return std::max(idleSince, preparedAt_.value_or(idleSince)) + setup_.keepWarm;
         };
+        const auto released = [&] { return engine && releasedAt_ && *releasedAt_ >= loadedAt; };
         while (!stopping_) {
+            // Ended between two reads even when the next is already asking: it would bring the
+            // scratch of the last one into it.
+            if (released())
+                break;
             if (jobs_.empty() && !engine && loadsAtStart_ > 0) {
                 --loadsAtStart_;
                 ++preloading_;
@@ -280,7 +304,7 @@ private:
                 }
                 engine = std::move(loaded);
                 ++loaded_;
-                idleSince = Clock::now();
+                idleSince = loadedAt = Clock::now();
                 continue;
             }
             if (jobs_.empty()) {
@@ -288,10 +312,11 @@ private:
                     break;
                 const Clock::time_point end = warmUntil();
                 ++waiting_;
-                wake_.wait_until(lock, trimDue_ ? std::min(end, *trimDue_) : end,
-                                 [&] { return stopping_ || !jobs_.empty() || warmUntil() > end; });
+                wake_.wait_until(lock, trimDue_ ? std::min(end, *trimDue_) : end, [&] {
+                    return stopping_ || !jobs_.empty() || warmUntil() > end || released();
+                });
                 --waiting_;
-                if (stopping_ || !jobs_.empty() || warmUntil() > end)
+                if (stopping_ || !jobs_.empty() || warmUntil() > end || released())
                     continue;
                 if (trimDue_ && Clock::now() >= *trimDue_) {
                     // The page's reads are over: what they freed goes back now, not when the
@@ -319,6 +344,7 @@ private:
                 if (engine) {
                     lock.lock();
                     ++loaded_;
+                    loadedAt = Clock::now();
                     lock.unlock();
                 } else {
                     job->unavailable = true;
@@ -337,22 +363,39 @@ private:
             if (jobs_.empty() && running_ == 0)
                 trimDue_ = idleSince + kTrimDelay;
         }
-        // From here on a read starts another thread rather than wait for this one.
-        --engineThreads_;
+        // A prepare after this is one this thread's engine will not serve.
+        const Clock::time_point endingSince = released() ? *releasedAt_ : Clock::now();
         if (engine) {
             lock.unlock();
             engine->End();
             engine.reset();
+            // Before a fresh engine takes its place.
+            trimHeap();
             lock.lock();
             --loaded_;
-            if (loaded_ == 0 && engineThreads_ == 0 && !stopping_) {
-                lock.unlock();
-                // The dictionaries and models the engines shared outlive them in the library's
-                // own cache; with no engine left, nothing needs them until the next load.
-                tesseract::TessBaseAPI::ClearPersistentCache();
-                trimHeap();
-                lock.lock();
-            }
+        }
+        // Counted until its engine has ended, so the engines alive stay within the most. What
+        // asked for an engine meanwhile gets a fresh one on a thread of its own: a thread's heap
+        // keeps some of what its engine freed, and an engine that read a screen freed much.
+        --engineThreads_;
+        if (!stopping_ && !unavailable_) {
+            const bool preparedSince = preparedAt_ && *preparedAt_ > endingSince;
+            if (preparedSince)
+                ++loadsAtStart_;
+            if (preparedSince ||
+                (jobs_.size() > std::size_t(waiting_ + loadsAtStart_ + preloading_) &&
+                 engineThreads_ < engineLimit()))
+                startEngineThread();
+        }
+        if (engineThreads_ == 0)
+            preparedFor_.reset();
+        if (loaded_ == 0 && engineThreads_ == 0 && !stopping_) {
+            lock.unlock();
+            // The dictionaries and models the engines shared outlive them in the library's own
+            // cache; with no engine left, nothing needs them until the next load.
+            tesseract::TessBaseAPI::ClearPersistentCache();
+            trimHeap();
+            lock.lock();
         }
         if (engineThreads_ == 0 && jobs_.empty() && !stopping_ && whenEnded_) {
             // Before this thread counts as ended: a new engine thread started under the caller's
@@ -373,11 +416,13 @@ private:
     std::deque<Job*> jobs_;
     std::optional<Clock::time_point> trimDue_;     // when the heap is trimmed, if still idle
     std::optional<Clock::time_point> preparedAt_;  // the last prepare(): warm until then + keep
-    int loadsAtStart_ = 0;   // engine threads to come that load before their first job
-    int preloading_ = 0;     // engine threads loading before their first job
-    int waiting_ = 0;        // engine threads idle, waiting for a job
-    int running_ = 0;        // jobs being read
-    int engineThreads_ = 0;  // engine threads not yet ended
+    std::optional<Clock::time_point> releasedAt_;  // the last release()
+    std::optional<int> preparedFor_;  // engines the last prepare asked for, while any is alive
+    int loadsAtStart_ = 0;            // engine threads to come that load before their first job
+    int preloading_ = 0;              // engine threads loading before their first job
+    int waiting_ = 0;                 // engine threads idle, waiting for a job
+    int running_ = 0;                 // jobs being read
+    int engineThreads_ = 0;           // engine threads not yet ended
     int loaded_ = 0;
     bool unavailable_ = false;
     std::string unavailableWhy_;

@@ -63,9 +63,10 @@ public:
     // keep-warm counts from now. Returns at once; a load that fails is reported by the next read.
     virtual void prepare(int engines) = 0;
 
-    // The read that needed the engines is over: those idle now end at once instead of after the
-    // keep-warm, unless a later prepare keeps them. An engine keeps the scratch of the widest
-    // lines it has read, so warm engines that read a screen would start the next one larger.
+    // The read that needed the engines is over: the engines loaded before this end as soon as
+    // they are idle, not after the keep-warm, and a read or prepare after it gets fresh ones. An
+    // engine keeps the scratch of the widest lines it has read, so warm engines that read a
+    // screen would start the next read larger.
     virtual void release() = 0;
 
     // Engines loaded now, busy or idle.

@@ -378,13 +378,11 @@ private:
         // asked for an engine meanwhile gets a fresh one on a thread of its own: a thread's heap
         // keeps some of what its engine freed, and an engine that read a screen freed much.
         --engineThreads_;
-        if (!stopping_ && !unavailable_) {
+        if (!stopping_ && !unavailable_ && engineThreads_ < engineLimit()) {
             const bool preparedSince = preparedAt_ && *preparedAt_ > endingSince;
             if (preparedSince)
                 ++loadsAtStart_;
-            if (preparedSince ||
-                (jobs_.size() > std::size_t(waiting_ + loadsAtStart_ + preloading_) &&
-                 engineThreads_ < engineLimit()))
+            if (preparedSince || jobs_.size() > std::size_t(waiting_ + loadsAtStart_ + preloading_))
                 startEngineThread();
         }
         if (engineThreads_ == 0)

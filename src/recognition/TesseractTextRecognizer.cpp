@@ -593,8 +593,10 @@ TesseractTextRecognizer::Read TesseractTextRecognizer::read(const CaptureResult&
     const QImage image = preprocessor_.upscale(capture.image, 1.0);
     TesseractOCRRun run;
     Page page;
-    if (!forceLegacy && (qint64(image.width()) * image.height() >= largeCaptureMinPixels ||
-                         partedByGutters(image))) {
+    const bool large =
+        !forceLegacy &&
+        (qint64(image.width()) * image.height() >= largeCaptureMinPixels || partedByGutters(image));
+    if (large) {
         page = readLargeCapture(capture, image, run);
     } else {
         std::optional<Page> once = forceLegacy ? std::nullopt : readOnePass(capture, image);
@@ -602,6 +604,9 @@ TesseractTextRecognizer::Read TesseractTextRecognizer::read(const CaptureResult&
         run.path = forceLegacy ? TesseractOCRRun::Path::legacy : TesseractOCRRun::Path::small;
     }
     page.tsv = rereadHebrewWords(capture, page.tsv, page.width);
+    // Kept warm, the word engine would be one engine more at the next screen's peak.
+    if (large && hebrewWordEngines_)
+        hebrewWordEngines_->release();
     RecognizedText text = assembleRecognizedText(page.tsv, page.width, page.height, capture.rect);
     if (text.string.isEmpty())
         throw OCRError::noText();

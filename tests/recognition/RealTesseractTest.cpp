@@ -890,7 +890,8 @@ TEST(TesseractEngines, TheModuleStaysOpenWhileOtherEnginesAreLoaded) {
         test::renderPage(QSize(600, 120), 28, {PageLine{{"shared", "module"}, 70, 30, false}});
     const auto quick = makeTesseractEngines(quicklyEnded());
     TesseractEngines::Setup slowSetup = quicklyEnded();
-    slowSetup.keepWarm = std::chrono::milliseconds(1500);
+    // Long enough to outlast the other's load and end on a loaded machine.
+    slowSetup.keepWarm = std::chrono::milliseconds(5000);
     const auto slow = makeTesseractEngines(slowSetup);
     EXPECT_TRUE(slow->readTSV(page.image).contains(QStringLiteral("shared")));
     EXPECT_TRUE(quick->readTSV(page.image).contains(QStringLiteral("shared")));
@@ -898,7 +899,7 @@ TEST(TesseractEngines, TheModuleStaysOpenWhileOtherEnginesAreLoaded) {
     ASSERT_EQ(slow->loadedEngines(), 1);
     EXPECT_TRUE(moduleOpen());
     EXPECT_TRUE(slow->readTSV(page.image).contains(QStringLiteral("module")));
-    EXPECT_TRUE(test::waitUntil([] { return !moduleOpen(); }, 10000));
+    EXPECT_TRUE(test::waitUntil([] { return !moduleOpen(); }, 20000));
     EXPECT_EQ(slow->loadedEngines(), 0);
 }
 

@@ -550,8 +550,10 @@ TEST(TesseractTextRecognizer, ARegionWhoseFirstLineEndsInLatinWordsIsReadWithEng
         engines->layout = [](const QImage&) { return QList<QRect>(3, QRect(10, 10, 30, 14)); };
         latinFirst->answer = c.latinFirst;
         latinFirst->unavailable = c.latinUnavailable;
+        auto hebrewWords = std::make_shared<ScriptedEngines>();
         r->setEngines(engines);
         r->setLatinFirstEngines(latinFirst);
+        r->setHebrewWordEngines(hebrewWords);
         const RecognizedText text = r->read(captureOf(capture), false).text;
         const auto count = [](const QList<QImage>& images,
                               const std::function<bool(const QImage&)>& f) {
@@ -578,7 +580,7 @@ TEST(TesseractTextRecognizer, ARegionWhoseFirstLineEndsInLatinWordsIsReadWithEng
                 EXPECT_NEAR(text.words[i].bounds.x(), 10 + 40 * i, 1.0) << c.name << " " << i;
         EXPECT_TRUE(program.calls.isEmpty()) << c.name;
         // A region's engines stay warm for the next region.
-        EXPECT_EQ(engines->releases + latinFirst->releases, 0) << c.name;
+        EXPECT_EQ(engines->releases + latinFirst->releases + hebrewWords->releases, 0) << c.name;
         if (c.latinUnavailable) {
             // Unavailable, they are asked for nothing more: no ends are read for them.
             latinFirst->images.clear();
@@ -687,7 +689,9 @@ TEST(TesseractTextRecognizer, EnginesMeasureALargePageByItsLayoutAndReadItsInkie
         });
         return wordRow(5, 30, QStringLiteral("w"));
     };
+    auto hebrewWords = std::make_shared<ScriptedEngines>();
     r->setEngines(engines);
+    r->setHebrewWordEngines(hebrewWords);
     const TesseractTextRecognizer::Read read = r->read(captureOf(page), false);
     EXPECT_EQ(read.run.path, TesseractOCRRun::Path::sampledStrips);
     // The glyph height is the layout's: nothing is read before the pieces, and every engine the
@@ -700,6 +704,7 @@ TEST(TesseractTextRecognizer, EnginesMeasureALargePageByItsLayoutAndReadItsInkie
     // Let go once, when every piece has been read.
     EXPECT_EQ(engines->releases, 1);
     EXPECT_EQ(engines->readsBeforeRelease, read.run.strips);
+    EXPECT_EQ(hebrewWords->releases, 1);
     EXPECT_TRUE(program.calls.isEmpty());
     // The pieces with the most ink start first; the words still come in the page's order.
     ASSERT_GT(engines->images.size(), atOnce);

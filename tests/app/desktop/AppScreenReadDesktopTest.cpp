@@ -15,6 +15,7 @@
 #include <csignal>
 #include <numeric>
 
+#include "foundation/Localization.h"
 #include "support/DesktopDriver.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
@@ -234,6 +235,7 @@ struct ScaleCase {
     const char* name;
     double factor;
     bool throughXftDpi = false;
+    bool hebrewInterface = false;
 };
 
 // Xft.dpi in the display's resources for as long as it lives.
@@ -271,10 +273,12 @@ TEST_P(ScreenRead, FullScreenAndRegionReadsHearTheWindowAndNotTheApplication) {
     TrayHost tray;
     // The pane on, so that the second read finds the first one's words in it; slow speech, so
     // the player and the pane are up while the second read captures.
-    RunningApp app(QStringLiteral(ZETO_ZETOREADER), [](AppSettings& s) {
+    RunningApp app(QStringLiteral(ZETO_ZETOREADER), [&](AppSettings& s) {
         s.readingPaneEnabled = true;
         s.readingHistoryEnabled = true;
         s.speechRate = 0.1f;
+        if (row.hebrewInterface)
+            s.uiLanguage = AppLanguage::hebrew;
     });
     std::optional<XftDpi> dpi;
     if (row.throughXftDpi) {
@@ -391,7 +395,8 @@ INSTANTIATE_TEST_SUITE_P(AppDesktop, ScreenRead,
                          ::testing::Values(ScaleCase{"OnePixelPerPoint", 1.0},
                                            ScaleCase{"ThreeHalvesPixelsPerPoint", 1.5},
                                            ScaleCase{"TwoPixelsPerPoint", 2.0},
-                                           ScaleCase{"XftDpi192", 2.0, true}),
+                                           ScaleCase{"XftDpi192", 2.0, true},
+                                           ScaleCase{"HebrewInterface", 1.0, false, true}),
                          [](const ::testing::TestParamInfo<ScaleCase>& info) {
                              return std::string(info.param.name);
                          });

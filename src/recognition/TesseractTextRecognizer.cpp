@@ -101,6 +101,14 @@ constexpr int kBlankBandGlyphs = 1;
 // A line is cut between its words into pieces at least this many glyph heights wide.
 constexpr int kMinLinePieceGlyphs = 16;
 
+// A full screen's piece at least this many glyph heights wide is read in halves (LineHalves.h).
+constexpr int kHalvesMinGlyphs = 48;
+// A blank run at least this many glyph heights wide parts two words of a line: the gaps between
+// the letters of a screen's fonts are narrower.
+constexpr double kWordGapGlyphs = 0.3;
+// The words on both sides of a half's cut are at least this many glyph heights wide.
+constexpr double kHalfEdgeWordGlyphs = 1.5;
+
 // A length of the capture in the pixels of the page upscaled by `scale`, as the upscale rounds.
 int scaledLength(int length, double scale) {
     return scale > 1.01 ? int(std::lround(length * scale)) : length;
@@ -1041,19 +1049,40 @@ std::optional<TesseractTextRecognizer::Page> TesseractTextRecognizer::readOnePas
     return Page{mergePieceTSV(parts), page.width, page.height};
 }
 
-QList<std::function<QImage()>> TesseractTextRecognizer::pieceImages(const CaptureResult& capture,
-                                                                    const QImage& image,
-                                                                    const QList<QRect>& rects,
-                                                                    double scale, int pad) const {
+QList<std::function<QImage()>> TesseractTextRecognizer::pieceImages(
+    const CaptureResult& capture, const QImage& image, const QList<QRect>& rects, double scale,
+    int pad, const QList<QList<PaperPart>>& paper) const {
     QList<std::function<QImage()>> crops;
-    for (const QRect& rect : rects)
-        crops << [this, &capture, &image, rect, scale, pad] {
-            return onPaper(scale > 1.01
+    for (qsizetype i = 0; i < rects.size(); ++i) {
+        const QRect rect = rects[i];
+        const QList<PaperPart> parts = paper.value(i);
+        crops << [this, &capture, &image, rect, scale, pad, parts] {
+            QImage piece = scale > 1.01
                                ? preprocessor_.upscale(capture.image.copy(rect), scale,
                                                        OCRImagePreprocessor::Threads::caller)
-                               : image.copy(rect),
-                           pad);
+                               : image.copy(rect);
+            if (!parts.isEmpty()) {
+                const double sx = double(piece.width()) / rect.width();
+                const double sy = double(piece.height()) / rect.height();
+                const auto at = [&](const QPoint& p) {
+                    return QPoint(std::clamp(int((p.x() - rect.x()) * sx), 0, piece.width() - 1),
+                                  std::clamp(int((p.y() - rect.y()) * sy), 0, piece.height() - 1));
+                };
+                QList<QColor> colours;
+                for (const PaperPart& part : parts) colours << piece.pixelColor(at(part.paper));
+                QPainter painter(&piece);
+                for (qsizetype k = 0; k < parts.size(); ++k) {
+                    const QRect& r = parts[k].rect;
+                    const QPoint from(int(std::floor((r.x() - rect.x()) * sx)),
+                                      int(std::floor((r.y() - rect.y()) * sy)));
+                    const QPoint to(int(std::ceil((r.right() + 1 - rect.x()) * sx)),
+                                    int(std::ceil((r.bottom() + 1 - rect.y()) * sy)));
+                    painter.fillRect(QRect(from, to - QPoint(1, 1)), colours[k]);
+                }
+            }
+            return onPaper(piece, pad);
         };
+    }
     return crops;
 }
 
@@ -1216,12 +1245,60 @@ QString TesseractTextRecognizer::readStripsOrColumns(const CaptureResult& captur
             run.note = QStringLiteral("no blank row to cut at");
     }
     const int pad = scaledLength(margin, scale);
+    // A wide piece is read in halves, each holding its lines' parts on one side of a word gap.
+    QList<std::optional<PieceHalves>> halves;
+    QList<QRect> rects;
+    QList<QList<PaperPart>> paper;
+    for (const PagePiece& piece : plan.pieces) {
+        std::optional<PieceHalves> h;
+        if (piece.inked.width() >= kHalvesMinGlyphs * g)
+            h = planPieceHalves(map, piece.rect, piece.inked, std::max(2, rounded(g * 0.25)),
+                                std::max(3, rounded(g * kWordGapGlyphs)),
+                                rounded(g * kHalfEdgeWordGlyphs));
+        if (h) {
+            rects << h->left << h->right;
+            paper << otherHalfParts(*h, true) << otherHalfParts(*h, false);
+        } else {
+            rects << piece.rect;
+            paper << QList<PaperPart>{};
+        }
+        halves << h;
+    }
     QStringList tsvs;
+    QList<bool> onPage;  // the piece's output is already in the page's pixels
     try {
-        QList<QRect> rects;
-        for (const PagePiece& piece : plan.pieces) rects << piece.rect;
-        tsvs = runTesseractInParallel(pieceImages(capture, image, rects, scale, pad),
-                                      mostInkFirst(map, rects));
+        const QStringList reads = runTesseractInParallel(
+            pieceImages(capture, image, rects, scale, pad, paper), mostInkFirst(map, rects));
+        const auto at = [&](const QRect& rect, const QString& tsv) {
+            return HalfRead{tsv, scaledLength(rect.y(), scale) - pad,
+                            scaledLength(rect.x(), scale) - pad};
+        };
+        // A piece whose halves do not match its lines is read again whole.
+        QList<QRect> again;
+        QList<int> againOf;
+        for (qsizetype i = 0, k = 0; i < plan.pieces.size(); ++i) {
+            const std::optional<PieceHalves>& h = halves[i];
+            if (!h) {
+                tsvs << reads[k++];
+                onPage << false;
+                continue;
+            }
+            const std::optional<QString> joined =
+                joinPieceHalves(*h, at(h->left, reads[k]), at(h->right, reads[k + 1]), scale);
+            k += 2;
+            tsvs << joined.value_or(QString());
+            onPage << bool(joined);
+            if (!joined) {
+                again << plan.pieces[i].rect;
+                againOf << int(i);
+            }
+        }
+        if (!again.isEmpty()) {
+            qCDebug(log::ocr()) << "Reading" << again.size() << "pieces again whole";
+            const QStringList whole = runTesseractInParallel(
+                pieceImages(capture, image, again, scale, pad), mostInkFirst(map, again));
+            for (qsizetype k = 0; k < again.size(); ++k) tsvs[againOf[k]] = whole[k];
+        }
     } catch (...) {
         const QString tsv =
             rereadAfterStripFailure(capture, image, scale, run, std::current_exception());
@@ -1253,8 +1330,9 @@ QString TesseractTextRecognizer::readStripsOrColumns(const CaptureResult& captur
         const bool goesOn = above && above->region == piece.region &&
                             above->column == piece.column &&
                             piece.inked.top() - above->inked.bottom() - 1 < blankBand;
-        parts.append({tsvs[order[k]], scaledLength(piece.rect.y(), scale) - pad,
-                      scaledLength(piece.rect.x(), scale) - pad, goesOn});
+        const bool moved = onPage[order[k]];
+        parts.append({tsvs[order[k]], moved ? 0 : scaledLength(piece.rect.y(), scale) - pad,
+                      moved ? 0 : scaledLength(piece.rect.x(), scale) - pad, goesOn});
     }
     if (plan.pieces.size() > 1) {
         run.strips = int(plan.pieces.size());

@@ -11,6 +11,7 @@
 #include "foundation/Subprocess.h"
 #include "platform/textrecognition/TesseractEngines.h"
 #include "reading/ScreenCapturing.h"
+#include "recognition/LineHalves.h"
 #include "recognition/OCRColumnGutter.h"
 #include "recognition/OCRImagePreprocessor.h"
 #include "recognition/TesseractInstallation.h"
@@ -129,10 +130,10 @@ private:
     std::optional<QString> readLatinFirst(const QImage& image) const;
     std::shared_ptr<TesseractEngines> usableLatinFirstEngines() const;
     // The rectangles of the capture, upscaled by `scale` on `pad` pixels of paper, each made on
-    // the thread that reads it.
+    // the thread that reads it; `paper[i]`, where given, is painted over rectangle i.
     QList<std::function<QImage()>> pieceImages(const CaptureResult& capture, const QImage& image,
-                                               const QList<QRect>& rects, double scale,
-                                               int pad) const;
+                                               const QList<QRect>& rects, double scale, int pad,
+                                               const QList<QList<PaperPart>>& paper = {}) const;
     Page readLargeCapture(const CaptureResult& capture, const QImage& image,
                           TesseractOCRRun& run) const;
     std::optional<double> sampleGlyphHeight(const QImage& image, const InkMap& ink) const;

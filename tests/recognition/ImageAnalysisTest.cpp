@@ -2,12 +2,14 @@
 
 #include <QPainter>
 
+#include "TestPages.h"
 #include "recognition/ColumnBlocks.h"
 #include "recognition/OCRColumnGutter.h"
 #include "recognition/OCRImagePreprocessor.h"
 #include "recognition/StripPlanning.h"
 
 using namespace zeto;
+using test::inkMap;
 
 namespace {
 
@@ -115,17 +117,6 @@ TEST(InkRows, SpanAndRuns) {
     EXPECT_EQ(inkedSpan({}), std::nullopt);
     EXPECT_EQ(inkRuns(6, {0, 1, 1, 0, 2, 2}), (QList<RowRange>{{1, 3}, {4, 6}}));
     EXPECT_TRUE(inkRuns(0, {}).isEmpty());
-}
-
-// An ink map drawn from rectangles of ink.
-InkMap inkMap(int w, int h, const QList<QRect>& boxes) {
-    InkMap map{w, h, QList<int>(h, 0), std::vector<std::uint8_t>(std::size_t(w) * h, 0)};
-    for (const QRect& r : boxes)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if (!map.ink[std::size_t(y) * w + x]++)
-                    ++map.rowInk[y];
-    return map;
 }
 
 OCRColumnGutter gutterOf(const InkMap& m, int minGap) {

@@ -781,8 +781,9 @@ TEST(TesseractTextRecognizer, BlankBandsNeverReachTheEnginesAndPiecesLandWhereTh
         EXPECT_TRUE(inked) << image.width() << "x" << image.height();
         readPixels += qint64(image.width()) * image.height();
     }
-    // Everything read, sample tiles and upscaled pieces, is less than the page upscaled once.
-    EXPECT_LT(readPixels, qint64(screen.width() * screen.height() * 8.5 * 0.25));
+    // Everything read, sample tiles and upscaled pieces (whose halves each read a word past
+    // their cut), is less than 30 % of the page upscaled once.
+    EXPECT_LT(readPixels, qint64(screen.width() * screen.height() * 8.5 * 0.3));
     // Every word found lies on one of the blocks, in the capture's coordinates (y up).
     ASSERT_FALSE(read.text.words.isEmpty());
     for (const Word& word : read.text.words) {
@@ -792,6 +793,89 @@ TEST(TesseractTextRecognizer, BlankBandsNeverReachTheEnginesAndPiecesLandWhereTh
             return QRectF(b).adjusted(-2, -2, 2, 2).contains(onScreen);
         });
         EXPECT_TRUE(onABlock) << onScreen.x() << "," << onScreen.y() << " " << onScreen.width();
+    }
+}
+
+// A word over each run of inked columns of each line of `image` (its runs of inked rows), all a
+// line's words on one line, or each on a line of its own.
+QString wordsPerLine(const QImage& image, bool lineEach) {
+    QStringList rows;
+    int lineNumber = 0;
+    const auto inked = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    int top = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        bool row = false;
+        for (int x = 0; y < image.height() && x < image.width() && !row; ++x) row = inked(x, y);
+        if (row) {
+            top = top < 0 ? y : top;
+            continue;
+        }
+        if (top < 0)
+            continue;
+        ++lineNumber;
+        for (int x = 0, from = -1; x <= image.width(); ++x) {
+            bool column = false;
+            for (int r = top; x < image.width() && r < y && !column; ++r) column = inked(x, r);
+            if (column && from < 0)
+                from = x;
+            if (column || from < 0)
+                continue;
+            rows << QStringLiteral("5\t1\t1\t1\t%1\t1\t%2\t%3\t%4\t%5\t90\tw")
+                        .arg(lineEach ? ++lineNumber : lineNumber)
+                        .arg(from)
+                        .arg(top)
+                        .arg(x - from)
+                        .arg(y - top);
+            from = -1;
+        }
+        top = -1;
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+TEST(TesseractTextRecognizer, AFullScreensWideLinesAreReadInHalvesAndJoinedInOrder) {
+    // Six lines of 39 word-like blocks 1400 pixels wide, glyphs of 13: about three times
+    // upscaled.
+    QImage page(1920, 1080, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        for (int line = 0; line < 6; ++line)
+            for (int x = 200; x + 30 <= 1600; x += 36)
+                painter.fillRect(x, 300 + 22 * line, 30, 13, Qt::black);
+    }
+    const double lineWidth = (1598 - 200) * 38.0 / 13;
+    for (const bool mismatched : {false, true}) {
+        SCOPED_TRACE(mismatched ? "halves that read a line as many" : "halves that match");
+        ScriptedProgram program;
+        auto r = recognizerWith(program);
+        auto engines = std::make_shared<ScriptedEngines>();
+        engines->layout = [](const QImage&) { return QList<QRect>{QRect(5, 5, 30, 13)}; };
+        engines->answer = [&](const QImage& image) {
+            return wordsPerLine(image, mismatched && image.width() < 0.6 * lineWidth);
+        };
+        r->setEngines(engines);
+        const TesseractTextRecognizer::Read read = r->read(captureOf(page), false);
+        ASSERT_EQ(read.run.path, TesseractOCRRun::Path::sampledStrips);
+        // Every line's words once each, in order, where their ink is: from its halves, or from
+        // the piece read again whole when its halves do not match its lines.
+        ASSERT_EQ(read.text.words.size(), 6 * 39);
+        for (int line = 0; line < 6; ++line)
+            for (int w = 0; w < 39; ++w) {
+                const QRectF box = read.text.words[line * 39 + w].bounds;
+                EXPECT_NEAR(1080 - box.bottom(), 300 + 22 * line, 1.0) << line;
+                EXPECT_NEAR(box.left(), 200 + 36 * w, 1.0) << line << " " << w;
+            }
+        // What an engine read at once was a half, a word more than half a line wide; the whole
+        // pieces came after.
+        int halves = 0, whole = 0;
+        for (const QImage& image : engines->images) {
+            if (image.height() < 100)
+                continue;  // a sample tile
+            (image.width() < 0.6 * lineWidth ? halves : whole) += 1;
+        }
+        EXPECT_GE(halves, 2);
+        EXPECT_EQ(whole, mismatched ? halves / 2 : 0);
     }
 }
 

@@ -6,6 +6,16 @@
 
 namespace zeto::test {
 
+InkMap inkMap(int w, int h, const QList<QRect>& boxes) {
+    InkMap map{w, h, QList<int>(h, 0), std::vector<std::uint8_t>(std::size_t(w) * h, 0)};
+    for (const QRect& r : boxes)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (!map.ink[std::size_t(y) * w + x]++)
+                    ++map.rowInk[y];
+    return map;
+}
+
 TestPage renderPage(const QSize& size, int pixelSize, const QList<PageLine>& lines) {
     TestPage page;
     page.image = QImage(size, QImage::Format_RGB32);

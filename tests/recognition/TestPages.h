@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "recognition/OCRImagePreprocessor.h"
+
 // Pages of text drawn word by word, so that where each word's ink lies is known exactly.
 namespace zeto::test {
 
@@ -24,6 +26,9 @@ struct TestPage {
     QImage image;
     QList<DrawnWord> words;  // line by line, each line in reading order
 };
+
+// An ink map of `w` x `h` with ink in the rectangles.
+InkMap inkMap(int w, int h, const QList<QRect>& boxes);
 
 // Noto Sans with Noto Sans Hebrew at `pixelSize`, black on white.
 TestPage renderPage(const QSize& size, int pixelSize, const QList<PageLine>& lines);

@@ -8,7 +8,7 @@
 
 // A wide piece of a page read as two narrower ones. An engine keeps the scratch of the longest
 // line it has read, in each of its languages, and four engines reading screen-wide lines held
-// about 30 MB more than they hold for half lines. Each line of the piece is cut at the word gap
+// about 25 MB more than they hold for half lines. Each line of the piece is cut at the word gap
 // nearest the piece's middle; the left parts are read as one image and the right parts as
 // another, so each half keeps its lines together, as the whole piece would.
 namespace zeto {
@@ -39,8 +39,8 @@ std::optional<PieceHalves> planPieceHalves(const InkMap& map, const QRect& piece
                                            const QRect& inked, int minRowGap, int minWordGap,
                                            int minWord);
 
-// A part of a half's rectangle that its image paints as paper (the other half's part of a line),
-// and a point of that line's paper, whose colour it takes.
+// A part of a half's rectangle that its image paints as paper (a part of a line that the other
+// half reads alone), and a point of that line's paper, whose colour it takes.
 struct PaperPart {
     QRect rect;
     QPoint paper;

@@ -7,6 +7,7 @@
 
 #include "recognition/ColumnBlocks.h"
 #include "recognition/StripPlanning.h"
+#include "recognition/TesseractTSV.h"
 
 namespace zeto {
 
@@ -57,16 +58,6 @@ std::optional<LineCut> cutNearest(const InkMap& map, const QRect& line, int midd
     return cut;
 }
 
-bool hasHebrewLetter(const QString& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.unicode() >= 0x05D0 && c.unicode() <= 0x05EA; });
-}
-
-bool hasLatinLetter(const QString& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.isLetter() && c.unicode() < 0x0590; });
-}
-
 // The words of a line in reading order from where they stand: runs of one direction, each read
 // in its own, the runs in the line's, as the line's direction is that of most of its words. A
 // word without a letter (a number, a mark) joins the run around it when the words on both
@@ -83,7 +74,7 @@ QList<QStringList> inReadingOrder(QList<QStringList> words) {
         direction << d;
         balance += d;
     }
-    const int line = balance > 0 ? 1 : -1;
+    const int majority = balance > 0 ? 1 : -1;
     QList<int> resolved = direction;
     for (qsizetype i = 0; i < words.size(); ++i) {
         if (direction[i] != 0)
@@ -91,7 +82,7 @@ QList<QStringList> inReadingOrder(QList<QStringList> words) {
         int before = 0, after = 0;
         for (qsizetype j = i - 1; j >= 0 && !before; --j) before = direction[j];
         for (qsizetype j = i + 1; j < words.size() && !after; ++j) after = direction[j];
-        resolved[i] = before == after && before != 0 ? before : line;
+        resolved[i] = before == after && before != 0 ? before : majority;
     }
     // Runs from the left, then taken in the line's direction.
     QList<std::pair<qsizetype, qsizetype>> runs;  // first and last word
@@ -100,7 +91,7 @@ QList<QStringList> inReadingOrder(QList<QStringList> words) {
             runs.append({i, i});
         runs.last().second = i;
     }
-    if (line < 0)
+    if (majority < 0)
         std::reverse(runs.begin(), runs.end());
     QList<QStringList> ordered;
     for (const auto& [first, last] : runs) {

@@ -239,4 +239,14 @@ QString stripBidiControls(const QString& text) {
     return out;
 }
 
+bool hasHebrewLetter(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x05D0 && c.unicode() <= 0x05EA; });
+}
+
+bool hasLatinLetter(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.isLetter() && c.unicode() < 0x0590; });
+}
+
 }  // namespace zeto

@@ -46,4 +46,9 @@ RecognizedText assembleRecognizedText(const QString& tsv, double imageWidth, dou
 // Without the direction marks, embeddings, overrides and isolates.
 QString stripBidiControls(const QString& text);
 
+// Whether a word read holds a letter of the Hebrew alphabet; a Latin letter (any letter before
+// the Hebrew block).
+bool hasHebrewLetter(const QString& text);
+bool hasLatinLetter(const QString& text);
+
 }  // namespace zeto

@@ -634,20 +634,10 @@ TesseractTextRecognizer::Read TesseractTextRecognizer::read(const CaptureResult&
 
 namespace {
 
-bool hasHebrewLetter(const QString& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.unicode() >= 0x05D0 && c.unicode() <= 0x05EA; });
-}
-
 bool hasLatinLetterOrDigit(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) {
         return c.isDigit() || (c.isLetter() && c.unicode() < 0x0590);
     });
-}
-
-bool hasLatinLetter(const QString& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.isLetter() && c.unicode() < 0x0590; });
 }
 
 // Hebrew letters and the marks around them, with no Latin letter or digit.
